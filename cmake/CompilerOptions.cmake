@@ -1,0 +1,39 @@
+# Warnings and floating-point rules shared by every target of the tree.
+# Pixel and VM arithmetic must be bit-exact, so contraction into FMA and
+# -ffast-math are never allowed.
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+add_library(velmarin_options INTERFACE)
+target_compile_options(velmarin_options INTERFACE
+  -Wall -Wextra -ffp-contract=off -fno-fast-math
+  $<$<CXX_COMPILER_ID:GNU>:-fno-strict-aliasing>)
+target_include_directories(velmarin_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  target_compile_options(velmarin_options INTERFACE -msse2)
+endif()
+
+if(VELMARIN_SANITIZE)
+  set(VELMARIN_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
+      -fno-sanitize-recover=undefined)
+  target_compile_options(velmarin_options INTERFACE ${VELMARIN_SANITIZE_FLAGS})
+  target_link_options(velmarin_options INTERFACE ${VELMARIN_SANITIZE_FLAGS})
+endif()
+
+# velmarin_library(NAME <target> [DEPS ...] [PUBLIC_LIBS ...])
+# A subsystem library built from every source file below its folder.
+function(velmarin_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC velmarin_options ${ARG_DEPS} ${ARG_LIBS})
+endfunction()

@@ -1,0 +1,80 @@
+#include "platform/posix/RuntimePath.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/text/Utf8.h"
+
+namespace lumo::core {
+namespace {
+
+bool isDirectory(const char* path) {
+    struct stat st {};
+    return path && *path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string homeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir)
+        return result->pw_dir;
+    return "/tmp";
+}
+
+std::uint64_t fnv1a64(std::string_view bytes) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+// Cuts a UTF-8 string to at most n bytes without splitting a character.
+std::string utf8Prefix(const std::string& s, std::size_t n) {
+    if (s.size() <= n) return s;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    return s.substr(0, n);
+}
+
+}  // namespace
+
+std::string getRuntimeDirectory() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); isDirectory(runtime)) return runtime;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string folder = (config && *config && config[0] == '/') ? std::string(config) : homeDirectory() + "/.config";
+    mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
+std::string makeRuntimePath(const std::string& folder, std::u16string_view id, std::string_view suffix,
+                            std::size_t maxPathBytes) {
+    std::string name = text::utf16ToUtf8(id);
+    for (char& c : name) {
+        if (c == '/' || c == '\0') c = '_';
+    }
+    const std::size_t fixed = folder.size() + 1 + suffix.size();
+    if (fixed + name.size() > maxPathBytes || name.size() + suffix.size() > 255) {
+        char digest[17];
+        std::snprintf(digest, sizeof digest, "%016llx",
+                      static_cast<unsigned long long>(fnv1a64(text::utf16ToUtf8(id))));
+        std::size_t room = maxPathBytes > fixed + 17 ? maxPathBytes - fixed - 17 : 0;
+        if (room + suffix.size() + 17 > 255) room = 255 - suffix.size() - 17;
+        name = utf8Prefix(name, room) + "-" + digest;
+    }
+    return folder + "/" + name + std::string(suffix);
+}
+
+std::string makeRuntimePath(std::u16string_view id, std::string_view suffix, std::size_t maxPathBytes) {
+    return makeRuntimePath(getRuntimeDirectory(), id, suffix, maxPathBytes);
+}
+
+}  // namespace lumo::core

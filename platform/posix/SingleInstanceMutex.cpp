@@ -1,0 +1,46 @@
+#include "platform/posix/SingleInstanceMutex.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/core/App.h"
+#include "platform/posix/RuntimePath.h"
+
+namespace lumo::core {
+
+SingleInstanceMutex::Result SingleInstanceMutex::acquire(const std::u16string* name) {
+    if (fd_ >= 0) return Result::Acquired;
+    std::u16string id;
+    if (name) {
+        id = *name;
+    } else {
+        id = getModulePath();
+        if (id.empty()) return Result::CouldNotCreate;
+        for (char16_t& c : id) {
+            if (c == u'/') c = u'|';
+        }
+    }
+    path_ = makeRuntimePath(id, ".lock");
+    const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return Result::CouldNotCreate;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close(fd);
+        return error == EWOULDBLOCK ? Result::HeldElsewhere : Result::CouldNotCreate;
+    }
+    fd_ = fd;
+    return Result::Acquired;
+}
+
+void SingleInstanceMutex::release() {
+    if (fd_ < 0) return;
+    // The file stays: removing it would race with a process that has opened it
+    // and is about to lock it.
+    close(fd_);
+    fd_ = -1;
+}
+
+}  // namespace lumo::core

@@ -1,0 +1,182 @@
+#include "platform/sdl/AppSdl.h"
+
+#include <SDL.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/MainLoopWake.h"
+#include "platform/core/Window.h"
+#include "platform/sdl/SdlEventHandler.h"
+#include "platform/text/Utf8.h"
+
+namespace lumo::core {
+
+AppPlatformImpl& getPlatformInstance() { return AppSdl::getInstance(); }
+
+void postQuitMessage(int exitCode) { AppSdl::getInstance().postQuit(exitCode); }
+
+AppSdl& AppSdl::getInstance() {
+    static AppSdl instance;
+    return instance;
+}
+
+AppSdl::AppSdl() {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "SDL events could not be initialised: %s\n", SDL_GetError());
+    }
+    const Uint32 first = SDL_RegisterEvents(2);
+    if (first != static_cast<Uint32>(-1)) {
+        quitEvent_ = first;
+        wakeEvent_ = first + 1;
+    }
+    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    setMainLoopWakeFunction([] { AppSdl::getInstance().wake(); });
+}
+
+AppSdl::~AppSdl() {
+    setMainLoopWakeFunction(nullptr);
+    mutex_.release();
+    if (wakeFd_ >= 0) close(wakeFd_);
+    SDL_Quit();
+}
+
+void AppSdl::setApp(App* app) {
+    app_ = app;
+    if (app) app->getMainLoop().addTimeWaitObject(&pump_);
+}
+
+void AppSdl::clearApp() { app_ = nullptr; }
+
+bool AppSdl::attachToMainWindow() {
+    if (!app_) return false;
+    const auto& window = app_->getMainWindow();
+    if (!window) return true;
+    return window->getImpl() && window->getImpl()->addRawListener(this);
+}
+
+int AppSdl::getArgCount() { return static_cast<int>(getArguments().size()); }
+
+std::u16string AppSdl::getArg(int index) {
+    const auto& args = getArguments();
+    if (static_cast<unsigned>(index) >= args.size()) return {};
+    return args[static_cast<unsigned>(index)];
+}
+
+bool AppSdl::acquireSingleInstanceMutex(const std::u16string* name) {
+    switch (mutex_.acquire(name)) {
+        case SingleInstanceMutex::Result::Acquired:
+            return true;
+        case SingleInstanceMutex::Result::HeldElsewhere:
+            return false;
+        case SingleInstanceMutex::Result::CouldNotCreate:
+            std::fprintf(stderr, "The single-instance lock %s could not be created; running without it.\n",
+                         mutex_.path().c_str());
+            return true;
+    }
+    return true;
+}
+
+LRESULT AppSdl::onRawMessage(WindowSdlRaw*, std::uint32_t message, WPARAM, LPARAM, bool& handled) {
+    handled = false;
+    if (message == WM_DESTROY) {
+        if (app_) app_->onMainWindowDestroyed();
+    } else if (message == WM_NCDESTROY) {
+        postQuit(0);
+    }
+    return 0;
+}
+
+void AppSdl::addEventHandler(SdlEventHandler* handler) {
+    if (handler && std::find(handlers_.begin(), handlers_.end(), handler) == handlers_.end())
+        handlers_.push_back(handler);
+}
+
+void AppSdl::removeEventHandler(SdlEventHandler* handler) {
+    handlers_.erase(std::remove(handlers_.begin(), handlers_.end(), handler), handlers_.end());
+}
+
+void AppSdl::postQuit(int exitCode) {
+    SDL_Event event{};
+    event.type = quitEvent_;
+    event.user.code = exitCode;
+    SDL_PushEvent(&event);
+    wake();
+}
+
+bool AppSdl::sdlCanWait() const {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+void AppSdl::wake() {
+    if (wakeFd_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(wakeFd_, &one, sizeof one);
+    }
+    // SDL's own wait only ends for an SDL event; one pending wake event is enough.
+    if (sdlCanWait() && !sdlWakePending_.exchange(true, std::memory_order_acq_rel)) {
+        SDL_Event event{};
+        event.type = wakeEvent_;
+        if (SDL_PushEvent(&event) != 1) sdlWakePending_.store(false, std::memory_order_release);
+    }
+}
+
+void AppSdl::waitForEvents(std::uint32_t timeoutMs) {
+    if (sdlCanWait()) {
+        const int timeout = timeoutMs == kInfiniteWait ? -1 : static_cast<int>(std::min<std::uint32_t>(timeoutMs, INT_MAX));
+        SDL_WaitEventTimeout(nullptr, timeout);
+        if (wakeFd_ >= 0) {
+            std::uint64_t drained;
+            [[maybe_unused]] ssize_t n = read(wakeFd_, &drained, sizeof drained);
+        }
+        return;
+    }
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) timeoutMs = 0;
+    if (wakeFd_ < 0) return;
+    pollfd pfd{wakeFd_, POLLIN, 0};
+    const int timeout = timeoutMs == kInfiniteWait ? -1 : static_cast<int>(std::min<std::uint32_t>(timeoutMs, INT_MAX));
+    if (poll(&pfd, 1, timeout) > 0) {
+        std::uint64_t drained;
+        [[maybe_unused]] ssize_t n = read(wakeFd_, &drained, sizeof drained);
+    }
+}
+
+bool MainLoopMsgPumpSdl::pumpMessages() {
+    AppSdl& platform = AppSdl::getInstance();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == platform.quitEventType()) {
+            exitCode_ = event.user.code;
+            return false;
+        }
+        if (event.type == platform.wakeEventType()) {
+            platform.wakeConsumed();
+            continue;
+        }
+        bool consumed = false;
+        // A handler may add or remove handlers, so iterate over a copy.
+        const std::vector<SdlEventHandler*> handlers = platform.eventHandlers();
+        for (SdlEventHandler* handler : handlers) {
+            if (handler->handleSdlEvent(event)) {
+                consumed = true;
+                break;
+            }
+        }
+        // A termination request nobody took (no window is open) ends the program.
+        if (!consumed && event.type == SDL_QUIT) {
+            exitCode_ = 0;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace lumo::core

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/time.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/core/ActionListener.h"
+#include "platform/core/App.h"
+#include "platform/core/Clock.h"
+#include "platform/core/GlobalTimerTaskManager.h"
+#include "platform/core/MessageQueue.h"
+#include "platform/core/TimerTask.h"
+#include "platform/core/Window.h"
+#include "platform/core/WindowSdlRawListener.h"
+
+using namespace lumo::core;
+
+namespace {
+
+class QuitTask : public TimerTask {
+public:
+    explicit QuitTask(int code) : code_(code) {}
+    void run() override { postQuitMessage(code_); }
+
+private:
+    int code_;
+};
+
+class TestApp : public App {
+public:
+    explicit TestApp(std::function<bool(TestApp&)> init) : App(u"test"), init_(std::move(init)) {}
+    bool init() override { return init_(*this); }
+    void onMainWindowDestroyed() override { ++destroyedCalls; }
+    int destroyedCalls = 0;
+
+private:
+    std::function<bool(TestApp&)> init_;
+};
+
+int exitCode() { return initFromMain(0, nullptr).getExitCode(); }
+
+TEST(AppTest, QuitPostedByATaskEndsTheLoopWithItsCode) {
+    QuitTask quit(7);
+    TestApp app([&](TestApp&) {
+        TimerTask::schedule(&quit, 50);
+        return true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(app.run());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));
+    EXPECT_EQ(exitCode(), 7);
+}
+
+TEST(AppTest, FailedInitRunsNoLoopAndLeavesTheCode) {
+    int before;
+    {
+        QuitTask quit(3);
+        TestApp first([&](TestApp&) {
+            TimerTask::schedule(&quit, 0);
+            return true;
+        });
+        first.run();
+        before = exitCode();
+    }
+    bool taskRan = false;
+    struct FlagTask : TimerTask {
+        bool* flag;
+        void run() override { *flag = true; }
+    } task;
+    task.flag = &taskRan;
+    TestApp app([&](TestApp&) {
+        TimerTask::schedule(&task, 0);
+        return false;
+    });
+    EXPECT_FALSE(app.run());
+    EXPECT_FALSE(taskRan);
+    EXPECT_EQ(exitCode(), before);
+    TimerTask::cancel(&task);
+}
+
+TEST(AppTest, StandardParticipantsInOrder) {
+    TestApp app([](TestApp&) { return false; });
+    const auto& participants = app.getMainLoop().timeParticipants();
+    ASSERT_EQ(participants.size(), 3u);
+    EXPECT_EQ(participants[1], GlobalTimerTaskManager::getInstance());
+    EXPECT_EQ(participants[2], MessagePump::getInstance());
+    EXPECT_EQ(getCurrentApp(), &app);
+}
+
+// A window whose implementation records what the application does with it.
+class FakeWindowImpl : public WindowPlatformImpl {
+public:
+    explicit FakeWindowImpl(bool platformWindow) : platformWindow_(platformWindow) {}
+    void show() override { ++shows; }
+    void destroy() override {
+        ++destroys;
+        // The platform window tells its listeners it is going, as a closing window does.
+        if (listener) {
+            bool handled = true;
+            listener->onRawMessage(nullptr, WM_DESTROY, 0, 0, handled);
+            listener->onRawMessage(nullptr, WM_NCDESTROY, 0, 0, handled);
+        }
+    }
+    bool addRawListener(WindowSdlRawListener* l) override {
+        if (!platformWindow_) return false;
+        listener = l;
+        return true;
+    }
+    int shows = 0, destroys = 0;
+    WindowSdlRawListener* listener = nullptr;
+
+private:
+    bool platformWindow_;
+};
+
+TEST(AppTest, ClosingTheMainWindowEndsTheProgramWithZero) {
+    auto* impl = new FakeWindowImpl(true);
+    QuitTask quit(9);
+    TestApp app([&](TestApp& self) {
+        self.setMainWindow(std::make_shared<Window>(std::unique_ptr<WindowPlatformImpl>(impl)));
+        // Closing the window from inside the loop: destroy posts the quit with 0.
+        struct CloseTask : TimerTask {
+            TestApp* app;
+            void run() override { app->getMainWindow()->destroy(); }
+        };
+        static CloseTask close;
+        close.app = &self;
+        TimerTask::schedule(&close, 1);
+        return true;
+    });
+    EXPECT_TRUE(app.run());
+    EXPECT_EQ(impl->shows, 1);
+    EXPECT_GE(impl->destroys, 1);
+    EXPECT_GE(app.destroyedCalls, 1);
+    EXPECT_EQ(exitCode(), 0);
+}
+
+TEST(AppTest, WindowThatIsNotAPlatformWindowStopsTheRun) {
+    auto* impl = new FakeWindowImpl(false);
+    TestApp app([&](TestApp& self) {
+        self.setMainWindow(std::make_shared<Window>(std::unique_ptr<WindowPlatformImpl>(impl)));
+        return true;
+    });
+    EXPECT_FALSE(app.run());
+    EXPECT_EQ(impl->shows, 0);
+    EXPECT_EQ(impl->destroys, 1);
+}
+
+TEST(AppTest, ArgumentsComeFromMainAsUtf16) {
+    char a0[] = "prog", a1[] = "sc\xC3\xA9nario.sec5";
+    char* argv[] = {a0, a1, nullptr};
+    AppPlatformImpl& platform = initFromMain(2, argv);
+    EXPECT_EQ(platform.getArgCount(), 2);
+    EXPECT_EQ(platform.getArg(1), u"sc\u00E9nario.sec5");
+    EXPECT_EQ(platform.getArg(2), u"");
+    EXPECT_EQ(platform.getArg(-1), u"");
+    initFromMain(0, nullptr);
+}
+
+class CountingListener : public ActionListener {
+public:
+    void actionPerformed(const ActionEvent&) override {
+        received = std::chrono::steady_clock::now();
+        postQuitMessage(0);
+    }
+    std::chrono::steady_clock::time_point received;
+};
+
+TEST(AppTest, PostFromAnotherThreadWakesAnIdleLoop) {
+    CountingListener listener;
+    std::chrono::steady_clock::time_point posted;
+    std::thread poster;
+    TestApp app([&](TestApp&) {
+        poster = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ActionListenerVector v;
+            v.push_back(&listener);
+            posted = std::chrono::steady_clock::now();
+            v.fireActionPerformed(ActionEvent{});
+        });
+        return true;
+    });
+    app.run();
+    poster.join();
+    EXPECT_LT(listener.received - posted, std::chrono::milliseconds(10));
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST(AppTest, IdleLoopSleeps) {
+    QuitTask quit(0);
+    double cpuStart = 0;
+    TestApp app([&](TestApp&) {
+        TimerTask::schedule(&quit, 5000);
+        cpuStart = cpuSeconds();
+        return true;
+    });
+    app.run();
+    const double used = cpuSeconds() - cpuStart;
+    EXPECT_LT(used, 0.05) << "an idle loop must not spin (" << used << " s of CPU in 5 s)";
+}
+
+}  // namespace

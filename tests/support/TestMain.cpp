@@ -1,0 +1,25 @@
+// The main of every test program: headless SDL drivers, a fixed time zone, and
+// user folders inside a scratch folder, so tests never touch the user's files.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("TZ", "UTC", 1);
+
+    static velmarin::test::TempDir home("velmarin-test-home");
+    const std::string root = home.path();
+    for (const char* sub : {"config", "data", "runtime"}) velmarin::test::TempDir::makeFolder(root + "/" + sub);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
+
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
