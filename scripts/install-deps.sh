@@ -9,6 +9,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the LZ benchmark compares with inflate
+  zlib1g-dev
   # platform layer
   libsdl2-dev
   # a real window for the window checks
