@@ -169,12 +169,26 @@ TEST(VmObjectTest, ReleaseWalkReachesReferencesInsideDeepTypes) {
     EXPECT_EQ(liveObjects(targetType), 0);
 }
 
+TEST(VmObjectTest, ReleaseWalkSkipsValuesWithoutBytes) {
+    // Four billion empty elements whose type still reports references.
+    TypePtr empties = makeArrayType(makeArrayType(prim(kKindObjectRef), 0), 0xFFFFFFFF);
+    ASSERT_TRUE(empties->hasReferences());
+    TypePtr type = record({{"e", empties}, {"r", prim(kKindObjectRef)}});
+    TypePtr targetType = prim(kKindInt8);
+    ObjectPtr holder = Object::create(type);
+    ObjectPtr target = Object::create(targetType);
+    refField(holder.get(), type, 1).store(target.get());
+    target.reset();
+    holder.reset();
+    EXPECT_EQ(liveObjects(targetType), 0);
+}
+
 TEST(VmObjectTest, ReleaseWalkRefusesCompositeFormsItCannotDescend) {
     class Foreign : public Type {
     public:
         std::int32_t form() const override { return kFormRecord; }
         std::uint32_t alignment() const override { return 1; }
-        std::uint32_t size() const override { return 0; }
+        std::uint32_t size() const override { return 1; }
         bool equals(const Type* other) const override { return other == this; }
         bool hasReferences() const override { return true; }
     } foreign;
