@@ -119,6 +119,187 @@ def noise_pixels(seed, x, y, width, height, red, green, blue):
     return bytes(out)
 
 
+# ---- pixel classes ----
+
+SLOT_MODES = list(range(13)) + [20]
+SAMPLES = 3000
+
+
+def trunc_div(x, n):
+    q = abs(x) // n
+    return q if x >= 0 else -q
+
+
+def lerp_shift(d, s, a):
+    return [d[c] + (((s[c] - d[c]) * a) >> 8) for c in range(3)]
+
+
+def mix(mode, d, s, a):
+    b = MODES[mode]
+    return [(d[c] * (255 - a) + b(d[c], s[c]) * a) // 255 for c in range(3)]
+
+
+def add_weighted(d, s, a):
+    return [min(d[c] + s[c] * a // 255, 255) for c in range(3)]
+
+
+def argb_add(d, s, a):
+    return [min(d[c] * d[3] // 255 + s[c] * a // 255, 255) for c in range(3)] + [255]
+
+
+def argb_blend(mode, d, s, sa):
+    """Modes 1..12 onto a 32-bit target with effective source alpha sa."""
+    da = d[3]
+    wd = (255 - sa) * da // 255
+    ao = sa + wd
+    if ao == 0:
+        return [0, 0, 0, 0]
+    ws = (255 - da) * sa // 255
+    wb = sa * da // 255
+    b = MODES[mode]
+    return [(ws * s[c] + wb * b(d[c], s[c]) + wd * d[c]) // ao for c in range(3)] + [ao]
+
+
+def argb_over(d, s, a):
+    """Mode 0 onto a 32-bit target with effective source alpha a."""
+    da = d[3]
+    if da == 0 or a == 255:
+        return s[:3] + [a]
+    if a == 0:
+        return list(d)
+    if da == 255:
+        return lerp_shift(d, s, a) + [255]
+    g = (255 - a) * da // 255
+    ao = a + g
+    return [(d[c] * g + s[c] * a) // ao for c in range(3)] + [ao]
+
+
+def rgb_rgb(mode, d, s, o):
+    if mode == 0:
+        return s[:3]
+    if mode == 20:
+        return add_weighted(d, s, 255)
+    return [MODES[mode](d[c], s[c]) for c in range(3)]
+
+
+def rgb_rgb_o(mode, d, s, o):
+    if mode == 0:
+        return lerp_shift(d, s, o)
+    if mode == 20:
+        return add_weighted(d, s, o)
+    return mix(mode, d, s, o)
+
+
+def rgb_argb(mode, d, s, o):
+    a = s[3]
+    if mode == 0:
+        if a == 0:
+            return d[:3]
+        if a == 255:
+            return s[:3]
+        return [d[c] + trunc_div((s[c] - d[c]) * a, 256) for c in range(3)]
+    if mode == 20:
+        return add_weighted(d, s, a)
+    return mix(mode, d, s, a)
+
+
+def rgb_argb_o(mode, d, s, o):
+    a = s[3] * o // 255
+    if mode == 0:
+        return lerp_shift(d, s, a)
+    if mode == 20:
+        return add_weighted(d, s, a)
+    return mix(mode, d, s, a)
+
+
+def argb_rgb(mode, d, s, o):
+    if mode == 0:
+        return s[:3] + [255]
+    if mode == 20:
+        return argb_add(d, s, 255)
+    da = d[3]
+    return [(s[c] * (255 - da) + MODES[mode](d[c], s[c]) * da) // 255 for c in range(3)] + [255]
+
+
+def argb_rgb_o(mode, d, s, o):
+    if mode == 0:
+        return argb_over(d, s, o)
+    if mode == 20:
+        return argb_add(d, s, o)
+    return argb_blend(mode, d, s, o)
+
+
+def argb_argb_with(a):
+    def op(mode, d, s, o):
+        alpha = a(s, o)
+        if mode == 0:
+            return argb_over(d, s, alpha)
+        if mode == 20:
+            return argb_add(d, s, alpha)
+        return argb_blend(mode, d, s, alpha)
+    return op
+
+
+def keep_rgb(mode, d, s, o):
+    return rgb_rgb(mode, d, s, o) + [d[3]]
+
+
+def keep_argb(mode, d, s, o):
+    if mode == 0:
+        return lerp_shift(d, s, s[3]) + [d[3]]
+    return rgb_argb(mode, d, s, o) + [d[3]]
+
+
+def rgb_argb_noise(mode, d, s, o):
+    if mode == 0:
+        return lerp_shift(d, s, s[3])
+    return rgb_argb(mode, d, s, o)
+
+
+# (name, function, target bytes); keep in step with Classes in BlendTableDump.cpp.
+CLASSES = [
+    ("24/24", rgb_rgb, 3),
+    ("24/24+o", rgb_rgb_o, 3),
+    ("24/32", rgb_argb, 3),
+    ("24/32+o", rgb_argb_o, 3),
+    ("32/24", argb_rgb, 4),
+    ("32/24+o", argb_rgb_o, 4),
+    ("32/32", argb_argb_with(lambda s, o: s[3]), 4),
+    ("32/32+o", argb_argb_with(lambda s, o: s[3] * o // 255), 4),
+    ("colour-only 24", keep_rgb, 4),
+    ("colour-only 32", keep_argb, 4),
+    ("24/32 noise", rgb_argb_noise, 3),
+]
+
+
+def check_classes(data, program):
+    """Recomputes every sampled record; returns the number of mismatches."""
+    bad = 0
+    pos = 0
+    for name, fn, target_bytes in CLASSES:
+        for mode in SLOT_MODES:
+            for _ in range(SAMPLES):
+                rec = data[pos:pos + 16]
+                pos += 16
+                if len(rec) < 16:
+                    print(f"{program}: class records cut short")
+                    return bad + 1
+                d, s = list(rec[0:4]), list(rec[4:8])
+                o = int.from_bytes(rec[8:12], "little") & 0xFF
+                got = list(rec[12:16])
+                want = fn(mode, d, s, o)
+                if target_bytes == 3:
+                    want = want + [d[3]]
+                if got != want:
+                    bad += 1
+                    if bad <= 20:
+                        print(f"  class {name} mode {mode} d {d} s {s} o {o}: got {got}, expected {want}")
+    if pos != len(data):
+        print(f"{program}: {len(data) - pos} bytes past the class records")
+        bad += 1
+    return bad
+
+
 def expected():
     out = bytearray()
     for mode in range(1, 13):
@@ -150,7 +331,12 @@ def main(programs):
     want = expected()
     failed = False
     for program in programs:
-        got = subprocess.run([program], check=True, stdout=subprocess.PIPE).stdout
+        everything = subprocess.run([program], check=True, stdout=subprocess.PIPE).stdout
+        got = everything[:len(want)]
+        bad_classes = check_classes(everything[len(want):], program)
+        if bad_classes:
+            failed = True
+            print(f"{program}: {bad_classes} class records differ")
         if got == want:
             print(f"{program}: {len(got)} bytes match")
             continue
