@@ -3,8 +3,8 @@
 // that gate every SIMD path of the drawing code.
 //
 // On x86-64, SSE2 is the baseline the whole program is built for; the
-// kernels written for MMX in the original design use SSE2 with the same
-// arithmetic and are gated by the MMX test. Every SIMD path has a portable
+// MMX-class kernels are written with SSE2 intrinsics, keep their arithmetic
+// bit for bit, and are gated by the MMX test (useMmxKernels). Every SIMD path has a portable
 // twin; setting VELMARIN_NO_SIMD=1 in the environment (or calling
 // setSimdKernelsEnabled(false)) turns the switches off so that both paths can
 // be tested on one machine.
