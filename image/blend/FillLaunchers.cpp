@@ -3,10 +3,12 @@
 #include <array>
 #include <cstddef>
 
+#include "image/CpuFeatures.h"
 #include "image/ImageBitmap.h"
 #include "image/blend/BlendMode.h"
 #include "image/blend/BlendRowKernels.h"
 #include "image/blend/PixelBlend.h"
+#include "image/blend/RgbTowardFill.h"
 
 namespace lumo::image {
 namespace {
@@ -47,8 +49,10 @@ void fillNormalOperationRgb(const FillRecord& r) {
     std::uint8_t* first = r.target->getPixelAddress(r.x, r.y);
     if (alpha == 255) {
         fillRows<3, &storeRgb>(first, r.target->getPitch(), r.width, r.height, color);
+    } else if (useMmxKernels()) {
+        fillRowsTowardRgbSse2(first, r.target->getPitch(), r.width, r.height, color);
     } else {
-        fillRows<3, &blendRgbArgbNoise<0>>(first, r.target->getPitch(), r.width, r.height, color);
+        fillRowsTowardRgb(first, r.target->getPitch(), r.width, r.height, color);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "BlendTestSupport.h"
+#include "image/blend/RgbTowardFill.h"
 
 namespace lumo::image {
 namespace {
@@ -177,6 +178,21 @@ TEST(BlendRowKernels, KeepAlphaFillAndInvertLeaveAlpha) {
         }
     invertRows(s.at(0, 0), s.pitch, 16, 16);
     EXPECT_EQ(s.block, beforeInvert.block);
+}
+
+TEST(BlendRowKernels, RgbTowardFillSse2EqualsThePlainLoop) {
+    std::mt19937 rng(7);
+    for (int n = 0; n < 200; ++n) {
+        const bool bottomUp = n % 2 == 1;
+        Surface plain(64, 8, 3, bottomUp, rng);
+        Surface simd = plain;
+        const std::int32_t x = static_cast<std::int32_t>(rng() % 8), w = static_cast<std::int32_t>(rng() % 57);
+        FillColor color = FillColor::fromArgb(static_cast<std::uint32_t>(rng()));
+        color.bgra[3] = static_cast<std::uint8_t>(1 + rng() % 254);
+        fillRowsTowardRgb(plain.at(x, 1), plain.pitch, w, 6, color);
+        fillRowsTowardRgbSse2(simd.at(x, 1), simd.pitch, w, 6, color);
+        ASSERT_EQ(simd.block, plain.block) << "width " << w << " alpha " << int(color.bgra[3]);
+    }
 }
 
 }  // namespace
