@@ -24,10 +24,18 @@ constexpr Table makeTable(std::index_sequence<I...>) {
     return {Class<kSlotModes[I]>::call...};
 }
 
-template <int M> struct ArgbArgbO { static void call(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendArgbArgbOpacity<M>(d, s, o); } };
-template <int M> struct ArgbRgbO { static void call(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendArgbRgbOpacity<M>(d, s, o); } };
-template <int M> struct RgbArgbO { static void call(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendRgbArgbOpacity<M>(d, s, o); } };
-template <int M> struct RgbRgbO { static void call(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendRgbRgbOpacity<M>(d, s, o); } };
+template <int M> struct ArgbArgbO {
+    static void call(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendArgbArgbOpacity<M>(d, s, o); }
+};
+template <int M> struct ArgbRgbO {
+    static void call(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendArgbRgbOpacity<M>(d, s, o); }
+};
+template <int M> struct RgbArgbO {
+    static void call(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendRgbArgbOpacity<M>(d, s, o); }
+};
+template <int M> struct RgbRgbO {
+    static void call(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendRgbRgbOpacity<M>(d, s, o); }
+};
 template <int M> struct ArgbArgb { static constexpr Function call = &withoutOpacity<&blendArgbArgb<M>>; };
 template <int M> struct ArgbRgb { static constexpr Function call = &withoutOpacity<&blendArgbRgb<M>>; };
 template <int M> struct RgbArgb { static constexpr Function call = &withoutOpacity<&blendRgbArgb<M>>; };

@@ -40,8 +40,8 @@ TEST(MaskedFillLaunchers, EveryFormatAndClassEqualsLoopingThePixelOperation) {
                 } else {
                     maskedFillSelectorArgb(r);
                 }
-                const CoverageOp op = type == kImageTypeBRGB ? (opaque ? &blendRgbRgbOpacity<0> : &lerpRgb24ByArgb)
-                                                             : (opaque ? &compositeRgbAlphaOver : &compositeArgbOverOpacity);
+                CoverageOp op = opaque ? &compositeRgbAlphaOver : &compositeArgbOverOpacity;
+                if (type == kImageTypeBRGB) op = opaque ? &blendRgbRgbOpacity<0> : &lerpRgb24ByArgb;
                 const FillColor color = FillColor::fromArgb(r.color);
                 for (std::int32_t j = 0; j < r.height; ++j)
                     for (std::int32_t i = 0; i < r.width; ++i)

@@ -134,8 +134,9 @@ TEST(NoiseLaunchers, EveryModeClassAndVariantEqualsLoopingThePixelOperation) {
                             op(want.at(r.x + i, r.y + j), source);
                             g.advance();
                         }
-                    ASSERT_EQ(Pixels(*image).bytes, want.bytes) << "type " << type << " keep " << keepAlpha
-                                                                << " mode " << kSlotModes[slot] << " case " << alphaCase;
+                    ASSERT_EQ(Pixels(*image).bytes, want.bytes)
+                        << "type " << type << " keep " << keepAlpha << " mode " << kSlotModes[slot] << " case "
+                        << alphaCase;
                 }
 }
 
