@@ -1,8 +1,10 @@
 #include "image/blend/RgbTowardFill.h"
 
-#include <emmintrin.h>
-
 #include "image/blend/PixelBlend.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lumo::image {
 
@@ -15,6 +17,9 @@ void fillRowsTowardRgb(std::uint8_t* first, std::int32_t pitch, std::int32_t wid
 // vectors of eight 16-bit lanes) hold a whole number of pixels.
 void fillRowsTowardRgbSse2(std::uint8_t* first, std::int32_t pitch, std::int32_t width, std::int32_t height,
                            FillColor color) {
+#if !defined(__SSE2__)
+    fillRowsTowardRgb(first, pitch, width, height, color);
+#else
     if (height <= 0 || width <= 0) return;
     const std::int32_t alpha = color.bgra[3];
     alignas(16) std::int16_t pattern[24];
@@ -45,6 +50,7 @@ void fillRowsTowardRgbSse2(std::uint8_t* first, std::int32_t pitch, std::int32_t
         for (; i < bytes; ++i)
             p[i] = static_cast<std::uint8_t>(p[i] + shiftRight8((color.bgra[i % 3] - p[i]) * alpha));
     }
+#endif
 }
 
 }  // namespace lumo::image
