@@ -11,8 +11,9 @@ namespace tov {
 namespace {
 
 constexpr std::uint32_t tag(const char (&four)[5]) {
-    return static_cast<std::uint8_t>(four[0]) | (static_cast<std::uint8_t>(four[1]) << 8) |
-           (static_cast<std::uint8_t>(four[2]) << 16) | (static_cast<std::uint32_t>(static_cast<std::uint8_t>(four[3])) << 24);
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(four[i]);
+    return v;
 }
 constexpr std::uint32_t kTagOldFile = tag("OLDF");
 constexpr std::uint32_t kTagEnd = tag("ENDS");

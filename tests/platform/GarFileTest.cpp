@@ -212,11 +212,8 @@ TEST(GarFileTest, RefusedArchives) {
          "ブロックの読み込み・登録に失敗しました。"},
         {"wrong end position", rootWith({}, edit([](auto&, auto& end, Entries&) { end += 1; })),
          "全ブロック末尾位置が合っていません。"},
-        {"blocks without id repeat", rootWith({fileChild("f", 2)}, edit([](auto&, auto&, Entries& e) {
-             e[2].id = 0xFFFFFFFF;
-             e[1].id = 0xFFFFFFFE;  // a huge id: accepted, and no table of that many slots
-         })),
-         "コレクションデータのブロック情報を取得できませんでした。"},
+        {"blocks without id repeat",
+         rootWith({}, edit([](auto&, auto&, Entries& e) { e[2].id = 0xFFFFFFFF; })), ""},
         {"root id not in the table", GarWriter::assemble({{1, GarWriter::collectionBody({})}}, 5),
          "コレクションデータのブロック情報を取得できませんでした。"},
         {"root id negative as a signed number",
@@ -371,6 +368,17 @@ TEST(GarFileTest, ExternalRangesStayInsideTheFolder) {
     const auto fine = lumo::io::openGarEntryStream(archive, "/fine");
     ASSERT_TRUE(fine);
     EXPECT_EQ(readAll(*fine), Bytes(10, 8));
+}
+
+TEST(GarFileTest, HugeBlockIdNeedsNoHugeTable) {
+    TempDir dir;
+    const Bytes data{5, 6, 7};
+    writeFile(dir.file("h.gar"),
+              GarWriter::assemble(
+                  {{1, GarWriter::collectionBody({fileChild("f", 0xFFFFFFFE)})}, {0xFFFFFFFE, data}}, 1));
+    const auto stream = lumo::io::openGarEntryStream(wide(dir.file("h.gar")), "/f");
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(readAll(*stream), data);
 }
 
 TEST(GarFileTest, DeepNestingNeedsNoDeepRecursion) {

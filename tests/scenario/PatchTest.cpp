@@ -112,7 +112,8 @@ TEST(PatchDifferenceTest, ControlEntries) {
         {"extra left over", 1, {{0, 1, 0}}, {}, {1, 2}, std::nullopt},
         {"new body left over", 3, {{1, 1, 0}}, {0}, {5}, std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(apply(old, c.newSize, c.entries, c.difference, c.extra), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(apply(old, c.newSize, c.entries, c.difference, c.extra), c.expected) << c.what;
 
     // A count of entries larger than the control block holds is refused.
     Bytes out(5);
@@ -220,7 +221,8 @@ TEST(PatchFileTest, RefusedPatches) {
         fill(w);
         return afterHeader(w.build());
     };
-    const Bytes longName = ByteWriter().tag("OLDF").u32(4 + 16 + 4 + 1025).u32(0).zeros(16).u32(1025).zeros(1025).take();
+    const Bytes longName =
+        ByteWriter().tag("OLDF").u32(4 + 16 + 4 + 1025).u32(0).zeros(16).u32(1025).zeros(1025).take();
     const Bytes nameOutsideBody = ByteWriter().tag("OLDF").u32(24).u32(0).zeros(16).u32(1).take();
 
     struct Case {
