@@ -10,9 +10,9 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # platform layer
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   # a real window for the window checks
-  xvfb xauth
+  xvfb xauth x11-utils xdotool xclip
 )
 
 missing=()

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/sdl/X11WindowWatch.h"
+
 namespace lumo::core {
 
 bool initSdlVideo() {
@@ -14,10 +16,12 @@ bool initSdlVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // Whether the screen saver may start is the screen-saver suppressor's choice.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    prepareX11Watch();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "SDL video could not be initialised: %s\n", SDL_GetError());
         return false;
     }
+    watchX11Windows();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/sdl/AppSdl.h"
 #include "platform/sdl/DisplayModeSdl.h"
 #include "platform/sdl/SdlVideo.h"
+#include "platform/sdl/X11WindowWatch.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::core {
@@ -112,6 +113,7 @@ bool WindowSdlRaw::create(const WindowSdlRawCreateParam& param) {
     window_ = SDL_CreateWindow(text::utf16ToUtf8(param.title).c_str(), x, y, clientW, clientH, flags);
     if (!window_) return false;
     windowId_ = SDL_GetWindowID(window_);
+    watchX11Window(window_);
     className_ = std::move(name);
     style_ = style;
     exStyle_ = param.exStyle;
@@ -132,7 +134,7 @@ void WindowSdlRaw::destroy() {
     keyState_.fill(false);
     buttons_ = 0;
     AppSdl::getInstance().removeEventHandler(this);
-    SDL_DestroyWindow(window);
+    destroyWindow(window);
 }
 
 void WindowSdlRaw::addListener(WindowSdlRawListener* listener) {

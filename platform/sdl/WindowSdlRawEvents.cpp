@@ -5,6 +5,7 @@
 
 #include "platform/sdl/SdlKeyMap.h"
 #include "platform/sdl/WindowSdlRaw.h"
+#include "platform/sdl/X11WindowWatch.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::core {
@@ -57,6 +58,10 @@ bool WindowSdlRaw::handleSdlEvent(const SDL_Event& event) {
             // A termination request (signal, session end) closes the window as
             // its close button does.
             handleMessage(WM_CLOSE, 0, 0);
+            return true;
+        case SDL_SYSWMEVENT:
+            if (!isX11WindowDestroyed(event, window_)) return false;
+            destroy();
             return true;
         case SDL_DISPLAYEVENT:
             handleMessage(WM_DISPLAYCHANGE, 0, 0);
