@@ -10,7 +10,8 @@ DisplayMode fromSdl(const SDL_DisplayMode& mode) {
     return DisplayMode{static_cast<std::uint32_t>(mode.w > 0 ? mode.w : 0),
                        static_cast<std::uint32_t>(mode.h > 0 ? mode.h : 0),
                        static_cast<std::uint32_t>(mode.refresh_rate > 0 ? mode.refresh_rate : 0),
-                       SDL_BITSPERPIXEL(mode.format)};
+                       // As Windows counts them: 32 for the padded 24-bit formats.
+                       static_cast<std::uint32_t>(SDL_BYTESPERPIXEL(mode.format)) * 8u};
 }
 
 }  // namespace
@@ -38,6 +39,8 @@ std::vector<DisplayMode> enumerateDisplayModes(int display) {
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode{};
         if (SDL_GetDisplayMode(display, i, &mode) != 0) break;
+        // Drivers that cannot change modes list one of zero size.
+        if (mode.w <= 0 || mode.h <= 0) continue;
         modes.push_back(fromSdl(mode));
     }
     return modes;

@@ -16,6 +16,7 @@ std::u16string getMonitorDeviceName(int display);
 SDL_Rect getMonitorRect(int display);
 // The desktop's mode of the display; all zero when SDL cannot give it.
 DisplayMode getRegistryDisplayMode(int display);
+// The modes the display can be switched to; empty when it cannot change modes.
 std::vector<DisplayMode> enumerateDisplayModes(int display);
 bool chooseDisplayMode(DisplayMode& out, std::uint32_t width, std::uint32_t height, int display);
 

@@ -409,8 +409,11 @@ bool WindowSdlRaw::changeToFullscreen(std::int32_t width, std::int32_t height) {
     int display = 0;
     std::int32_t fw = 0, fh = 0;
     SDL_DisplayMode mode{};
-    if (keepDesktopMode_) {
-        display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    // Where the display cannot change modes the picture is scaled to the desktop's.
+    const int windowDisplay = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    const bool keepDesktop = keepDesktopMode_ || enumerateDisplayModes(windowDisplay).empty();
+    if (keepDesktop) {
+        display = windowDisplay;
         const SDL_Rect r = getMonitorRect(display);
         fw = r.w;
         fh = r.h;
@@ -434,7 +437,7 @@ bool WindowSdlRaw::changeToFullscreen(std::int32_t width, std::int32_t height) {
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                               SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     bool ok;
-    if (keepDesktopMode_) {
+    if (keepDesktop) {
         ok = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     } else {
         ok = SDL_SetWindowDisplayMode(window_, &mode) == 0 && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
@@ -450,7 +453,7 @@ bool WindowSdlRaw::changeToFullscreen(std::int32_t width, std::int32_t height) {
     }
     style_ = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     exStyle_ |= WS_EX_TOPMOST;
-    displayModeChanged_ = !keepDesktopMode_;
+    displayModeChanged_ = !keepDesktop;
     fullscreenWidth_ = fw;
     fullscreenHeight_ = fh;
     monitor_ = display;
