@@ -14,6 +14,8 @@ if [ -z "${XVFB_INNER:-}" ]; then
 fi
 
 export SDL_VIDEODRIVER=x11
+# Sanitized builds: the system libraries' own lifetime allocations are not ours.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/XvfbLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fail=0
 "$game" >/dev/null 2>&1 &
 pid=$!
