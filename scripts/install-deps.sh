@@ -11,6 +11,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # platform layer
   libsdl2-dev libx11-dev
+  # the save-file dialog
+  libgtk-3-dev
   # a real window for the window checks
   xvfb xauth x11-utils xdotool xclip
 )

@@ -60,6 +60,10 @@ void watchX11Windows() {
 }
 
 
+void restoreX11ErrorFilter() {
+    if (runningX11()) installFilter();
+}
+
 void watchX11Window(SDL_Window* window) {
     ::Window xid;
     if (!runningX11() || !x11Window(window, xid)) return;
@@ -93,6 +97,7 @@ bool isX11WindowDestroyed(const SDL_Event& event, SDL_Window* window) {
 void prepareX11Watch() {}
 void watchX11Windows() {}
 void watchX11Window(SDL_Window*) {}
+void restoreX11ErrorFilter() {}
 void destroyWindow(SDL_Window* window) { SDL_DestroyWindow(window); }
 void destroyWindow(SDL_Window* window) {
     SDL_SysWMinfo info;

@@ -14,6 +14,9 @@ void prepareX11Watch();
 // Called once SDL's video runs: asks SDL for the raw X11 events and installs
 // the error filter. Does nothing under other video drivers.
 void watchX11Windows();
+// Puts the filter back on top after another toolkit (GTK) installed its own
+// handler; the filter hands that handler every error it does not take.
+void restoreX11ErrorFilter();
 // Requests naming this window after it is gone are then not fatal.
 void watchX11Window(SDL_Window* window);
 // SDL_DestroyWindow, then the X11 errors it caused are taken.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real-window checks under Xvfb: the game's window shows its title and
 # client size and closing it ends the program with 0; the clipboard is shared
-# with other X clients. Exits 77 (skipped) when the X tools are missing.
+# with other X clients; the save dialog returns what the player typed. Exits 77 (skipped) when the X tools are missing.
 set -u
 game=$1
 tests=$2
@@ -14,6 +14,8 @@ if [ -z "${XVFB_INNER:-}" ]; then
 fi
 
 export SDL_VIDEODRIVER=x11
+# The file chooser would otherwise try to store its state through the session bus.
+export GSETTINGS_BACKEND=memory
 # Sanitized builds: the system libraries' own lifetime allocations are not ours.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/XvfbLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fail=0

@@ -10,7 +10,10 @@
 #include <string>
 
 #include "platform/core/Clipboard.h"
+#include "platform/core/SaveFileDialog.h"
 #include "platform/sdl/SdlVideo.h"
+#include "platform/text/Utf8.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -50,6 +53,22 @@ TEST(X11ClipboardTest, OtherProgramsSeeOurTextAndWeSeeTheirs) {
         if (text != u"from xclip") SDL_Delay(10);
     }
     EXPECT_EQ(text, u"from xclip");
+}
+
+TEST(X11SaveDialogTest, TheChosenNameGetsTheDefaultExtension) {
+    if (!onX11()) GTEST_SKIP() << "needs an X server";
+    velmarin::test::TempDir dir("velmarin-save-dialog");
+    // Plays the player: waits for the dialog, types a name and accepts it.
+    auto player = std::async(std::launch::async, [] {
+        return runCommand(
+            "for i in $(seq 100); do id=$(xdotool search --name '^Save the capture$' | head -1); "
+            "[ -n \"$id\" ] && break; sleep 0.1; done; sleep 0.5; "
+            "xdotool windowfocus --sync $id key ctrl+a type picture; xdotool key Return; echo $id");
+    });
+    const std::u16string initial = lumo::text::utf8ToUtf16(dir.path() + "/initial");
+    const std::u16string chosen = lumo::util::showSaveFileDialog(initial, u"Save the capture", u"Bitmap", u"bmp");
+    EXPECT_NE(player.get(), "\n");
+    EXPECT_EQ(chosen, lumo::text::utf8ToUtf16(dir.path() + "/picture.bmp"));
 }
 
 }  // namespace
