@@ -95,6 +95,32 @@ TEST(WindowSdlTest, OwnerMustBeAnSdlWindow) {
     EXPECT_EQ(window.getCreateParam().parent, &static_cast<WindowSdl*>(sdlOwner.getImpl())->getRaw());
 }
 
+TEST(WindowSdlTest, CentredPlacementOnTheScreen) {
+    // The headless screen is 1024 x 768; the frame is not known before creation.
+    struct Case {
+        std::int32_t width, height, dx, dy;
+        WindowPoint want;
+    };
+    const Case cases[] = {
+        {400, 300, 0, 0, {312, 234}},
+        {400, 300, 10, -20, {322, 214}},
+        {2000, 1000, 0, 0, {-488, 0}},  // too tall: the title bar stays on the screen
+    };
+    for (const Case& c : cases) {
+        WindowSdlRaw raw;
+        WindowSdlRawCreateParam param;
+        param.centered = true;
+        param.x = c.dx;
+        param.y = c.dy;
+        param.sizeIsClientSize = true;
+        param.width = c.width;
+        param.height = c.height;
+        ASSERT_TRUE(raw.create(param));
+        const WindowRect r = raw.getWindowRect();
+        EXPECT_EQ((WindowPoint{r.left, r.top}), c.want) << c.width << "x" << c.height;
+    }
+}
+
 using CreatedWindowTest = SdlWindowTest;
 
 TEST_F(CreatedWindowTest, CreatedOnceWithItsTitleSizeAndPosition) {
