@@ -95,6 +95,11 @@ TEST(WindowSdlTest, OwnerMustBeAnSdlWindow) {
     EXPECT_EQ(window.getCreateParam().parent, &static_cast<WindowSdl*>(sdlOwner.getImpl())->getRaw());
 }
 
+bool onHeadlessDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string(driver) == "offscreen";
+}
+
 TEST(WindowSdlTest, CentredPlacementOnTheScreen) {
     // The headless screen is 1024 x 768; the frame is not known before creation.
     struct Case {
@@ -116,6 +121,7 @@ TEST(WindowSdlTest, CentredPlacementOnTheScreen) {
         param.width = c.width;
         param.height = c.height;
         ASSERT_TRUE(raw.create(param));
+        if (!onHeadlessDriver()) GTEST_SKIP() << "the expected places are those of the offscreen driver";
         const WindowRect r = raw.getWindowRect();
         EXPECT_EQ((WindowPoint{r.left, r.top}), c.want) << c.width << "x" << c.height;
     }
@@ -174,7 +180,7 @@ TEST_F(CreatedWindowTest, FixedClientSizeIsRestored) {
 }
 
 TEST_F(CreatedWindowTest, ADisplayThatCannotChangeModesGoesFullScreenAtTheDesktopSize) {
-    // The offscreen driver lists no mode it could switch to.
+    if (!onHeadlessDriver()) GTEST_SKIP() << "needs the offscreen driver, which lists no mode it could switch to";
     WindowSdlRaw& raw = sdl->getRaw();
     EXPECT_TRUE(enumerateDisplayModes(0).empty());
     ASSERT_TRUE(raw.changeToFullscreen(640, 480));
