@@ -14,9 +14,11 @@ packages=(
   # the LZ benchmark compares with inflate
   zlib1g-dev
   # platform layer
-  libsdl2-dev
+  libsdl2-dev libx11-dev
+  # the save-file dialog
+  libgtk-3-dev
   # a real window for the window checks
-  xvfb xauth
+  xvfb xauth x11-utils xdotool xclip
 )
 
 missing=()

@@ -15,6 +15,7 @@
 #include "platform/core/TimerTask.h"
 #include "platform/core/Window.h"
 #include "platform/core/WindowSdlRawListener.h"
+#include "tests/support/NullWindowImpl.h"
 
 using namespace lumo::core;
 
@@ -91,7 +92,7 @@ TEST(AppTest, StandardParticipantsInOrder) {
 }
 
 // A window whose implementation records what the application does with it.
-class FakeWindowImpl : public WindowPlatformImpl {
+class FakeWindowImpl : public velmarin::test::NullWindowImpl {
 public:
     explicit FakeWindowImpl(bool platformWindow) : platformWindow_(platformWindow) {}
     void show() override { ++shows; }
