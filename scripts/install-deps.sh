@@ -13,8 +13,8 @@ packages=(
   imagemagick libpixman-1-dev
   # the LZ benchmark compares with inflate
   zlib1g-dev
-  # platform layer
-  libsdl2-dev libx11-dev
+  # platform layer; gettext compiles the built-in message catalogues
+  libsdl2-dev libx11-dev gettext
   # the save-file dialog
   libgtk-3-dev
   # a real window for the window checks
