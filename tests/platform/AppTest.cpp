@@ -174,7 +174,10 @@ TEST(AppTest, PostFromAnotherThreadWakesAnIdleLoop) {
     CountingListener listener;
     std::chrono::steady_clock::time_point posted;
     std::thread poster;
+    // Without a working wake-up the idle loop would sleep until this fallback.
+    QuitTask fallback(1);
     TestApp app([&](TestApp&) {
+        TimerTask::schedule(&fallback, 5000);
         poster = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             ActionListenerVector v;
@@ -186,7 +189,10 @@ TEST(AppTest, PostFromAnotherThreadWakesAnIdleLoop) {
     });
     app.run();
     poster.join();
-    EXPECT_LT(listener.received - posted, std::chrono::milliseconds(10));
+    TimerTask::cancel(&fallback);
+    EXPECT_EQ(exitCode(), 0) << "the loop slept through the post";
+    // Typically well under 10 ms; the bound leaves room for a loaded machine.
+    EXPECT_LT(listener.received - posted, std::chrono::milliseconds(500));
 }
 
 double cpuSeconds() {
