@@ -1,0 +1,31 @@
+#pragma once
+// Reads bytes the caller owns and keeps alive; nothing is copied. The usual way
+// to parse many small values: load the data in one piece, then read it from here.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/io/InputStream.h"
+
+namespace lumo::io {
+
+class MemoryInputStream : public InputStream {
+public:
+    MemoryInputStream(const void* begin, const void* end);
+
+    using InputStream::read;
+    std::size_t read(void* buffer, std::size_t count) override;
+    int read() override;
+    std::int64_t skip(std::int64_t n) override;
+    // Forgets the range; every later read finds the end.
+    void close() override;
+
+    std::size_t remaining() const { return static_cast<std::size_t>(end_ - cursor_); }
+
+private:
+    const std::uint8_t* begin_;
+    const std::uint8_t* end_;
+    const std::uint8_t* cursor_;
+};
+
+}  // namespace lumo::io

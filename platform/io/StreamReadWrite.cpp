@@ -1,0 +1,114 @@
+#include "platform/io/StreamReadWrite.h"
+
+#include <algorithm>
+
+namespace lumo::io {
+namespace {
+
+// Lengths come from files that may be damaged, so a large one is read in pieces:
+// memory grows with the bytes actually present, never with the claimed length.
+constexpr std::size_t kReadPiece = 1 << 20;
+
+std::uint64_t readLittleEndian(InputStream& in, std::size_t size) {
+    std::uint8_t bytes[8];
+    if (in.read(bytes, size) != size) throwIOFormatException();
+    std::uint64_t v = 0;
+    for (std::size_t i = size; i-- > 0;) v = (v << 8) | bytes[i];
+    return v;
+}
+
+void writeLittleEndian(OutputStream& out, std::uint64_t v, std::size_t size) {
+    std::uint8_t bytes[8];
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    out.write(bytes, size);
+}
+
+// Appends exactly n bytes to out, one read per piece.
+template <typename Bytes>
+void readExactly(InputStream& in, std::size_t n, Bytes& out) {
+    std::size_t done = 0;
+    while (done < n) {
+        const std::size_t piece = std::min(n - done, kReadPiece);
+        out.resize(done + piece);
+        if (in.read(out.data() + done, piece) != piece) throwIOFormatException();
+        done += piece;
+    }
+}
+
+}  // namespace
+
+void throwIOFormatException() { throw IOFormatException(); }
+
+std::uint8_t readByte(InputStream& in) {
+    const int b = in.read();
+    if (b < 0) throwIOFormatException();
+    return static_cast<std::uint8_t>(b);
+}
+
+std::uint16_t readUInt16(InputStream& in) { return static_cast<std::uint16_t>(readLittleEndian(in, 2)); }
+std::int32_t readInt32(InputStream& in) { return static_cast<std::int32_t>(readLittleEndian(in, 4)); }
+std::uint32_t readUInt32(InputStream& in) { return static_cast<std::uint32_t>(readLittleEndian(in, 4)); }
+std::int64_t readInt64(InputStream& in) { return static_cast<std::int64_t>(readLittleEndian(in, 8)); }
+
+void skipFully(InputStream& in, std::int64_t n) {
+    if (in.skip(n) < n) throwIOFormatException();
+}
+
+std::string readChars(InputStream& in, std::size_t n) {
+    std::string s;
+    readExactly(in, n, s);
+    return s;
+}
+
+std::string readString(InputStream& in, std::uint32_t maxLength) {
+    const std::uint32_t length = readUInt32(in);
+    if (length > maxLength) throwIOFormatException();
+    return readChars(in, length);
+}
+
+std::string readCString(InputStream& in) {
+    std::string s;
+    for (;;) {
+        const int b = in.read();
+        if (b < 0) throwIOFormatException();
+        if (b == 0) return s;
+        s.push_back(static_cast<char>(b));
+    }
+}
+
+std::u16string readWChars(InputStream& in, std::size_t n) {
+    std::string bytes;
+    if (n > SIZE_MAX / 2) throwIOFormatException();
+    readExactly(in, 2 * n, bytes);
+    std::u16string s(n, u'\0');
+    for (std::size_t i = 0; i < n; ++i) {
+        s[i] = static_cast<char16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                     (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+    }
+    return s;
+}
+
+std::u16string readWString(InputStream& in, std::uint32_t maxLength) {
+    const std::uint32_t length = readUInt32(in);
+    if (length > maxLength) throwIOFormatException();
+    return readWChars(in, length);
+}
+
+std::u16string readWCString(InputStream& in) {
+    std::u16string s;
+    for (;;) {
+        std::uint8_t unit[2];
+        if (in.read(unit, 2) != 2) throwIOFormatException();
+        const auto c = static_cast<char16_t>(unit[0] | (unit[1] << 8));
+        if (c == 0) return s;
+        s.push_back(c);
+    }
+}
+
+void writeUInt16(OutputStream& out, std::uint16_t v) { writeLittleEndian(out, v, 2); }
+void writeInt32(OutputStream& out, std::int32_t v) { writeLittleEndian(out, static_cast<std::uint32_t>(v), 4); }
+void writeUInt32(OutputStream& out, std::uint32_t v) { writeLittleEndian(out, v, 4); }
+void writeInt64(OutputStream& out, std::int64_t v) { writeLittleEndian(out, static_cast<std::uint64_t>(v), 8); }
+void writeUInt64(OutputStream& out, std::uint64_t v) { writeLittleEndian(out, v, 8); }
+
+}  // namespace lumo::io

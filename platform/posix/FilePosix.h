@@ -1,0 +1,49 @@
+#pragma once
+// One open file descriptor, -1 when closed. The file streams and the archive's
+// file stream embed it by value. Opening never throws (the owner asks isOpen());
+// reading, writing and seeking on a closed or failing file throw IOException.
+//
+// Share modes are accepted for the callers' sake but not enforced: Linux has no
+// mandatory sharing, and the single-instance lock keeps two games apart anyway.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/io/FileFlags.h"
+
+namespace lumo::io {
+
+class FilePosix {
+public:
+    FilePosix() = default;
+    FilePosix(const std::u16string& path, std::uint32_t flags, std::uint32_t shareMode);
+    FilePosix(const FilePosix&) = delete;
+    FilePosix& operator=(const FilePosix&) = delete;
+    FilePosix(FilePosix&& other) noexcept;
+    FilePosix& operator=(FilePosix&& other) noexcept;
+    ~FilePosix() { close(); }
+
+    // Closes any open file first. Folders never open.
+    void open(const std::u16string& path, std::uint32_t flags, std::uint32_t shareMode);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Exactly count bytes: fewer (the end came first) throw IOFormatException.
+    void read(void* buffer, std::size_t count);
+    // Up to count bytes, fewer only at the end of the file.
+    std::size_t readUpTo(void* buffer, std::size_t count);
+    // All count bytes or IOException.
+    void write(const void* buffer, std::size_t count);
+    // Origin 0 begin, 1 current, 2 end; any other value means begin. Returns the new position.
+    std::int64_t seek(std::int64_t offset, int origin);
+    std::int64_t tell();
+    std::int64_t size();
+    // Waits until the written bytes are on the disk.
+    void sync();
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace lumo::io
