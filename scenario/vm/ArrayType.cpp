@@ -10,8 +10,11 @@ namespace ystvm {
 ArrayType::ArrayType(TypePtr element, std::uint32_t count)
     : element_(std::move(element)), count_(count), hasReferences_(false) {
     if (!element_) throw std::invalid_argument("Invalid argument in ArrayType constructor.");
-    const std::uint64_t bytes = std::uint64_t{element_->size()} * count_;
+    elementSize_ = element_->size();
+    const std::uint64_t bytes = std::uint64_t{elementSize_} * count_;
     if (bytes > 0xFFFFFFFFu) throw VMException(kTypeTooLargeMessage);
+    size_ = static_cast<std::uint32_t>(bytes);
+    alignment_ = element_->alignment();
     hasReferences_ = element_->hasReferences();
 }
 
@@ -19,7 +22,7 @@ ArrayType::~ArrayType() { releaseMemberType(std::move(element_)); }
 
 std::uint32_t ArrayType::memberOffset(std::uint32_t index) const {
     if (index >= count_) throw VMException("Array index out of range.");
-    return index * element_->size();
+    return index * elementSize_;
 }
 
 const TypePtr& ArrayType::memberType(std::uint32_t index) const {
@@ -28,9 +31,8 @@ const TypePtr& ArrayType::memberType(std::uint32_t index) const {
 }
 
 std::uint32_t ArrayType::memberIndexAt(std::uint32_t offset) const {
-    const std::uint32_t elementSize = element_->size();
-    if (elementSize == 0) return count_;
-    return offset / elementSize;
+    if (elementSize_ == 0) return count_;
+    return offset / elementSize_;
 }
 
 std::shared_ptr<const ArrayType> makeArrayType(TypePtr element, std::uint32_t count) {

@@ -16,8 +16,8 @@ public:
     ~ArrayType() override;
 
     std::int32_t form() const override { return kFormArray; }
-    std::uint32_t alignment() const override { return element_->alignment(); }
-    std::uint32_t size() const override { return element_->size() * count_; }
+    std::uint32_t alignment() const override { return alignment_; }
+    std::uint32_t size() const override { return size_; }
     bool equals(const Type* other) const override { return structurallyEqual(this, other); }
     bool hasReferences() const override { return hasReferences_; }
 
@@ -35,6 +35,11 @@ private:
     TypePtr element_;
     std::uint32_t count_;
     bool hasReferences_;
+    // Taken from the element at construction, so that nested arrays answer
+    // without descending their nesting.
+    std::uint32_t elementSize_ = 0;
+    std::uint32_t alignment_ = 1;
+    std::uint32_t size_ = 0;
 };
 
 std::shared_ptr<const ArrayType> makeArrayType(TypePtr element, std::uint32_t count);

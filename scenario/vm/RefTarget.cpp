@@ -52,7 +52,7 @@ void RefTarget::selectRecordMember(std::uint32_t index) {
 }
 
 RefTarget PackedRefPtr::get() const {
-    RefTarget target;
+    RefTarget target{};
     std::memcpy(&target.object, at_, sizeof target.object);
     std::memcpy(&target.offset, at_ + kValueRefOffsetAt, sizeof target.offset);
     std::memcpy(&target.type, at_ + kValueRefTypeAt, sizeof target.type);

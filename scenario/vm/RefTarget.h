@@ -58,10 +58,12 @@ private:
 
 class PackedRefPtr;
 
+// Trivial, so that value-stack slots can hold it in a union; `RefTarget{}` is
+// the null target.
 struct RefTarget {
-    Object* object = nullptr;
-    std::uint32_t offset = 0;
-    const Type* type = nullptr;
+    Object* object;
+    std::uint32_t offset;
+    const Type* type;
 
     // Address of the primitive of `kind` at the target. Throws VMException:
     // "Null object reference.", "Not primitive type.", "Primitive type mismatch.".
@@ -81,6 +83,8 @@ struct RefTarget {
     void selectArrayElement(std::uint32_t index);
     void selectRecordMember(std::uint32_t index);
 };
+
+static_assert(std::is_trivial_v<RefTarget>);
 
 // A kind-7 value: three words, the object counted.
 class PackedRefPtr {

@@ -56,7 +56,7 @@ public:
     void selectRecordMember(std::uint32_t index) { target_.selectRecordMember(index); }
 
 private:
-    RefTarget target_;  // object counted
+    RefTarget target_{};  // object counted
     ValueRef* next_ = this;
     ValueRef* prev_ = this;
 };

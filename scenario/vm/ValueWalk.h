@@ -40,6 +40,9 @@ void forEachReferencedObject(const std::uint8_t* data, std::uint32_t offset, con
     // Handles one value: acts on a primitive, queues a composite.
     auto enter = [&](std::uint32_t at, const Type* t) {
         if (!t || !t->hasReferences()) return;
+        // No bytes, no pointers: an array of empty values may have billions
+        // of elements and nothing to visit.
+        if (t->size() == 0) return;
         if (t->form() == kFormPrimitive) {
             const auto* primitive = dynamic_cast<const PrimitiveType*>(t);
             if (!primitive) throw VMException("Fatal: Unknown type.");

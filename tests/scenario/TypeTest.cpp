@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "scenario/vm/VMException.h"
@@ -165,22 +166,30 @@ TEST(VmTypeTest, ReferencesAreReportedAtAnyDepth) {
     }
 }
 
-// Types as deep as a damaged type table can make them must compare and be
-// destroyed without exhausting the call stack.
+// Types as deep as a damaged type table can make them must be measured,
+// compared and destroyed without exhausting the call stack.
 TEST(VmTypeTest, DeeplyNestedTypesCompareAndDieWithoutRecursion) {
     constexpr int kDepth = 300000;
-    auto chain = [] {
-        TypePtr type = prim(kKindObjectRef);
-        for (int i = 0; i < kDepth; ++i) type = i % 2 ? TypePtr(makeArrayType(type, 1)) : TypePtr(tuple({type}));
-        return type;
+    const std::function<TypePtr(TypePtr)> wraps[] = {
+        [](TypePtr t) { return TypePtr(makeArrayType(std::move(t), 1)); },
+        [](TypePtr t) { return TypePtr(tuple({std::move(t)})); },
+        [](TypePtr t) { return TypePtr(record({{"m", std::move(t)}})); },
     };
-    TypePtr a = chain();
-    TypePtr b = chain();
-    EXPECT_TRUE(a->equals(b.get()));
-    EXPECT_TRUE(a->hasReferences());
-    EXPECT_EQ(a->size(), sizeof(void*));
-    a.reset();
-    b.reset();
+    for (const auto& wrap : wraps) {
+        auto chain = [&] {
+            TypePtr type = prim(kKindObjectRef);
+            for (int i = 0; i < kDepth; ++i) type = wrap(std::move(type));
+            return type;
+        };
+        TypePtr a = chain();
+        TypePtr b = chain();
+        EXPECT_TRUE(a->equals(b.get()));
+        EXPECT_TRUE(a->hasReferences());
+        EXPECT_EQ(a->size(), sizeof(void*));
+        EXPECT_EQ(a->alignment(), 1u);
+        a.reset();
+        b.reset();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+// Path text and folder operations of the engine, in lumo::io::fs.
+//
+// Paths are UTF-16; a system call sees them as UTF-8. When a path is split, "\"
+// and "/" both separate (data written for other systems uses "\"); ":" is an
+// ordinary character, there are no drive letters. Joins use "/". Nothing here
+// throws: failures give an empty path, false or nullopt.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/io/DirectoryIterator.h"
+
+namespace lumo::io::fs {
+
+// Text only.
+
+// Index of the last "\" or "/", -1 when there is none.
+std::ptrdiff_t findLastSeparator(std::u16string_view path);
+// The same as findLastSeparator: ":" delimits nothing here.
+std::ptrdiff_t findLastPathDelimiter(std::u16string_view path);
+// Where the file name begins: after the last separator; the length when the
+// path is empty or ends in a separator (an empty name).
+std::size_t getFileNameStart(std::u16string_view path);
+std::u16string getFileName(std::u16string_view path);
+// Everything before the file name, with its trailing separator.
+std::u16string getDirectoryPart(std::u16string_view path);
+// The last element; for a path ending in a separator, that separator.
+std::size_t getLeafStart(std::u16string_view path);
+std::u16string getLeaf(std::u16string_view path);
+// The last character is a separator and follows a character other than ":" or
+// "?", so a lone "/" or a root such as "C:\" keeps its separator.
+bool hasTrailingSeparator(std::u16string_view path);
+std::u16string removeTrailingSeparator(std::u16string_view path);
+std::ptrdiff_t findLastDot(std::u16string_view path);
+// Of the file name: from its last "." (included) to the end; empty for "", ".",
+// ".." and names without a dot.
+std::u16string getExtension(std::u16string_view path);
+// Of the file name: the text before its last "."; the whole name for "", ".",
+// ".." and names without a dot.
+std::u16string getStem(std::u16string_view path);
+// b when a is empty, a when b is empty, a + b when a ends in a separator, else a + "/" + b.
+std::u16string joinPath(std::u16string_view a, std::u16string_view b);
+
+// The file system.
+
+// The absolute path with "\" turned into "/", "." and ".." resolved by text (the
+// path need not exist) and a trailing separator kept; empty when the working
+// folder is unknown or the result would not fit PATH_MAX.
+std::u16string getFullPath(std::u16string_view path);
+// The full path up to and including the separator before its file name.
+std::u16string getFullPathDirectory(std::u16string_view path);
+// parent (without a trailing separator) + "/" + name, created when it is not an
+// existing folder. Empty when either is empty or the creation fails (also when a
+// file of that name is in the way).
+std::u16string createSubdirectory(std::u16string_view parent, std::u16string_view name);
+// Removes an empty folder, or a file (a symbolic link itself, not its target).
+bool remove(std::u16string_view path);
+
+// Resolves a relative path taken from game data ("BG\Room01.IAR") inside base.
+// Each element is taken as written when it exists, else the entry that matches
+// it without regard to letter case (the smallest such name when several do).
+// Only the last element may be a file. Absolute paths and ".." are refused, so
+// the result never leaves base. nullopt when nothing matches.
+std::optional<std::u16string> resolveDataPath(std::u16string_view base, std::u16string_view relative);
+
+// Replaces the file at path with the bytes through ReplacingFileOutputStream:
+// either the whole new content is in place, flushed to the disk, or the old file
+// is untouched. False on any failure.
+bool writeFileAtomically(const std::u16string& path, const void* data, std::size_t size);
+
+}  // namespace lumo::io::fs

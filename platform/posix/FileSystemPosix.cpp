@@ -1,0 +1,98 @@
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/io/FileSystem.h"
+#include "platform/io/IOException.h"
+#include "platform/posix/ReplacingFileOutputStream.h"
+#include "platform/text/Utf8.h"
+
+namespace lumo::io::fs {
+namespace {
+
+bool isSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
+
+bool validName(std::u16string_view path) { return !path.empty() && path.find(u'\0') == std::u16string_view::npos; }
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::u16string currentDirectory() {
+    std::vector<char> buffer(PATH_MAX);
+    if (!getcwd(buffer.data(), buffer.size())) return {};
+    return text::utf8ToUtf16(buffer.data());
+}
+
+}  // namespace
+
+std::u16string getFullPath(std::u16string_view path) {
+    if (!validName(path)) return {};
+    std::u16string absolute;
+    if (!isSeparator(path.front())) {
+        absolute = currentDirectory();
+        if (absolute.empty()) return {};
+        absolute += u'/';
+    }
+    absolute += path;
+
+    // Resolve by text, element by element: "." goes, ".." drops the element before it.
+    std::u16string full = u"/";
+    std::size_t start = 0;
+    while (start < absolute.size()) {
+        std::size_t end = start;
+        while (end < absolute.size() && !isSeparator(absolute[end])) ++end;
+        const std::u16string_view element(absolute.data() + start, end - start);
+        if (element == u"..") {
+            if (full.size() > 1) full.erase(full.rfind(u'/', full.size() - 2) + 1);
+        } else if (!element.empty() && element != u".") {
+            full += element;
+            full += u'/';
+        }
+        start = end + 1;
+    }
+    if (full.size() > 1 && !isSeparator(path.back())) full.pop_back();
+    if (text::utf16ToUtf8(full).size() >= PATH_MAX) return {};
+    return full;
+}
+
+std::u16string getFullPathDirectory(std::u16string_view path) {
+    const std::u16string full = getFullPath(path);
+    return full.substr(0, getFileNameStart(full));
+}
+
+std::u16string createSubdirectory(std::u16string_view parent, std::u16string_view name) {
+    if (!validName(parent) || !validName(name)) return {};
+    std::u16string path = removeTrailingSeparator(parent) + u'/';
+    path += name;
+    const std::string native = text::utf16ToUtf8(path);
+    if (isDirectory(native)) return path;
+    if (mkdir(native.c_str(), 0777) == 0) return path;
+    // Another process may have made it meanwhile.
+    return errno == EEXIST && isDirectory(native) ? path : std::u16string();
+}
+
+bool remove(std::u16string_view path) {
+    if (!validName(path)) return false;
+    const std::string native = text::utf16ToUtf8(path);
+    struct stat st {};
+    if (lstat(native.c_str(), &st) != 0) return false;
+    return (S_ISDIR(st.st_mode) ? rmdir(native.c_str()) : unlink(native.c_str())) == 0;
+}
+
+bool writeFileAtomically(const std::u16string& path, const void* data, std::size_t size) {
+    ReplacingFileOutputStream out(path);
+    if (!out.isOpen()) return false;
+    try {
+        out.write(data, size);
+    } catch (const IOException&) {
+        return false;
+    }
+    return out.commit();
+}
+
+}  // namespace lumo::io::fs

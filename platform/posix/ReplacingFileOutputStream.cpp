@@ -1,0 +1,87 @@
+#include "platform/posix/ReplacingFileOutputStream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/io/FileSystem.h"
+#include "platform/io/IOException.h"
+#include "platform/text/Utf8.h"
+
+namespace lumo::io {
+namespace {
+
+std::string uniqueSuffix() {
+    static std::atomic<std::uint32_t> counter{0};
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    char text[40];
+    std::snprintf(text, sizeof text, ".%x.%x%08lx.tmp", static_cast<unsigned>(getpid()), counter++,
+                  static_cast<unsigned long>(now.tv_nsec));
+    return text;
+}
+
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    // Some file systems refuse to flush a folder; the rename has happened either way.
+    fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+ReplacingFileOutputStream::ReplacingFileOutputStream(const std::u16string& path) {
+    if (path.empty() || path.find(u'\0') != std::u16string::npos) return;
+    target_ = text::utf16ToUtf8(path);
+    const std::string folder = text::utf16ToUtf8(fs::getDirectoryPart(path));
+    const std::string name = text::utf16ToUtf8(fs::getFileName(path));
+    if (name.empty()) return;
+    // The new file's name stays under the 255-byte limit of a file name.
+    const std::string stem = name.size() <= 200 ? name : std::string();
+    for (int attempt = 0; attempt < 16 && !file_.isOpen(); ++attempt) {
+        temporary_ = folder + "." + stem + uniqueSuffix();
+        file_.open(text::utf8ToUtf16(temporary_), kFileWrite | kFileCreateNew, 0);
+    }
+    if (!file_.isOpen()) return;
+    // The replacement keeps the permissions of the file it replaces.
+    struct stat st {};
+    if (stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) chmod(temporary_.c_str(), st.st_mode & 07777);
+}
+
+void ReplacingFileOutputStream::write(const void* buffer, std::size_t count) { file_.write(buffer, count); }
+
+void ReplacingFileOutputStream::write(int b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    file_.write(&byte, 1);
+}
+
+void ReplacingFileOutputStream::close() {
+    if (!file_.isOpen()) return;
+    file_.close();
+    unlink(temporary_.c_str());
+}
+
+bool ReplacingFileOutputStream::commit() {
+    if (!file_.isOpen()) return false;
+    try {
+        file_.sync();
+    } catch (const IOException&) {
+        close();
+        return false;
+    }
+    file_.close();
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+        unlink(temporary_.c_str());
+        return false;
+    }
+    syncFolder(text::utf16ToUtf8(fs::getDirectoryPart(text::utf8ToUtf16(target_))));
+    return true;
+}
+
+}  // namespace lumo::io
