@@ -31,4 +31,33 @@ protected:
     velmarin::test::TempDir dir_{"velmarin-sec"};
 };
 
+// A scenario with every chunk, for the damage sweeps and the fuzz seeds.
+inline std::vector<std::uint8_t> everyChunkScenario() {
+    using namespace velmarin::test;
+    std::vector<std::uint8_t> code(64);
+    for (std::size_t i = 0; i < code.size(); ++i) code[i] = static_cast<std::uint8_t>(i * 13);
+    return ScenarioBuilder()
+        .codePages(932, 932, 0)
+        .options(OptionNode::map({
+            {"Title", OptionNode::text(u"\u30c6\u30b9\u30c8")},
+            {"Version", OptionNode::integer(3)},
+            {"Start", OptionNode::label(8)},
+            {"Icon", OptionNode::resource(1)},
+            {"Blob", OptionNode::binary("\x01\x02")},
+            {"Keys", OptionNode::tuple({OptionNode::integer(1), OptionNode::map({{"k", OptionNode::integer(2)}})})},
+        }))
+        .resources({{"bg", "image", "file-sgf", {{"path", std::string("bg\\a.sgf")}, {"arc-index", 300}}},
+                    {"se", "audio", "file-war", {{"arc-path", std::string("se.war")}}}})
+        .requiredFiles({u"data.gar"})
+        .code(code)
+        .types({{"i32", TypeNode::primitive(2)},
+                {"Rec", TypeNode::record({{"a", TypeNode::reference(0)}, {"b", TypeNode::array(TypeNode::primitive(0), 4)}})}})
+        .variables(1, 0)
+        .zones({{"main", 0, {AnchorBlockSpec{true, 0, 0, {0, 4, 9}}}}, {"sub", 32, {AnchorBlockSpec{false, 2, 5, {1}}}}},
+               true)
+        .namedValues({{"n", 5}})
+        .dspi(u"d", {DspiEntrySpec{u"e", 1, 2, u"ab", u"cd"}})
+        .build();
+}
+
 }  // namespace sectest
