@@ -106,6 +106,13 @@ void readDspi(MemoryInputStream& in, std::int32_t codePage, std::u16string& text
 
 }  // namespace
 
+std::uint32_t readSecHeader(lumo::io::InputStream& in) {
+    const std::uint32_t magic = lumo::io::readUInt32(in);
+    if (magic != kSecMagic && magic != kSepMagic) lumo::io::throwIOFormatException();
+    if (lumo::io::readUInt32(in) != kSecVersion) lumo::io::throwIOFormatException();
+    return magic;
+}
+
 bool SecReader::open(const std::u16string& path) {
     const std::u16string folder = lumo::io::fs::getFullPathDirectory(path);
     if (folder.empty()) {
@@ -115,10 +122,7 @@ bool SecReader::open(const std::u16string& path) {
     lumo::io::FileInputStream in(path);
     try {
         if (!in.isOpen()) throw lumo::io::IOException();
-        const std::uint32_t magic = lumo::io::readUInt32(in);
-        if (magic != kSecMagic && magic != kSepMagic) lumo::io::throwIOFormatException();
-        if (lumo::io::readUInt32(in) != kSecVersion) lumo::io::throwIOFormatException();
-        if (magic == kSepMagic) {
+        if (readSecHeader(in) == kSepMagic) {
             // Patch files are built against a base scenario; this reader takes complete files only.
             in.close();
             logSecRefused(path, "patch files are not supported");
