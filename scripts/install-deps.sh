@@ -9,8 +9,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # platform layer
-  libsdl2-dev
+  # platform layer; gettext compiles the built-in message catalogues
+  libsdl2-dev gettext
   # a real window for the window checks
   xvfb xauth
 )

@@ -7,9 +7,11 @@
 // throws: failures give an empty path, false or nullopt.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/io/DirectoryIterator.h"
 
@@ -65,6 +67,10 @@ bool remove(std::u16string_view path);
 // Only the last element may be a file. Absolute paths and ".." are refused, so
 // the result never leaves base. nullopt when nothing matches.
 std::optional<std::u16string> resolveDataPath(std::u16string_view base, std::u16string_view relative);
+
+// The whole content of a file, for readers that parse many small values from a
+// MemoryInputStream. nullopt when the file cannot be read or is larger than maxSize.
+std::optional<std::vector<std::uint8_t>> readFile(const std::u16string& path, std::uint64_t maxSize);
 
 // Replaces the file at path with the bytes through ReplacingFileOutputStream:
 // either the whole new content is in place, flushed to the disk, or the old file

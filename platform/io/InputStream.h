@@ -1,7 +1,8 @@
 #pragma once
 // An abstract byte source. Subclasses implement at least read(); the defaults of
 // the other operations are built on it, so a minimal source works everywhere,
-// only slowly. Failures throw IOException.
+// only slowly. Failures throw IOException. A subclass that overrides one read
+// overload adds `using InputStream::read;` to keep the other visible.
 
 #include <cstddef>
 #include <cstdint>

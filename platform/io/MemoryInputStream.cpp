@@ -8,7 +8,9 @@ namespace lumo::io {
 MemoryInputStream::MemoryInputStream(const void* begin, const void* end)
     : begin_(static_cast<const std::uint8_t*>(begin)),
       end_(static_cast<const std::uint8_t*>(end)),
-      cursor_(begin_) {}
+      cursor_(begin_) {
+    if (end_ < begin_) end_ = begin_;
+}
 
 std::size_t MemoryInputStream::read(void* buffer, std::size_t count) {
     const std::size_t n = std::min(count, remaining());

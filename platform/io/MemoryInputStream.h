@@ -11,6 +11,7 @@ namespace lumo::io {
 
 class MemoryInputStream : public InputStream {
 public:
+    // An end before begin gives an empty stream.
     MemoryInputStream(const void* begin, const void* end);
 
     using InputStream::read;

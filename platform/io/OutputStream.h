@@ -1,6 +1,7 @@
 #pragma once
 // An abstract byte sink. Subclasses implement at least write(int); the bulk write
-// defaults to it byte by byte. Failures throw IOException.
+// defaults to it byte by byte. Failures throw IOException. A subclass that
+// overrides one write overload adds `using OutputStream::write;`.
 
 #include <cstddef>
 

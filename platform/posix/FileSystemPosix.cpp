@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <vector>
 
+#include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/IOException.h"
 #include "platform/posix/ReplacingFileOutputStream.h"
@@ -82,6 +84,23 @@ bool remove(std::u16string_view path) {
     struct stat st {};
     if (lstat(native.c_str(), &st) != 0) return false;
     return (S_ISDIR(st.st_mode) ? rmdir(native.c_str()) : unlink(native.c_str())) == 0;
+}
+
+std::optional<std::vector<std::uint8_t>> readFile(const std::u16string& path, std::uint64_t maxSize) {
+    File file(path, kFileRead, kShareAuto);
+    if (!file.isOpen()) return std::nullopt;
+    try {
+        const std::int64_t size = file.size();
+        if (size < 0 || static_cast<std::uint64_t>(size) > maxSize) return std::nullopt;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        // A file that shrank meanwhile gives what is left; one that grew, its old size.
+        bytes.resize(file.readUpTo(bytes.data(), bytes.size()));
+        return bytes;
+    } catch (const IOException&) {
+        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 bool writeFileAtomically(const std::u16string& path, const void* data, std::size_t size) {

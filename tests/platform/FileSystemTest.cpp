@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/io/FileSystem.h"
 #include "platform/text/Utf8.h"
@@ -196,4 +198,16 @@ TEST(FileSystemTest, EmptyOrMissingFoldersListNothing) {
     EXPECT_TRUE(directory_iterator(u"") == directory_iterator());
     touch(dir.file("file"));
     EXPECT_TRUE(directory_iterator(utf8ToUtf16(dir.file("file"))) == directory_iterator());
+}
+
+TEST(FileSystemTest, ReadsWholeFilesWithinALimit) {
+    TempDir dir;
+    std::ofstream(dir.file("data"), std::ios::binary) << std::string("ab\0cd", 5);
+    const std::u16string path = utf8ToUtf16(dir.file("data"));
+    EXPECT_EQ(readFile(path, 5), (std::vector<std::uint8_t>{'a', 'b', 0, 'c', 'd'}));
+    EXPECT_EQ(readFile(path, 4), std::nullopt);
+    std::ofstream(dir.file("empty"));
+    EXPECT_EQ(readFile(utf8ToUtf16(dir.file("empty")), 0), std::vector<std::uint8_t>{});
+    EXPECT_EQ(readFile(utf8ToUtf16(dir.file("missing")), 100), std::nullopt);
+    EXPECT_EQ(readFile(utf8ToUtf16(dir.path()), 1u << 30), std::nullopt);
 }

@@ -52,6 +52,11 @@ TEST(StreamMemoryTest, MemoryInputStreamReadsSkipsAndCloses) {
     EXPECT_EQ(closed.read(), -1);
     EXPECT_EQ(closed.read(buf, 4), 0u);
     EXPECT_EQ(closed.skip(4), 0);
+
+    MemoryInputStream reversed(bytes.data() + 5, bytes.data());
+    EXPECT_EQ(reversed.remaining(), 0u);
+    EXPECT_EQ(reversed.read(buf, 4), 0u);
+    EXPECT_EQ(reversed.read(), -1);
 }
 
 TEST(StreamMemoryTest, BaseDefaultsWorkFromSingleBytes) {
