@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/i18n/TextDomain.h"
 #include "platform/text/Utf8.h"
 
 namespace tov {
@@ -9,7 +10,9 @@ namespace tov {
 // TEMPORARY: standard error until the engine log is available.
 void logSecNoFullPath() {
     std::fprintf(stderr, "%s\n",
-                 "Cannot get full-path name of the SEC file. An error occured in opening the SEC file.");
+                 lumo::text::utf16ToUtf8(lumo::i18n::translate(
+                     "Cannot get full-path name of the SEC file. An error occured in opening the SEC file."))
+                     .c_str());
 }
 
 void logSecRefused(const std::u16string& path, const char* reason) {
