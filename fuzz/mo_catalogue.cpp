@@ -11,8 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto catalogue = lumo::i18n::MessageCatalogue::load(std::span(data, size));
     if (!catalogue) return 0;
+    // The translations kept never outgrow the data they came from.
     std::size_t units = 0;
     for (std::uint32_t i = 0; i < catalogue->size(); ++i) units += catalogue->translation(i).size();
+    if (units > size) __builtin_trap();
     // Ids taken from the input itself reach the probing with real hashes.
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (std::size_t at = 0; at < size; at += 7) {
@@ -20,5 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (index && *index >= catalogue->size()) __builtin_trap();
     }
     catalogue->lookup("");
-    return units == static_cast<std::size_t>(-1);
+    return 0;
 }

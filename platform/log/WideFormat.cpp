@@ -16,9 +16,10 @@ std::uint64_t FormatArg::integerBits() const {
         case Kind::Pointer:
             return bits_;
         case Kind::Double: {
+            using Limits = std::numeric_limits<std::int64_t>;
             if (std::isnan(real_)) return 0;
-            if (real_ <= -9.2233720368547758e18) return static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::min());
-            if (real_ >= 9.2233720368547758e18) return static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+            if (real_ <= -9.2233720368547758e18) return static_cast<std::uint64_t>(Limits::min());
+            if (real_ >= 9.2233720368547758e18) return static_cast<std::uint64_t>(Limits::max());
             return static_cast<std::uint64_t>(static_cast<std::int64_t>(real_));
         }
         default:

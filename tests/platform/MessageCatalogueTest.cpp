@@ -59,7 +59,8 @@ TEST(MessageCatalogueTest, IdsMatchWholeWithOrWithoutHash) {
         // A plural entry answers to its singular id with its first form.
         EXPECT_EQ(translationOf(*catalogue, "apple"), u"one") << slots;
         EXPECT_FALSE(catalogue->lookup("apples")) << slots;
-        EXPECT_EQ(translationOf(*catalogue, ""), lumo::text::stringToWString(header("Content-Type: text/plain; charset=UTF-8"), 65001));
+        const std::string headerText = header("Content-Type: text/plain; charset=UTF-8");
+        EXPECT_EQ(translationOf(*catalogue, ""), lumo::text::stringToWString(headerText, 65001));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -118,4 +119,53 @@ TEST(WideFormatTest, OutputIsCutAtTheLimit) {
     EXPECT_EQ(formatWide(u"%.999999999999d", std::vector<FormatArg>{1}, 100).size(), 100u);
     EXPECT_EQ(formatWide(u"%.999999f", std::vector<FormatArg>{1.0}, 2047).substr(0, 4), u"1.00");
     EXPECT_EQ(formatWide(u"%f", std::vector<FormatArg>{1e308}, 2047).size(), 316u);
+}
+
+// Numbers follow the C library's printf, which agrees with Windows on these
+// conversions: a seeded sweep over flags, widths, precisions and sizes.
+TEST(WideFormatTest, NumbersMatchTheCLibraryOnASeededSweep) {
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const char* flagSets[] = {"", "-", "+", " ", "0", "#", "-+", "+0", " 0", "#0", "-#"};
+    for (int i = 0; i < 20000; ++i) {
+        const bool isFloat = next() % 3 == 0;
+        std::string directive = "%";
+        std::string flags = flagSets[next() % std::size(flagSets)];
+        if (isFloat) std::erase(flags, '#');
+        directive += flags;
+        if (next() % 2) directive += std::to_string(next() % 25);
+        if (next() % 2) directive += "." + std::to_string(next() % 20);
+        char expected[512];
+        std::vector<FormatArg> args;
+        if (isFloat) {
+            const char type = "feEgG"[next() % 5];
+            const int exponent = static_cast<int>(next() % 40) - 20;
+            double value = static_cast<double>(static_cast<std::int64_t>(next())) / 9.2e18 * std::pow(10.0, exponent);
+            if (next() % 50 == 0) value = 0.0;
+            directive += type;
+            std::snprintf(expected, sizeof expected, directive.c_str(), value);
+            args.emplace_back(value);
+        } else {
+            const char type = "diuxXo"[next() % 6];
+            const bool wide = next() % 2;
+            const std::uint64_t bits = next() >> (next() % 64);
+            if (wide) {
+                directive += "ll";
+                directive += type;
+                std::snprintf(expected, sizeof expected, directive.c_str(), static_cast<long long>(bits));
+                args.emplace_back(static_cast<std::int64_t>(bits));
+            } else {
+                directive += type;
+                std::snprintf(expected, sizeof expected, directive.c_str(), static_cast<int>(bits));
+                args.emplace_back(static_cast<std::int32_t>(bits));
+            }
+        }
+        const std::u16string wideDirective(directive.begin(), directive.end());
+        ASSERT_EQ(format(wideDirective, args), expected) << directive;
+    }
 }
