@@ -33,7 +33,7 @@ bool withPasswordEntry(F f) {
     return true;
 }
 
-bool isFolder(const std::string& path) {
+bool isNativeFolder(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -95,10 +95,15 @@ bool createFolders(const std::u16string& path) {
     if (native.empty() || native.find('\0') != std::string::npos) return false;
     for (std::size_t slash = native.find('/', 1);; slash = native.find('/', slash + 1)) {
         const std::string prefix = native.substr(0, slash);
-        if (!isFolder(prefix) && mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (!isNativeFolder(prefix) && mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return false;
         if (slash == std::string::npos) break;
     }
-    return isFolder(native);
+    return isNativeFolder(native);
+}
+
+bool isFolder(const std::u16string& path) {
+    const std::string native = text::utf16ToUtf8(path);
+    return !native.empty() && native.find('\0') == std::string::npos && isNativeFolder(native);
 }
 
 }  // namespace lumo::util

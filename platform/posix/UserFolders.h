@@ -21,6 +21,9 @@ std::u16string getDataHome();
 // The login name of the process's user from the password database; empty when unknown.
 std::u16string getLoginName();
 
+// True when path names an existing folder (following symbolic links).
+bool isFolder(const std::u16string& path);
+
 // Creates the folder and any missing parents (mode 0700, as the convention
 // asks for its folders). False when it is not a folder afterwards.
 bool createFolders(const std::u16string& path);
