@@ -341,7 +341,7 @@ TEST_F(AppSettingsTest, KillingAWriterAtAnyMomentLeavesAReadableFile) {
             }
             _exit(0);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 2000));
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 6000));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         ++rounds;
