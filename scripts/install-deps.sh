@@ -8,7 +8,11 @@ packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev python3
+  # cross-checks of the blend arithmetic and the pixel-blending benchmark
+  imagemagick libpixman-1-dev
+  # the LZ benchmark compares with inflate
+  zlib1g-dev
   # platform layer
   libsdl2-dev
   # a real window for the window checks
