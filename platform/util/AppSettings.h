@@ -6,7 +6,8 @@
 //
 // Nothing throws. A failed read returns the caller's default; every failed read
 // or write sets an error flag that stays set for the life of the object, so the
-// owner checks it once after a batch. Each write reaches the disk on its own,
+// owner checks it once after a batch. A failed open only returns false: asking
+// for a key that may not exist is no error. Each write reaches the disk on its own,
 // atomically. Main thread only.
 
 #include <cstdint>
