@@ -13,8 +13,8 @@ packages=(
   imagemagick libpixman-1-dev
   # the LZ benchmark compares with inflate
   zlib1g-dev
-  # platform layer
-  libsdl2-dev
+  # platform layer; gettext compiles the built-in message catalogues
+  libsdl2-dev gettext
   # a real window for the window checks
   xvfb xauth
 )
