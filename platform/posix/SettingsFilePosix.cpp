@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/io/FileSystem.h"
+#include "platform/log/Log.h"
 #include "platform/posix/ReplacingFileOutputStream.h"
 #include "platform/posix/UserFolders.h"
 #include "platform/text/Utf8.h"
@@ -24,7 +25,11 @@ struct Loaded {
     std::size_t errorLine = 0;
 };
 
-void report(const std::string& message) { std::fprintf(stderr, "settings: %s\n", message.c_str()); }
+// " at line N", or why a file without a faulty line was refused.
+std::u16string whereDamaged(std::size_t errorLine) {
+    if (errorLine == 0) return u" (larger than a settings file can be)";
+    return u" at line " + text::utf8ToUtf16(std::to_string(errorLine));
+}
 
 Loaded readState(const std::u16string& path) {
     Loaded loaded;
@@ -87,13 +92,14 @@ private:
 bool keepAside(const std::u16string& path, std::size_t errorLine) {
     const std::string native = text::utf16ToUtf8(path);
     const std::string aside = native + ".bad";
-    const std::string where = errorLine ? " at line " + std::to_string(errorLine) : std::string();
     if (rename(native.c_str(), aside.c_str()) == 0) {
-        report("\"" + native + "\" could not be read" + where + "; it was kept as \"" + aside +
-               "\" and the settings start empty");
+        log::write(log::kLevelWarning,
+                   u"The settings file \"%s\" cannot be parsed%s; it was kept as \"%s\" and the settings start empty.",
+                   path, whereDamaged(errorLine), text::utf8ToUtf16(aside));
         return true;
     }
-    report("\"" + native + "\" could not be read" + where + " and could not be renamed aside");
+    log::write(log::kLevelWarning, u"The settings file \"%s\" cannot be parsed%s, and it cannot be renamed aside.", path,
+               whereDamaged(errorLine));
     return false;
 }
 
@@ -134,14 +140,14 @@ RegFile SettingsFile::load() const {
     case State::Absent:
         return {};
     case State::Unreadable:
-        report("\"" + text::utf16ToUtf8(path_) + "\" cannot be read");
+        log::write(log::kLevelWarning, u"The settings file \"%s\" cannot be read.", path_);
         return {};
     case State::Damaged:
         break;
     }
     if (!writable_) {
-        report("\"" + text::utf16ToUtf8(path_) + "\" could not be read at line " + std::to_string(loaded.errorLine) +
-               "; it is ignored");
+        log::write(log::kLevelWarning, u"The settings file \"%s\" cannot be parsed%s; it is ignored.", path_,
+                   whereDamaged(loaded.errorLine));
         return {};
     }
     // Another process may have replaced it meanwhile; judge it again under the lock.
@@ -159,7 +165,7 @@ bool SettingsFile::update(const std::function<bool(RegFile&)>& change) const {
     if (!lock.locked()) return false;
     Loaded loaded = readState(path_);
     if (loaded.state == State::Unreadable) {
-        report("\"" + text::utf16ToUtf8(path_) + "\" cannot be read; the change is not written");
+        log::write(log::kLevelWarning, u"The settings file \"%s\" cannot be read; the change is not written.", path_);
         return false;
     }
     // A damaged file that cannot be moved aside is not overwritten either.

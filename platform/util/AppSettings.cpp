@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/text/Utf8.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/util/RegFile.h"
 #include "platform/util/SettingsFile.h"
 
@@ -64,8 +64,8 @@ struct AppSettings::State {
 
 namespace {
 
-// Value names are narrow text in the callers.
-std::u16string widen(std::string_view name) { return text::utf8ToUtf16(name); }
+// Value names are narrow text in the callers, in the ANSI code page.
+std::u16string widen(std::string_view name) { return text::stringToWString(name, text::kCodePageAnsi); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/text/SystemCodePage.h"
 #include "platform/text/Utf8.h"
 #include "platform/util/AppSettings.h"
 #include "platform/util/RegFile.h"
@@ -263,6 +264,18 @@ TEST_F(AppSettingsTest, ReadsAHandEditedUtf16File) {
     s.writeInt("added", 1);  // rewritten as UTF-8, the old value kept
     EXPECT_EQ(readText(userFile()).substr(0, 7), "Windows");
     EXPECT_EQ(s.readString(u"Name", u""), u"\u65E5\u672C");
+}
+
+TEST_F(AppSettingsTest, NarrowValueNamesAreInTheAnsiCodePage) {
+    const std::uint32_t saved = lumo::text::systemCodePage();
+    ASSERT_TRUE(lumo::text::setSystemCodePage(932));
+    AppSettings s(u"Maker", u"Game");
+    ASSERT_TRUE(s.open(u"", true));
+    s.writeString("\x83\x65\x83\x58\x83\x67", u"value");  // "\u30C6\u30B9\u30C8" in code page 932
+    EXPECT_EQ(s.readString(u"\u30C6\u30B9\u30C8", u""), u"value");
+    EXPECT_TRUE(s.hasValue("\x83\x65\x83\x58\x83\x67"));
+    EXPECT_NE(readText(userFile()).find("\"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\"=\"value\""), std::string::npos);
+    lumo::text::setSystemCodePage(saved);
 }
 
 TEST_F(AppSettingsTest, ObjectsSharingAFileKeepEachOthersValues) {
