@@ -1,5 +1,6 @@
 #include "platform/posix/ReplacingFileOutputStream.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "platform/io/FileSystem.h"
 #include "platform/io/IOException.h"
@@ -26,6 +29,24 @@ std::string uniqueSuffix() {
     return text;
 }
 
+bool isHexRun(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The file names uniqueSuffix() gives: "." + stem + ".<hex>.<hex>.tmp".
+bool isTemporaryName(std::string_view name, std::string_view stem) {
+    const std::string prefix = "." + std::string(stem) + ".";
+    constexpr std::string_view kTail = ".tmp";
+    if (name.size() <= prefix.size() + kTail.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - kTail.size()) != kTail)
+        return false;
+    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - kTail.size());
+    const std::size_t dot = middle.find('.');
+    return dot != std::string_view::npos && isHexRun(middle.substr(0, dot)) && isHexRun(middle.substr(dot + 1));
+}
+
+std::string stemOf(const std::string& name) { return name.size() <= 200 ? name : std::string(); }
+
 void syncFolder(const std::string& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -43,7 +64,7 @@ ReplacingFileOutputStream::ReplacingFileOutputStream(const std::u16string& path)
     const std::string name = text::utf16ToUtf8(fs::getFileName(path));
     if (name.empty()) return;
     // The new file's name stays under the 255-byte limit of a file name.
-    const std::string stem = name.size() <= 200 ? name : std::string();
+    const std::string stem = stemOf(name);
     for (int attempt = 0; attempt < 16 && !file_.isOpen(); ++attempt) {
         temporary_ = folder + "." + stem + uniqueSuffix();
         file_.open(text::utf8ToUtf16(temporary_), kFileWrite | kFileCreateNew, 0);
@@ -82,6 +103,21 @@ bool ReplacingFileOutputStream::commit() {
     }
     syncFolder(text::utf16ToUtf8(fs::getDirectoryPart(text::utf8ToUtf16(target_))));
     return true;
+}
+
+void ReplacingFileOutputStream::removeLeftovers(const std::u16string& path) {
+    const std::string folder = text::utf16ToUtf8(fs::getDirectoryPart(path));
+    const std::string name = text::utf16ToUtf8(fs::getFileName(path));
+    // Without its name in them, the new files of one target cannot be told from another's.
+    if (name.empty() || stemOf(name).empty()) return;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = readdir(dir)) {
+        if (isTemporaryName(entry->d_name, name)) leftovers.push_back(folder + entry->d_name);
+    }
+    closedir(dir);
+    for (const std::string& file : leftovers) unlink(file.c_str());
 }
 
 }  // namespace lumo::io

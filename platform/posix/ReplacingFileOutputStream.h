@@ -29,6 +29,11 @@ public:
     // step before the rename fails. The stream is closed afterwards.
     bool commit();
 
+    // Removes the new files that writers of path left behind when they died
+    // before commit() or close(). Only for a caller that holds a lock every
+    // writer of path takes, so no live writer's file is among them.
+    static void removeLeftovers(const std::u16string& path);
+
 private:
     std::string target_;
     std::string temporary_;

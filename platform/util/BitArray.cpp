@@ -1,10 +1,31 @@
 #include "platform/util/BitArray.h"
 
+#include <algorithm>
+
+#include "platform/io/IOException.h"
+#include "platform/io/InputStream.h"
+
 namespace lumo::util {
 
 void BitArray::resize(std::size_t bitCount) {
     bitCount_ = bitCount;
     bytes_.assign((bitCount + 7) / 8, 0);
+}
+
+void BitArray::readFrom(io::InputStream& in, std::size_t bitCount) {
+    bytes_.clear();
+    bitCount_ = 0;
+    const std::size_t byteCount = bitCount / 8 + (bitCount % 8 != 0 ? 1 : 0);
+    constexpr std::size_t kPiece = 64 * 1024;
+    std::vector<std::uint8_t> bytes;
+    while (bytes.size() < byteCount) {
+        const std::size_t want = std::min(kPiece, byteCount - bytes.size());
+        const std::size_t at = bytes.size();
+        bytes.resize(at + want);
+        if (in.read(bytes.data() + at, want) != want) io::throwIOFormatException();
+    }
+    bytes_ = std::move(bytes);
+    bitCount_ = bitCount;
 }
 
 void BitArray::set(std::size_t i, bool on) {

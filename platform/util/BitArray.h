@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace lumo::io {
+class InputStream;
+}
+
 namespace lumo::util {
 
 class BitArray {
@@ -22,6 +26,12 @@ public:
 
     bool get(std::size_t i) const { return i < bitCount_ && ((bytes_[i / 8] >> (i % 8)) & 1u); }
     void set(std::size_t i, bool on);
+
+    // Replaces the contents by bitCount bits read as (bitCount + 7) / 8 bytes.
+    // Short data throws IOFormatException and leaves the array empty. The
+    // buffer grows with the bytes that arrive, so a damaged count in a file
+    // cannot make it allocate more than the stream holds.
+    void readFrom(io::InputStream& in, std::size_t bitCount);
 
     // Copies the bits [first, end) from the source's bits starting at
     // sourceFirst. Nothing happens when the range is empty, does not fit this

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <random>
 
+#include "platform/io/IOException.h"
+#include "platform/io/MemoryInputStream.h"
 #include "platform/util/BitArray.h"
 
 using lumo::util::BitArray;
@@ -56,6 +60,40 @@ TEST(BitArrayTest, ByteAndBitPathsAgreeOnTheDocumentedRange) {
     }
     EXPECT_FALSE(byBytes.get(2));
     EXPECT_FALSE(byBytes.get(21));
+}
+
+TEST(BitArrayTest, ReadFromTakesWholeBytesForTheBitCount) {
+    struct Case {
+        std::size_t bits;
+        std::size_t bytesTaken;
+    };
+    const std::uint8_t data[] = {0x81, 0x03, 0xFF};
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{8, 1}, Case{9, 2}, Case{24, 3}}) {
+        lumo::io::MemoryInputStream in(data, data + sizeof data);
+        BitArray a;
+        a.readFrom(in, c.bits);
+        EXPECT_EQ(a.bitCount(), c.bits);
+        EXPECT_EQ(a.byteCount(), c.bytesTaken);
+        EXPECT_EQ(in.remaining(), sizeof data - c.bytesTaken) << c.bits;
+    }
+    lumo::io::MemoryInputStream in(data, data + sizeof data);
+    BitArray a;
+    a.readFrom(in, 9);
+    EXPECT_TRUE(a.get(0));
+    EXPECT_TRUE(a.get(7));
+    EXPECT_TRUE(a.get(8));
+    EXPECT_FALSE(a.get(9));  // beyond the bit count, though the byte holds a 1
+}
+
+TEST(BitArrayTest, ReadFromShortDataThrowsAndLeavesTheArrayEmpty) {
+    const std::uint8_t data[] = {1, 2, 3};
+    for (const std::size_t bits : {std::size_t{25}, std::size_t{1} << 40, std::numeric_limits<std::size_t>::max()}) {
+        lumo::io::MemoryInputStream in(data, data + sizeof data);
+        BitArray a(5);
+        EXPECT_THROW(a.readFrom(in, bits), lumo::io::IOFormatException) << bits;
+        EXPECT_EQ(a.bitCount(), 0u);
+        EXPECT_EQ(a.byteCount(), 0u);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <set>
 #include <string>
@@ -94,4 +97,30 @@ TEST(StreamReplacingFileTest, WholeFileHelper) {
     EXPECT_FALSE(lumo::io::fs::writeFileAtomically(utf8ToUtf16(dir.file("folder")), "a", 1));
     EXPECT_TRUE(names(dir.file("folder")).empty());
     EXPECT_EQ(names(dir.path()), (std::set<std::string>{"capture.bmp", "folder"}));
+}
+
+TEST(StreamReplacingFileTest, LeftoversOfDeadWritersAreRemovedAndNothingElse) {
+    TempDir dir;
+    const std::string target = dir.file("settings.reg");
+    {
+        std::ofstream(target) << "current";
+    }
+    // What a writer killed before commit leaves: its new file, found by listing.
+    auto dead = std::make_unique<ReplacingFileOutputStream>(utf8ToUtf16(target));
+    std::set<std::string> before = names(dir.path());
+    ASSERT_EQ(before.size(), 2u);
+    const std::string leftover = *std::find_if(before.begin(), before.end(),
+                                               [](const std::string& n) { return n[0] == '.'; });
+    std::filesystem::copy_file(dir.file(leftover), dir.file(leftover + "-copy"));
+    dead.reset();
+    std::filesystem::rename(dir.file(leftover + "-copy"), dir.file(leftover));
+
+    const char* keep[] = {".settings.reg.notours", ".settings.reg.1.2.txt", ".other.reg.1a.2b.tmp", "settings.reg.bad",
+                          ".settings.reg.xyz.1.tmp"};
+    for (const char* name : keep) std::ofstream(dir.file(name)) << "x";
+    ReplacingFileOutputStream::removeLeftovers(utf8ToUtf16(target));
+    std::set<std::string> expected(std::begin(keep), std::end(keep));
+    expected.insert("settings.reg");
+    EXPECT_EQ(names(dir.path()), expected);
+    EXPECT_EQ(readText(target), "current");
 }

@@ -1,0 +1,31 @@
+#pragma once
+// The per-user and machine-wide folders of the desktop's base-directory
+// convention, which stand in for the registry hives and the application-data
+// folder. A variable that is unset, empty or not an absolute path counts as
+// unset, as the convention says.
+
+#include <string>
+#include <vector>
+
+namespace lumo::util {
+
+// $HOME, else the password database's entry; empty when neither is known.
+std::u16string getHomeDirectory();
+// $XDG_CONFIG_HOME, default ~/.config; empty without a home.
+std::u16string getConfigHome();
+// The entries of $XDG_CONFIG_DIRS in order of preference, default /etc/xdg.
+std::vector<std::u16string> getConfigDirs();
+// $XDG_DATA_HOME, default ~/.local/share; empty without a home.
+std::u16string getDataHome();
+
+// The login name of the process's user from the password database; empty when unknown.
+std::u16string getLoginName();
+
+// True when path names an existing folder (following symbolic links).
+bool isFolder(const std::u16string& path);
+
+// Creates the folder and any missing parents (mode 0700, as the convention
+// asks for its folders). False when it is not a folder afterwards.
+bool createFolders(const std::u16string& path);
+
+}  // namespace lumo::util

@@ -1,0 +1,59 @@
+#pragma once
+// The settings of one application, typed values under one key, kept in a
+// settings file in place of the registry (see SettingsFile): the user's key
+// "SOFTWARE\<manufacturer>\<application>[\<category>]", or, for reading only,
+// the machine-wide one.
+//
+// Nothing throws. A failed read returns the caller's default; every failed read
+// or write sets an error flag that stays set for the life of the object, so the
+// owner checks it once after a batch. A failed open only returns false: asking
+// for a key that may not exist is no error. Each write reaches the disk on its own,
+// atomically. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace lumo::util {
+
+class AppSettings {
+public:
+    AppSettings(std::u16string_view manufacturer, std::u16string_view application);
+    virtual ~AppSettings();
+    AppSettings(const AppSettings&) = delete;
+    AppSettings& operator=(const AppSettings&) = delete;
+
+    // Opens the user's key, or with create makes it when missing. False when a
+    // key is already open, the manufacturer or application is empty or cannot
+    // name a file, or the key does not exist (and is not to be created).
+    bool open(std::u16string_view category, bool create);
+    // Opens the machine-wide key; never creates anything, and writes to it fail.
+    bool openLocalMachine(std::u16string_view category);
+    void closeKey();
+    bool isOpen() const;
+
+    // Any type; false when closed.
+    bool hasValue(std::string_view name);
+    // The value when it is an integer; else the default, and the error flag is set.
+    std::int32_t readInt(std::string_view name, std::int32_t defaultValue);
+    bool readBool(std::string_view name, bool defaultValue = false);
+    // The value when it is a string of at most kMaxStringBytes with its
+    // terminator (as UTF-16); else the default, and the error flag is set. The
+    // text ends at its first NUL.
+    std::u16string readString(std::u16string_view name, std::u16string_view defaultValue);
+
+    void writeInt(std::string_view name, std::int32_t value);
+    void writeBool(std::string_view name, bool value);
+    void writeString(std::string_view name, std::u16string_view value);
+
+    bool hasError() const;
+
+    static constexpr std::size_t kMaxStringBytes = 8192;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace lumo::util

@@ -1,0 +1,105 @@
+#include "platform/util/UserDataDirectory.h"
+
+#include "platform/core/App.h"
+#include "platform/io/FileSystem.h"
+#include "platform/posix/UserFolders.h"
+#include "platform/util/AppSettings.h"
+
+namespace lumo::util {
+namespace {
+
+bool isValidKind(std::int32_t kind) { return kind >= 1 && kind <= 3; }
+
+bool isSingleFolderName(std::u16string_view name) {
+    return !name.empty() && name != u"." && name != u".." &&
+           name.find_first_of(std::u16string_view(u"/\\\0", 3)) == std::u16string_view::npos;
+}
+
+std::u16string dataFolderPath(std::u16string_view manufacturer, std::u16string_view application,
+                              std::u16string_view category, bool joinOnly) {
+    const std::u16string appData = getAppDataFolder();
+    if (appData.empty() || manufacturer.empty() || application.empty()) return {};
+    // Unlike the folders below it, the data folder itself may not exist yet on a new account.
+    if (!joinOnly && !createFolders(appData)) return {};
+    std::u16string path = joinAndCreateDirectory(appData, manufacturer, joinOnly);
+    if (!path.empty()) path = joinAndCreateDirectory(path, application, joinOnly);
+    if (!path.empty() && !category.empty()) path = joinAndCreateDirectory(path, category, joinOnly);
+    return path;
+}
+
+}  // namespace
+
+UserDataDirectory::UserDataDirectory(std::u16string_view manufacturer, std::u16string_view application,
+                                     std::u16string_view category, bool joinOnly)
+    : manufacturer_(manufacturer), application_(application), category_(category), joinOnly_(joinOnly) {}
+
+std::u16string UserDataDirectory::resolve() {
+    const UserDataDirChoice choice = readRegistryChoice();
+    return buildPath(choice.kind, choice.folder, manufacturer_, application_, category_, baseFolder_, joinOnly_).path;
+}
+
+UserDataDirChoice UserDataDirectory::readRegistryChoice() {
+    AppSettings settings(manufacturer_, application_);
+    for (const bool machine : {false, true}) {
+        const bool opened = machine ? settings.openLocalMachine(category_) : settings.open(category_, false);
+        if (opened && settings.hasValue("UserDataDirType")) {
+            UserDataDirChoice choice{settings.readInt("UserDataDirType", 0), settings.readString(u"UserDataDirStr", u"")};
+            settings.closeKey();
+            if (isValidKind(choice.kind)) return choice;
+            invalidChoice_ = true;
+        }
+        settings.closeKey();
+    }
+    return {defaultKind_, {}};
+}
+
+UserDataDirResult UserDataDirectory::buildPath(std::int32_t kind, std::u16string_view folder,
+                                               std::u16string_view manufacturer, std::u16string_view application,
+                                               std::u16string_view category, std::u16string_view baseFolder,
+                                               bool joinOnly) {
+    if (kind == 1) {
+        const std::u16string full = io::fs::getFullPath(folder);
+        if (!full.empty() && isFolder(full)) {
+            std::u16string path = io::fs::removeTrailingSeparator(full);
+            return {1, path, path};
+        }
+    }
+    if (kind != 3) {
+        std::u16string path = dataFolderPath(manufacturer, application, category, joinOnly);
+        if (!path.empty()) return {2, std::move(path), {}};
+    }
+    std::u16string base = io::fs::removeTrailingSeparator(baseFolder.empty() ? core::getModuleDirectory()
+                                                                              : std::u16string(baseFolder));
+    std::u16string user = getUserName();
+    if (user.empty()) user = u"UnknownUserName";
+    std::u16string path = joinAndCreateDirectory(base, u"UserData", joinOnly);
+    if (!path.empty()) path = joinAndCreateDirectory(path, user, joinOnly);
+    if (path.empty()) return {};
+    return {3, std::move(path), std::move(base)};
+}
+
+std::u16string resolveUserDataFolder(std::int32_t kind, std::u16string_view folder, std::u16string_view manufacturer,
+                                     std::u16string_view application, std::u16string_view category,
+                                     std::u16string_view baseFolder, bool joinOnly) {
+    return UserDataDirectory::buildPath(kind, folder, manufacturer, application, category, baseFolder, joinOnly).path;
+}
+
+std::u16string joinAndCreateDirectory(std::u16string_view parent, std::u16string_view name, bool joinOnly) {
+    if (parent.empty() || !isSingleFolderName(name)) return {};
+    if (!joinOnly) return io::fs::createSubdirectory(parent, name);
+    std::u16string path = io::fs::removeTrailingSeparator(parent);
+    if (path.empty() || path.back() != u'/') path += u'/';
+    return path + std::u16string(name);
+}
+
+std::u16string getAppDataFolder() {
+    const std::u16string folder = getDataHome();
+    return folder.empty() ? folder : io::fs::removeTrailingSeparator(folder);
+}
+
+std::u16string getUserName() {
+    std::u16string name = getLoginName();
+    return name.size() <= 256 ? name : std::u16string();
+}
+
+}  // namespace lumo::util

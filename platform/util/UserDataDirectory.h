@@ -1,0 +1,80 @@
+#pragma once
+// Where the game keeps its saves and per-user files. The player's choice of
+// folder kind is stored in the settings ("UserDataDirType", "UserDataDirStr"),
+// the user's first, then the machine-wide ones; without a valid choice the
+// request's default kind holds. Each kind that cannot be made falls through to
+// the next:
+//
+//   1  the folder "UserDataDirStr" names, when it exists
+//   2  the user's data folder / manufacturer / application [/ category]
+//   3  the base folder (or the program's folder) / "UserData" / the user's login name
+//
+// Names from the scenario (manufacturer, application, category) are single
+// folder names: "..", separators and NUL are refused, so they never lead out of
+// the data folder. Nothing throws; an empty path means no folder could be made.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lumo::util {
+
+struct UserDataDirChoice {
+    std::int32_t kind = 0;
+    std::u16string folder;
+};
+
+struct UserDataDirResult {
+    std::int32_t kind = 0;  // 0: none could be made, and both paths are empty
+    std::u16string path;
+    // Kind 1: the folder itself; kind 2: empty; kind 3: the base folder used.
+    std::u16string secondPath;
+};
+
+class UserDataDirectory {
+public:
+    // With joinOnly, paths are built but no folder is created.
+    UserDataDirectory(std::u16string_view manufacturer, std::u16string_view application,
+                      std::u16string_view category, bool joinOnly);
+
+    // The base of kind 3; empty means the program's folder.
+    void setBaseFolder(std::u16string_view folder) { baseFolder_ = folder; }
+    // The kind used without a valid stored choice; starts as 2.
+    void setDefaultKind(std::int32_t kind) { defaultKind_ = kind; }
+    // A stored "UserDataDirType" outside 1 to 3 was met and ignored.
+    bool hasInvalidChoice() const { return invalidChoice_; }
+
+    std::u16string resolve();
+    UserDataDirChoice readRegistryChoice();
+
+    static UserDataDirResult buildPath(std::int32_t kind, std::u16string_view folder, std::u16string_view manufacturer,
+                                       std::u16string_view application, std::u16string_view category,
+                                       std::u16string_view baseFolder, bool joinOnly);
+
+private:
+    std::u16string manufacturer_;
+    std::u16string application_;
+    std::u16string category_;
+    bool joinOnly_;
+    std::u16string baseFolder_;
+    std::int32_t defaultKind_ = 2;
+    bool invalidChoice_ = false;
+};
+
+// UserDataDirectory::buildPath(...).path.
+std::u16string resolveUserDataFolder(std::int32_t kind, std::u16string_view folder, std::u16string_view manufacturer,
+                                     std::u16string_view application, std::u16string_view category,
+                                     std::u16string_view baseFolder, bool joinOnly);
+
+// parent (without a trailing separator) + "/" + name; without joinOnly the
+// folder is created when missing. Empty when either is empty, name is not a
+// single folder name, or the creation fails.
+std::u16string joinAndCreateDirectory(std::u16string_view parent, std::u16string_view name, bool joinOnly);
+
+// The user's data folder ($XDG_DATA_HOME, default ~/.local/share) without a
+// trailing separator; empty when unknown.
+std::u16string getAppDataFolder();
+// The login name of the user; empty when unknown or longer than 256 characters.
+std::u16string getUserName();
+
+}  // namespace lumo::util
