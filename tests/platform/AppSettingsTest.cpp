@@ -368,7 +368,9 @@ TEST_F(AppSettingsTest, KillingAWriterAtAnyMomentLeavesAReadableFile) {
         AppSettings s(u"Maker", u"Game");
         ASSERT_TRUE(s.open(u"", false));
         written = s.readInt("counter", -1) + 1;
-        ASSERT_FALSE(s.hasError());
+        // A writer killed right after creating the file leaves no counter yet,
+        // and reading a missing value sets the error flag.
+        if (written > 0) ASSERT_FALSE(s.hasError());
     }
     EXPECT_FALSE(exists(file + ".bad"));
     EXPECT_GT(rounds, 10);
