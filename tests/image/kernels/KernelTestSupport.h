@@ -58,8 +58,8 @@ struct Plane {
 struct SweepArgs {
     std::uint8_t* target;
     std::int32_t targetPitch;
-    const std::uint8_t* source[2];
-    std::int32_t sourcePitch[2];
+    const std::uint8_t* source[3];
+    std::int32_t sourcePitch[3];
     std::int32_t width, height;
 };
 
@@ -68,10 +68,9 @@ using KernelCall = std::function<void(bool simd, const SweepArgs&)>;
 
 struct Shape {
     std::int32_t targetBytes;     // per pixel
-    std::int32_t sourceBytes[2];  // per pixel; 0 = no such source
+    std::int32_t sourceBytes[3];  // per pixel; 0 = no such source
 };
 
-// Returns the number of differing cases (each reported once).
 inline void expectSimdEqualsScalar(const char* name, Shape shape, const KernelCall& call, std::uint32_t seed = 1) {
     std::mt19937 rng(seed);
     constexpr std::int32_t kRows = 3;
@@ -81,12 +80,12 @@ inline void expectSimdEqualsScalar(const char* name, Shape shape, const KernelCa
             for (bool bottomUp : {false, true}) {
                 Plane target(width * shape.targetBytes, kRows, misalign, bottomUp, rng);
                 std::vector<Plane> sources;
-                for (std::int32_t k = 0; k < 2 && shape.sourceBytes[k] != 0; ++k)
+                for (std::int32_t k = 0; k < 3 && shape.sourceBytes[k] != 0; ++k)
                     sources.emplace_back(width * shape.sourceBytes[k], kRows, static_cast<std::int32_t>(rng() % 16),
                                          !bottomUp, rng);
                 Plane simd = target;
                 const auto args = [&](Plane& t) {
-                    SweepArgs a{t.first(), t.pitch(), {nullptr, nullptr}, {0, 0}, width, kRows};
+                    SweepArgs a{t.first(), t.pitch(), {nullptr, nullptr, nullptr}, {0, 0, 0}, width, kRows};
                     for (std::size_t k = 0; k < sources.size(); ++k) {
                         a.source[k] = sources[k].first();
                         a.sourcePitch[k] = sources[k].pitch();
