@@ -48,7 +48,9 @@ TEST(FillKernels, StoresEveryPixelOfTheRectangleOnly) {
                     ASSERT_EQ(bs.storage[bs.rowOffset(y) + x], 0x5A);
                 }
             for (std::size_t i = 0; i < before24.size(); ++i)
-                if (!rgb.inside(i)) ASSERT_EQ(rgb.storage[i], before24[i]) << width << " " << misalign;
+                if (!rgb.inside(i)) {
+                    ASSERT_EQ(rgb.storage[i], before24[i]) << width << " " << misalign;
+                }
             kernelFillArgb(argb.first(), argb.pitch(), width, 2, 0xAA665544u);
             EXPECT_EQ(argb.storage[argb.rowOffset(1) + 3], 0xAA);
         }
