@@ -33,12 +33,15 @@ TransformArgs randomWalk(const SweepArgs& a, std::int32_t sourceBytes) {
     t.right = between(t.left + 1, 8192 * columns);
     t.top = between(0, 8192);
     t.bottom = between(t.top + 1, 3 * 8192);
-    t.startU = between(-8192 * columns, 2 * 8192 * columns);
-    t.startV = between(-3 * 8192, 6 * 8192);
-    t.dudx = between(-3 * 8192, 3 * 8192);
-    t.dvdx = between(-8192, 8192) / (a.width % 3 + 1);
-    t.dudy = between(-8192, 8192);
-    t.dvdy = between(-8192, 8192);
+    // Most rows start inside and run out of either side; every fourth walk
+    // starts outside and has to skip its way in.
+    const bool outside = a.width % 4 == 0;
+    t.startU = outside ? between(-8192 * a.width, 0) : between(t.left, t.right - 1);
+    t.startV = between(t.top, t.bottom - 1);
+    t.dudx = between(-8192, 8192) * (outside ? 2 : 1);
+    t.dvdx = between(-1024, 1024) / (a.width % 3 + 1);
+    t.dudy = between(-4096, 4096);
+    t.dvdy = between(-4096, 4096);
     if (a.width % 5 == 0) t.dudx = 0;
     (void)sourceBytes;
     return t;
