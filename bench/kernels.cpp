@@ -75,10 +75,10 @@ BENCHMARK(BM_Memcpy32);
 
 void BM_PixmanOver32(benchmark::State& state) {
     Images& im = images();
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH,
-                                                   reinterpret_cast<std::uint32_t*>(im.t32.data()), kW * 4);
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH,
-                                                   reinterpret_cast<std::uint32_t*>(im.s32.data()), kW * 4);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<std::uint32_t*>(im.t32.data()), kW * 4);
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<std::uint32_t*>(im.s32.data()), kW * 4);
     runKernel(state, 4, [&] { pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH); });
     pixman_image_unref(src);
     pixman_image_unref(dst);
@@ -109,10 +109,10 @@ Sprite& sprite() {
 
 void BM_PixmanOver32Sprite(benchmark::State& state) {
     Sprite& sp = sprite();
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH,
-                                                   reinterpret_cast<std::uint32_t*>(sp.target.data()), kW * 4);
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH,
-                                                   reinterpret_cast<std::uint32_t*>(sp.source.data()), kW * 4);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<std::uint32_t*>(sp.target.data()), kW * 4);
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<std::uint32_t*>(sp.source.data()), kW * 4);
     runKernel(state, 4, [&] { pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH); });
     pixman_image_unref(src);
     pixman_image_unref(dst);
@@ -218,8 +218,8 @@ BENCHMARK(BM_Scale24From32)->Arg(0)->Arg(1);
 void BM_Transform32(benchmark::State& state) {
     Images& im = images();
     // A slight rotation inside the source.
-    TransformArgs a{im.t32.data(), kW, kH, kW * 4, im.s32.data(), kW * 4, 0, 0, kW * 8192, kH * 8192,
-                    800 * kH, 0, 8150, 800, -800, 8150};
+    TransformArgs a{im.t32.data(), kW,        kH,       kW * 4, im.s32.data(), kW * 4, 0,    0,
+                    kW * 8192,     kH * 8192, 800 * kH, 0,      8150,          800,    -800, 8150};
     const auto k = state.range(0) ? kernelTransformArgbArgbMmx : kernelTransformArgbArgb;
     runKernel(state, 4, [&] { k(a); });
 }

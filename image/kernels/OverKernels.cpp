@@ -20,8 +20,7 @@ void kernelOverArgbArgb(std::uint8_t* target, std::int32_t targetPitch, const st
 }
 
 void kernelOverArgbRgbOpacity(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                              std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
-                              std::int32_t opacity) {
+                              std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::int32_t opacity) {
     for (std::int32_t y = 0; y < height; ++y) {
         std::uint8_t* d = row(target, targetPitch, y);
         const std::uint8_t* s = row(source, sourcePitch, y);
@@ -129,17 +128,16 @@ inline void overEight(__m128i& dLo, __m128i& dHi, __m128i sLo, __m128i sHi, __m1
         const __m128i r = _mm_max_epi16(ra, one);
         const __m128 num = _mm_set1_ps(65536.0f);
         const __m128i bias = _mm_set1_epi32(32768);
-        const __m128i g0 = _mm_sub_epi32(
-            _mm_cvttps_epi32(_mm_div_ps(num, _mm_cvtepi32_ps(_mm_unpacklo_epi16(r, zero)))), bias);
-        const __m128i g1 = _mm_sub_epi32(
-            _mm_cvttps_epi32(_mm_div_ps(num, _mm_cvtepi32_ps(_mm_unpackhi_epi16(r, zero)))), bias);
+        const __m128i g0 =
+            _mm_sub_epi32(_mm_cvttps_epi32(_mm_div_ps(num, _mm_cvtepi32_ps(_mm_unpacklo_epi16(r, zero)))), bias);
+        const __m128i g1 =
+            _mm_sub_epi32(_mm_cvttps_epi32(_mm_div_ps(num, _mm_cvtepi32_ps(_mm_unpackhi_epi16(r, zero)))), bias);
         g = _mm_xor_si128(_mm_packs_epi32(g0, g1), _mm_set1_epi16(static_cast<std::int16_t>(0x8000)));
     }
     const auto channel = [&](__m128i sc, __m128i dc) {
         __m128i c = lerp16(dc, sc, a);
         if (anyGeneral) {
-            const __m128i general =
-                _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, f)), g);
+            const __m128i general = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, f)), g);
             c = select(opaque, c, general);
         }
         return select(skip, dc, select(store, sc, c));

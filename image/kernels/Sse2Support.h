@@ -101,8 +101,8 @@ inline __m128i overPixels(__m128i d, __m128i s, __m128i a, __m128i copy) {
         // 65536 / ra truncated: the single-precision quotient is off by far less
         // than the distance 1/ra to the next integer, so truncating it is exact.
         // Lanes with ra = 0 are never selected.
-        const __m128i g = _mm_cvttps_epi32(
-            _mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ra, _mm_set1_epi32(1)))));
+        const __m128i g =
+            _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ra, _mm_set1_epi32(1)))));
         const __m128i f2 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
         const __m128i g2 = _mm_or_si128(g, _mm_slli_epi32(g, 16));
         const __m128i x0 = _mm_add_epi16(_mm_mullo_epi16(s0, aLo), _mm_mullo_epi16(d0, _mm_unpacklo_epi32(f2, f2)));

@@ -19,9 +19,12 @@ namespace lumo::image::kernel_test {
 inline std::uint8_t biasedByte(std::mt19937& rng) {
     const std::uint32_t r = rng();
     switch (r & 7) {
-        case 0: return 0;
-        case 1: return 255;
-        default: return static_cast<std::uint8_t>(r >> 8);
+        case 0:
+            return 0;
+        case 1:
+            return 255;
+        default:
+            return static_cast<std::uint8_t>(r >> 8);
     }
 }
 
@@ -34,11 +37,21 @@ inline void fillBlocky(std::vector<std::uint8_t>& bytes, std::mt19937& rng) {
         for (std::size_t i = block; i < block + 16 && i < bytes.size(); ++i) {
             const std::uint8_t r = biasedByte(rng);
             switch (kind) {
-                case 0: bytes[i] = 0; break;
-                case 1: bytes[i] = 255; break;
-                case 2: bytes[i] = i % 4 == 3 ? 0 : r; break;
-                case 3: bytes[i] = i % 4 == 3 ? 255 : r; break;
-                default: bytes[i] = r; break;
+                case 0:
+                    bytes[i] = 0;
+                    break;
+                case 1:
+                    bytes[i] = 255;
+                    break;
+                case 2:
+                    bytes[i] = i % 4 == 3 ? 0 : r;
+                    break;
+                case 3:
+                    bytes[i] = i % 4 == 3 ? 255 : r;
+                    break;
+                default:
+                    bytes[i] = r;
+                    break;
             }
         }
     }
@@ -107,10 +120,10 @@ inline void expectSimdEqualsScalar(const char* name, Shape shape, const KernelCa
                 Plane target(width * shape.targetBytes, kRows, misalign, bottomUp, rng, blocky);
                 std::vector<Plane> sources;
                 for (std::int32_t k = 0; k < 3 && shape.sourceBytes[k] != 0; ++k)
-                    sources.emplace_back(width * shape.sourceBytes[k], kRows,
-                                         blocky ? 4 * static_cast<std::int32_t>(rng() % 4)
-                                                : static_cast<std::int32_t>(rng() % 16),
-                                         !bottomUp, rng, blocky);
+                    sources.emplace_back(
+                        width * shape.sourceBytes[k], kRows,
+                        blocky ? 4 * static_cast<std::int32_t>(rng() % 4) : static_cast<std::int32_t>(rng() % 16),
+                        !bottomUp, rng, blocky);
                 Plane simd = target;
                 const auto args = [&](Plane& t) {
                     SweepArgs a{t.first(), t.pitch(), {nullptr, nullptr, nullptr}, {0, 0, 0}, width, kRows};
@@ -138,10 +151,10 @@ inline void expectSimdEqualsScalar(const char* name, Shape shape, const KernelCa
                     }
                     if (simd.storage[i] != target.storage[i]) {
                         const std::size_t rowStart = target.rowOffset(0);
-                        ADD_FAILURE() << name << ": forms differ at byte " << i << " (first row starts at "
-                                      << rowStart << "), scalar " << int{target.storage[i]} << ", SIMD "
-                                      << int{simd.storage[i]} << ", was " << int{before[i]} << ", width " << width
-                                      << ", misalign " << misalign << ", bottomUp " << bottomUp;
+                        ADD_FAILURE() << name << ": forms differ at byte " << i << " (first row starts at " << rowStart
+                                      << "), scalar " << int{target.storage[i]} << ", SIMD " << int{simd.storage[i]}
+                                      << ", was " << int{before[i]} << ", width " << width << ", misalign " << misalign
+                                      << ", bottomUp " << bottomUp;
                         ++failures;
                         break;
                     }
