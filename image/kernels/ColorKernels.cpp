@@ -139,8 +139,7 @@ void tintRows(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t
             }
             const __m128i sl = lanes(sv);
             const __m128i tinted = lerpPixels(sl, c, ca, zero);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dv),
-                            op(lanes(dv), sl, tinted));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dv), op(lanes(dv), sl, tinted));
             for (std::int32_t k = 0; k < n; ++k) store24(d + static_cast<std::ptrdiff_t>(x + k) * 3, dv[k]);
         }
     }

@@ -193,8 +193,7 @@ void scaleSimd(const ScaleArgs& a, Op op) {
                 sv[k] = filter.pixel(x + k);
                 std::memcpy(&dv[k], d + static_cast<std::ptrdiff_t>(x + k) * TargetBytes, TargetBytes);
             }
-            const __m128i r = op(lanes(dv),
-                                 lanes(sv));
+            const __m128i r = op(lanes(dv), lanes(sv));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dv), r);
             for (std::int32_t k = 0; k < n; ++k)
                 writePixel<TargetBytes>(d + static_cast<std::ptrdiff_t>(x + k) * TargetBytes, dv[k]);

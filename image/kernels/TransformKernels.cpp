@@ -109,8 +109,7 @@ void transformSimd(const TransformArgs& a, Op op) {
                 sv[k] = loadPixel<SourceBytes>(sample<SourceBytes>(a, u, v));
                 dv[k] = loadPixel<TargetBytes>(d + static_cast<std::ptrdiff_t>(i + k) * TargetBytes);
             }
-            const __m128i r = op(lanes(dv),
-                                 lanes(sv));
+            const __m128i r = op(lanes(dv), lanes(sv));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dv), r);
             for (std::int32_t k = 0; k < n; ++k)
                 std::memcpy(d + static_cast<std::ptrdiff_t>(i + k) * TargetBytes, &dv[k], TargetBytes);
