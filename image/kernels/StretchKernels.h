@@ -1,0 +1,35 @@
+#pragma once
+// Nearest-sample stretching of an integer source rectangle onto an integer
+// target rectangle of another size, by exact integer stepping from the
+// rectangles' top-left corners: target pixel (i, j) of the unclipped target
+// rectangle takes source pixel (floor(i * sw / dw), floor(j * sh / dh)).
+
+#include <cstdint>
+
+#include "image/kernels/SampleWrites.h"
+
+namespace lumo::image {
+
+struct StretchArgs {
+    std::uint8_t* target;        // pixel (dx, dy): top-left of the unclipped target rectangle
+    std::int32_t targetPitch;
+    std::int32_t dw, dh;         // unclipped target size
+    const std::uint8_t* source;  // pixel (sx, sy): top-left of the source rectangle
+    std::int32_t sourcePitch;
+    std::int32_t sw, sh;
+    // Columns and rows that clipping cut off each side of the target
+    // rectangle: columns left .. dw - right - 1 and rows top .. dh - bottom - 1
+    // are written, nothing else is read or written.
+    std::int32_t left, top, right, bottom;
+};
+
+// The drawing, adding and copying stretches. Served: drawing and adding for
+// 32-bit and 24-bit targets from 32-bit, 24-bit and 8-bit sources, except
+// drawing a 32-bit source onto a 24-bit target (the blend kernels stretch that
+// pair with their own rounding); copying 24-bit from 24-bit. An opacity of 255
+// or more uses the plain rule, 1..254 the opacity rule, <= 0 draws nothing.
+// Returns false for a combination it does not serve (nothing is drawn).
+bool stretchRows(SampleOp op, SampleFormat targetFormat, SampleFormat sourceFormat, const StretchArgs& args,
+                 std::int32_t opacity);
+
+}  // namespace lumo::image
