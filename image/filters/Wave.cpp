@@ -67,7 +67,10 @@ std::int64_t waveShift(const WaveParams& p, std::int32_t index) {
     const double angle = (2.0 * std::numbers::pi / p.period) * (static_cast<double>(p.offset) + index) +
                          p.phase * std::numbers::pi / 180.0;
     const std::int64_t limit = std::llabs(std::int64_t{p.amplitude});
-    const std::int64_t shift = saturateToInt32(std::sin(angle) * p.amplitude);
+    // |sin| <= 1, so the product fits 64 bits; a non-finite angle gives NaN.
+    const double product = std::sin(angle) * p.amplitude;
+    if (std::isnan(product)) return 0;
+    const auto shift = static_cast<std::int64_t>(product);
     return std::clamp(shift, -limit, limit);
 }
 
