@@ -21,7 +21,7 @@ void startOf(std::int64_t length, std::int64_t skip, std::int64_t targetLength, 
 void reduceAreaAverageRgb(std::uint8_t* target, std::int32_t targetPitch, std::int32_t dw, std::int32_t dh,
                           const std::uint8_t* source, std::int32_t sourcePitch, std::int32_t sw, std::int32_t sh,
                           std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
-    if (dw <= 0 || dh <= 0 || dw >= sw || dh >= sh) return;
+    if (dw <= 0 || dh <= 0 || dw >= sw || dh >= sh || left < 0 || top < 0 || right < 0 || bottom < 0) return;
     const std::int64_t rows = std::int64_t{dh} - top - bottom;
     const std::int64_t cols = std::int64_t{dw} - left - right;
     if (rows <= 0 || cols <= 0) return;

@@ -20,7 +20,8 @@ template <class Write, std::int32_t TB, std::int32_t SB>
 void stretch(const Write& write, const StretchArgs& a) {
     const std::int64_t rows = std::int64_t{a.dh} - a.top - a.bottom;
     const std::int64_t cols = std::int64_t{a.dw} - a.left - a.right;
-    if (rows <= 0 || cols <= 0 || a.sw <= 0 || a.sh <= 0) return;
+    if (rows <= 0 || cols <= 0 || a.sw <= 0 || a.sh <= 0 || a.dw <= 0 || a.dh <= 0) return;
+    if (a.left < 0 || a.top < 0 || a.right < 0 || a.bottom < 0) return;
     const Step x0 = startOf(a.sw, a.left, a.dw);
     const Step y0 = startOf(a.sh, a.top, a.dh);
     const std::uint8_t* sourceRow = a.source + y0.first * a.sourcePitch;

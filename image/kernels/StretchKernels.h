@@ -19,7 +19,8 @@ struct StretchArgs {
     std::int32_t sw, sh;
     // Columns and rows that clipping cut off each side of the target
     // rectangle: columns left .. dw - right - 1 and rows top .. dh - bottom - 1
-    // are written, nothing else is read or written.
+    // are written, nothing else is read or written. A negative inset, or a
+    // size below 1, draws nothing.
     std::int32_t left, top, right, bottom;
 };
 

@@ -111,6 +111,10 @@ TEST(StretchKernels, CombinationsWithoutAKernelDrawNothing) {
     EXPECT_FALSE(stretchRows(SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Argb, argsFor(t, s), 255));
     EXPECT_FALSE(stretchRows(SampleOp::Copy, SampleFormat::Argb, SampleFormat::Argb, argsFor(t, s), 255));
     EXPECT_FALSE(stretchRows(SampleOp::Draw, SampleFormat::Bs, SampleFormat::Bs, argsFor(t, s), 255));
+    // Insets can only be cut off, never added.
+    PixelPlane u(2, 2, 3);
+    EXPECT_TRUE(stretchRows(SampleOp::Copy, SampleFormat::Rgb, SampleFormat::Rgb, argsFor(u, s, -1, 0, 1, 0), 255));
+    for (std::size_t i = 0; i < u.size(); ++i) EXPECT_EQ(u.block[i], 0);
 }
 
 // Every served combination against the direct formula, over random sizes and
