@@ -52,16 +52,32 @@ inline void subtractPixel(std::uint64_t* sum, const std::uint8_t* s) {
     }
 }
 
+// Division by the call's divisor. For sums below 2^32 a multiplication by a
+// 64-bit reciprocal gives the exact quotient (ceil(2^64 / d) times x, high
+// half), so the dividing form costs about what the reciprocal form does.
 struct Quantiser {
     std::uint64_t divisor;
     bool reciprocal;
-    std::uint64_t inverse;
+    std::uint64_t inverse;  // 65536 / divisor, the reciprocal form's factor
+    std::uint64_t magic;    // 2^64 / divisor rounded up; 0 for divisor 1
+
+    Quantiser(std::int32_t d, bool useReciprocal)
+        : divisor(static_cast<std::uint64_t>(d)), reciprocal(useReciprocal), inverse(65536 / divisor),
+          magic(divisor > 1 ? ~std::uint64_t{0} / divisor + 1 : 0) {}
+
+    std::uint64_t divide(std::uint64_t x) const {
+        if (divisor == 1) return x;
+        if ((x >> 32) != 0) return x / divisor;
+        __extension__ using Wide = unsigned __int128;
+        return static_cast<std::uint64_t>((static_cast<Wide>(magic) * x) >> 64);
+    }
+
     std::uint8_t operator()(std::uint64_t x) const {
         if (reciprocal) {
             const std::uint64_t p = x * inverse;
             return p >= 255u * 65536u ? 255 : static_cast<std::uint8_t>(p >> 16);
         }
-        return static_cast<std::uint8_t>(std::min<std::uint64_t>(quotient(x, divisor), 255));
+        return static_cast<std::uint8_t>(std::min<std::uint64_t>(divide(x), 255));
     }
 };
 
@@ -69,7 +85,7 @@ template <Sums K, std::int32_t TB>
 inline void writePixel(std::uint8_t* d, const std::uint64_t* tot, const Quantiser& q) {
     if constexpr (K == Sums::Weighted) {
         const std::uint64_t a = tot[0];
-        const std::uint64_t level = quotient(a, q.divisor);
+        const std::uint64_t level = q.divide(a);
         if (level == 0) {
             std::memset(d, 0, TB);
             return;
@@ -87,8 +103,7 @@ void blur(const BoxBlurArgs& a) {
     constexpr int N = sumCount(K);
     const Axis ax{a.ox, a.rx, std::max(a.sw, 0)};
     const Axis ay{a.oy, a.ry, std::max(a.sh, 0)};
-    const Quantiser q{static_cast<std::uint64_t>(std::max(a.divisor, 1)), boxBlurUsesReciprocal(a.rx, a.ry, a.divisor),
-                      static_cast<std::uint64_t>(65536 / std::max(a.divisor, 1))};
+    const Quantiser q(std::max(a.divisor, 1), boxBlurUsesReciprocal(a.rx, a.ry, a.divisor));
     // Only the window columns some box reaches are summed.
     const std::int64_t firstColumn = ax.lo(0);
     const std::int64_t columns = ax.hi(a.dw - 1) - firstColumn;

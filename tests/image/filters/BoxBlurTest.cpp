@@ -186,6 +186,26 @@ TEST(BoxBlur, RandomSweepMatchesSummingEveryBox) {
     }
 }
 
+// Sums of whole windows divided by divisors of every size: the quotient is
+// exact whatever way it is computed.
+TEST(BoxBlur, LargeSumsDivideExactly) {
+    std::mt19937 rng(64);
+    PixelPlane s(96, 80, 3);
+    s.fillRandom(rng);
+    std::uint64_t sum[3] = {};
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            for (int c = 0; c < 3; ++c) sum[c] += s.at(x, y)[c];
+    const std::int32_t divisors[] = {1, 2, 3, 7, 255, 256, 4097, 7681, 7683, 9999, 65535, 1 << 20,
+                                     std::numeric_limits<std::int32_t>::max()};
+    for (const std::int32_t divisor : divisors) {
+        PixelPlane t(1, 1, 3);
+        ASSERT_TRUE(boxBlur(SampleFormat::Rgb, SampleFormat::Rgb, argsFor(t, s, 40, 40, 1000, 1000, divisor)));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(t.at(0, 0)[c], std::min<std::uint64_t>(sum[c] / divisor, 255)) << divisor;
+    }
+}
+
 TEST(BoxBlur, MixedPairsAreNotServed) {
     PixelPlane s(2, 2, 1), t(2, 2, 3);
     EXPECT_FALSE(boxBlur(SampleFormat::Rgb, SampleFormat::Bs, argsFor(t, s, 0, 0, 1, 1, 9)));
