@@ -40,9 +40,9 @@ void blurBench(benchmark::State& state, SampleFormat format) {
     const std::int32_t radius = static_cast<std::int32_t>(state.range(0));
     const auto source = randomBytes(static_cast<std::size_t>(kWidth) * kHeight * bytes, 1, false);
     std::vector<std::uint8_t> target(source.size());
-    const lumo::image::BoxBlurArgs args{target.data(), kWidth * bytes, kWidth, kHeight, source.data(), kWidth * bytes,
-                                        kWidth,        kHeight,        0,      0,       radius,        radius,
-                                        (2 * radius + 1) * (2 * radius + 1)};
+    const lumo::image::BoxBlurArgs args{target.data(), kWidth * bytes, 0,      0,      kWidth, kHeight,
+                                        source.data(), kWidth * bytes, 0,      0,      kWidth, kHeight,
+                                        0,             0,              radius, radius, (2 * radius + 1) * (2 * radius + 1)};
     for (auto _ : state) {
         lumo::image::boxBlur(format, format, args);
         benchmark::ClobberMemory();

@@ -18,9 +18,10 @@ void startOf(std::int64_t length, std::int64_t skip, std::int64_t targetLength, 
 
 }  // namespace
 
-void reduceAreaAverageRgb(std::uint8_t* target, std::int32_t targetPitch, std::int32_t dw, std::int32_t dh,
-                          const std::uint8_t* source, std::int32_t sourcePitch, std::int32_t sw, std::int32_t sh,
-                          std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+void reduceAreaAverageRgb(const StretchArgs& a) {
+    const std::int32_t dw = a.dw, dh = a.dh, sw = a.sw, sh = a.sh;
+    const std::int32_t left = a.left, top = a.top, right = a.right, bottom = a.bottom;
+    const std::int32_t targetPitch = a.targetPitch, sourcePitch = a.sourcePitch;
     if (dw <= 0 || dh <= 0 || dw >= sw || dh >= sh || left < 0 || top < 0 || right < 0 || bottom < 0) return;
     const std::int64_t rows = std::int64_t{dh} - top - bottom;
     const std::int64_t cols = std::int64_t{dw} - left - right;
@@ -28,8 +29,8 @@ void reduceAreaAverageRgb(std::uint8_t* target, std::int32_t targetPitch, std::i
     std::int64_t colStart = 0, colErr = 0, rowStart = 0, rowErr = 0;
     startOf(sw, left, dw, colStart, colErr);
     startOf(sh, top, dh, rowStart, rowErr);
-    const std::uint8_t* sourceRow = source + rowStart * sourcePitch + 3 * colStart;
-    std::uint8_t* targetRow = target + std::int64_t{top} * targetPitch + 3 * std::int64_t{left};
+    const std::uint8_t* sourceRow = a.source + (a.sy + rowStart) * sourcePitch + 3 * (a.sx + colStart);
+    std::uint8_t* targetRow = a.target + (std::int64_t{a.dy} + top) * targetPitch + 3 * (std::int64_t{a.dx} + left);
     for (std::int64_t j = 0; j < rows; ++j) {
         rowErr += sh;
         std::int64_t rowsCovered = 0;
@@ -72,8 +73,7 @@ void reduceAreaAverageRgb(std::uint8_t* target, std::int32_t targetPitch, std::i
 
 void copyStretchedRgbRgb(const StretchArgs& args, std::int32_t opacity) {
     if (args.dw < args.sw && args.dh < args.sh && args.sw >= 2 && args.sh >= 2 && opacity >= 255) {
-        reduceAreaAverageRgb(args.target, args.targetPitch, args.dw, args.dh, args.source, args.sourcePitch, args.sw,
-                             args.sh, args.left, args.top, args.right, args.bottom);
+        reduceAreaAverageRgb(args);
         return;
     }
     stretchRows(SampleOp::Copy, SampleFormat::Rgb, SampleFormat::Rgb, args, opacity);

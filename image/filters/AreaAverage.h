@@ -10,12 +10,11 @@ namespace lumo::image {
 
 // Every written target pixel X (counted from the unclipped rectangle's left
 // edge) becomes the truncated mean of source columns floor(X * sw / dw) ..
-// floor((X + 1) * sw / dw) - 1 and the rows found the same way. Requires
-// dw < sw and dh < sh (each block then holds at least one pixel); other sizes
-// draw nothing. Only the rectangle left by the insets is written.
-void reduceAreaAverageRgb(std::uint8_t* target, std::int32_t targetPitch, std::int32_t dw, std::int32_t dh,
-                          const std::uint8_t* source, std::int32_t sourcePitch, std::int32_t sw, std::int32_t sh,
-                          std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+// floor((X + 1) * sw / dw) - 1 (of the source rectangle) and the rows found
+// the same way. Requires dw < sw and dh < sh (each block then holds at least
+// one pixel); other sizes draw nothing. Only the rectangle left by the insets
+// is written.
+void reduceAreaAverageRgb(const StretchArgs& args);
 
 // copyImageStretched of a 24-bit pair: the area average when the target is
 // smaller in both directions, both source sides are at least 2 and the copy is

@@ -108,7 +108,9 @@ void blur(const BoxBlurArgs& a) {
     const std::int64_t firstColumn = ax.lo(0);
     const std::int64_t columns = ax.hi(a.dw - 1) - firstColumn;
     std::vector<std::uint64_t> columnSums(static_cast<std::size_t>(std::max<std::int64_t>(columns, 0)) * N, 0);
-    const auto sourceRow = [&](std::int64_t y) { return a.source + y * a.sourcePitch + firstColumn * SB; };
+    const auto sourceRow = [&](std::int64_t y) {
+        return a.source + (a.sy + y) * a.sourcePitch + (a.sx + firstColumn) * SB;
+    };
     const auto addRow = [&](std::int64_t y) {
         const std::uint8_t* s = sourceRow(y);
         for (std::int64_t x = 0; x < columns; ++x, s += SB) addPixel<K, SB>(&columnSums[x * N], s);
@@ -125,7 +127,7 @@ void blur(const BoxBlurArgs& a) {
     };
 
     std::int64_t rowLo = ay.lo(0), rowHi = rowLo;
-    std::uint8_t* targetRow = a.target;
+    std::uint8_t* targetRow = a.target + std::int64_t{a.dy} * a.targetPitch + std::int64_t{a.dx} * TB;
     for (std::int64_t j = 0; j < a.dh; ++j, targetRow += a.targetPitch) {
         // Rows enter at the bottom before they leave at the top, so a box that
         // moves by one row never holds a row twice or misses one.
@@ -143,7 +145,7 @@ void blur(const BoxBlurArgs& a) {
 }
 
 void clearRect(const BoxBlurArgs& a, std::int32_t bytes) {
-    std::uint8_t* row = a.target;
+    std::uint8_t* row = a.target + std::int64_t{a.dy} * a.targetPitch + std::int64_t{a.dx} * bytes;
     for (std::int32_t j = 0; j < a.dh; ++j, row += a.targetPitch)
         std::memset(row, 0, static_cast<std::size_t>(a.dw) * bytes);
 }

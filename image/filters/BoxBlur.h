@@ -15,15 +15,18 @@
 
 namespace lumo::image {
 
+// Images by the address of their pixel (0, 0); no address is formed for a
+// pixel that is not read or written (an empty window may sit at the image's
+// edge).
 struct BoxBlurArgs {
-    std::uint8_t* target;  // pixel (dx, dy)
+    std::uint8_t* target;  // pixel (0, 0)
     std::int32_t targetPitch;
-    std::int32_t dw, dh;         // the target rectangle
-    const std::uint8_t* source;  // pixel (sx, sy): the window's top-left
+    std::int32_t dx, dy, dw, dh;  // the target rectangle
+    const std::uint8_t* source;   // pixel (0, 0)
     std::int32_t sourcePitch;
-    std::int32_t sw, sh;  // the window that is read (may be empty)
-    // The window position (ax - sx, ay - sy) on which target pixel (0, 0) is
-    // centred; target pixel (i, j) is centred on (ox + i, oy + j).
+    std::int32_t sx, sy, sw, sh;  // the window that is read (may be empty)
+    // The window position (ax - sx, ay - sy) on which target pixel (dx, dy) is
+    // centred; target pixel (dx + i, dy + j) is centred on (ox + i, oy + j).
     std::int32_t ox, oy;
     std::int32_t rx, ry;  // a negative radius makes every box empty
     std::int32_t divisor;  // below 1 counts as 1

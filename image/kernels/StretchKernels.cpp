@@ -24,11 +24,12 @@ void stretch(const Write& write, const StretchArgs& a) {
     if (a.left < 0 || a.top < 0 || a.right < 0 || a.bottom < 0) return;
     const Step x0 = startOf(a.sw, a.left, a.dw);
     const Step y0 = startOf(a.sh, a.top, a.dh);
-    const std::uint8_t* sourceRow = a.source + y0.first * a.sourcePitch;
-    std::uint8_t* targetRow = a.target + std::int64_t{a.top} * a.targetPitch + std::int64_t{a.left} * TB;
+    const std::uint8_t* sourceRow = a.source + (a.sy + y0.first) * a.sourcePitch + (a.sx + x0.first) * SB;
+    std::uint8_t* targetRow =
+        a.target + (std::int64_t{a.dy} + a.top) * a.targetPitch + (std::int64_t{a.dx} + a.left) * TB;
     std::int64_t ry = y0.remainder;
     for (std::int64_t j = 0; j < rows; ++j) {
-        const std::uint8_t* s = sourceRow + x0.first * SB;
+        const std::uint8_t* s = sourceRow;
         std::uint8_t* d = targetRow;
         std::int64_t rx = x0.remainder;
         for (std::int64_t i = 0; i < cols; ++i) {

@@ -10,13 +10,17 @@
 
 namespace lumo::image {
 
+// The images are passed by the address of their pixel (0, 0) and the
+// rectangles by position: the unclipped target rectangle and the source
+// rectangle may start outside their images (clipping only cuts insets), and
+// no address is formed for a pixel that is not drawn or read.
 struct StretchArgs {
-    std::uint8_t* target;        // pixel (dx, dy): top-left of the unclipped target rectangle
+    std::uint8_t* target;  // pixel (0, 0)
     std::int32_t targetPitch;
-    std::int32_t dw, dh;         // unclipped target size
-    const std::uint8_t* source;  // pixel (sx, sy): top-left of the source rectangle
+    std::int32_t dx, dy, dw, dh;  // the unclipped target rectangle
+    const std::uint8_t* source;   // pixel (0, 0)
     std::int32_t sourcePitch;
-    std::int32_t sw, sh;
+    std::int32_t sx, sy, sw, sh;  // the source rectangle
     // Columns and rows that clipping cut off each side of the target
     // rectangle: columns left .. dw - right - 1 and rows top .. dh - bottom - 1
     // are written, nothing else is read or written. A negative inset, or a

@@ -14,8 +14,8 @@ using resample_test::PixelPlane;
 
 StretchArgs argsFor(const PixelPlane& t, const PixelPlane& s, std::int32_t left = 0, std::int32_t top = 0,
                     std::int32_t right = 0, std::int32_t bottom = 0) {
-    return {t.origin(), t.pitch(), t.width, t.height, s.origin(), s.pitch(), s.width, s.height,
-            left,       top,       right,   bottom};
+    return {t.origin(), t.pitch(), 0,       0,        t.width, t.height, s.origin(), s.pitch(),
+            0,          0,         s.width, s.height, left,    top,      right,      bottom};
 }
 
 // A one-row grey-ish source: every channel of column x is values[x].
@@ -108,6 +108,29 @@ TEST(AreaAverage, RandomReductionsMatchTheBlockMeans) {
                 }
             }
     }
+}
+
+// A reduction whose rectangles start away from pixel (0, 0): the source
+// rectangle's blocks are averaged into the target rectangle.
+TEST(AreaAverage, RectanglesAwayFromTheOrigin) {
+    std::mt19937 rng(2101);
+    PixelPlane s(9, 7, 3, true);
+    s.fillRandom(rng);
+    PixelPlane t(6, 5, 3);
+    const StretchArgs a{t.origin(), t.pitch(), 2, 1, 3, 3, s.origin(), s.pitch(), 2, 3, 7, 4, 1, 0, 0, 1};
+    copyStretchedRgbRgb(a, 255);
+    for (std::int32_t y = 0; y < t.height; ++y)
+        for (std::int32_t x = 0; x < t.width; ++x) {
+            const std::int32_t i = x - 2, j = y - 1;
+            const bool written = i >= 1 && i < 3 && j >= 0 && j < 2;
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0, count = 0;
+                if (written)
+                    for (std::int32_t v = j * 4 / 3; v < (j + 1) * 4 / 3; ++v)
+                        for (std::int32_t u = i * 7 / 3; u < (i + 1) * 7 / 3; ++u, ++count) sum += s.at(2 + u, 3 + v)[c];
+                EXPECT_EQ(t.at(x, y)[c], written ? sum / count : 0) << x << "," << y;
+            }
+        }
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ using resample_test::PixelPlane;
 
 BoxBlurArgs argsFor(const PixelPlane& t, const PixelPlane& s, std::int32_t ox, std::int32_t oy, std::int32_t rx,
                     std::int32_t ry, std::int32_t divisor) {
-    return {t.origin(), t.pitch(), t.width, t.height, s.origin(), s.pitch(), s.width, s.height, ox, oy,
-            rx,         ry,        divisor};
+    return {t.origin(), t.pitch(), 0, 0, t.width, t.height, s.origin(), s.pitch(), 0, 0, s.width, s.height,
+            ox,         oy,        rx, ry, divisor};
 }
 
 // The result rules applied to boxes summed pixel by pixel.
@@ -204,6 +204,27 @@ TEST(BoxBlur, LargeSumsDivideExactly) {
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(t.at(0, 0)[c], std::min<std::uint64_t>(sum[c] / divisor, 255)) << divisor;
     }
+}
+
+// A target rectangle and a window inside larger images: only the window is
+// read and only the rectangle written.
+TEST(BoxBlur, RectangleAndWindowInsideLargerImages) {
+    std::mt19937 rng(1081);
+    PixelPlane s(10, 9, 4, true);
+    s.fillRandom(rng);
+    PixelPlane t(8, 8, 4);
+    t.fillRandom(rng);
+    const BoxBlurArgs a{t.origin(), t.pitch(), 3, 2, 4, 5, s.origin(), s.pitch(), 2, 3, 5, 4, -1, 1, 2, 1, 5};
+    PixelPlane window(5, 4, 4), expectedBox(4, 5, 4);
+    for (std::int32_t y = 0; y < 4; ++y)
+        for (std::int32_t x = 0; x < 5; ++x) std::copy(s.at(2 + x, 3 + y), s.at(2 + x, 3 + y) + 4, window.at(x, y));
+    referenceBlur(SampleFormat::Argb, SampleFormat::Argb, expectedBox, window,
+                  argsFor(expectedBox, window, -1, 1, 2, 1, 5));
+    PixelPlane expected = t.copy();
+    for (std::int32_t y = 0; y < 5; ++y)
+        for (std::int32_t x = 0; x < 4; ++x) std::copy(expectedBox.at(x, y), expectedBox.at(x, y) + 4, expected.at(3 + x, 2 + y));
+    ASSERT_TRUE(boxBlur(SampleFormat::Argb, SampleFormat::Argb, a));
+    for (std::size_t i = 0; i < t.size(); ++i) EXPECT_EQ(t.block[i], expected.block[i]) << i;
 }
 
 TEST(BoxBlur, MixedPairsAreNotServed) {

@@ -14,8 +14,8 @@ using resample_test::PixelPlane;
 
 StretchArgs argsFor(const PixelPlane& t, const PixelPlane& s, std::int32_t left = 0, std::int32_t top = 0,
                     std::int32_t right = 0, std::int32_t bottom = 0) {
-    return {t.origin(), t.pitch(), t.width, t.height, s.origin(), s.pitch(), s.width, s.height,
-            left,       top,       right,   bottom};
+    return {t.origin(), t.pitch(), 0,       0,        t.width, t.height, s.origin(), s.pitch(),
+            0,          0,         s.width, s.height, left,    top,      right,      bottom};
 }
 
 // Grey sources whose value is the source column (or row * 16 + column).
@@ -142,6 +142,51 @@ TEST(StretchKernels, RandomSweepMatchesTheDirectMapping) {
         });
         for (std::size_t i = 0; i < t.size(); ++i) ASSERT_EQ(t.block[i], expected.block[i]) << "round " << round;
     }
+}
+
+// The cut of one axis: the drawn indices i of the unclipped run are those whose
+// target d + i and source s + floor(i * sn / dn) both lie in their images.
+bool cutAxis(std::int32_t d, std::int32_t dn, std::int32_t s, std::int32_t sn, std::int32_t targetExtent,
+             std::int32_t sourceExtent, std::int32_t& first, std::int32_t& last) {
+    first = -1;
+    for (std::int32_t i = 0; i < dn; ++i) {
+        const std::int32_t source = s + i * sn / dn;
+        if (d + i < 0 || d + i >= targetExtent || source < 0 || source >= sourceExtent) continue;
+        if (first < 0) first = i;
+        last = dn - 1 - i;
+    }
+    return first >= 0;
+}
+
+// Rectangles that start outside both images, cut by insets: only the pixels
+// inside are addressed (ASan watches the source's allocation).
+TEST(StretchKernels, RectanglesStartingOutsideTheImages) {
+    std::mt19937 rng(1070);
+    int drawn = 0;
+    for (int round = 0; round < 1500; ++round) {
+        PixelPlane s(1 + rng() % 8, 1 + rng() % 8, 3, rng() % 2);
+        PixelPlane t(1 + rng() % 12, 1 + rng() % 12, 3, rng() % 2);
+        s.fillRandom(rng);
+        t.fillRandom(rng);
+        StretchArgs a{t.origin(), t.pitch(), static_cast<std::int32_t>(rng() % 16) - 6,
+                      static_cast<std::int32_t>(rng() % 16) - 6, 1 + static_cast<std::int32_t>(rng() % 20),
+                      1 + static_cast<std::int32_t>(rng() % 20), s.origin(), s.pitch(),
+                      static_cast<std::int32_t>(rng() % 12) - 4, static_cast<std::int32_t>(rng() % 12) - 4,
+                      1 + static_cast<std::int32_t>(rng() % 12), 1 + static_cast<std::int32_t>(rng() % 12), 0, 0, 0,
+                      0};
+        if (!cutAxis(a.dx, a.dw, a.sx, a.sw, t.width, s.width, a.left, a.right) ||
+            !cutAxis(a.dy, a.dh, a.sy, a.sh, t.height, s.height, a.top, a.bottom))
+            continue;
+        ++drawn;
+        PixelPlane expected = t.copy();
+        ASSERT_TRUE(stretchRows(SampleOp::Copy, SampleFormat::Rgb, SampleFormat::Rgb, a, 255));
+        for (std::int32_t j = a.top; j < a.dh - a.bottom; ++j)
+            for (std::int32_t i = a.left; i < a.dw - a.right; ++i)
+                for (int c = 0; c < 3; ++c)
+                    expected.at(a.dx + i, a.dy + j)[c] = s.at(a.sx + i * a.sw / a.dw, a.sy + j * a.sh / a.dh)[c];
+        for (std::size_t i = 0; i < t.size(); ++i) ASSERT_EQ(t.block[i], expected.block[i]) << "round " << round;
+    }
+    EXPECT_GT(drawn, 100);
 }
 
 }  // namespace
