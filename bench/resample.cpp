@@ -40,9 +40,23 @@ void blurBench(benchmark::State& state, SampleFormat format) {
     const std::int32_t radius = static_cast<std::int32_t>(state.range(0));
     const auto source = randomBytes(static_cast<std::size_t>(kWidth) * kHeight * bytes, 1, false);
     std::vector<std::uint8_t> target(source.size());
-    const lumo::image::BoxBlurArgs args{target.data(), kWidth * bytes, 0,      0,      kWidth, kHeight,
-                                        source.data(), kWidth * bytes, 0,      0,      kWidth, kHeight,
-                                        0,             0,              radius, radius, (2 * radius + 1) * (2 * radius + 1)};
+    const lumo::image::BoxBlurArgs args{.target = target.data(),
+                                        .targetPitch = kWidth * bytes,
+                                        .dx = 0,
+                                        .dy = 0,
+                                        .dw = kWidth,
+                                        .dh = kHeight,
+                                        .source = source.data(),
+                                        .sourcePitch = kWidth * bytes,
+                                        .sx = 0,
+                                        .sy = 0,
+                                        .sw = kWidth,
+                                        .sh = kHeight,
+                                        .ox = 0,
+                                        .oy = 0,
+                                        .rx = radius,
+                                        .ry = radius,
+                                        .divisor = (2 * radius + 1) * (2 * radius + 1)};
     for (auto _ : state) {
         lumo::image::boxBlur(format, format, args);
         benchmark::ClobberMemory();
@@ -91,8 +105,8 @@ void pixmanScale(benchmark::State& state, pixman_format_code_t format, pixman_op
     const ScaleSizes z = sizesOf(state);
     auto source = randomBytes(static_cast<std::size_t>(z.sw) * z.sh * 4, 2, true);
     auto target = randomBytes(static_cast<std::size_t>(z.dw) * z.dh * 4, 3, true);
-    pixman_image_t* src = pixman_image_create_bits(format, z.sw, z.sh, reinterpret_cast<std::uint32_t*>(source.data()),
-                                                   z.sw * 4);
+    pixman_image_t* src =
+        pixman_image_create_bits(format, z.sw, z.sh, reinterpret_cast<std::uint32_t*>(source.data()), z.sw * 4);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, z.dw, z.dh,
                                                    reinterpret_cast<std::uint32_t*>(target.data()), z.dw * 4);
     pixman_transform_t transform;

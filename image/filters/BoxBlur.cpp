@@ -62,7 +62,9 @@ struct Quantiser {
     std::uint64_t magic;    // 2^64 / divisor rounded up; 0 for divisor 1
 
     Quantiser(std::int32_t d, bool useReciprocal)
-        : divisor(static_cast<std::uint64_t>(d)), reciprocal(useReciprocal), inverse(65536 / divisor),
+        : divisor(static_cast<std::uint64_t>(d)),
+          reciprocal(useReciprocal),
+          inverse(65536 / divisor),
           magic(divisor > 1 ? ~std::uint64_t{0} / divisor + 1 : 0) {}
 
     std::uint64_t divide(std::uint64_t x) const {
@@ -166,11 +168,16 @@ bool boxBlur(SampleFormat targetFormat, SampleFormat sourceFormat, const BoxBlur
         clearRect(args, bytesPerSample(targetFormat));
         return true;
     }
-    if (targetFormat == F::Argb && sourceFormat == F::Argb) blur<Sums::Weighted, 4, 4>(args);
-    else if (targetFormat == F::Argb && sourceFormat == F::Rgb) blur<Sums::Weighted, 4, 3>(args);
-    else if (targetFormat == F::Rgb && sourceFormat == F::Argb) blur<Sums::Weighted, 3, 4>(args);
-    else if (targetFormat == F::Rgb && sourceFormat == F::Rgb) blur<Sums::Colour, 3, 3>(args);
-    else blur<Sums::Value, 1, 1>(args);
+    if (targetFormat == F::Argb && sourceFormat == F::Argb)
+        blur<Sums::Weighted, 4, 4>(args);
+    else if (targetFormat == F::Argb && sourceFormat == F::Rgb)
+        blur<Sums::Weighted, 4, 3>(args);
+    else if (targetFormat == F::Rgb && sourceFormat == F::Argb)
+        blur<Sums::Weighted, 3, 4>(args);
+    else if (targetFormat == F::Rgb && sourceFormat == F::Rgb)
+        blur<Sums::Colour, 3, 3>(args);
+    else
+        blur<Sums::Value, 1, 1>(args);
     return true;
 }
 

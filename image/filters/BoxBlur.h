@@ -28,7 +28,7 @@ struct BoxBlurArgs {
     // The window position (ax - sx, ay - sy) on which target pixel (dx, dy) is
     // centred; target pixel (dx + i, dy + j) is centred on (ox + i, oy + j).
     std::int32_t ox, oy;
-    std::int32_t rx, ry;  // a negative radius makes every box empty
+    std::int32_t rx, ry;   // a negative radius makes every box empty
     std::int32_t divisor;  // below 1 counts as 1
 };
 

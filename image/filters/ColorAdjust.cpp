@@ -53,16 +53,21 @@ struct AdjustHsl {
         if (diff > 2) sat = sum > 256 ? diff * 256 / (512 - sum) : diff * 256 / sum;
         std::int32_t hue = 0;
         if (mx != mn) {
-            if (r == mx) hue = (g - b) * 256 / diff;
-            else if (g == mx) hue = (b - r) * 256 / diff + 512;
-            else hue = (r - g) * 256 / diff + 1024;
+            if (r == mx)
+                hue = (g - b) * 256 / diff;
+            else if (g == mx)
+                hue = (b - r) * 256 / diff + 512;
+            else
+                hue = (r - g) * 256 / diff + 1024;
         }
         const std::int32_t toward = lightness < 0 ? 0 : 255;
         l = std::clamp(l + ((toward - l) * std::abs(lightness) >> 8), 0, 256);
         const std::int32_t s2 = std::clamp(factor * sat / 256, 0, 256);
         hue += shift;
-        if (hue < 0) hue += 1536;
-        else if (hue >= 1536) hue -= 1536;
+        if (hue < 0)
+            hue += 1536;
+        else if (hue >= 1536)
+            hue -= 1536;
         const std::int32_t f = l < 128 ? s2 * l >> 8 : s2 - (s2 * l >> 8);
         writeHue(d, l - f, l + f, HuePositions(hue));
     }
@@ -73,8 +78,10 @@ struct Colorize {
     std::int32_t saturation, lightness;
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
         std::int32_t l = (std::min({s[0], s[1], s[2]}) + std::max({s[0], s[1], s[2]})) >> 1;
-        if (lightness > 0) l += (256 - l) * lightness >> 8;
-        else if (lightness < 0) l += lightness * l >> 8;
+        if (lightness > 0)
+            l += (256 - l) * lightness >> 8;
+        else if (lightness < 0)
+            l += lightness * l >> 8;
         l = std::clamp(l, 0, 256);
         const std::int32_t hi = l > 127 ? l + saturation - (l * saturation >> 8) : l * (saturation + 256) >> 8;
         writeHue(d, 2 * l - hi, hi, positions);
@@ -84,7 +91,8 @@ struct Colorize {
 struct Monochrome {
     std::int32_t k[3];
     explicit Monochrome(std::uint32_t colour)
-        : k{static_cast<std::int32_t>(colour & 0xFF) * 256 / 255, static_cast<std::int32_t>((colour >> 8) & 0xFF) * 256 / 255,
+        : k{static_cast<std::int32_t>(colour & 0xFF) * 256 / 255,
+            static_cast<std::int32_t>((colour >> 8) & 0xFF) * 256 / 255,
             static_cast<std::int32_t>((colour >> 16) & 0xFF) * 256 / 255} {}
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
         const std::int32_t grey = (s[0] + 4 * s[1] + 2 * s[2]) / 7;
@@ -94,7 +102,9 @@ struct Monochrome {
 
 // The parameters arrive normalised; anything else is brought into range here
 // so that no position falls outside the hue circle.
-std::int32_t normaliseHue(std::int32_t h) { return static_cast<std::int32_t>(((std::int64_t{h} % 1536) + 1536) % 1536); }
+std::int32_t normaliseHue(std::int32_t h) {
+    return static_cast<std::int32_t>(((std::int64_t{h} % 1536) + 1536) % 1536);
+}
 
 AdjustHsl adjustOf(const HslParams& p) {
     return {normaliseHue(p.hue), std::clamp(p.saturation, 0, 2560), std::clamp(p.lightness, -256, 256)};

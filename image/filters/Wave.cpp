@@ -15,8 +15,8 @@ namespace {
 // walks step by their own strides.
 template <std::int32_t SB>
 void waveLine(std::uint8_t* bandFirst, std::ptrdiff_t targetStep, const std::uint8_t* sourceFirst,
-              std::ptrdiff_t sourceStep, std::int64_t length, std::int64_t bandStart,
-              std::int64_t bandLength, std::int64_t start) {
+              std::ptrdiff_t sourceStep, std::int64_t length, std::int64_t bandStart, std::int64_t bandLength,
+              std::int64_t start) {
     const std::int64_t bandEnd = bandStart + bandLength;
     const std::int64_t a = std::clamp(start, bandStart, bandEnd);
     const std::int64_t b = std::clamp(start + length, bandStart, bandEnd);
@@ -55,8 +55,8 @@ void waveColumns(ImageBitmap& target, const ImageBitmap& source, const WaveParam
     for (std::int32_t i = 0; i < p.width; ++i) {
         const std::int64_t start = std::int64_t{p.dy} + waveShift(p, i);
         waveLine<SB>(target.getPixelAddress(p.dx + i, p.bandStart), target.getPitch(),
-                     source.getPixelAddress(p.sx + i, p.sy), source.getPitch(), p.height, p.bandStart,
-                     p.bandLength, start);
+                     source.getPixelAddress(p.sx + i, p.sy), source.getPitch(), p.height, p.bandStart, p.bandLength,
+                     start);
     }
 }
 
@@ -74,8 +74,12 @@ std::int64_t waveShift(const WaveParams& p, std::int32_t index) {
     return std::clamp(shift, -limit, limit);
 }
 
-void waveRowsArgb(ImageBitmap& target, const ImageBitmap& source, const WaveParams& p) { waveRows<4>(target, source, p); }
-void waveRowsRgb(ImageBitmap& target, const ImageBitmap& source, const WaveParams& p) { waveRows<3>(target, source, p); }
+void waveRowsArgb(ImageBitmap& target, const ImageBitmap& source, const WaveParams& p) {
+    waveRows<4>(target, source, p);
+}
+void waveRowsRgb(ImageBitmap& target, const ImageBitmap& source, const WaveParams& p) {
+    waveRows<3>(target, source, p);
+}
 void waveColumnsArgb(ImageBitmap& target, const ImageBitmap& source, const WaveParams& p) {
     waveColumns<4>(target, source, p);
 }

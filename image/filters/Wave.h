@@ -14,14 +14,14 @@ namespace lumo::image {
 struct WaveParams {
     ImageBitmap* target;
     const Image* source;
-    std::int32_t dx, dy;  // target position of the source's top-left pixel before displacement
-    std::int32_t sx, sy;  // first source pixel
-    std::int32_t width, height;  // source columns and rows to use
-    std::int32_t amplitude;  // largest displacement in pixels; the sign flips the wave
-    std::int32_t period;     // wave length in rows (columns); 0 displaces nothing
-    std::int32_t phase;      // degrees
+    std::int32_t dx, dy;                 // target position of the source's top-left pixel before displacement
+    std::int32_t sx, sy;                 // first source pixel
+    std::int32_t width, height;          // source columns and rows to use
+    std::int32_t amplitude;              // largest displacement in pixels; the sign flips the wave
+    std::int32_t period;                 // wave length in rows (columns); 0 displaces nothing
+    std::int32_t phase;                  // degrees
     std::int32_t bandStart, bandLength;  // target columns (rows) of the band
-    std::int32_t offset;  // index of the first row (column) drawn, counted from the unclipped first one
+    std::int32_t offset;                 // index of the first row (column) drawn, counted from the unclipped first one
 };
 
 // The displacement of row (column) index: trunc(sin(2 pi (offset + index) /

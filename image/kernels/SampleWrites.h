@@ -53,14 +53,15 @@ template <bool O>
 struct SampleWrite<SampleOp::Draw, SampleFormat::Argb, SampleFormat::Argb, O> {
     std::int32_t opacity;
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
-        if constexpr (O) compositeArgbOverOpacity(d, s, opacity);
-        else compositeArgbOver(d, s);
+        if constexpr (O)
+            compositeArgbOverOpacity(d, s, opacity);
+        else
+            compositeArgbOver(d, s);
     }
 };
 
 template <SampleFormat S, bool O>
-    requires(S == SampleFormat::Rgb || S == SampleFormat::Bs)
-struct SampleWrite<SampleOp::Draw, SampleFormat::Argb, S, O> {
+requires(S == SampleFormat::Rgb || S == SampleFormat::Bs) struct SampleWrite<SampleOp::Draw, SampleFormat::Argb, S, O> {
     std::int32_t opacity;
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
         const sample_detail::Colour<S> c(s);
@@ -74,13 +75,14 @@ struct SampleWrite<SampleOp::Draw, SampleFormat::Argb, S, O> {
 };
 
 template <SampleFormat S, bool O>
-    requires(S == SampleFormat::Rgb || S == SampleFormat::Bs)
-struct SampleWrite<SampleOp::Draw, SampleFormat::Rgb, S, O> {
+requires(S == SampleFormat::Rgb || S == SampleFormat::Bs) struct SampleWrite<SampleOp::Draw, SampleFormat::Rgb, S, O> {
     std::int32_t opacity;
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
         const sample_detail::Colour<S> c(s);
-        if constexpr (O) blend_detail::lerpShift(d, c.get(), opacity & 0xFF);
-        else blend_detail::storeColor(d, c.get());
+        if constexpr (O)
+            blend_detail::lerpShift(d, c.get(), opacity & 0xFF);
+        else
+            blend_detail::storeColor(d, c.get());
     }
 };
 
@@ -88,8 +90,10 @@ template <bool O>
 struct SampleWrite<SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Argb, O> {
     std::int32_t opacity;
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
-        if constexpr (O) lerpRgb24ByArgb(d, s, opacity);
-        else blendColorOverRgb24(d, s);
+        if constexpr (O)
+            lerpRgb24ByArgb(d, s, opacity);
+        else
+            blendColorOverRgb24(d, s);
     }
 };
 
@@ -99,19 +103,22 @@ template <bool O>
 struct SampleWrite<SampleOp::Add, SampleFormat::Argb, SampleFormat::Argb, O> {
     std::int32_t opacity;
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
-        if constexpr (O) blendArgbArgbOpacity<20>(d, s, opacity);
-        else blendArgbArgb<20>(d, s);
+        if constexpr (O)
+            blendArgbArgbOpacity<20>(d, s, opacity);
+        else
+            blendArgbArgb<20>(d, s);
     }
 };
 
 template <SampleFormat S, bool O>
-    requires(S == SampleFormat::Rgb || S == SampleFormat::Bs)
-struct SampleWrite<SampleOp::Add, SampleFormat::Argb, S, O> {
+requires(S == SampleFormat::Rgb || S == SampleFormat::Bs) struct SampleWrite<SampleOp::Add, SampleFormat::Argb, S, O> {
     std::int32_t opacity;
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
         const sample_detail::Colour<S> c(s);
-        if constexpr (O) blendArgbRgbOpacity<20>(d, c.get(), opacity);
-        else blendArgbRgb<20>(d, c.get());
+        if constexpr (O)
+            blendArgbRgbOpacity<20>(d, c.get(), opacity);
+        else
+            blendArgbRgb<20>(d, c.get());
     }
 };
 
@@ -119,8 +126,10 @@ template <bool O>
 struct SampleWrite<SampleOp::Add, SampleFormat::Rgb, SampleFormat::Argb, O> {
     std::int32_t opacity;
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
-        if constexpr (O) blendRgbArgbOpacity<20>(d, s, opacity);
-        else blendRgbArgb<20>(d, s);
+        if constexpr (O)
+            blendRgbArgbOpacity<20>(d, s, opacity);
+        else
+            blendRgbArgb<20>(d, s);
     }
 };
 
@@ -142,8 +151,10 @@ struct SampleWrite<SampleOp::Add, SampleFormat::Rgb, SampleFormat::Bs, O> {
     std::int32_t opacity;
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
         const sample_detail::Colour<SampleFormat::Bs> c(s);
-        if constexpr (O) blendRgbRgbOpacity<20>(d, c.get(), opacity);
-        else blendRgbRgb<20>(d, c.get());
+        if constexpr (O)
+            blendRgbRgbOpacity<20>(d, c.get(), opacity);
+        else
+            blendRgbRgb<20>(d, c.get());
     }
 };
 
@@ -153,8 +164,10 @@ template <bool O>
 struct SampleWrite<SampleOp::Copy, SampleFormat::Rgb, SampleFormat::Rgb, O> {
     std::int32_t opacity;
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
-        if constexpr (O) blend_detail::lerpShift(d, s, opacity & 0xFF);
-        else blend_detail::storeColor(d, s);
+        if constexpr (O)
+            blend_detail::lerpShift(d, s, opacity & 0xFF);
+        else
+            blend_detail::storeColor(d, s);
     }
 };
 
@@ -169,8 +182,10 @@ bool withSampleWrite(SampleOp op, SampleFormat t, SampleFormat s, std::int32_t o
         if constexpr (requires { SampleWrite<Op, T, S, false>{0}; }) {
             using TB = std::integral_constant<std::int32_t, bytesPerSample(T)>;
             using SB = std::integral_constant<std::int32_t, bytesPerSample(S)>;
-            if (opacity >= 255) body(SampleWrite<Op, T, S, false>{opacity}, TB{}, SB{});
-            else if (opacity > 0) body(SampleWrite<Op, T, S, true>{opacity}, TB{}, SB{});
+            if (opacity >= 255)
+                body(SampleWrite<Op, T, S, false>{opacity}, TB{}, SB{});
+            else if (opacity > 0)
+                body(SampleWrite<Op, T, S, true>{opacity}, TB{}, SB{});
             return true;
         } else {
             return false;
@@ -178,24 +193,33 @@ bool withSampleWrite(SampleOp op, SampleFormat t, SampleFormat s, std::int32_t o
     };
     const auto bySource = [&]<SampleOp Op, SampleFormat T>() {
         switch (s) {
-            case SampleFormat::Rgb: return run.template operator()<Op, T, SampleFormat::Rgb>();
-            case SampleFormat::Argb: return run.template operator()<Op, T, SampleFormat::Argb>();
-            case SampleFormat::Bs: return run.template operator()<Op, T, SampleFormat::Bs>();
+            case SampleFormat::Rgb:
+                return run.template operator()<Op, T, SampleFormat::Rgb>();
+            case SampleFormat::Argb:
+                return run.template operator()<Op, T, SampleFormat::Argb>();
+            case SampleFormat::Bs:
+                return run.template operator()<Op, T, SampleFormat::Bs>();
         }
         return false;
     };
     const auto byTarget = [&]<SampleOp Op>() {
         switch (t) {
-            case SampleFormat::Rgb: return bySource.template operator()<Op, SampleFormat::Rgb>();
-            case SampleFormat::Argb: return bySource.template operator()<Op, SampleFormat::Argb>();
-            case SampleFormat::Bs: return false;
+            case SampleFormat::Rgb:
+                return bySource.template operator()<Op, SampleFormat::Rgb>();
+            case SampleFormat::Argb:
+                return bySource.template operator()<Op, SampleFormat::Argb>();
+            case SampleFormat::Bs:
+                return false;
         }
         return false;
     };
     switch (op) {
-        case SampleOp::Draw: return byTarget.template operator()<SampleOp::Draw>();
-        case SampleOp::Add: return byTarget.template operator()<SampleOp::Add>();
-        case SampleOp::Copy: return byTarget.template operator()<SampleOp::Copy>();
+        case SampleOp::Draw:
+            return byTarget.template operator()<SampleOp::Draw>();
+        case SampleOp::Add:
+            return byTarget.template operator()<SampleOp::Add>();
+        case SampleOp::Copy:
+            return byTarget.template operator()<SampleOp::Copy>();
     }
     return false;
 }

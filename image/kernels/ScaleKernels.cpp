@@ -54,8 +54,10 @@ void scale(const Write& write, const ScaleArgs& a, const std::vector<std::int32_
         const std::int64_t r = v >> 16;
         const std::int32_t g = v & 0xFFFF;
         if (r != held) {
-            if (r == held + 1 && previous != 0) std::swap(first, second);
-            else resampleRow<SB>(sourceRow(r), columns, first.data());
+            if (r == held + 1 && previous != 0)
+                std::swap(first, second);
+            else
+                resampleRow<SB>(sourceRow(r), columns, first.data());
         }
         if (g != 0 && !(r == held && previous != 0)) resampleRow<SB>(sourceRow(r + 1), columns, second.data());
         std::uint8_t* d = targetRow;
@@ -79,17 +81,15 @@ void scale(const Write& write, const ScaleArgs& a, const std::vector<std::int32_
 }  // namespace
 
 bool scaleRows(SampleFormat targetFormat, SampleFormat sourceFormat, const ScaleArgs& args, std::int32_t opacity) {
-    return withSampleWrite(SampleOp::Draw, targetFormat, sourceFormat, opacity,
-                           [&](const auto& write, auto tb, auto sb) {
-                               const auto columns = buildScaleCoordinates(args.dx, args.dw, args.sx, args.sw,
-                                                                          args.left, args.right, args.lowX,
-                                                                          args.highX);
-                               const auto rows = buildScaleCoordinates(args.dy, args.dh, args.sy, args.sh, args.top,
-                                                                       args.bottom, args.lowY, args.highY);
-                               if (columns.empty() || rows.empty()) return;
-                               scale<std::decay_t<decltype(write)>, decltype(tb)::value, decltype(sb)::value>(
-                                   write, args, columns, rows);
-                           });
+    return withSampleWrite(
+        SampleOp::Draw, targetFormat, sourceFormat, opacity, [&](const auto& write, auto tb, auto sb) {
+            const auto columns =
+                buildScaleCoordinates(args.dx, args.dw, args.sx, args.sw, args.left, args.right, args.lowX, args.highX);
+            const auto rows =
+                buildScaleCoordinates(args.dy, args.dh, args.sy, args.sh, args.top, args.bottom, args.lowY, args.highY);
+            if (columns.empty() || rows.empty()) return;
+            scale<std::decay_t<decltype(write)>, decltype(tb)::value, decltype(sb)::value>(write, args, columns, rows);
+        });
 }
 
 }  // namespace lumo::image

@@ -26,11 +26,11 @@ std::vector<std::int32_t> buildScaleCoordinates(double targetOrigin, double targ
 struct ScaleArgs {
     std::uint8_t* target;  // pixel (0, 0)
     std::int32_t targetPitch;
-    double dx, dy, dw, dh;  // the unclipped target rectangle
+    double dx, dy, dw, dh;                  // the unclipped target rectangle
     std::int32_t left, top, right, bottom;  // the clipped target edges; right and bottom exclusive
-    const std::uint8_t* source;  // pixel (0, 0)
+    const std::uint8_t* source;             // pixel (0, 0)
     std::int32_t sourcePitch;
-    double sx, sy, sw, sh;  // the source rectangle
+    double sx, sy, sw, sh;                  // the source rectangle
     std::int32_t lowX, lowY, highX, highY;  // the source pixels that may be read: lowX .. highX - 1
 };
 

@@ -40,8 +40,8 @@ void transform(const Write& write, const TransformBlitSetup& t) {
         u += skip * du;
         v += skip * dv;
         if (skip < t.width && u >= left && u < right && v >= top && v < bottom) {
-            const std::int64_t n = std::min({runSteps(u, du, left, right), runSteps(v, dv, top, bottom),
-                                             std::int64_t{t.width} - skip});
+            const std::int64_t n =
+                std::min({runSteps(u, du, left, right), runSteps(v, dv, top, bottom), std::int64_t{t.width} - skip});
             std::uint8_t* d = row + skip * TB;
             for (std::int64_t i = 0; i < n; ++i, d += TB, u += du, v += dv)
                 write(d, t.source + (v >> 13) * t.sourcePitch + (u >> 13) * SB);

@@ -29,8 +29,7 @@ bool readPpm(const char* path, Picture& p) {
     int maxval = 0;
     in >> magic >> p.width >> p.height >> maxval;
     in.get();
-    if (!in || magic != "P6" || maxval != 255 || p.width <= 0 || p.height <= 0 || p.width > 16384 ||
-        p.height > 16384)
+    if (!in || magic != "P6" || maxval != 255 || p.width <= 0 || p.height <= 0 || p.width > 16384 || p.height > 16384)
         return false;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(p.width) * p.height * 3);
     in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
@@ -64,18 +63,32 @@ int main(int argc, char** argv) {
     if (mode == "blur" && argc == 5 && readPpm(argv[3], in)) {
         const std::int32_t r = std::atoi(argv[2]);
         out = Picture{in.width, in.height, std::vector<std::uint8_t>(in.bgr.size())};
-        const BoxBlurArgs args{out.bgr.data(), out.width * 3, 0,        0,         out.width, out.height,
-                               in.bgr.data(),  in.width * 3,  0,        0,         in.width,  in.height,
-                               0,              0,             r,        r,         (2 * r + 1) * (2 * r + 1)};
+        const BoxBlurArgs args{out.bgr.data(),
+                               out.width * 3,
+                               0,
+                               0,
+                               out.width,
+                               out.height,
+                               in.bgr.data(),
+                               in.width * 3,
+                               0,
+                               0,
+                               in.width,
+                               in.height,
+                               0,
+                               0,
+                               r,
+                               r,
+                               (2 * r + 1) * (2 * r + 1)};
         boxBlur(SampleFormat::Rgb, SampleFormat::Rgb, args);
         return writePpm(argv[4], out) ? 0 : 1;
     }
     if (mode == "half" && argc == 4 && readPpm(argv[2], in)) {
         out = Picture{in.width / 2, in.height / 2, {}};
         out.bgr.resize(static_cast<std::size_t>(out.width) * out.height * 3);
-        const StretchArgs args{out.bgr.data(), out.width * 3, 0,        0,         out.width, out.height,
-                               in.bgr.data(),  in.width * 3,  0,        0,         in.width,  in.height,
-                               0,              0,             0,        0};
+        const StretchArgs args{
+            out.bgr.data(), out.width * 3, 0, 0, out.width, out.height, in.bgr.data(), in.width * 3, 0, 0,
+            in.width,       in.height,     0, 0, 0,         0};
         copyStretchedRgbRgb(args, 255);
         return writePpm(argv[3], out) ? 0 : 1;
     }

@@ -1,10 +1,9 @@
-#include "image/filters/AreaAverage.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
+#include "image/filters/AreaAverage.h"
 #include "tests/image/kernels/PixelPlane.h"
 
 namespace lumo::image {
@@ -47,9 +46,9 @@ TEST(AreaAverage, BlocksOfARow) {
         std::vector<int> expected;  // -1: not written
     };
     const Case cases[] = {
-        {{30, 60, 91}, 2, 0, {30, 75}},          // 3 onto 2: column 0 alone, then 1 and 2
-        {{1, 2}, 1, 0, {1}},                      // truncates
-        {{8, 9, 40, 50, 60}, 2, 1, {-1, 50}},     // left = 1 starts at floor(5 / 2) = 2
+        {{30, 60, 91}, 2, 0, {30, 75}},                            // 3 onto 2: column 0 alone, then 1 and 2
+        {{1, 2}, 1, 0, {1}},                                       // truncates
+        {{8, 9, 40, 50, 60}, 2, 1, {-1, 50}},                      // left = 1 starts at floor(5 / 2) = 2
         {{0, 255, 255, 255, 255, 255, 0}, 3, 0, {127, 255, 170}},  // blocks of 2, 2 and 3
     };
     for (const Case& c : cases) {
@@ -127,7 +126,8 @@ TEST(AreaAverage, RectanglesAwayFromTheOrigin) {
                 int sum = 0, count = 0;
                 if (written)
                     for (std::int32_t v = j * 4 / 3; v < (j + 1) * 4 / 3; ++v)
-                        for (std::int32_t u = i * 7 / 3; u < (i + 1) * 7 / 3; ++u, ++count) sum += s.at(2 + u, 3 + v)[c];
+                        for (std::int32_t u = i * 7 / 3; u < (i + 1) * 7 / 3; ++u, ++count)
+                            sum += s.at(2 + u, 3 + v)[c];
                 EXPECT_EQ(t.at(x, y)[c], written ? sum / count : 0) << x << "," << y;
             }
         }

@@ -1,5 +1,3 @@
-#include "image/filters/BoxBlur.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "image/filters/BoxBlur.h"
 #include "tests/image/kernels/PixelPlane.h"
 
 namespace lumo::image {
@@ -16,8 +15,8 @@ using resample_test::PixelPlane;
 
 BoxBlurArgs argsFor(const PixelPlane& t, const PixelPlane& s, std::int32_t ox, std::int32_t oy, std::int32_t rx,
                     std::int32_t ry, std::int32_t divisor) {
-    return {t.origin(), t.pitch(), 0, 0, t.width, t.height, s.origin(), s.pitch(), 0, 0, s.width, s.height,
-            ox,         oy,        rx, ry, divisor};
+    return {t.origin(), t.pitch(), 0,        0,  t.width, t.height, s.origin(), s.pitch(), 0,
+            0,          s.width,   s.height, ox, oy,      rx,       ry,         divisor};
 }
 
 // The result rules applied to boxes summed pixel by pixel.
@@ -35,8 +34,10 @@ void referenceBlur(SampleFormat tf, SampleFormat sf, PixelPlane& t, const PixelP
         for (std::int32_t i = 0; i < t.width; ++i) {
             std::uint64_t sum[4] = {};
             const std::int64_t cx = std::int64_t{a.ox} + i, cy = std::int64_t{a.oy} + j;
-            for (std::int64_t y = std::max<std::int64_t>(cy - a.ry, 0); y <= std::min<std::int64_t>(cy + a.ry, s.height - 1); ++y)
-                for (std::int64_t x = std::max<std::int64_t>(cx - a.rx, 0); x <= std::min<std::int64_t>(cx + a.rx, s.width - 1); ++x) {
+            for (std::int64_t y = std::max<std::int64_t>(cy - a.ry, 0);
+                 y <= std::min<std::int64_t>(cy + a.ry, s.height - 1); ++y)
+                for (std::int64_t x = std::max<std::int64_t>(cx - a.rx, 0);
+                     x <= std::min<std::int64_t>(cx + a.rx, s.width - 1); ++x) {
                     const std::uint8_t* p = s.at(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
                     if (sf == SampleFormat::Bs) {
                         sum[0] += p[0];
@@ -56,8 +57,10 @@ void referenceBlur(SampleFormat tf, SampleFormat sf, PixelPlane& t, const PixelP
             } else if (sum[3] / div == 0) {
                 for (int c = 0; c < t.bytes; ++c) d[c] = 0;
             } else {
-                for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(std::min<std::uint64_t>(sum[c] / sum[3], 255));
-                if (tf == SampleFormat::Argb) d[3] = static_cast<std::uint8_t>(std::min<std::uint64_t>(sum[3] / div, 255));
+                for (int c = 0; c < 3; ++c)
+                    d[c] = static_cast<std::uint8_t>(std::min<std::uint64_t>(sum[c] / sum[3], 255));
+                if (tf == SampleFormat::Argb)
+                    d[3] = static_cast<std::uint8_t>(std::min<std::uint64_t>(sum[3] / div, 255));
             }
         }
 }
@@ -101,16 +104,46 @@ TEST(BoxBlur, ResultRules) {
     };
     const Case cases[] = {
         {"box wholly outside the window", SampleFormat::Argb, SampleFormat::Rgb, {9, 9, 9}, 5, 2, 1, {0, 0, 0, 0}},
-        {"low alpha into 24-bit is black", SampleFormat::Rgb, SampleFormat::Argb, {200, 100, 50, 2}, 0, 0, 3,
+        {"low alpha into 24-bit is black",
+         SampleFormat::Rgb,
+         SampleFormat::Argb,
+         {200, 100, 50, 2},
+         0,
+         0,
+         3,
          {0, 0, 0}},
-        {"24-bit from 32-bit is the weighted colour", SampleFormat::Rgb, SampleFormat::Argb,
-         {200, 100, 50, 255, 0, 0, 0, 0}, 0, 1, 1, {200, 100, 50}},
-        {"24-bit source counts alpha 255", SampleFormat::Argb, SampleFormat::Rgb, {90, 60, 30, 30, 60, 90}, 0, 1, 2,
+        {"24-bit from 32-bit is the weighted colour",
+         SampleFormat::Rgb,
+         SampleFormat::Argb,
+         {200, 100, 50, 255, 0, 0, 0, 0},
+         0,
+         1,
+         1,
+         {200, 100, 50}},
+        {"24-bit source counts alpha 255",
+         SampleFormat::Argb,
+         SampleFormat::Rgb,
+         {90, 60, 30, 30, 60, 90},
+         0,
+         1,
+         2,
          {60, 60, 60, 255}},
-        {"the reciprocal is one lower", SampleFormat::Rgb, SampleFormat::Rgb, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, 1, 3,
+        {"the reciprocal is one lower",
+         SampleFormat::Rgb,
+         SampleFormat::Rgb,
+         {1, 1, 1, 1, 1, 1, 1, 1, 1},
+         1,
+         1,
+         3,
          {0, 0, 0}},
-        {"the quotient for a large divisor", SampleFormat::Rgb, SampleFormat::Rgb, {255, 255, 255, 255, 1, 0}, 0, 1,
-         256, {1, 1, 0}},
+        {"the quotient for a large divisor",
+         SampleFormat::Rgb,
+         SampleFormat::Rgb,
+         {255, 255, 255, 255, 1, 0},
+         0,
+         1,
+         256,
+         {1, 1, 0}},
         {"brightening saturates", SampleFormat::Bs, SampleFormat::Bs, {200, 200, 200}, 1, 1, 1, {255}},
         {"8-bit reciprocal", SampleFormat::Bs, SampleFormat::Bs, {2, 1}, 0, 1, 3, {0}},
     };
@@ -196,13 +229,12 @@ TEST(BoxBlur, LargeSumsDivideExactly) {
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x)
             for (int c = 0; c < 3; ++c) sum[c] += s.at(x, y)[c];
-    const std::int32_t divisors[] = {1, 2, 3, 7, 255, 256, 4097, 7681, 7683, 9999, 65535, 1 << 20,
-                                     std::numeric_limits<std::int32_t>::max()};
+    const std::int32_t divisors[] = {
+        1, 2, 3, 7, 255, 256, 4097, 7681, 7683, 9999, 65535, 1 << 20, std::numeric_limits<std::int32_t>::max()};
     for (const std::int32_t divisor : divisors) {
         PixelPlane t(1, 1, 3);
         ASSERT_TRUE(boxBlur(SampleFormat::Rgb, SampleFormat::Rgb, argsFor(t, s, 40, 40, 1000, 1000, divisor)));
-        for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(t.at(0, 0)[c], std::min<std::uint64_t>(sum[c] / divisor, 255)) << divisor;
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(t.at(0, 0)[c], std::min<std::uint64_t>(sum[c] / divisor, 255)) << divisor;
     }
 }
 
@@ -222,7 +254,8 @@ TEST(BoxBlur, RectangleAndWindowInsideLargerImages) {
                   argsFor(expectedBox, window, -1, 1, 2, 1, 5));
     PixelPlane expected = t.copy();
     for (std::int32_t y = 0; y < 5; ++y)
-        for (std::int32_t x = 0; x < 4; ++x) std::copy(expectedBox.at(x, y), expectedBox.at(x, y) + 4, expected.at(3 + x, 2 + y));
+        for (std::int32_t x = 0; x < 4; ++x)
+            std::copy(expectedBox.at(x, y), expectedBox.at(x, y) + 4, expected.at(3 + x, 2 + y));
     ASSERT_TRUE(boxBlur(SampleFormat::Argb, SampleFormat::Argb, a));
     for (std::size_t i = 0; i < t.size(); ++i) EXPECT_EQ(t.block[i], expected.block[i]) << i;
 }

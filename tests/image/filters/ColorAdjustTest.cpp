@@ -1,5 +1,3 @@
-#include "image/filters/ColorAdjust.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +5,7 @@
 
 #include "image/ImageBARGB.h"
 #include "image/ImageBRGB.h"
+#include "image/filters/ColorAdjust.h"
 
 namespace lumo::image {
 namespace {

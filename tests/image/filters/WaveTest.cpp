@@ -1,5 +1,3 @@
-#include "image/filters/Wave.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -7,6 +5,7 @@
 
 #include "image/ImageBARGB.h"
 #include "image/ImageBRGB.h"
+#include "image/filters/Wave.h"
 
 namespace lumo::image {
 namespace {
@@ -58,8 +57,10 @@ struct Line {
 template <class SourceImage>
 Line drawLine(bool vertical, bool fromRgb, std::int32_t start, std::int32_t bandStart, std::int32_t bandLength) {
     std::unique_ptr<ImageBitmap> source;
-    if (fromRgb) source = ImageBRGB::create(vertical ? 1 : 3, vertical ? 3 : 1, 4, true);
-    else source = ImageBARGB::create(vertical ? 1 : 3, vertical ? 3 : 1, true);
+    if (fromRgb)
+        source = ImageBRGB::create(vertical ? 1 : 3, vertical ? 3 : 1, 4, true);
+    else
+        source = ImageBARGB::create(vertical ? 1 : 3, vertical ? 3 : 1, true);
     for (std::int32_t k = 0; k < 3; ++k) {
         std::uint8_t* p = source->getPixelAddress(vertical ? 0 : k, vertical ? k : 0);
         p[0] = static_cast<std::uint8_t>(k + 1);
@@ -75,8 +76,10 @@ Line drawLine(bool vertical, bool fromRgb, std::int32_t start, std::int32_t band
     p.height = vertical ? 3 : 1;
     p.bandStart = bandStart;
     p.bandLength = bandLength;
-    if (vertical) (fromRgb ? waveColumnsRgb : waveColumnsArgb)(*target, *source, p);
-    else (fromRgb ? waveRowsRgb : waveRowsArgb)(*target, *source, p);
+    if (vertical)
+        (fromRgb ? waveColumnsRgb : waveColumnsArgb)(*target, *source, p);
+    else
+        (fromRgb ? waveRowsRgb : waveRowsArgb)(*target, *source, p);
     Line line;
     for (std::int32_t k = 0; k < 7; ++k) {
         const std::uint8_t* q = target->getPixelAddress(vertical ? 0 : k, vertical ? k : 0);
@@ -114,7 +117,8 @@ TEST(Wave, BandsOfRowsAndColumns) {
 TEST(Wave, RowsMoveByTheirShift) {
     auto source = ImageBARGB::create(2, 4, true);
     for (std::int32_t y = 0; y < 4; ++y)
-        for (std::int32_t x = 0; x < 2; ++x) source->getPixelAddress(x, y)[0] = static_cast<std::uint8_t>(10 * y + x + 1);
+        for (std::int32_t x = 0; x < 2; ++x)
+            source->getPixelAddress(x, y)[0] = static_cast<std::uint8_t>(10 * y + x + 1);
     auto target = ImageBARGB::create(6, 4, true);
     WaveParams p = waveOf(2, 4, 0);
     p.dx = 2;
@@ -125,7 +129,8 @@ TEST(Wave, RowsMoveByTheirShift) {
     waveRowsArgb(*target, *source, p);
     const int expected[4][6] = {{0, 0, 1, 2, 0, 0}, {0, 0, 0, 0, 11, 12}, {0, 0, 21, 22, 0, 0}, {31, 32, 0, 0, 0, 0}};
     for (std::int32_t y = 0; y < 4; ++y)
-        for (std::int32_t x = 0; x < 6; ++x) EXPECT_EQ(target->getPixelAddress(x, y)[0], expected[y][x]) << x << "," << y;
+        for (std::int32_t x = 0; x < 6; ++x)
+            EXPECT_EQ(target->getPixelAddress(x, y)[0], expected[y][x]) << x << "," << y;
 }
 
 TEST(Wave, ClipSpan) {

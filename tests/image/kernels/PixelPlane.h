@@ -17,7 +17,10 @@ struct PixelPlane {
     std::unique_ptr<std::uint8_t[]> block;
 
     PixelPlane(std::int32_t w, std::int32_t h, std::int32_t bytesPerPixel, bool bottomUp_ = false)
-        : width(w), height(h), bytes(bytesPerPixel), bottomUp(bottomUp_),
+        : width(w),
+          height(h),
+          bytes(bytesPerPixel),
+          bottomUp(bottomUp_),
           block(new std::uint8_t[static_cast<std::size_t>(w) * h * bytesPerPixel]()) {}
 
     std::int32_t pitch() const { return bottomUp ? -width * bytes : width * bytes; }

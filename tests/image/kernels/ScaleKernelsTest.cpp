@@ -1,11 +1,10 @@
-#include "image/kernels/ScaleKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "image/kernels/ScaleKernels.h"
 #include "tests/image/kernels/PixelPlane.h"
 
 namespace lumo::image {
@@ -16,7 +15,7 @@ using resample_test::PixelPlane;
 ScaleArgs argsFor(const PixelPlane& t, const PixelPlane& s, double dx, double dy, double dw, double dh, double sx,
                   double sy, double sw, double sh, std::int32_t left, std::int32_t top, std::int32_t right,
                   std::int32_t bottom) {
-    return {t.origin(), t.pitch(), dx, dy, dw, dh, left, top, right, bottom,
+    return {t.origin(), t.pitch(), dx, dy, dw, dh, left, top, right,   bottom,
             s.origin(), s.pitch(), sx, sy, sw, sh, 0,    0,   s.width, s.height};
 }
 
@@ -104,9 +103,8 @@ TEST(ScaleKernels, NothingIsDrawnForEmptyRectanglesOrOpacity) {
     };
     const Case cases[] = {{0.5, 1, 255}, {2, 0, 255}, {2, 2, 0}, {2, 2, -1}};
     for (const Case& c : cases) {
-        EXPECT_TRUE(
-            scaleRows(SampleFormat::Rgb, SampleFormat::Rgb, argsFor(t, s, 0, 0, c.dw, 2, 0, 0, 2, 2, 0, 0, c.right, 2),
-                      c.opacity));
+        EXPECT_TRUE(scaleRows(SampleFormat::Rgb, SampleFormat::Rgb,
+                              argsFor(t, s, 0, 0, c.dw, 2, 0, 0, 2, 2, 0, 0, c.right, 2), c.opacity));
         for (std::size_t i = 0; i < t.size(); ++i) ASSERT_EQ(t.block[i], 0);
     }
     EXPECT_FALSE(scaleRows(SampleFormat::Bs, SampleFormat::Bs, wholeOnto(t, s), 255));
@@ -151,7 +149,8 @@ TEST(ScaleKernels, RandomSweepMatchesDirectSampling) {
         const std::int32_t left = rng() % t.width, top = rng() % t.height;
         const std::int32_t right = left + rng() % (t.width - left + 1), bottom = top + rng() % (t.height - top + 1);
         PixelPlane expected = t.copy();
-        ASSERT_TRUE(scaleRows(tf, sf, argsFor(t, s, dx, dy, dw, dh, sx, sy, sw, sh, left, top, right, bottom), opacity));
+        ASSERT_TRUE(
+            scaleRows(tf, sf, argsFor(t, s, dx, dy, dw, dh, sx, sy, sw, sh, left, top, right, bottom), opacity));
         const auto cols = buildScaleCoordinates(dx, dw, sx, sw, left, right, 0, s.width);
         const auto rows = buildScaleCoordinates(dy, dh, sy, sh, top, bottom, 0, s.height);
         if (!cols.empty() && !rows.empty())

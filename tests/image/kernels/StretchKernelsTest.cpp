@@ -1,10 +1,9 @@
-#include "image/kernels/StretchKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
+#include "image/kernels/StretchKernels.h"
 #include "tests/image/kernels/PixelPlane.h"
 
 namespace lumo::image {
@@ -88,14 +87,10 @@ TEST(StretchKernels, WriteRulesOfTheTwentyFourBitPairs) {
         std::uint8_t d, s, expected;
     };
     const Case cases[] = {
-        {SampleOp::Copy, 255, 10, 200, 200},
-        {SampleOp::Copy, 128, 200, 0, 100},  // 200 + (128 * -200 >> 8)
-        {SampleOp::Copy, 1, 200, 0, 199},    // the shift floors
-        {SampleOp::Add, 255, 200, 100, 255},
-        {SampleOp::Add, 128, 100, 101, 150},  // 100 + (128 * 101 >> 8)
-        {SampleOp::Draw, 255, 10, 200, 200},
-        {SampleOp::Draw, 0, 10, 200, 10},
-        {SampleOp::Draw, -3, 10, 200, 10},
+        {SampleOp::Copy, 255, 10, 200, 200}, {SampleOp::Copy, 128, 200, 0, 100},   // 200 + (128 * -200 >> 8)
+        {SampleOp::Copy, 1, 200, 0, 199},                                          // the shift floors
+        {SampleOp::Add, 255, 200, 100, 255}, {SampleOp::Add, 128, 100, 101, 150},  // 100 + (128 * 101 >> 8)
+        {SampleOp::Draw, 255, 10, 200, 200}, {SampleOp::Draw, 0, 10, 200, 10},    {SampleOp::Draw, -3, 10, 200, 10},
     };
     for (const Case& c : cases) {
         PixelPlane s(1, 1, 3), t(1, 1, 3);
@@ -168,11 +163,21 @@ TEST(StretchKernels, RectanglesStartingOutsideTheImages) {
         PixelPlane t(1 + rng() % 12, 1 + rng() % 12, 3, rng() % 2);
         s.fillRandom(rng);
         t.fillRandom(rng);
-        StretchArgs a{t.origin(), t.pitch(), static_cast<std::int32_t>(rng() % 16) - 6,
-                      static_cast<std::int32_t>(rng() % 16) - 6, 1 + static_cast<std::int32_t>(rng() % 20),
-                      1 + static_cast<std::int32_t>(rng() % 20), s.origin(), s.pitch(),
-                      static_cast<std::int32_t>(rng() % 12) - 4, static_cast<std::int32_t>(rng() % 12) - 4,
-                      1 + static_cast<std::int32_t>(rng() % 12), 1 + static_cast<std::int32_t>(rng() % 12), 0, 0, 0,
+        StretchArgs a{t.origin(),
+                      t.pitch(),
+                      static_cast<std::int32_t>(rng() % 16) - 6,
+                      static_cast<std::int32_t>(rng() % 16) - 6,
+                      1 + static_cast<std::int32_t>(rng() % 20),
+                      1 + static_cast<std::int32_t>(rng() % 20),
+                      s.origin(),
+                      s.pitch(),
+                      static_cast<std::int32_t>(rng() % 12) - 4,
+                      static_cast<std::int32_t>(rng() % 12) - 4,
+                      1 + static_cast<std::int32_t>(rng() % 12),
+                      1 + static_cast<std::int32_t>(rng() % 12),
+                      0,
+                      0,
+                      0,
                       0};
         if (!cutAxis(a.dx, a.dw, a.sx, a.sw, t.width, s.width, a.left, a.right) ||
             !cutAxis(a.dy, a.dh, a.sy, a.sh, t.height, s.height, a.top, a.bottom))

@@ -1,10 +1,9 @@
-#include "image/kernels/TransformKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <random>
 
+#include "image/kernels/TransformKernels.h"
 #include "tests/image/kernels/PixelPlane.h"
 
 namespace lumo::image {
@@ -100,9 +99,12 @@ TEST(TransformKernels, RandomSweepMatchesPerPixelTesting) {
     std::mt19937 rng(106);
     const auto step = [&]() -> std::int32_t {
         switch (rng() % 4) {
-            case 0: return 0;
-            case 1: return static_cast<std::int32_t>(rng() % (4 * kOne)) - 2 * kOne;
-            default: return static_cast<std::int32_t>(rng() % (kOne + 1)) - kOne / 2;
+            case 0:
+                return 0;
+            case 1:
+                return static_cast<std::int32_t>(rng() % (4 * kOne)) - 2 * kOne;
+            default:
+                return static_cast<std::int32_t>(rng() % (kOne + 1)) - kOne / 2;
         }
     };
     for (int round = 0; round < 600; ++round) {
@@ -131,7 +133,8 @@ TEST(TransformKernels, RandomSweepMatchesPerPixelTesting) {
                     const std::int64_t v = std::int64_t{b.startV} + std::int64_t{y} * b.dvdy + std::int64_t{x} * b.dvdx;
                     if (u < b.srcLeft || u >= b.srcLeft + b.srcWidth || v < b.srcTop || v >= b.srcTop + b.srcHeight)
                         continue;
-                    write(expected.at(x, y), s.at(static_cast<std::int32_t>(u >> 13), static_cast<std::int32_t>(v >> 13)));
+                    write(expected.at(x, y),
+                          s.at(static_cast<std::int32_t>(u >> 13), static_cast<std::int32_t>(v >> 13)));
                 }
         });
         for (std::size_t i = 0; i < t.size(); ++i) ASSERT_EQ(t.block[i], expected.block[i]) << "round " << round;
@@ -139,7 +142,8 @@ TEST(TransformKernels, RandomSweepMatchesPerPixelTesting) {
 }
 
 TEST(TransformKernels, MappingValuesTruncateTowardZero) {
-    const float in[9] = {1.9f, -1.9f, 0.0f, 3e10f, -3e10f, std::numeric_limits<float>::quiet_NaN(), 8192.5f, -0.5f, 7.0f};
+    const float in[9] = {1.9f,    -1.9f, 0.0f, 3e10f, -3e10f, std::numeric_limits<float>::quiet_NaN(),
+                         8192.5f, -0.5f, 7.0f};
     std::int32_t out[9];
     truncateMapping(in, out);
     const std::int32_t expected[9] = {1, -1, 0, 2147483647, -2147483647 - 1, 0, 8192, 0, 7};
