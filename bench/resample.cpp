@@ -66,7 +66,7 @@ void blurBench(benchmark::State& state, SampleFormat format) {
 
 void BM_BoxBlurRgb(benchmark::State& state) { blurBench(state, SampleFormat::Rgb); }
 void BM_BoxBlurArgb(benchmark::State& state) { blurBench(state, SampleFormat::Argb); }
-BENCHMARK(BM_BoxBlurRgb)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxBlurRgb)->Arg(4)->Arg(7)->Arg(8)->Arg(32)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxBlurArgb)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 
 // ---- bilinear scaling: range(0) = 0 for 2x up, 1 for 0.5x down ----
