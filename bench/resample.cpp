@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "image/filters/BoxBlur.h"
-#include "image/kernels/ScaleKernels.h"
+#include "image/kernels/ScaleRows.h"
 
 namespace {
 
@@ -85,8 +85,9 @@ void scaleBench(benchmark::State& state, SampleFormat format) {
     const std::int32_t bytes = lumo::image::bytesPerSample(format);
     const auto source = randomBytes(static_cast<std::size_t>(z.sw) * z.sh * bytes, 2, true);
     auto target = randomBytes(static_cast<std::size_t>(z.dw) * z.dh * bytes, 3, true);
-    const lumo::image::ScaleArgs args{target.data(), z.dw * bytes, 0, 0, double(z.dw), double(z.dh), 0, 0, z.dw, z.dh,
-                                      source.data(), z.sw * bytes, 0, 0, double(z.sw), double(z.sh), 0, 0, z.sw, z.sh};
+    const lumo::image::ScaleRowArgs args{
+        target.data(), z.dw * bytes, 0, 0, double(z.dw), double(z.dh), 0, 0, z.dw, z.dh,
+        source.data(), z.sw * bytes, 0, 0, double(z.sw), double(z.sh), 0, 0, z.sw, z.sh};
     for (auto _ : state) {
         lumo::image::scaleRows(format, format, args, 255);
         benchmark::ClobberMemory();

@@ -18,7 +18,7 @@ void startOf(std::int64_t length, std::int64_t skip, std::int64_t targetLength, 
 
 }  // namespace
 
-void reduceAreaAverageRgb(const StretchArgs& a) {
+void reduceAreaAverageRgb(const StretchRowArgs& a) {
     const std::int32_t dw = a.dw, dh = a.dh, sw = a.sw, sh = a.sh;
     const std::int32_t left = a.left, top = a.top, right = a.right, bottom = a.bottom;
     const std::int32_t targetPitch = a.targetPitch, sourcePitch = a.sourcePitch;
@@ -71,7 +71,7 @@ void reduceAreaAverageRgb(const StretchArgs& a) {
     }
 }
 
-void copyStretchedRgbRgb(const StretchArgs& args, std::int32_t opacity) {
+void copyStretchedRgbRgb(const StretchRowArgs& args, std::int32_t opacity) {
     if (args.dw < args.sw && args.dh < args.sh && args.sw >= 2 && args.sh >= 2 && opacity >= 255) {
         reduceAreaAverageRgb(args);
         return;

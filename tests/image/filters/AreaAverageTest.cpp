@@ -11,8 +11,8 @@ namespace {
 
 using resample_test::PixelPlane;
 
-StretchArgs argsFor(const PixelPlane& t, const PixelPlane& s, std::int32_t left = 0, std::int32_t top = 0,
-                    std::int32_t right = 0, std::int32_t bottom = 0) {
+StretchRowArgs argsFor(const PixelPlane& t, const PixelPlane& s, std::int32_t left = 0, std::int32_t top = 0,
+                       std::int32_t right = 0, std::int32_t bottom = 0) {
     return {t.origin(), t.pitch(), 0,       0,        t.width, t.height, s.origin(), s.pitch(),
             0,          0,         s.width, s.height, left,    top,      right,      bottom};
 }
@@ -116,7 +116,7 @@ TEST(AreaAverage, RectanglesAwayFromTheOrigin) {
     PixelPlane s(9, 7, 3, true);
     s.fillRandom(rng);
     PixelPlane t(6, 5, 3);
-    const StretchArgs a{t.origin(), t.pitch(), 2, 1, 3, 3, s.origin(), s.pitch(), 2, 3, 7, 4, 1, 0, 0, 1};
+    const StretchRowArgs a{t.origin(), t.pitch(), 2, 1, 3, 3, s.origin(), s.pitch(), 2, 3, 7, 4, 1, 0, 0, 1};
     copyStretchedRgbRgb(a, 255);
     for (std::int32_t y = 0; y < t.height; ++y)
         for (std::int32_t x = 0; x < t.width; ++x) {

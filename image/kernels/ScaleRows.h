@@ -23,7 +23,7 @@ std::vector<std::int32_t> buildScaleCoordinates(double targetOrigin, double targ
                                                 double sourceLength, std::int32_t first, std::int32_t end,
                                                 std::int32_t lowest, std::int32_t sourceEnd);
 
-struct ScaleArgs {
+struct ScaleRowArgs {
     std::uint8_t* target;  // pixel (0, 0)
     std::int32_t targetPitch;
     double dx, dy, dw, dh;                  // the unclipped target rectangle
@@ -39,6 +39,6 @@ struct ScaleArgs {
 // <= 0 nothing). Horizontal resampling is done once per source row and kept in
 // two row buffers across target rows. Returns false for a pair it does not
 // serve.
-bool scaleRows(SampleFormat targetFormat, SampleFormat sourceFormat, const ScaleArgs& args, std::int32_t opacity);
+bool scaleRows(SampleFormat targetFormat, SampleFormat sourceFormat, const ScaleRowArgs& args, std::int32_t opacity);
 
 }  // namespace lumo::image

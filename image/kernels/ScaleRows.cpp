@@ -1,4 +1,4 @@
-#include "image/kernels/ScaleKernels.h"
+#include "image/kernels/ScaleRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +42,7 @@ void resampleRow(const std::uint8_t* sourceRow, const std::vector<std::int32_t>&
 }
 
 template <class Write, std::int32_t TB, std::int32_t SB>
-void scale(const Write& write, const ScaleArgs& a, const std::vector<std::int32_t>& columns,
+void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int32_t>& columns,
            const std::vector<std::int32_t>& rows) {
     const std::size_t width = columns.size();
     std::vector<std::uint8_t> first(width * SB, 0), second(width * SB, 0);
@@ -80,7 +80,7 @@ void scale(const Write& write, const ScaleArgs& a, const std::vector<std::int32_
 
 }  // namespace
 
-bool scaleRows(SampleFormat targetFormat, SampleFormat sourceFormat, const ScaleArgs& args, std::int32_t opacity) {
+bool scaleRows(SampleFormat targetFormat, SampleFormat sourceFormat, const ScaleRowArgs& args, std::int32_t opacity) {
     return withSampleWrite(
         SampleOp::Draw, targetFormat, sourceFormat, opacity, [&](const auto& write, auto tb, auto sb) {
             const auto columns =

@@ -3,7 +3,7 @@
 #include <limits>
 #include <random>
 
-#include "image/kernels/TransformKernels.h"
+#include "image/kernels/TransformRows.h"
 #include "tests/image/kernels/PixelPlane.h"
 
 namespace lumo::image {
@@ -56,7 +56,7 @@ std::vector<int> drawRgbFromGrey(const PixelPlane& s, std::int32_t w, std::int32
     return out;
 }
 
-TEST(TransformKernels, SteppingCases) {
+TEST(TransformRows, SteppingCases) {
     const PixelPlane s = numbered(4, 2);
     struct Case {
         const char* name;
@@ -80,7 +80,7 @@ TEST(TransformKernels, SteppingCases) {
         EXPECT_EQ(drawRgbFromGrey(s, c.w, c.h, c.u, c.v, c.dudx, c.dvdx, c.dudy, c.dvdy), c.expected) << c.name;
 }
 
-TEST(TransformKernels, InvalidSetUpsAndOpacityDrawNothing) {
+TEST(TransformRows, InvalidSetUpsAndOpacityDrawNothing) {
     const PixelPlane s = numbered(2, 2);
     PixelPlane t(2, 2, 3);
     TransformBlitSetup b = setupFor(t, s, 0, 0, kOne, 0, 0, kOne);
@@ -94,7 +94,7 @@ TEST(TransformKernels, InvalidSetUpsAndOpacityDrawNothing) {
 
 // Random mappings, including steps of 0 and of either sign and start positions
 // far outside, against a per-pixel test of the sample position.
-TEST(TransformKernels, RandomSweepMatchesPerPixelTesting) {
+TEST(TransformRows, RandomSweepMatchesPerPixelTesting) {
     const SampleFormat formats[] = {SampleFormat::Rgb, SampleFormat::Argb, SampleFormat::Bs};
     std::mt19937 rng(106);
     const auto step = [&]() -> std::int32_t {
@@ -141,7 +141,7 @@ TEST(TransformKernels, RandomSweepMatchesPerPixelTesting) {
     }
 }
 
-TEST(TransformKernels, MappingValuesTruncateTowardZero) {
+TEST(TransformRows, MappingValuesTruncateTowardZero) {
     const float in[9] = {1.9f,    -1.9f, 0.0f, 3e10f, -3e10f, std::numeric_limits<float>::quiet_NaN(),
                          8192.5f, -0.5f, 7.0f};
     std::int32_t out[9];

@@ -14,7 +14,7 @@ namespace lumo::image {
 // rectangles by position: the unclipped target rectangle and the source
 // rectangle may start outside their images (clipping only cuts insets), and
 // no address is formed for a pixel that is not drawn or read.
-struct StretchArgs {
+struct StretchRowArgs {
     std::uint8_t* target;  // pixel (0, 0)
     std::int32_t targetPitch;
     std::int32_t dx, dy, dw, dh;  // the unclipped target rectangle
@@ -34,7 +34,7 @@ struct StretchArgs {
 // pair with their own rounding); copying 24-bit from 24-bit. An opacity of 255
 // or more uses the plain rule, 1..254 the opacity rule, <= 0 draws nothing.
 // Returns false for a combination it does not serve (nothing is drawn).
-bool stretchRows(SampleOp op, SampleFormat targetFormat, SampleFormat sourceFormat, const StretchArgs& args,
+bool stretchRows(SampleOp op, SampleFormat targetFormat, SampleFormat sourceFormat, const StretchRowArgs& args,
                  std::int32_t opacity);
 
 }  // namespace lumo::image

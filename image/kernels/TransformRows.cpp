@@ -1,4 +1,4 @@
-#include "image/kernels/TransformKernels.h"
+#include "image/kernels/TransformRows.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "image/kernels/StretchKernels.h"
+#include "image/kernels/StretchRows.h"
 #include "tests/image/kernels/PixelPlane.h"
 
 namespace lumo::image {
@@ -11,8 +11,8 @@ namespace {
 
 using resample_test::PixelPlane;
 
-StretchArgs argsFor(const PixelPlane& t, const PixelPlane& s, std::int32_t left = 0, std::int32_t top = 0,
-                    std::int32_t right = 0, std::int32_t bottom = 0) {
+StretchRowArgs argsFor(const PixelPlane& t, const PixelPlane& s, std::int32_t left = 0, std::int32_t top = 0,
+                       std::int32_t right = 0, std::int32_t bottom = 0) {
     return {t.origin(), t.pitch(), 0,       0,        t.width, t.height, s.origin(), s.pitch(),
             0,          0,         s.width, s.height, left,    top,      right,      bottom};
 }
@@ -34,7 +34,7 @@ std::vector<int> drawnColumns(std::int32_t sw, std::int32_t dw, std::int32_t lef
     return out;
 }
 
-TEST(StretchKernels, SourceColumnsOfAStretchedRow) {
+TEST(StretchRows, SourceColumnsOfAStretchedRow) {
     struct Case {
         std::int32_t sw, dw, left;
         std::vector<int> columns;  // -1: not drawn
@@ -50,7 +50,7 @@ TEST(StretchKernels, SourceColumnsOfAStretchedRow) {
         EXPECT_EQ(drawnColumns(c.sw, c.dw, c.left), c.columns) << c.sw << " onto " << c.dw << " skip " << c.left;
 }
 
-TEST(StretchKernels, TwoByTwoOntoFourByFourRepeatsBlocks) {
+TEST(StretchRows, TwoByTwoOntoFourByFourRepeatsBlocks) {
     PixelPlane s(2, 2, 4);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) {
@@ -65,7 +65,7 @@ TEST(StretchKernels, TwoByTwoOntoFourByFourRepeatsBlocks) {
         for (int x = 0; x < 4; ++x) EXPECT_EQ(t.at(x, y)[0], 10 * ((y / 2) * 2 + x / 2 + 1)) << x << "," << y;
 }
 
-TEST(StretchKernels, InsetsLimitTheWrittenRectangle) {
+TEST(StretchRows, InsetsLimitTheWrittenRectangle) {
     PixelPlane s(3, 3, 3);
     std::mt19937 rng(5);
     s.fillRandom(rng);
@@ -80,7 +80,7 @@ TEST(StretchKernels, InsetsLimitTheWrittenRectangle) {
         }
 }
 
-TEST(StretchKernels, WriteRulesOfTheTwentyFourBitPairs) {
+TEST(StretchRows, WriteRulesOfTheTwentyFourBitPairs) {
     struct Case {
         SampleOp op;
         std::int32_t opacity;
@@ -101,7 +101,7 @@ TEST(StretchKernels, WriteRulesOfTheTwentyFourBitPairs) {
     }
 }
 
-TEST(StretchKernels, CombinationsWithoutAKernelDrawNothing) {
+TEST(StretchRows, CombinationsWithoutAKernelDrawNothing) {
     PixelPlane s(2, 2, 4), t(2, 2, 3);
     EXPECT_FALSE(stretchRows(SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Argb, argsFor(t, s), 255));
     EXPECT_FALSE(stretchRows(SampleOp::Copy, SampleFormat::Argb, SampleFormat::Argb, argsFor(t, s), 255));
@@ -114,7 +114,7 @@ TEST(StretchKernels, CombinationsWithoutAKernelDrawNothing) {
 
 // Every served combination against the direct formula, over random sizes and
 // insets, with sources that end where their allocation ends.
-TEST(StretchKernels, RandomSweepMatchesTheDirectMapping) {
+TEST(StretchRows, RandomSweepMatchesTheDirectMapping) {
     const SampleFormat formats[] = {SampleFormat::Rgb, SampleFormat::Argb, SampleFormat::Bs};
     std::mt19937 rng(19);
     for (int round = 0; round < 400; ++round) {
@@ -155,7 +155,7 @@ bool cutAxis(std::int32_t d, std::int32_t dn, std::int32_t s, std::int32_t sn, s
 
 // Rectangles that start outside both images, cut by insets: only the pixels
 // inside are addressed (ASan watches the source's allocation).
-TEST(StretchKernels, RectanglesStartingOutsideTheImages) {
+TEST(StretchRows, RectanglesStartingOutsideTheImages) {
     std::mt19937 rng(1070);
     int drawn = 0;
     for (int round = 0; round < 1500; ++round) {
@@ -163,22 +163,22 @@ TEST(StretchKernels, RectanglesStartingOutsideTheImages) {
         PixelPlane t(1 + rng() % 12, 1 + rng() % 12, 3, rng() % 2);
         s.fillRandom(rng);
         t.fillRandom(rng);
-        StretchArgs a{t.origin(),
-                      t.pitch(),
-                      static_cast<std::int32_t>(rng() % 16) - 6,
-                      static_cast<std::int32_t>(rng() % 16) - 6,
-                      1 + static_cast<std::int32_t>(rng() % 20),
-                      1 + static_cast<std::int32_t>(rng() % 20),
-                      s.origin(),
-                      s.pitch(),
-                      static_cast<std::int32_t>(rng() % 12) - 4,
-                      static_cast<std::int32_t>(rng() % 12) - 4,
-                      1 + static_cast<std::int32_t>(rng() % 12),
-                      1 + static_cast<std::int32_t>(rng() % 12),
-                      0,
-                      0,
-                      0,
-                      0};
+        StretchRowArgs a{t.origin(),
+                         t.pitch(),
+                         static_cast<std::int32_t>(rng() % 16) - 6,
+                         static_cast<std::int32_t>(rng() % 16) - 6,
+                         1 + static_cast<std::int32_t>(rng() % 20),
+                         1 + static_cast<std::int32_t>(rng() % 20),
+                         s.origin(),
+                         s.pitch(),
+                         static_cast<std::int32_t>(rng() % 12) - 4,
+                         static_cast<std::int32_t>(rng() % 12) - 4,
+                         1 + static_cast<std::int32_t>(rng() % 12),
+                         1 + static_cast<std::int32_t>(rng() % 12),
+                         0,
+                         0,
+                         0,
+                         0};
         if (!cutAxis(a.dx, a.dw, a.sx, a.sw, t.width, s.width, a.left, a.right) ||
             !cutAxis(a.dy, a.dh, a.sy, a.sh, t.height, s.height, a.top, a.bottom))
             continue;

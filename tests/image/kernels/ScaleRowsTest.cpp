@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "image/kernels/ScaleKernels.h"
+#include "image/kernels/ScaleRows.h"
 #include "tests/image/kernels/PixelPlane.h"
 
 namespace lumo::image {
@@ -12,19 +12,19 @@ namespace {
 
 using resample_test::PixelPlane;
 
-ScaleArgs argsFor(const PixelPlane& t, const PixelPlane& s, double dx, double dy, double dw, double dh, double sx,
-                  double sy, double sw, double sh, std::int32_t left, std::int32_t top, std::int32_t right,
-                  std::int32_t bottom) {
+ScaleRowArgs argsFor(const PixelPlane& t, const PixelPlane& s, double dx, double dy, double dw, double dh, double sx,
+                     double sy, double sw, double sh, std::int32_t left, std::int32_t top, std::int32_t right,
+                     std::int32_t bottom) {
     return {t.origin(), t.pitch(), dx, dy, dw, dh, left, top, right,   bottom,
             s.origin(), s.pitch(), sx, sy, sw, sh, 0,    0,   s.width, s.height};
 }
 
 // The whole source onto the whole target.
-ScaleArgs wholeOnto(const PixelPlane& t, const PixelPlane& s) {
+ScaleRowArgs wholeOnto(const PixelPlane& t, const PixelPlane& s) {
     return argsFor(t, s, 0, 0, t.width, t.height, 0, 0, s.width, s.height, 0, 0, t.width, t.height);
 }
 
-TEST(ScaleKernels, CoordinateTables) {
+TEST(ScaleRows, CoordinateTables) {
     struct Case {
         double d, dw, s, sw;
         std::int32_t first, end, lo, hi;
@@ -55,7 +55,7 @@ TEST(ScaleKernels, CoordinateTables) {
     EXPECT_EQ(far[0], 2147483647);
 }
 
-TEST(ScaleKernels, TwoPixelsOntoFourMixThreeToOne) {
+TEST(ScaleRows, TwoPixelsOntoFourMixThreeToOne) {
     PixelPlane s(2, 1, 3), t(4, 1, 3);
     s.at(0, 0)[0] = 0;
     s.at(1, 0)[0] = 200;
@@ -66,7 +66,7 @@ TEST(ScaleKernels, TwoPixelsOntoFourMixThreeToOne) {
     EXPECT_EQ(t.at(3, 0)[0], 200);
 }
 
-TEST(ScaleKernels, ScaleOneCopiesExactly) {
+TEST(ScaleRows, ScaleOneCopiesExactly) {
     std::mt19937 rng(3);
     PixelPlane s(7, 5, 4);
     s.fillRandom(rng);
@@ -79,7 +79,7 @@ TEST(ScaleKernels, ScaleOneCopiesExactly) {
             for (int c = 0; c < 4; ++c) EXPECT_EQ(t.at(x, y)[c], s.at(x, y)[c]);
 }
 
-TEST(ScaleKernels, ColourAndAlphaInterpolateSeparately) {
+TEST(ScaleRows, ColourAndAlphaInterpolateSeparately) {
     PixelPlane s(1, 2, 4);
     const std::uint8_t red[4] = {0, 0, 255, 255};
     for (int c = 0; c < 4; ++c) s.at(0, 0)[c] = red[c];
@@ -94,7 +94,7 @@ TEST(ScaleKernels, ColourAndAlphaInterpolateSeparately) {
     EXPECT_EQ(u.at(0, 2)[0], 0);
 }
 
-TEST(ScaleKernels, NothingIsDrawnForEmptyRectanglesOrOpacity) {
+TEST(ScaleRows, NothingIsDrawnForEmptyRectanglesOrOpacity) {
     PixelPlane s(2, 2, 3), t(2, 2, 3);
     for (std::size_t i = 0; i < s.size(); ++i) s.block[i] = 99;
     struct Case {
@@ -131,7 +131,7 @@ void referenceScale(const Write& write, const PixelPlane& t, const PixelPlane& s
         }
 }
 
-TEST(ScaleKernels, RandomSweepMatchesDirectSampling) {
+TEST(ScaleRows, RandomSweepMatchesDirectSampling) {
     const SampleFormat formats[] = {SampleFormat::Rgb, SampleFormat::Argb, SampleFormat::Bs};
     std::mt19937 rng(103);
     std::uniform_real_distribution<double> unit(0.0, 1.0);

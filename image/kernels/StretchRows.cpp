@@ -1,4 +1,4 @@
-#include "image/kernels/StretchKernels.h"
+#include "image/kernels/StretchRows.h"
 
 namespace lumo::image {
 
@@ -17,7 +17,7 @@ Step startOf(std::int64_t sourceLength, std::int64_t skip, std::int64_t targetLe
 }
 
 template <class Write, std::int32_t TB, std::int32_t SB>
-void stretch(const Write& write, const StretchArgs& a) {
+void stretch(const Write& write, const StretchRowArgs& a) {
     const std::int64_t rows = std::int64_t{a.dh} - a.top - a.bottom;
     const std::int64_t cols = std::int64_t{a.dw} - a.left - a.right;
     if (rows <= 0 || cols <= 0 || a.sw <= 0 || a.sh <= 0 || a.dw <= 0 || a.dh <= 0) return;
@@ -55,7 +55,7 @@ void stretch(const Write& write, const StretchArgs& a) {
 
 }  // namespace
 
-bool stretchRows(SampleOp op, SampleFormat targetFormat, SampleFormat sourceFormat, const StretchArgs& args,
+bool stretchRows(SampleOp op, SampleFormat targetFormat, SampleFormat sourceFormat, const StretchRowArgs& args,
                  std::int32_t opacity) {
     if (op == SampleOp::Draw && targetFormat == SampleFormat::Rgb && sourceFormat == SampleFormat::Argb) return false;
     return withSampleWrite(op, targetFormat, sourceFormat, opacity, [&](const auto& write, auto tb, auto sb) {
