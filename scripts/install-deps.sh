@@ -9,6 +9,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # the reference interpreter the scenario machine is benchmarked against
+  lua5.4 liblua5.4-dev
   # platform layer
   libsdl2-dev
   # a real window for the window checks

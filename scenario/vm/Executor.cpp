@@ -23,9 +23,9 @@ namespace {
 #define YSTVM_CASE16(n) YSTVM_CASE4(n) YSTVM_CASE4((n) + 4) YSTVM_CASE4((n) + 8) YSTVM_CASE4((n) + 12)
 #define YSTVM_CASE64(n) YSTVM_CASE16(n) YSTVM_CASE16((n) + 16) YSTVM_CASE16((n) + 32) YSTVM_CASE16((n) + 48)
 
-void runUntilHalt(ExecutionContext& ctx, InstructionReader& reader) {
+void runUntilHalt(ExecutionContext& ctx) {
     while (!ctx.halted()) {
-        switch (reader.fetch()) {
+        switch (ctx.reader().fetch()) {
             YSTVM_CASE64(0x00)
             YSTVM_CASE64(0x40)
             YSTVM_CASE64(0x80)
@@ -49,8 +49,7 @@ void logFailure(const char* reason) {
 Executor::Executor(PresetSource* variables, const std::uint8_t* code, std::uint32_t codeSize, std::uint32_t position,
                    std::shared_ptr<const TypeManager> types, tov::NativeFunctionManager* natives)
     : variables_(variables),
-      reader_(std::make_shared<InstructionReader>(code, codeSize, position)),
-      context_(std::move(types), reader_),
+      context_(std::move(types), code, codeSize, position),
       natives_(natives) {
     context_.setNativeInvoker(natives_);
 }
@@ -67,10 +66,10 @@ void Executor::loadPresets() {
 }
 
 bool Executor::evaluate() {
-    const std::uint32_t length = reader_->read<std::uint16_t>();
-    const std::uint32_t start = reader_->position();
+    const std::uint32_t length = context_.reader().read<std::uint16_t>();
+    const std::uint32_t start = context_.reader().position();
     const bool ok = run();
-    reader_->setPosition(start + length);
+    context_.reader().setPosition(start + length);
     return ok;
 }
 
@@ -81,7 +80,7 @@ bool Executor::run() {
     // through the caller.
     try {
         loadPresets();
-        runUntilHalt(context_, *reader_);
+        runUntilHalt(context_);
         return true;
     } catch (const std::exception& e) {
         logFailure(e.what());

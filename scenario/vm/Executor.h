@@ -46,7 +46,7 @@ public:
     bool run();
 
     ExecutionContext& context() { return context_; }
-    InstructionReader& reader() { return *reader_; }
+    InstructionReader& reader() { return context_.reader(); }
 
     // The top slot read as a result; none pops it or fails.
     std::int32_t resultInt32() const;
@@ -63,7 +63,6 @@ private:
     const Slot* topSlot() const;
 
     PresetSource* variables_;
-    std::shared_ptr<InstructionReader> reader_;
     ExecutionContext context_;
     tov::NativeFunctionManager* natives_;
 };

@@ -86,4 +86,28 @@ struct Slot {
 
 static_assert(std::is_trivially_copyable_v<Slot>);
 
+// Copies the tag and the value, each with the width it is written with. A
+// whole-record copy reads 16 bytes at a time, and such a read of a slot just
+// written by narrower stores cannot be served from the store buffer: in a
+// loop that pushes and copies every instruction, that stall dominated.
+inline void copySlotValue(Slot& to, const Slot& from) {
+    const std::int32_t tag = from.tag;
+    to.tag = tag;
+    switch (tag) {
+    case kTagInt64:
+    case kTagDouble:
+    case kTagObject:
+        to.i64 = from.i64;
+        break;
+    case kTagRef:
+        to.ref.object = from.ref.object;
+        to.ref.offset = from.ref.offset;
+        to.ref.type = from.ref.type;
+        break;
+    default:  // int32, float, code address, and what no valid slot holds
+        to.i32 = from.i32;
+        break;
+    }
+}
+
 }  // namespace ystvm
