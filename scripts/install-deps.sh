@@ -8,13 +8,19 @@ packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   # the reference interpreter the scenario machine is benchmarked against
   lua5.4 liblua5.4-dev
-  # platform layer
-  libsdl2-dev
+  # cross-checks of the blend arithmetic and the pixel-blending benchmark
+  imagemagick libpixman-1-dev
+  # the LZ benchmark compares with inflate
+  zlib1g-dev
+  # platform layer; gettext compiles the built-in message catalogues
+  libsdl2-dev libx11-dev gettext
+  # the save-file dialog
+  libgtk-3-dev
   # a real window for the window checks
-  xvfb xauth
+  xvfb xauth x11-utils xdotool xclip
 )
 
 missing=()

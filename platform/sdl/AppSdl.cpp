@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/core/MainLoopWake.h"
+#include "platform/log/Log.h"
 #include "platform/core/Window.h"
 #include "platform/sdl/SdlEventHandler.h"
 #include "platform/text/Utf8.h"
@@ -75,8 +76,8 @@ bool AppSdl::acquireSingleInstanceMutex(const std::u16string* name) {
         case SingleInstanceMutex::Result::HeldElsewhere:
             return false;
         case SingleInstanceMutex::Result::CouldNotCreate:
-            std::fprintf(stderr, "The single-instance lock %s could not be created; running without it.\n",
-                         mutex_.path().c_str());
+            log::write(log::kLevelWarning, u"The single-instance lock %s could not be created; running without it.",
+                       text::utf8ToUtf16(mutex_.path()));
             return true;
     }
     return true;

@@ -64,6 +64,9 @@ bool JoyCaptureThreadSdl::openDevice(int id) {
     for (const auto& device : devices_) {
         if (device->id() == id) return true;
     }
+    // Capture already stops while the window is inactive; SDL must not drop
+    // presses on its own when no window has the keyboard focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (!SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
     // Axis and button events are not wanted: this object samples the state itself.
     SDL_EventState(SDL_JOYAXISMOTION, SDL_IGNORE);

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "platform/core/Window.h"
 #include "platform/sdl/AppSdl.h"
+#include "platform/sdl/WindowSdl.h"
+#include "platform/sdl/WindowSdlRaw.h"
 
 namespace lumo::core {
 namespace {
@@ -28,7 +31,19 @@ WindowJoyToKeySdl::WindowJoyToKeySdl(KeySender sender, bool threadedCapture)
     AppSdl::getInstance().addEventHandler(this);
 }
 
+WindowJoyToKeySdl::WindowJoyToKeySdl(Window& window) : WindowJoyToKeySdl(KeySender{}) {
+    if (auto* sdl = dynamic_cast<WindowSdl*>(window.getImpl())) {
+        raw_ = &sdl->getRaw();
+        raw_->addListener(this);
+        // The messages reach the window procedure synchronously, like real keys.
+        sender_ = [this](std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+            if (raw_) raw_->handleMessage(message, wParam, lParam);
+        };
+    }
+}
+
 WindowJoyToKeySdl::~WindowJoyToKeySdl() {
+    if (raw_) raw_->removeListener(this);
     AppSdl::getInstance().removeEventHandler(this);
     TimerTask::cancel(this);
 }

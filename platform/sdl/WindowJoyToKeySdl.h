@@ -17,6 +17,9 @@
 
 namespace lumo::core {
 
+class Window;
+class WindowSdlRaw;
+
 class WindowJoyToKeyImpl {
 public:
     virtual ~WindowJoyToKeyImpl() = default;
@@ -43,6 +46,10 @@ public:
     static constexpr LPARAM kRepeatLParam = 0x40000001;
     static constexpr LPARAM kReleaseLParam = static_cast<LPARAM>(0xC0000001u);
 
+    // Sends to the window's raw window when the window is an SDL window.
+    explicit WindowJoyToKeySdl(Window& window);
+    // Sends through the given function (tests drive capture step by step with
+    // threadedCapture false).
     explicit WindowJoyToKeySdl(KeySender sender, bool threadedCapture = true);
     ~WindowJoyToKeySdl() override;
 
@@ -58,7 +65,10 @@ public:
     void drainSamples(std::int64_t t);
     void repeatHeldKeys();
 
-    void onDetached() override { sender_ = nullptr; }
+    void onDetached() override {
+        raw_ = nullptr;
+        sender_ = nullptr;
+    }
     LRESULT onRawMessage(WindowSdlRaw* window, std::uint32_t message, WPARAM wParam, LPARAM lParam,
                          bool& handled) override;
     // Joysticks plugged in or out: open them again.
@@ -72,6 +82,7 @@ private:
     void releaseKey(std::int32_t code);
     void send(std::uint32_t message, std::int32_t code, LPARAM lParam);
 
+    WindowSdlRaw* raw_ = nullptr;
     KeySender sender_;
     bool enabled_ = false;
     bool active_ = true;

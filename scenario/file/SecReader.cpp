@@ -8,10 +8,10 @@
 #include "platform/io/StreamReadWrite.h"
 #include "scenario/file/BoundedRead.h"
 #include "scenario/file/CodeScrambling.h"
+#include "scenario/file/PatchChunkReader.h"
 #include "scenario/file/SecFormat.h"
 #include "scenario/file/SecReaderLog.h"
 #include "scenario/file/TypeNodeReader.h"
-#include "scenario/vm/VMException.h"
 
 namespace tov {
 namespace {
@@ -106,6 +106,13 @@ void readDspi(MemoryInputStream& in, std::int32_t codePage, std::u16string& text
 
 }  // namespace
 
+std::uint32_t readSecHeader(lumo::io::InputStream& in) {
+    const std::uint32_t magic = lumo::io::readUInt32(in);
+    if (magic != kSecMagic && magic != kSepMagic) lumo::io::throwIOFormatException();
+    if (lumo::io::readUInt32(in) != kSecVersion) lumo::io::throwIOFormatException();
+    return magic;
+}
+
 bool SecReader::open(const std::u16string& path) {
     const std::u16string folder = lumo::io::fs::getFullPathDirectory(path);
     if (folder.empty()) {
@@ -113,37 +120,27 @@ bool SecReader::open(const std::u16string& path) {
         return false;
     }
     lumo::io::FileInputStream in(path);
+    std::optional<std::string> refusal;
     try {
         if (!in.isOpen()) throw lumo::io::IOException();
-        const std::uint32_t magic = lumo::io::readUInt32(in);
-        if (magic != kSecMagic && magic != kSepMagic) lumo::io::throwIOFormatException();
-        if (lumo::io::readUInt32(in) != kSecVersion) lumo::io::throwIOFormatException();
-        if (magic == kSepMagic) {
-            // Patch files are built against a base scenario; this reader takes complete files only.
-            in.close();
-            logSecRefused(path, "patch files are not supported");
-            return false;
+        if (readSecHeader(in) == kSepMagic) {
+            readPatch(in, folder);
+        } else {
+            readChunks(in);
         }
-        readChunks(in);
     } catch (const lumo::io::IOFormatException&) {
-        in.close();
-        logSecRefused(path, "the file is damaged or not a scenario file");
-        return false;
+        refusal = "the file is damaged or not a scenario file";
     } catch (const lumo::io::IOException&) {
-        in.close();
-        logSecRefused(path, "the file cannot be read");
-        return false;
-    } catch (const ystvm::VMException& e) {
-        // A type table that contradicts itself is a damaged file too.
-        in.close();
-        logSecRefused(path, e.what());
-        return false;
+        refusal = "the file cannot be read";
     } catch (const std::exception& e) {
-        in.close();
-        logSecRefused(path, e.what());
-        return false;
+        // The type table's own refusals (VMException) mean a damaged file too.
+        refusal = e.what();
     }
     in.close();
+    if (refusal) {
+        logSecRefused(path, refusal->c_str());
+        return false;
+    }
     path_ = path;
     folder_ = folder;
     return true;
@@ -162,6 +159,29 @@ void SecReader::readChunks(lumo::io::FileInputStream& in) {
         if (tag == kTagEnd) return;
         if (tag == kTagCode) descrambleCode(body.data(), body.size());
         dispatchChunk(tag, std::move(body));
+    }
+}
+
+void SecReader::readPatch(lumo::io::InputStream& patch, const std::u16string& folder) {
+    // The base name is decoded before any "CHAR" chunk, so in the system's code page.
+    const std::u16string baseName = decodeText(readPatchBaseName(patch), 0);
+    const auto basePath = lumo::io::fs::resolveDataPath(folder, baseName);
+    if (!basePath) throw lumo::io::IOException();
+    lumo::io::FileInputStream base(*basePath);
+    if (!base.isOpen()) throw lumo::io::IOException();
+    if (lumo::io::readUInt32(base) != kSecMagic || lumo::io::readUInt32(base) != kSecVersion)
+        throw lumo::io::IOException();
+    for (;;) {
+        PatchChunk chunk = readPatchChunk(base, patch);
+        if (chunk.isEnd()) return;
+        // The difference applies to plain code, so every stored piece of the
+        // code chunk is descrambled where it is read.
+        if (chunk.tag == kTagCode) {
+            descrambleCode(chunk.base.data(), chunk.base.size());
+            descrambleCode(chunk.patch.data(), chunk.patch.size());
+        }
+        const std::uint32_t tag = chunk.tag;
+        dispatchChunk(tag, rebuildPatchedBody(std::move(chunk)));
     }
 }
 

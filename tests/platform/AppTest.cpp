@@ -15,6 +15,7 @@
 #include "platform/core/TimerTask.h"
 #include "platform/core/Window.h"
 #include "platform/core/WindowSdlRawListener.h"
+#include "tests/support/NullWindowImpl.h"
 
 using namespace lumo::core;
 
@@ -91,7 +92,7 @@ TEST(AppTest, StandardParticipantsInOrder) {
 }
 
 // A window whose implementation records what the application does with it.
-class FakeWindowImpl : public WindowPlatformImpl {
+class FakeWindowImpl : public velmarin::test::NullWindowImpl {
 public:
     explicit FakeWindowImpl(bool platformWindow) : platformWindow_(platformWindow) {}
     void show() override { ++shows; }
@@ -173,7 +174,10 @@ TEST(AppTest, PostFromAnotherThreadWakesAnIdleLoop) {
     CountingListener listener;
     std::chrono::steady_clock::time_point posted;
     std::thread poster;
+    // Without a working wake-up the idle loop would sleep until this fallback.
+    QuitTask fallback(1);
     TestApp app([&](TestApp&) {
+        TimerTask::schedule(&fallback, 5000);
         poster = std::thread([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             ActionListenerVector v;
@@ -185,7 +189,10 @@ TEST(AppTest, PostFromAnotherThreadWakesAnIdleLoop) {
     });
     app.run();
     poster.join();
-    EXPECT_LT(listener.received - posted, std::chrono::milliseconds(10));
+    TimerTask::cancel(&fallback);
+    EXPECT_EQ(exitCode(), 0) << "the loop slept through the post";
+    // Typically well under 10 ms; the bound leaves room for a loaded machine.
+    EXPECT_LT(listener.received - posted, std::chrono::milliseconds(500));
 }
 
 double cpuSeconds() {

@@ -172,3 +172,58 @@ TEST_F(WindowJoyToKeyTest, SamplesAfterTheDrainTimeWaitAndAFullRingKeepsTheNewes
 }
 
 }  // namespace
+
+#include "platform/core/WindowJoyToKey.h"
+#include "platform/core/WindowKeyboard.h"
+#include "tests/platform/WindowTestSupport.h"
+
+namespace {
+
+class JoyKeyRecorder : public WindowKeyboardListener {
+public:
+    void onKey(WindowKeyEvent& e) override { events.push_back(e); }
+    std::vector<WindowKeyEvent> events;
+};
+
+class WindowJoyToKeyOnAWindowTest : public velmarin::test::SdlWindowTest {};
+
+// The attachment on a real window: its presses arrive like keyboard keys, and
+// the window's deactivation stops capture.
+TEST_F(WindowJoyToKeyOnAWindowTest, PressesReachTheKeyboardListenersOfTheWindow) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 0);
+    ASSERT_GE(index, 0);
+    if (SDL_NumJoysticks() != 1) GTEST_SKIP() << "this machine has joysticks of its own";
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+
+    WindowKeyboard keyboard(*window);
+    JoyKeyRecorder keys;
+    keyboard.addListener(&keys, 0);
+    {
+        WindowJoyToKey joyToKey(*window);
+        EXPECT_FALSE(joyToKey.isEnabled());
+        joyToKey.setEnabled(true);
+        SDL_JoystickSetVirtualButton(stick, 0, SDL_PRESSED);
+
+        // Threaded capture in real time: wait for the drain task to deliver.
+        for (int i = 0; i < 200 && keys.events.empty(); ++i) {
+            SDL_Delay(5);
+            GlobalTimerTaskManager::getInstance()->process();
+        }
+        ASSERT_FALSE(keys.events.empty());
+        EXPECT_EQ(keys.events[0].code, 288);
+        EXPECT_TRUE(keys.events[0].pressed);
+        EXPECT_FALSE(keys.events[0].repeat);
+
+        recorder.received.clear();
+        sdl->getRaw().handleMessage(WM_ACTIVATE, WA_INACTIVE, 0);
+        const auto released = std::find_if(keys.events.begin(), keys.events.end(),
+                                           [](const WindowKeyEvent& e) { return e.code == 288 && !e.pressed; });
+        EXPECT_NE(released, keys.events.end());
+    }
+    keyboard.removeListener(&keys);
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+}
+
+}  // namespace

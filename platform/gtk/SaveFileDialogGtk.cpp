@@ -1,0 +1,74 @@
+// The save-file dialog through GTK 3's file chooser. GTK is brought up only
+// when the dialog is first needed, and without letting it change the
+// process locale, which the rest of the program relies on staying "C".
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "platform/core/SaveFileDialog.h"
+#include "platform/sdl/X11WindowWatch.h"
+#include "platform/text/Utf8.h"
+
+namespace lumo::util {
+
+namespace {
+
+bool initGtk() {
+    static const bool ready = [] {
+        gtk_disable_setlocale();
+        const bool ok = gtk_init_check(nullptr, nullptr) != FALSE;
+        core::restoreX11ErrorFilter();
+        return ok;
+    }();
+    return ready;
+}
+
+// Lets GTK take the dialog off the screen before the caller goes on.
+void drainGtkEvents() {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+}  // namespace
+
+std::u16string showSaveFileDialog(const std::u16string& initialName, const std::u16string& title,
+                                  const std::u16string& filterDescription, const std::u16string& defaultExtension) {
+    if (initialName.size() >= kMaxDialogPath) return {};
+    if (!initGtk()) return {};
+
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(text::utf16ToUtf8(title).c_str(), nullptr,
+                                                    GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                    "_Save", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, text::utf16ToUtf8(filterDescription).c_str());
+    gtk_file_filter_add_pattern(filter, saveFileDialogPattern(defaultExtension).c_str());
+    gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes the filter
+    gtk_file_chooser_set_filter(chooser, filter);
+
+    // An initial name with a folder opens the dialog in that folder.
+    const std::string initial = text::utf16ToUtf8(initialName);
+    const std::size_t slash = initial.find_last_of('/');
+    if (slash != std::string::npos) {
+        gtk_file_chooser_set_current_folder(chooser, slash == 0 ? "/" : initial.substr(0, slash).c_str());
+        gtk_file_chooser_set_current_name(chooser, initial.substr(slash + 1).c_str());
+    } else {
+        gtk_file_chooser_set_current_name(chooser, initial.c_str());
+    }
+
+    std::u16string result;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        std::unique_ptr<char, decltype(&g_free)> name(gtk_file_chooser_get_filename(chooser), &g_free);
+        if (name) result = withDefaultExtension(text::utf8ToUtf16(name.get()), defaultExtension);
+    }
+    gtk_widget_destroy(dialog);
+    drainGtkEvents();
+    // The callers keep paths in buffers of the Windows size.
+    if (result.size() >= kMaxDialogPath) result.clear();
+    return result;
+}
+
+}  // namespace lumo::util

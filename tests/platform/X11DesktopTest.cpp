@@ -1,0 +1,74 @@
+// Checks that need a real X server; they run when the suite is started with
+// SDL_VIDEODRIVER=x11 under Xvfb (see XvfbWindowCheck.sh) and skip otherwise.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <future>
+#include <string>
+
+#include "platform/core/Clipboard.h"
+#include "platform/core/SaveFileDialog.h"
+#include "platform/sdl/SdlVideo.h"
+#include "platform/text/Utf8.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+bool onX11() {
+    if (!lumo::core::initSdlVideo()) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "x11") == 0;
+}
+
+std::string runCommand(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+TEST(X11ClipboardTest, OtherProgramsSeeOurTextAndWeSeeTheirs) {
+    if (!onX11()) GTEST_SKIP() << "needs an X server";
+    lumo::util::setClipboardText(u"clip \u00E9\u65E5");
+    SDL_PumpEvents();  // sends the ownership to the server
+    // We own the selection, so our event pump must answer while xclip asks.
+    auto reader = std::async(std::launch::async, [] { return runCommand("xclip -selection clipboard -t UTF8_STRING -o"); });
+    while (reader.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) SDL_PumpEvents();
+    EXPECT_EQ(reader.get(), "clip \xC3\xA9\xE6\x97\xA5");
+
+    runCommand("printf 'from xclip' | xclip -selection clipboard -i >/dev/null 2>&1");
+    // xclip takes the selection from a background process of its own; wait
+    // (up to 5 s) until it has.
+    std::u16string text;
+    for (int i = 0; i < 500 && text != u"from xclip"; ++i) {
+        SDL_PumpEvents();
+        EXPECT_TRUE(lumo::util::getClipboardText(text));
+        if (text != u"from xclip") SDL_Delay(10);
+    }
+    EXPECT_EQ(text, u"from xclip");
+}
+
+TEST(X11SaveDialogTest, TheChosenNameGetsTheDefaultExtension) {
+    if (!onX11()) GTEST_SKIP() << "needs an X server";
+    velmarin::test::TempDir dir("velmarin-save-dialog");
+    // Plays the player: waits for the dialog, types a name and accepts it.
+    auto player = std::async(std::launch::async, [] {
+        return runCommand(
+            "for i in $(seq 100); do id=$(xdotool search --name '^Save the capture$' | head -1); "
+            "[ -n \"$id\" ] && break; sleep 0.1; done; sleep 0.5; "
+            "xdotool windowfocus --sync $id key ctrl+a type picture; xdotool key Return; echo $id");
+    });
+    const std::u16string initial = lumo::text::utf8ToUtf16(dir.path() + "/initial");
+    const std::u16string chosen = lumo::util::showSaveFileDialog(initial, u"Save the capture", u"Bitmap", u"bmp");
+    EXPECT_NE(player.get(), "\n");
+    EXPECT_EQ(chosen, lumo::text::utf8ToUtf16(dir.path() + "/picture.bmp"));
+}
+
+}  // namespace
