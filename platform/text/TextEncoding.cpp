@@ -1,0 +1,176 @@
+#include "platform/text/TextEncoding.h"
+
+#include <cstring>
+
+#include "platform/text/IconvCodec.h"
+#include "platform/text/SystemCodePage.h"
+
+namespace lumo::text {
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+std::uint32_t normalise(std::uint32_t codePage) {
+    switch (codePage) {
+        case kCodePageShiftJis:
+        case kCodePageBig5:
+        case kCodePageUtf16Le:
+        case kCodePageUtf32Le:
+        case kCodePageUtf8:
+            return codePage;
+        default:
+            return systemCodePage();
+    }
+}
+
+std::uint32_t readLe(const unsigned char* p, int size) {
+    std::uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+// The size of a range with a null end: up to the first unit of unitSize zero
+// bytes, taken at multiples of unitSize.
+std::size_t terminatedSize(const unsigned char* p, int unitSize) {
+    std::size_t size = 0;
+    while (readLe(p + size, unitSize) != 0) size += static_cast<std::size_t>(unitSize);
+    return size;
+}
+
+std::u16string decodeUtf16Le(const unsigned char* p, std::size_t size) {
+    std::u16string out;
+    out.reserve(size / 2);
+    for (std::size_t i = 0; i + 2 <= size; i += 2) out.push_back(static_cast<char16_t>(readLe(p + i, 2)));
+    return out;
+}
+
+std::u16string decodeUtf32Le(const unsigned char* p, std::size_t size) {
+    std::u16string out;
+    out.reserve(size / 4);
+    for (std::size_t i = 0; i + 4 <= size; i += 4) {
+        const std::uint32_t v = readLe(p + i, 4);
+        out += codePointToWString(v);
+    }
+    return out;
+}
+
+std::string encodeUtf16Le(const char16_t* p, std::size_t count) {
+    std::string out;
+    out.reserve(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        out.push_back(static_cast<char>(p[i] & 0xFF));
+        out.push_back(static_cast<char>(p[i] >> 8));
+    }
+    return out;
+}
+
+std::string encodeUtf32Le(const char16_t* p, std::size_t count) {
+    std::string out;
+    out.reserve(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t v = p[i];
+        if (v >= 0xD800 && v <= 0xDBFF && i + 1 < count && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+            v = (v - 0xD800) * 0x400 + (p[i + 1] - 0xDC00) + 0x10000;
+            ++i;
+        }
+        for (int b = 0; b < 4; ++b) out.push_back(static_cast<char>((v >> (8 * b)) & 0xFF));
+    }
+    return out;
+}
+
+std::size_t wideLength(const char16_t* p) {
+    std::size_t n = 0;
+    while (p[n] != 0) ++n;
+    return n;
+}
+
+}  // namespace
+
+std::u16string decodeToWString(const char* begin, const char* end, std::uint32_t codePage) {
+    if (!begin) return {};
+    if (end && end <= begin) return {};
+    codePage = normalise(codePage);
+    const auto* p = reinterpret_cast<const unsigned char*>(begin);
+    switch (codePage) {
+        case kCodePageUtf16Le:
+            return decodeUtf16Le(p, end ? static_cast<std::size_t>(end - begin) : terminatedSize(p, 2));
+        case kCodePageUtf32Le:
+            return decodeUtf32Le(p, end ? static_cast<std::size_t>(end - begin) : terminatedSize(p, 4));
+        default: {
+            const std::size_t size = end ? static_cast<std::size_t>(end - begin) : std::strlen(begin);
+            IconvCodec* codec = IconvCodec::forCodePage(codePage);
+            if (!codec || size == 0) return {};
+            return codec->decode(p, size);
+        }
+    }
+}
+
+std::string encodeFromWString(const char16_t* begin, const char16_t* end, std::uint32_t codePage) {
+    if (!begin) return {};
+    if (end && end <= begin) return {};
+    const std::size_t count = end ? static_cast<std::size_t>(end - begin) : wideLength(begin);
+    codePage = normalise(codePage);
+    switch (codePage) {
+        case kCodePageUtf16Le:
+            return encodeUtf16Le(begin, count);
+        case kCodePageUtf32Le:
+            return encodeUtf32Le(begin, count);
+        default: {
+            IconvCodec* codec = IconvCodec::forCodePage(codePage);
+            if (!codec || count == 0) return {};
+            return codec->encode(begin, count);
+        }
+    }
+}
+
+std::u16string cstrToWString(const char* terminated, std::uint32_t codePage) {
+    return decodeToWString(terminated, nullptr, codePage);
+}
+
+std::u16string stringToWString(std::string_view bytes, std::uint32_t codePage) {
+    if (bytes.empty()) return {};
+    return decodeToWString(bytes.data(), bytes.data() + bytes.size(), codePage);
+}
+
+std::string wcstrToAnsi(const char16_t* terminated) {
+    return encodeFromWString(terminated, nullptr, kCodePageAnsi);
+}
+
+int utf16UnitCount(const char16_t* text) {
+    if (text[0] >= 0xD800 && text[0] <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) return 2;
+    return 1;
+}
+
+char32_t decodeUtf16(const char16_t*& cursor, const char16_t* end) {
+    if (end && cursor >= end) return 0;
+    const char16_t first = *cursor++;
+    if (first < 0xD800 || first > 0xDBFF) return first;
+    if ((end && cursor >= end) || (!end && *cursor == 0)) return 0;
+    const char16_t second = *cursor++;
+    if (second < 0xDC00 || second > 0xDFFF) return 0;
+    return 0x10000 + ((static_cast<char32_t>(first) - 0xD800) << 10) + (second - 0xDC00);
+}
+
+std::u16string codePointToWString(char32_t codePoint) {
+    if (codePoint > 0x10FFFF) return std::u16string(1, kReplacement);
+    if (codePoint <= 0xFFFF) return std::u16string(1, static_cast<char16_t>(codePoint));
+    const char32_t v = codePoint - 0x10000;
+    return {static_cast<char16_t>(0xD800 + ((v >> 10) & 0x3FF)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
+}
+
+}  // namespace lumo::text
+
+namespace lumo::util {
+
+std::string wideToAnsi(const char16_t* terminated) { return lumo::text::wcstrToAnsi(terminated); }
+
+}  // namespace lumo::util
+
+namespace tov {
+
+std::string toMultiByte(std::u16string_view text, std::uint32_t codePage) {
+    if (text.empty()) return {};
+    return lumo::text::encodeFromWString(text.data(), text.data() + text.size(), codePage);
+}
+
+}  // namespace tov
