@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const lumo::io::IOException&) {
     }
     // Fix-ups may close cycles; open them again so that nothing leaks.
-    for (std::uint32_t i = 0; i < reader.objectCount(); ++i) objects.push_back(reader.objectAt(i));
+    // The table holds the objects read before a failure, which may be fewer than it announced.
+    for (std::int64_t i = 0; ystvm::ObjectPtr object = reader.objectAt(i); ++i) objects.push_back(std::move(object));
     for (const ystvm::ObjectPtr& object : objects) {
-        if (!object) continue;
         ystvm::releaseValueReferences(object.get(), 0, object->type().get());
         std::memset(object->data(), 0, object->size());
     }
