@@ -8,9 +8,13 @@ packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # platform layer
-  libsdl2-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev python3
+  # cross-checks of the blend arithmetic and the pixel-blending benchmark
+  imagemagick libpixman-1-dev
+  # the LZ benchmark compares with inflate
+  zlib1g-dev
+  # platform layer; gettext compiles the built-in message catalogues
+  libsdl2-dev gettext
   # a real window for the window checks
   xvfb xauth
 )

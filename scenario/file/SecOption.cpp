@@ -26,7 +26,10 @@ void releaseTree(std::vector<SecOptionPtr>&& work) {
     }
 }
 
+// A map or tuple whose children are still being read. It holds its node, as a
+// map that lost to an earlier equal key is owned by nothing else.
 struct OpenContainer {
+    SecOptionPtr owner;
     SecOptionMap* map;
     SecOptionTuple* tuple;
     std::uint32_t left;
@@ -61,17 +64,17 @@ SecOptionPtr readOptionNode(lumo::io::MemoryInputStream& in, std::int32_t codePa
         const int kind = in.read();
         if (kind < 0) lumo::io::throwIOFormatException();
         SecOptionPtr node;
-        OpenContainer container{nullptr, nullptr, 0};
+        OpenContainer container{nullptr, nullptr, nullptr, 0};
         switch (kind) {
         case kOptionMap: {
             auto map = std::make_shared<SecOptionMap>();
-            container = {map.get(), nullptr, lumo::io::readUInt32(in)};
+            container = {map, map.get(), nullptr, lumo::io::readUInt32(in)};
             node = std::move(map);
             break;
         }
         case kOptionTuple: {
             auto tuple = std::make_shared<SecOptionTuple>();
-            container = {nullptr, tuple.get(), lumo::io::readUInt32(in)};
+            container = {tuple, nullptr, tuple.get(), lumo::io::readUInt32(in)};
             // Every element takes at least five bytes, so this never reserves past the data.
             tuple->elements.reserve(std::min<std::size_t>(container.left, in.remaining() / 5));
             node = std::move(tuple);
@@ -109,7 +112,7 @@ SecOptionPtr readOptionNode(lumo::io::MemoryInputStream& in, std::int32_t codePa
             --parent.left;
         }
         // A dropped duplicate still has its children read; they go with it.
-        if (container.left > 0) open.push_back(container);
+        if (container.left > 0) open.push_back(std::move(container));
         while (!open.empty() && open.back().left == 0) open.pop_back();
     } while (!open.empty());
     return root;

@@ -11,7 +11,6 @@
 #include "scenario/file/SecFormat.h"
 #include "scenario/file/SecReaderLog.h"
 #include "scenario/file/TypeNodeReader.h"
-#include "scenario/vm/VMException.h"
 
 namespace tov {
 namespace {
@@ -106,6 +105,13 @@ void readDspi(MemoryInputStream& in, std::int32_t codePage, std::u16string& text
 
 }  // namespace
 
+std::uint32_t readSecHeader(lumo::io::InputStream& in) {
+    const std::uint32_t magic = lumo::io::readUInt32(in);
+    if (magic != kSecMagic && magic != kSepMagic) lumo::io::throwIOFormatException();
+    if (lumo::io::readUInt32(in) != kSecVersion) lumo::io::throwIOFormatException();
+    return magic;
+}
+
 bool SecReader::open(const std::u16string& path) {
     const std::u16string folder = lumo::io::fs::getFullPathDirectory(path);
     if (folder.empty()) {
@@ -113,37 +119,28 @@ bool SecReader::open(const std::u16string& path) {
         return false;
     }
     lumo::io::FileInputStream in(path);
+    std::optional<std::string> refusal;
     try {
         if (!in.isOpen()) throw lumo::io::IOException();
-        const std::uint32_t magic = lumo::io::readUInt32(in);
-        if (magic != kSecMagic && magic != kSepMagic) lumo::io::throwIOFormatException();
-        if (lumo::io::readUInt32(in) != kSecVersion) lumo::io::throwIOFormatException();
-        if (magic == kSepMagic) {
+        if (readSecHeader(in) == kSepMagic) {
             // Patch files are built against a base scenario; this reader takes complete files only.
-            in.close();
-            logSecRefused(path, "patch files are not supported");
-            return false;
+            refusal = "patch files are not supported";
+        } else {
+            readChunks(in);
         }
-        readChunks(in);
     } catch (const lumo::io::IOFormatException&) {
-        in.close();
-        logSecRefused(path, "the file is damaged or not a scenario file");
-        return false;
+        refusal = "the file is damaged or not a scenario file";
     } catch (const lumo::io::IOException&) {
-        in.close();
-        logSecRefused(path, "the file cannot be read");
-        return false;
-    } catch (const ystvm::VMException& e) {
-        // A type table that contradicts itself is a damaged file too.
-        in.close();
-        logSecRefused(path, e.what());
-        return false;
+        refusal = "the file cannot be read";
     } catch (const std::exception& e) {
-        in.close();
-        logSecRefused(path, e.what());
-        return false;
+        // The type table's own refusals (VMException) mean a damaged file too.
+        refusal = e.what();
     }
     in.close();
+    if (refusal) {
+        logSecRefused(path, refusal->c_str());
+        return false;
+    }
     path_ = path;
     folder_ = folder;
     return true;

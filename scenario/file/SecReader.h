@@ -23,6 +23,7 @@
 
 namespace lumo::io {
 class FileInputStream;
+class InputStream;
 }
 
 namespace tov {
@@ -120,6 +121,10 @@ private:
     std::vector<DspiEntry> dspiEntries_;
     std::vector<SecReaderEventListener*> listeners_;
 };
+
+// Reads the magic and version of a scenario or patch file and returns the
+// magic (kSecMagic or kSepMagic); anything else is malformed (IOFormatException).
+std::uint32_t readSecHeader(lumo::io::InputStream& in);
 
 // The option lookups on a reader that may be absent: the defaults when it is.
 std::int32_t getOptionInt(const SecReader* reader, const std::string& key, std::int32_t defaultValue);

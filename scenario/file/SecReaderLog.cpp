@@ -1,19 +1,18 @@
 #include "scenario/file/SecReaderLog.h"
 
-#include <cstdio>
-
-#include "platform/text/Utf8.h"
+#include "platform/i18n/TextDomain.h"
+#include "platform/log/Log.h"
 
 namespace tov {
 
-// TEMPORARY: standard error until the engine log is available.
 void logSecNoFullPath() {
-    std::fprintf(stderr, "%s\n",
-                 "Cannot get full-path name of the SEC file. An error occured in opening the SEC file.");
+    lumo::log::write(lumo::log::kLevelError, u"%s",
+                     lumo::i18n::translate(
+                         "Cannot get full-path name of the SEC file. An error occured in opening the SEC file."));
 }
 
 void logSecRefused(const std::u16string& path, const char* reason) {
-    std::fprintf(stderr, "The scenario file %s was refused: %s\n", lumo::text::utf16ToUtf8(path).c_str(), reason);
+    lumo::log::write(lumo::log::kLevelWarning, u"The scenario file %s cannot be used: %s", path, reason);
 }
 
 }  // namespace tov

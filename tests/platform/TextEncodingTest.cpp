@@ -114,7 +114,9 @@ TEST(TextEncodingTest, InvalidBytesDecodeToReplacementCharacters) {
         {65001, "80c3", u"\uFFFD\uFFFD"},
         {65001, "efbfbf", u"\uFFFF"},
     };
-    for (const Case& c : cases) EXPECT_EQ(decode(hexBytes(c.hex), c.codePage), c.expected) << c.codePage << " " << c.hex;
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode(hexBytes(c.hex), c.codePage), c.expected) << c.codePage << " " << c.hex;
+    }
 }
 
 TEST(TextEncodingTest, UnencodableCharactersBecomeQuestionMarks) {

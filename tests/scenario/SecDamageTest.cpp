@@ -57,8 +57,10 @@ TEST_F(SecDamageTest, SeededMutationsNeverCrash) {
         tov::SecReader reader;
         opened += open(reader, bytes) ? 1 : 0;
     }
-    // Some mutations only touch values, so a share of the files still open.
+    // Some mutations only touch values, so a share of the files still open;
+    // each of the others left one line in the log.
     EXPECT_GT(opened, 0);
+    EXPECT_EQ(log_->lines.size(), static_cast<std::size_t>(10000 - opened));
     EXPECT_LT(opened, 10000);
 }
 

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/log/Log.h"
 #include "platform/text/Utf8.h"
 #include "scenario/file/SecReader.h"
 #include "tests/support/ScenarioBuilder.h"
@@ -15,8 +17,27 @@
 
 namespace sectest {
 
+// Keeps the log's entries of the running test, and keeps them off the screen.
+class CapturingOutput : public lumo::log::Output {
+public:
+    void write(std::u16string_view, std::u16string_view text) override { lines.emplace_back(text); }
+    std::vector<std::u16string> lines;
+};
+
 class SecFileTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        static const std::shared_ptr<CapturingOutput> output = [] {
+            auto o = std::make_shared<CapturingOutput>();
+            lumo::log::addOutput(u"SecFileTest", o, lumo::log::kLevelWarning);
+            lumo::log::setOutputLevel(u"MessageBox", 1);
+            lumo::log::setOutputLevel(u"DebugString", 1);
+            return o;
+        }();
+        log_ = output;
+        log_->lines.clear();
+    }
+
     std::string writeFile(const std::vector<std::uint8_t>& bytes, const std::string& name = "game.sec5") {
         const std::string path = dir_.file(name);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -29,6 +50,7 @@ protected:
     const std::string& folder() const { return dir_.path(); }
 
     velmarin::test::TempDir dir_{"velmarin-sec"};
+    std::shared_ptr<CapturingOutput> log_;
 };
 
 // A scenario with every chunk, for the damage sweeps and the fuzz seeds.

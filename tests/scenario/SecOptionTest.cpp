@@ -108,10 +108,13 @@ TEST(SecOptionTest, MapKeysAreOrderedAsBytesAndTheFirstDuplicateStays) {
         {"ab", OptionNode::integer(3)},
         {"\xe3", OptionNode::integer(4)},  // above every ASCII byte
         {"a", OptionNode::integer(5)},
+        // A losing duplicate with children of its own is read through and dropped.
+        {"ab", OptionNode::map({{"x", OptionNode::tuple({OptionNode::integer(1), OptionNode::map({})})}})},
     })));
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(keysOf(*map), (std::vector<std::string>{"a", "ab", "b", "\xe3"}));
     EXPECT_EQ(tov::getOptionInt(map, "a", 0), 2);
+    EXPECT_EQ(tov::getOptionInt(map, "ab", 0), 3);
 }
 
 TEST(SecOptionTest, TypedLookupsGiveDefaultsForOtherKinds) {

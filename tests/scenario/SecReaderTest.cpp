@@ -221,4 +221,25 @@ TEST_F(SecReaderTest, ChunkOfTheLargestLengthIsRead) {
     EXPECT_TRUE(reader.open(lumo::text::utf8ToUtf16(path)));
 }
 
+TEST_F(SecReaderTest, DeeplyNestedTypesAreReadWithoutRecursion) {
+    // 300,000 nested one-element arrays, then records two deep, around an int32.
+    constexpr std::uint32_t kDepth = 300000;
+    velmarin::test::ByteWriter body;
+    body.u32(1).ascii("deep").u8(0);
+    for (std::uint32_t i = 0; i < kDepth; ++i) body.u8(1).u32(1);
+    body.u8(3).u32(1).ascii("m").u8(0).u8(3).u32(1).ascii("n").u8(0).u8(0).u8(2);
+    tov::SecReader reader;
+    ASSERT_TRUE(open(reader, ScenarioBuilder().chunk("DTDE", body.data()).build()));
+    const ystvm::Type* type = reader.types()->findType("deep").get();
+    for (std::uint32_t i = 0; i < kDepth; ++i) {
+        const auto* array = dynamic_cast<const ystvm::ArrayType*>(type);
+        ASSERT_NE(array, nullptr);
+        type = array->elementType().get();
+    }
+    const auto* outer = dynamic_cast<const ystvm::RecordType*>(type);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->member(0).name, "m");
+    EXPECT_EQ(outer->size(), 4u);
+}
+
 }  // namespace

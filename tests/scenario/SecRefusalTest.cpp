@@ -90,8 +90,10 @@ class SecRefusalTest : public sectest::SecFileTest {};
 TEST_F(SecRefusalTest, DamagedFilesAreRefused) {
     for (const RefusalCase& c : refusalCases()) {
         tov::SecReader reader;
+        log_->lines.clear();
         EXPECT_FALSE(open(reader, c.file)) << c.what;
         EXPECT_TRUE(reader.path().empty()) << c.what;
+        EXPECT_EQ(log_->lines.size(), 1u) << c.what;
     }
 }
 

@@ -1,0 +1,112 @@
+// Filling and blending a 1920 x 1080 32-bit image in blend modes 0, 1, 2 and 11
+// next to pixman's OVER, ADD, MULTIPLY and DIFFERENCE on the same size, so one
+// run shows both rates (items_per_second = pixels per second). pixman works on
+// premultiplied pixels and ours on straight alpha; the comparison is of speed
+// only.
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "image/ImageBARGB.h"
+#include "image/blend/FillLaunchers.h"
+#include "image/blend/PixelOpSelectors.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+std::vector<std::uint32_t> randomPixels(std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+    for (auto& p : pixels) p = static_cast<std::uint32_t>(rng()) | 0x80000000u;
+    return pixels;
+}
+
+std::unique_ptr<lumo::image::ImageBARGB> randomImage(std::uint32_t seed) {
+    auto image = lumo::image::ImageBARGB::create(kWidth, kHeight, false);
+    const auto pixels = randomPixels(seed);
+    for (int y = 0; y < kHeight; ++y)
+        std::memcpy(image->getPixelAddress(0, y), &pixels[static_cast<std::size_t>(y) * kWidth], kWidth * 4);
+    return image;
+}
+
+void countPixels(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kWidth) * kHeight);
+}
+
+// ---- ours ----
+
+void BM_FillMode(benchmark::State& state) {
+    auto image = randomImage(1);
+    const lumo::image::FillRecord record{image.get(), 0, 0, kWidth, kHeight, 0x80C08040u};
+    for (auto _ : state) {
+        lumo::image::fillRectModeSwitch(record, static_cast<std::uint32_t>(state.range(0)));
+        benchmark::ClobberMemory();
+    }
+    countPixels(state);
+}
+BENCHMARK(BM_FillMode)->Arg(0)->Arg(1)->Arg(2)->Arg(11);
+
+// Image onto image through the span fillers' per-pixel operation.
+void BM_BlendImageMode(benchmark::State& state) {
+    auto target = randomImage(2);
+    auto source = randomImage(3);
+    lumo::gl::PixelOp op;
+    lumo::image::blendPixelOpArgbArgb(op, static_cast<std::uint32_t>(state.range(0)));
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y) {
+            std::uint8_t* t = target->getPixelAddress(0, y);
+            const std::uint8_t* s = source->getPixelAddress(0, y);
+            for (int x = 0; x < kWidth; ++x) op.function(t + 4 * x, s + 4 * x, op.opacity);
+        }
+        benchmark::ClobberMemory();
+    }
+    countPixels(state);
+}
+BENCHMARK(BM_BlendImageMode)->Arg(0)->Arg(1)->Arg(2)->Arg(11);
+
+// ---- pixman ----
+
+constexpr pixman_op_t kPixmanOps[] = {PIXMAN_OP_OVER, PIXMAN_OP_ADD, PIXMAN_OP_MULTIPLY, PIXMAN_OP_DIFFERENCE};
+
+void BM_PixmanFill(benchmark::State& state) {
+    auto pixels = randomPixels(1);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
+    const pixman_color_t color{0x6060, 0x4040, 0x2020, 0x8080};  // premultiplied 0x80C08040
+    pixman_image_t* solid = pixman_image_create_solid_fill(&color);
+    const pixman_op_t op = kPixmanOps[state.range(0)];
+    for (auto _ : state) {
+        pixman_image_composite32(op, solid, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(solid);
+    pixman_image_unref(dst);
+    countPixels(state);
+}
+// 0 OVER, 1 ADD, 2 MULTIPLY, 3 DIFFERENCE: the counterparts of modes 0, 1, 2, 11.
+BENCHMARK(BM_PixmanFill)->DenseRange(0, 3);
+
+void BM_PixmanBlendImage(benchmark::State& state) {
+    auto dstPixels = randomPixels(2);
+    auto srcPixels = randomPixels(3);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, dstPixels.data(), kWidth * 4);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, srcPixels.data(), kWidth * 4);
+    const pixman_op_t op = kPixmanOps[state.range(0)];
+    for (auto _ : state) {
+        pixman_image_composite32(op, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    countPixels(state);
+}
+BENCHMARK(BM_PixmanBlendImage)->DenseRange(0, 3);
+
+}  // namespace

@@ -1,0 +1,1 @@
+velmarin_fuzzer(gar SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/gar.cpp DEPS platform)

@@ -1,0 +1,1 @@
+velmarin_fuzzer(lz SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/lz.cpp DEPS platform)

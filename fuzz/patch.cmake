@@ -1,0 +1,1 @@
+velmarin_fuzzer(patch SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/patch.cpp DEPS scenario)

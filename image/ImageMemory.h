@@ -1,0 +1,67 @@
+#pragma once
+// Pixel memory blocks and their owner.
+//
+// Every image keeps its pixels in one block from allocateImageMemory, owned by
+// an ImageMemoryPtr. The owner also remembers the block's size, so that code
+// building an image around a block (the loaders) can check that every pixel
+// the image will address lies inside it.
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace lumo::image {
+
+// An image size that no block could hold (negative sides, or a row pitch or
+// total size past what the address arithmetic can express). It is a kind of
+// std::bad_alloc, so callers that turn memory errors into "no image" treat
+// both alike.
+class ImageSizeError : public std::bad_alloc {
+public:
+    const char* what() const noexcept override { return "image size out of range"; }
+};
+
+// A block of pixel memory, not cleared. Failure throws std::bad_alloc.
+std::uint8_t* allocateImageMemory(std::size_t bytes);
+// Releases a block of allocateImageMemory; null is ignored.
+void freeImageMemory(std::uint8_t* block) noexcept;
+
+// A drop-in pair for hunting overruns: the block ends exactly at an
+// inaccessible page, and an inaccessible page lies before it, so the first
+// byte written past its end faults. Failures are reported on standard error;
+// allocation then returns null. Building with VELMARIN_IMAGE_MEMORY_DEBUG
+// defined routes allocateImageMemory/freeImageMemory to this pair.
+std::uint8_t* allocateImageMemoryDebug(std::size_t bytes);
+void freeImageMemoryDebug(std::uint8_t* block) noexcept;
+
+class ImageMemoryPtr {
+public:
+    ImageMemoryPtr() = default;
+    // Takes over a block of allocateImageMemory of the given size.
+    ImageMemoryPtr(std::uint8_t* block, std::size_t size) noexcept : block_(block), size_(size) {}
+    ImageMemoryPtr(ImageMemoryPtr&& other) noexcept;
+    ImageMemoryPtr& operator=(ImageMemoryPtr&& other) noexcept;
+    ImageMemoryPtr(const ImageMemoryPtr&) = delete;
+    ImageMemoryPtr& operator=(const ImageMemoryPtr&) = delete;
+    ~ImageMemoryPtr();
+
+    // A new owner of a fresh block of the given size.
+    static ImageMemoryPtr allocate(std::size_t size);
+
+    // Frees the old block unless it is the same one.
+    void reset(std::uint8_t* block = nullptr, std::size_t size = 0) noexcept;
+    // Allocates a new block of n bytes (not cleared), then frees the old one.
+    void reallocate(std::size_t size);
+    // Gives the block up without freeing it.
+    std::uint8_t* release() noexcept;
+
+    std::uint8_t* get() const { return block_; }
+    std::size_t size() const { return size_; }
+    explicit operator bool() const { return block_ != nullptr; }
+
+private:
+    std::uint8_t* block_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace lumo::image

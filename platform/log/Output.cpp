@@ -1,0 +1,56 @@
+#include "platform/log/Output.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/io/IOException.h"
+#include "platform/sdl/MessageBoxSdl.h"
+#include "platform/text/Utf8.h"
+
+namespace lumo::log {
+namespace {
+
+void writeToStandardError(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+void appendUtf16Le(std::string& out, std::u16string_view text) {
+    for (char16_t unit : text) {
+        out.push_back(static_cast<char>(unit & 0xFF));
+        out.push_back(static_cast<char>(unit >> 8));
+    }
+}
+
+}  // namespace
+
+void OutputToMessageBox::write(std::u16string_view, std::u16string_view text) {
+    if (core::showMessageBoxSdl(u"Report", text)) return;
+    writeToStandardError(text::utf16ToUtf8(text) + "\n");
+}
+
+void OutputToDebugString::write(std::u16string_view stamp, std::u16string_view text) {
+    writeToStandardError(text::utf16ToUtf8(stamp) + " " + text::utf16ToUtf8(text) + "\n");
+}
+
+OutputToFile::OutputToFile(const std::u16string& path)
+    : file_(path, io::kFileWrite | io::kFileOpenAlways | io::kFileAppend, io::kShareRead) {}
+
+void OutputToFile::write(std::u16string_view stamp, std::u16string_view text) {
+    if (!file_.isOpen()) return;
+    // One write per entry, so a line is never interleaved or half there.
+    std::string line;
+    line.reserve(2 * (stamp.size() + text.size() + 3));
+    appendUtf16Le(line, stamp);
+    appendUtf16Le(line, u" ");
+    appendUtf16Le(line, text);
+    appendUtf16Le(line, u"\r\n");
+    try {
+        file_.write(line.data(), line.size());
+        file_.sync();
+    } catch (const io::IOException&) {
+        // Nothing reports a failure to log.
+    }
+}
+
+}  // namespace lumo::log

@@ -1,0 +1,45 @@
+#pragma once
+// The sinks of the log: each registered output receives the entries whose
+// level is at or below its own.
+
+#include <string_view>
+
+#include "platform/io/File.h"
+
+namespace lumo::log {
+
+class Output {
+public:
+    virtual ~Output() = default;
+    // stamp: the entry's local time ("YY-MM-DD hh:mm:ss", empty when unknown).
+    virtual void write(std::u16string_view stamp, std::u16string_view text) = 0;
+};
+
+// A box captioned "Report" showing the text (not the stamp); standard error
+// when no display can show one.
+class OutputToMessageBox : public Output {
+public:
+    void write(std::u16string_view stamp, std::u16string_view text) override;
+};
+
+// Standard error, one line per entry: stamp, blank, text.
+class OutputToDebugString : public Output {
+public:
+    void write(std::u16string_view stamp, std::u16string_view text) override;
+};
+
+// A log file the entries are appended to as UTF-16LE lines (no byte-order
+// mark) ending in CR LF, each flushed to the disk at once so the log survives
+// a crash. A file that could not be opened or written loses its entries
+// silently.
+class OutputToFile : public Output {
+public:
+    explicit OutputToFile(const std::u16string& path);
+    void write(std::u16string_view stamp, std::u16string_view text) override;
+    bool isOpen() const { return file_.isOpen(); }
+
+private:
+    io::File file_;
+};
+
+}  // namespace lumo::log

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "image/CpuFeatures.h"
+
+using namespace lumo::image;
+
+namespace {
+
+CpuFeatures record(std::uint32_t ecx, std::uint32_t edx, std::uint32_t xcr0) {
+    CpuFeatures f{};
+    f.hasCpuid = true;
+    f.featuresEcx = ecx;
+    f.featuresEdx = edx;
+    f.xcr0 = xcr0;
+    return f;
+}
+
+}  // namespace
+
+TEST(CpuFeaturesTest, SupportedBitsFollowTheFeatureWords) {
+    struct Case {
+        std::uint32_t bit, ecx, edx;
+        bool supported;
+    };
+    const Case cases[] = {
+        {kCpuMmx, 0, 1u << 23, true},   {kCpuMmx, 0, ~(1u << 23), false},
+        {kCpuSse, 0, 1u << 25, true},   {kCpuSse, 0, ~(1u << 25), false},
+        {kCpuSse2, 0, 1u << 26, true},  {kCpuSse2, 0, ~(1u << 26), false},
+        {kCpuAvx, 1u << 28, 0, true},   {kCpuAvx, ~(1u << 28), ~0u, false},
+        {16, ~0u, ~0u, false},          {3, ~0u, ~0u, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isFeatureSupported(record(c.ecx, c.edx, 0), c.bit), c.supported) << "bit " << c.bit;
+    }
+    CpuFeatures noCpuid = record(~0u, ~0u, ~0u);
+    noCpuid.hasCpuid = false;
+    EXPECT_FALSE(isFeatureSupported(noCpuid, kCpuMmx));
+}
+
+TEST(CpuFeaturesTest, AvxNeedsTheOperatingSystemToSaveItsState) {
+    constexpr std::uint32_t kOsxsave = 1u << 27, kAvx = 1u << 28;
+    EXPECT_TRUE(isFeatureUsable(record(kAvx | kOsxsave, 0, 6), kCpuAvx));
+    EXPECT_TRUE(isFeatureUsable(record(kAvx | kOsxsave, 0, 7), kCpuAvx));
+    EXPECT_FALSE(isFeatureUsable(record(kAvx | kOsxsave, 0, 2), kCpuAvx));
+    EXPECT_FALSE(isFeatureUsable(record(kAvx, 0, 6), kCpuAvx));  // no OSXSAVE: xcr0 is not to be trusted
+    EXPECT_FALSE(isFeatureUsable(record(~0u, ~0u, ~0u), 16));
+}
+
+TEST(CpuFeaturesTest, DetectionOnThisMachine) {
+    CpuFeatures f;
+    std::memset(&f, 0xAB, sizeof f);
+    detectCpuFeatures(f);
+    EXPECT_EQ(f.enabled, f.supported & f.usable);
+    EXPECT_EQ(std::strlen(f.vendor), f.hasCpuid ? 12u : 0u);
+#if defined(__x86_64__)
+    // The baseline of every x86-64 processor.
+    EXPECT_TRUE(f.hasCpuid);
+    EXPECT_EQ(f.enabled & (kCpuMmx | kCpuSse | kCpuSse2), kCpuMmx | kCpuSse | kCpuSse2);
+    EXPECT_GE(f.family, 5);
+    if ((f.featuresEcx & (1u << 27)) == 0) {
+        EXPECT_EQ(f.xcr0, 0u);
+    }
+#endif
+    // The static initialiser has filled the global record the same way.
+    EXPECT_EQ(cpuFeatures.enabled, f.enabled);
+    EXPECT_EQ(cpuFeatures.signature, f.signature);
+}
+
+TEST(CpuFeaturesTest, SwitchTurnsTheSimdPathsOff) {
+    const bool mmx = mmxKernelsEnabled, sse = sseKernelsEnabled;
+    // The suite also runs with VELMARIN_NO_SIMD=1 (see CMakeLists.txt).
+    const char* env = std::getenv("VELMARIN_NO_SIMD");
+    const bool switchedOff = env != nullptr && env[0] != '\0' && std::strcmp(env, "0") != 0;
+    EXPECT_EQ(mmx, !switchedOff);
+    EXPECT_EQ(sse, !switchedOff);
+    setSimdKernelsEnabled(false);
+    EXPECT_FALSE(useMmxKernels());
+    EXPECT_FALSE(useSseKernels());
+    setSimdKernelsEnabled(true);
+    EXPECT_EQ(useMmxKernels(), (cpuFeatures.enabled & kCpuMmx) != 0);
+    EXPECT_EQ(useSseKernels(), (cpuFeatures.enabled & kCpuSse) != 0);
+    mmxKernelsEnabled = mmx;
+    sseKernelsEnabled = sse;
+}

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/log/Log.h"
+#include "platform/text/Utf8.h"
+#include "tests/support/TempDir.h"
+
+using namespace lumo::log;
+
+namespace {
+
+// 5 March 2024, 07:08:09 UTC; the tests run with TZ=UTC.
+lumo::util::TimeStamp fixedTime() { return {1709622489}; }
+
+class RecordingOutput : public Output {
+public:
+    void write(std::u16string_view stamp, std::u16string_view text) override {
+        entries.push_back({std::u16string(stamp), std::u16string(text)});
+    }
+    struct Entry {
+        std::u16string stamp;
+        std::u16string text;
+    };
+    std::vector<Entry> entries;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string utf16Le(std::u16string_view text) {
+    std::string out;
+    for (char16_t c : text) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+    return out;
+}
+
+// Puts the registry and the clock back after each test, and replaces the
+// built-in outputs by recorders.
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = getOutputs();
+        setWallClock(fixedTime);
+        for (OutputEntry& e : getOutputs()) {
+            if (e.name == u"MessageBox") e.output = messageBox;
+            if (e.name == u"DebugString") e.output = debugString;
+        }
+    }
+    void TearDown() override {
+        getOutputs() = saved_;
+        setWallClock(nullptr);
+    }
+
+    std::shared_ptr<RecordingOutput> messageBox = std::make_shared<RecordingOutput>();
+    std::shared_ptr<RecordingOutput> debugString = std::make_shared<RecordingOutput>();
+    velmarin::test::TempDir dir_;
+
+private:
+    std::vector<OutputEntry> saved_;
+};
+
+}  // namespace
+
+TEST_F(LogTest, BuiltInOutputsAndTheirLevels) {
+    ASSERT_EQ(getOutputs().size(), 2u);
+    EXPECT_EQ(getOutputs()[0].name, u"MessageBox");
+    EXPECT_EQ(getOutputs()[0].level, 2);
+    EXPECT_EQ(getOutputs()[1].name, u"DebugString");
+    EXPECT_EQ(getOutputs()[1].level, 3);
+}
+
+TEST_F(LogTest, EntriesReachEveryOutputAtOrAboveTheirLevel) {
+    auto userLog = std::make_shared<RecordingOutput>();
+    ASSERT_TRUE(addOutput(u"UserLog", userLog, 3));
+    struct Case {
+        std::int32_t level;
+        std::size_t messageBox, debugString, userLog;  // entries received so far
+    };
+    const Case cases[] = {{2, 1, 1, 1}, {3, 1, 2, 2}, {4, 1, 2, 2}, {1, 2, 3, 3}};
+    for (const Case& c : cases) {
+        write(c.level, u"entry at %d", c.level);
+        EXPECT_EQ(messageBox->entries.size(), c.messageBox) << c.level;
+        EXPECT_EQ(debugString->entries.size(), c.debugString) << c.level;
+        EXPECT_EQ(userLog->entries.size(), c.userLog) << c.level;
+    }
+    EXPECT_EQ(messageBox->entries[0].text, u"entry at 2");
+    EXPECT_EQ(messageBox->entries[0].stamp, u"24-03-05 07:08:09");
+
+    // Level 4 reaches an output once its level is raised to 4.
+    EXPECT_TRUE(setOutputLevel(u"DebugString", 4));
+    write(4, u"information");
+    EXPECT_EQ(debugString->entries.back().text, u"information");
+    EXPECT_EQ(userLog->entries.size(), 3u);
+
+    // "--log-level MessageBox:1" silences the boxes.
+    EXPECT_TRUE(setOutputLevel(u"MessageBox", 1));
+    write(2, u"error");
+    EXPECT_EQ(messageBox->entries.size(), 2u);
+    EXPECT_EQ(debugString->entries.back().text, u"error");
+
+    EXPECT_FALSE(setOutputLevel(u"NoSuchOutput", 2));
+    EXPECT_FALSE(setOutputLevel(u"messagebox", 2));
+    EXPECT_EQ(getOutputs()[0].level, 1);
+}
+
+TEST_F(LogTest, NamesAreUnique) {
+    EXPECT_FALSE(addOutput(u"DebugString", std::make_shared<RecordingOutput>(), 6));
+    EXPECT_EQ(getOutputs().size(), 2u);
+    EXPECT_TRUE(addOutput(u"Extra", std::make_shared<RecordingOutput>(), 6));
+    EXPECT_EQ(getOutputs().back().name, u"Extra");
+}
+
+TEST_F(LogTest, UserLogIsUtf16LinesWithCrLf) {
+    const std::string path = dir_.file("user.log");
+    ASSERT_TRUE(openUserLogFile(lumo::text::utf8ToUtf16(path)));
+    EXPECT_EQ(getOutputs().back().name, u"UserLog");
+    EXPECT_EQ(getOutputs().back().level, 3);
+    write(3, u"%s %d", u"héllo", 5);
+    write(2, u"😀 second");
+    write(4, u"not written");
+    const std::string expected =
+        utf16Le(u"24-03-05 07:08:09 héllo 5\r\n") + utf16Le(u"24-03-05 07:08:09 😀 second\r\n");
+    EXPECT_EQ(readFile(path), expected);
+
+    // A second file is refused and the first stays in use.
+    const std::string other = dir_.file("other.log");
+    EXPECT_FALSE(openUserLogFile(lumo::text::utf8ToUtf16(other)));
+    write(3, u"third");
+    EXPECT_EQ(readFile(path), expected + utf16Le(u"24-03-05 07:08:09 third\r\n"));
+    EXPECT_FALSE(std::ifstream(other).good());
+}
+
+TEST_F(LogTest, UserLogAppendsToAnExistingFile) {
+    const std::string path = dir_.file("user.log");
+    std::ofstream(path, std::ios::binary) << utf16Le(u"old\r\n");
+    ASSERT_TRUE(openUserLogFile(lumo::text::utf8ToUtf16(path)));
+    write(3, u"new");
+    EXPECT_EQ(readFile(path), utf16Le(u"old\r\n24-03-05 07:08:09 new\r\n"));
+}
+
+TEST_F(LogTest, UserLogThatCannotBeOpenedIsStillRegistered) {
+    ASSERT_TRUE(openUserLogFile(lumo::text::utf8ToUtf16(dir_.file("missing/folder/user.log"))));
+    EXPECT_EQ(getOutputs().back().name, u"UserLog");
+    write(2, u"lost");
+    EXPECT_EQ(debugString->entries.size(), 1u);
+    EXPECT_FALSE(openUserLogFile(lumo::text::utf8ToUtf16(dir_.file("user.log"))));
+}
+
+TEST_F(LogTest, LongEntriesAreCut) {
+    const std::u16string text(3000, u'x');
+    write(3, u"%s", text);
+    ASSERT_EQ(debugString->entries.size(), 1u);
+    EXPECT_EQ(debugString->entries[0].text, std::u16string(2047, u'x'));
+    write(3, text.c_str());
+    EXPECT_EQ(debugString->entries[1].text.size(), 2047u);
+    // A 0 written by %c ends the text, as a terminated string would.
+    write(3, u"a%cb", 0);
+    EXPECT_EQ(debugString->entries[2].text, u"a");
+    write(3, nullptr);
+    EXPECT_EQ(debugString->entries[3].text, u"");
+}
+
+TEST_F(LogTest, TimeStamps) {
+    EXPECT_EQ(formatTimeStamp(fixedTime()), u"24-03-05 07:08:09");
+    EXPECT_EQ(formatTimeStamp({946684799}), u"99-12-31 23:59:59");
+    EXPECT_EQ(formatTimeStamp({0}), u"70-01-01 00:00:00");
+    // A time the calendar conversion cannot take gives an empty stamp.
+    EXPECT_EQ(formatTimeStamp({INT64_MAX}), u"");
+}
+
+TEST_F(LogTest, RealOutputsWriteToStandardError) {
+    // The tests run with SDL's offscreen driver, so the box falls back too.
+    getOutputs()[0].output = std::make_shared<OutputToMessageBox>();
+    getOutputs()[1].output = std::make_shared<OutputToDebugString>();
+    ::testing::internal::CaptureStderr();
+    write(2, u"Disk %s", u"full");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Disk full\n24-03-05 07:08:09 Disk full\n");
+}
+
+TEST(LogLevelOptionTest, ParsesOutputColonLevel) {
+    struct Case {
+        const char16_t* value;
+        bool valid;
+        const char16_t* output;
+        std::int32_t level;
+    };
+    const Case cases[] = {
+        {u"MessageBox:1", true, u"MessageBox", 1},
+        {u"UserLog:4", true, u"UserLog", 4},
+        {u"DebugString:6", true, u"DebugString", 6},
+        {u"DebugString: \t+3", true, u"DebugString", 3},
+        {u"DebugString:5th", true, u"DebugString", 5},
+        {u":2", true, u"", 2},
+        {u"A:2:3", true, u"A", 2},
+        {u"DebugString:9", false, nullptr, 0},
+        {u"DebugString:0", false, nullptr, 0},
+        {u"DebugString:-1", false, nullptr, 0},
+        {u"DebugString:", false, nullptr, 0},
+        {u"DebugString:x3", false, nullptr, 0},
+        {u"DebugString:4294967299", false, nullptr, 0},
+        {u"DebugString", false, nullptr, 0},
+        {u"-s", false, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        const auto option = parseLevelOption(c.value);
+        ASSERT_EQ(option.has_value(), c.valid) << lumo::text::utf16ToUtf8(c.value);
+        if (!option) continue;
+        EXPECT_EQ(option->output, c.output);
+        EXPECT_EQ(option->level, c.level);
+    }
+}
