@@ -1,0 +1,12 @@
+#pragma once
+// The log lines of a scenario file that cannot be used.
+
+#include <string>
+
+namespace tov {
+
+void logSecNoFullPath();
+// Why the file at path was refused, in English.
+void logSecRefused(const std::u16string& path, const char* reason);
+
+}  // namespace tov
