@@ -1,10 +1,13 @@
 #include "image/loaders/IarLoader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <new>
+#include <vector>
 
 #include "image/loaders/ByteSource.h"
+#include "image/loaders/IarDerivedImage.h"
 #include "image/loaders/IarRecord.h"
 #include "platform/core/ResourceTable.h"
 #include "platform/io/IOException.h"
@@ -52,9 +55,54 @@ bool readArchiveInfo(ByteSource& source, ArchiveInfo& info) {
 
 using SourceFactory = std::function<std::unique_ptr<ByteSource>()>;
 
-std::unique_ptr<Image> loadRecord(const SourceFactory& open, std::int32_t imageNumber, bool withExtraInfo) {
+// Records that name other records may do so in a cycle, or nest and repeat
+// parts so that the work grows without bound. A part already being built
+// further up is refused, and so is nesting deeper or loading more parts in
+// one call than any real archive needs.
+constexpr std::size_t kMaxNesting = 16;
+constexpr int kMaxPartLoads = 4096;
+
+struct LoadContext {
+    SourceFactory open;
+    std::vector<std::int32_t> chain;  // the records being built, outermost first
+    int partLoadsLeft = kMaxPartLoads;
+};
+
+std::unique_ptr<Image> loadRecord(LoadContext& context, std::int32_t imageNumber, bool withExtraInfo);
+
+class ChainedIarSource : public IarSource {
+public:
+    explicit ChainedIarSource(LoadContext& context) : context_(context) {}
+
+    std::unique_ptr<Image> loadPart(std::int32_t imageNumber) override {
+        auto& chain = context_.chain;
+        if (std::find(chain.begin(), chain.end(), imageNumber) != chain.end()) return nullptr;
+        if (chain.size() >= kMaxNesting || context_.partLoadsLeft <= 0) return nullptr;
+        --context_.partLoadsLeft;
+        chain.push_back(imageNumber);
+        std::unique_ptr<Image> part = loadRecord(context_, imageNumber, false);
+        chain.pop_back();
+        return part;
+    }
+
+private:
+    LoadContext& context_;
+};
+
+std::unique_ptr<Image> buildImage(LoadContext& context, const IarRecordHeader& header, IarRecordBody& body) {
+    ChainedIarSource parts(context);
+    switch (header.type & iar::kKindMask) {
+    case iar::kDeltaRgb:
+    case iar::kDeltaArgb: return buildIarDeltaImage(header, body.data, parts);
+    case iar::kComposedRgb:
+    case iar::kComposedArgb: return buildIarComposedImage(header, body.data, parts);
+    default: return buildIarPlainImage(header, body);
+    }
+}
+
+std::unique_ptr<Image> loadRecord(LoadContext& context, std::int32_t imageNumber, bool withExtraInfo) {
     if (imageNumber < 0) return nullptr;
-    std::unique_ptr<ByteSource> source = open();
+    std::unique_ptr<ByteSource> source = context.open();
     if (!source || source->failed()) return nullptr;
 
     ArchiveInfo info;
@@ -74,8 +122,10 @@ std::unique_ptr<Image> loadRecord(const SourceFactory& open, std::int32_t imageN
     IarRecordBody body;
     if (!readIarRecordBody(*source, header, body)) return nullptr;
     if (header.type & iar::kNotLoadedBits) return nullptr;
+    // Parts open the archive again for themselves.
+    source.reset();
 
-    std::unique_ptr<Image> image = buildIarPlainImage(header, body);
+    std::unique_ptr<Image> image = buildImage(context, header, body);
     if (image && withExtraInfo) {
         auto extra = std::make_unique<ImageExtraInfo>();
         extra->values = header.extra;
@@ -84,9 +134,10 @@ std::unique_ptr<Image> loadRecord(const SourceFactory& open, std::int32_t imageN
     return image;
 }
 
-std::unique_ptr<Image> loadGuarded(const SourceFactory& open, std::int32_t imageNumber, bool withExtraInfo) {
+std::unique_ptr<Image> loadGuarded(SourceFactory open, std::int32_t imageNumber, bool withExtraInfo) {
     try {
-        return loadRecord(open, imageNumber, withExtraInfo);
+        LoadContext context{std::move(open), {imageNumber}};
+        return loadRecord(context, imageNumber, withExtraInfo);
     } catch (const io::IOException&) {
     } catch (const std::bad_alloc&) {
     }

@@ -54,6 +54,24 @@ std::vector<std::vector<std::uint8_t>> iarSeeds() {
             for (std::size_t i = 0; i < opaque.size(); ++i) opaque[i] = i % 3 != 0;
             rgbRun.data = encodeRunCodesRgb(5, 2, patternPixels(5, 2, 3), opaque);
             w.add(rgbRun);
+            if (v[0] == 4) {
+                IarRecord delta;
+                delta.type = 0x083C;
+                delta.width = 4;
+                delta.height = 4;
+                delta.data = makeDeltaCode(1, 1, {{{1, patternPixels(2, 1, 4)}}, {{0, patternPixels(1, 1, 4)}}}, 4);
+                delta.packData = pack;
+                w.add(delta);
+                IarRecord composed;
+                composed.type = 0x103C;
+                composed.width = 5;
+                composed.height = 5;
+                CompositionCode code;
+                code.draw(1).move(1, 2).draw(4).move(-1, -1).mask(0);
+                composed.data = code.bytes();
+                composed.packData = pack;
+                w.add(composed);
+            }
             seeds.push_back(w.build());
         }
     }
@@ -130,7 +148,7 @@ TEST(MutationTest, ImageArchives) {
     for (int i = 0; i < kCases; ++i) {
         auto bytes = seeds[rng() % seeds.size()];
         mutate(bytes, rng);
-        const auto image = lumo::image::loadIarFromMemory(bytes, static_cast<std::int32_t>(rng() % 5), true);
+        const auto image = lumo::image::loadIarFromMemory(bytes, static_cast<std::int32_t>(rng() % 7), true);
         if (image) {
             ++loaded;
             sink += touch(*image);
