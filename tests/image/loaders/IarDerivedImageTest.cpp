@@ -128,14 +128,14 @@ TEST(IarDerivedImageTest, DeltaRefusals) {
 }
 
 TEST(IarDerivedImageTest, ComposedImages) {
-    // Part 0: 2 x 2 opaque red-ish 32-bit, drawing offset (1, 0).
+    // Image 0: 2 x 2 opaque red-ish 32-bit, drawing offset (1, 0).
     std::vector<std::uint8_t> square(16);
     for (std::size_t i = 0; i < 16; i += 4) {
         square[i] = 10, square[i + 1] = 20, square[i + 2] = 200, square[i + 3] = 255;
     }
     IarRecord part = makeIarBitmap(0x003C, 2, 2, 4, square);
     part.offsetX = 1;
-    // Part 1: a 2 x 1 mask of values 128 and 0.
+    // Image 1: a 2 x 1 mask of values 128 and 0.
     IarRecord mask = makeIarBitmap(0x0002, 2, 1, 1, {128, 0});
 
     CompositionCode code;
