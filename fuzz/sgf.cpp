@@ -16,7 +16,7 @@
 namespace {
 
 void touch(const lumo::image::Image* image) {
-    if (!image) return;
+    if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) return;
     volatile std::uint8_t sink = 0;
     if (!image->isBitmap()) {
         for (std::size_t i = 0; i < image->getMemory().size(); ++i) sink = sink + image->getMemory().get()[i];

@@ -59,14 +59,27 @@ using SourceFactory = std::function<std::unique_ptr<ByteSource>()>;
 // parts so that the work grows without bound. A part already being built
 // further up is refused, and so is nesting deeper or loading more parts in
 // one call than any real archive needs.
+// The bytes one call may expand or allocate for pictures are bounded as well,
+// so that records repeating large parts cannot make a small file cost
+// gigabytes of memory and work.
 constexpr std::size_t kMaxNesting = 16;
 constexpr int kMaxPartLoads = 4096;
+constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{512} << 20;
 
 struct LoadContext {
     SourceFactory open;
     std::vector<std::int32_t> chain;  // the records being built, outermost first
     int partLoadsLeft = kMaxPartLoads;
+    std::uint64_t pixelBytesLeft = kMaxPixelBytes;
 };
+
+// What building a record allocates: its unpacked data, and for the records
+// built from others the blank image they draw into.
+std::uint64_t pixelCost(const IarRecordHeader& header) {
+    std::uint64_t cost = header.dataUnpacked;
+    if (header.type & (iar::kDeltaBit | iar::kComposedBit)) cost += std::uint64_t{header.width} * header.height * 4;
+    return cost;
+}
 
 std::unique_ptr<Image> loadRecord(LoadContext& context, std::int32_t imageNumber, bool withExtraInfo);
 
@@ -119,6 +132,9 @@ std::unique_ptr<Image> loadRecord(LoadContext& context, std::int32_t imageNumber
 
     const IarRecordHeader header = readIarRecordHeader(*source, info.versionCode);
     if (source->failed() || !checkIarRecordHeader(header, info.versionCode)) return nullptr;
+    const std::uint64_t cost = pixelCost(header);
+    if (cost > context.pixelBytesLeft) return nullptr;
+    context.pixelBytesLeft -= cost;
     IarRecordBody body;
     if (!readIarRecordBody(*source, header, body)) return nullptr;
     if (header.type & iar::kNotLoadedBits) return nullptr;

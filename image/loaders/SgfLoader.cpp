@@ -61,6 +61,9 @@ template <typename T>
 std::unique_ptr<Image> makeBitmap(const SgfRecordHeader& h, ImageMemoryPtr data) {
     const auto width = static_cast<std::int32_t>(h.width);
     const auto height = static_cast<std::int32_t>(h.height);
+    // Every row the pitch reaches lies inside the unpacked data, even in a
+    // picture without columns.
+    if (std::uint64_t{h.pitch} * h.height > data.size()) return nullptr;
     std::uint8_t* origin = data.get();
     std::unique_ptr<ImageBitmap> image;
     if constexpr (std::is_same_v<T, ImageBI>) {

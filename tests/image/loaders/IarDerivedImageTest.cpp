@@ -265,3 +265,19 @@ TEST(IarDerivedImageTest, CyclesAndRunawayNesting) {
         EXPECT_TRUE(load(writer, 6)) << "2^8 part loads";
     }
 }
+
+// A small file whose records repeat a large part many times would make one
+// call allocate and clear gigabytes; past half a gigabyte the load is refused.
+TEST(IarDerivedImageTest, RepeatedLargePartsAreBounded) {
+    auto archive = [](int draws) {
+        IarWriter writer(4, 3);
+        CompositionCode code;
+        for (int i = 0; i < draws; ++i) code.draw(1);
+        writer.add(derived(0x103C, 1, 1, code.bytes()));
+        writer.add(derived(0x103C, 4000, 4000, {}));  // 64,000,000 bytes of blank picture
+        return writer.build();
+    };
+    EXPECT_TRUE(loadIarFromMemory(archive(2), 0, false));
+    EXPECT_TRUE(loadIarFromMemory(archive(8), 0, false));
+    EXPECT_FALSE(loadIarFromMemory(archive(9), 0, false));
+}

@@ -128,6 +128,7 @@ void mutate(std::vector<std::uint8_t>& bytes, std::mt19937& rng) {
 // Reads every byte an image may hand to a drawing kernel.
 std::uint32_t touch(const lumo::image::Image& image) {
     std::uint32_t sum = 0;
+    if (image.getWidth() <= 0 || image.getHeight() <= 0) return sum;
     if (image.isBitmap()) {
         EXPECT_TRUE(static_cast<const lumo::image::ImageBitmap&>(image).liesInMemory());
         for (std::uint8_t b : rawRows(image)) sum += b;

@@ -148,6 +148,11 @@ TEST(SgfLoaderTest, HostileRecords) {
          [](auto& b, auto& w) { putU32(b, w.recordOffset(0) + SgfWriter::kSkippedSize, 0xFFFFFFF0); }},
         {"pitch too small", [](auto& b, auto& w) { b[w.recordOffset(0) + SgfWriter::kPitch] = 11; }},
         {"height too large", [](auto& b, auto& w) { putU32(b, w.recordOffset(0) + SgfWriter::kHeight, 3); }},
+        {"rows past the data without columns",
+         [](auto& b, auto& w) {
+             putU32(b, w.recordOffset(0) + SgfWriter::kWidth, 0);
+             putU32(b, w.recordOffset(0) + SgfWriter::kHeight, 0x2A000045);
+         }},
         {"width past int32", [](auto& b, auto& w) { putU32(b, w.recordOffset(0) + SgfWriter::kWidth, 0x80000000); }},
         {"huge unpacked size for a stream",
          [](auto& b, auto& w) {
