@@ -57,11 +57,9 @@ using SourceFactory = std::function<std::unique_ptr<ByteSource>()>;
 
 // Records that name other records may do so in a cycle, or nest and repeat
 // parts so that the work grows without bound. A part already being built
-// further up is refused, and so is nesting deeper or loading more parts in
-// one call than any real archive needs.
-// The bytes one call may expand or allocate for pictures are bounded as well,
-// so that records repeating large parts cannot make a small file cost
-// gigabytes of memory and work.
+// further up is refused, and so is nesting deeper, loading more parts or
+// allocating more picture bytes in one call than any real archive needs, so
+// that a small file cannot cost gigabytes of memory and work.
 constexpr std::size_t kMaxNesting = 16;
 constexpr int kMaxPartLoads = 4096;
 constexpr std::uint64_t kMaxPixelBytes = std::uint64_t{512} << 20;
