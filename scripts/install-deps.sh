@@ -13,8 +13,8 @@ packages=(
   lua5.4 liblua5.4-dev
   # cross-checks of the blend arithmetic and the pixel-blending benchmark
   imagemagick libpixman-1-dev
-  # the box blur's cross-check against Pillow
-  python3-pil
+  # independent readers of the image files the engine writes and reads
+  file python3-pil
   # the LZ benchmark compares with inflate
   zlib1g-dev
   # platform layer; gettext compiles the built-in message catalogues

@@ -63,6 +63,14 @@ ReplacingFileOutputStream::ReplacingFileOutputStream(const std::u16string& path)
     const std::string folder = text::utf16ToUtf8(fs::getDirectoryPart(path));
     const std::string name = text::utf16ToUtf8(fs::getFileName(path));
     if (name.empty()) return;
+    struct stat existing {};
+    if (stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+        // A device or a pipe is written in place: a rename would replace the
+        // device node itself, and there is no old content to keep.
+        file_.open(path, kFileWrite | kFileOpenExisting, 0);
+        inPlace_ = true;
+        return;
+    }
     // The new file's name stays under the 255-byte limit of a file name.
     const std::string stem = stemOf(name);
     for (int attempt = 0; attempt < 16 && !file_.isOpen(); ++attempt) {
@@ -85,11 +93,15 @@ void ReplacingFileOutputStream::write(int b) {
 void ReplacingFileOutputStream::close() {
     if (!file_.isOpen()) return;
     file_.close();
-    unlink(temporary_.c_str());
+    if (!inPlace_) unlink(temporary_.c_str());
 }
 
 bool ReplacingFileOutputStream::commit() {
     if (!file_.isOpen()) return false;
+    if (inPlace_) {
+        file_.close();
+        return true;
+    }
     try {
         file_.sync();
     } catch (const IOException&) {

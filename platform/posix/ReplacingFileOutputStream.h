@@ -4,7 +4,8 @@
 // flushes that file to the disk, renames it over the old one and flushes the
 // folder. Until then the old file is untouched; a stream destroyed or closed
 // without commit() removes its new file. Writes throw IOException like any
-// file stream's; a failed open leaves a closed stream (ask isOpen()).
+// file stream's; a failed open leaves a closed stream (ask isOpen()). A path
+// naming a device or a pipe is written directly, never replaced.
 
 #include <string>
 
@@ -38,6 +39,7 @@ private:
     std::string target_;
     std::string temporary_;
     File file_;
+    bool inPlace_ = false;
 };
 
 }  // namespace lumo::io

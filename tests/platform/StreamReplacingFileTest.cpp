@@ -124,3 +124,24 @@ TEST(StreamReplacingFileTest, LeftoversOfDeadWritersAreRemovedAndNothingElse) {
     EXPECT_EQ(names(dir.path()), expected);
     EXPECT_EQ(readText(target), "current");
 }
+
+// A device has no content to keep and must not be replaced by a rename: it is
+// written in place, and its write errors reach the writer.
+TEST(StreamReplacingFileTest, DevicesAreWrittenInPlace) {
+    {
+        ReplacingFileOutputStream out(u"/dev/null");
+        ASSERT_TRUE(out.isOpen());
+        out.write("data", 4);
+        EXPECT_TRUE(out.commit());
+    }
+    {
+        ReplacingFileOutputStream out(u"/dev/full");
+        ASSERT_TRUE(out.isOpen());
+        EXPECT_THROW(out.write("data", 4), lumo::io::IOException);
+    }
+    for (const char* device : {"/dev/null", "/dev/full"}) {
+        struct stat st {};
+        ASSERT_EQ(stat(device, &st), 0);
+        EXPECT_TRUE(S_ISCHR(st.st_mode)) << device;
+    }
+}

@@ -1,0 +1,1 @@
+velmarin_fuzzer(iar SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/iar.cpp DEPS image)

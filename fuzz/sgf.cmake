@@ -1,0 +1,1 @@
+velmarin_fuzzer(sgf SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/sgf.cpp DEPS image)
