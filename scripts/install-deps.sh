@@ -17,6 +17,8 @@ packages=(
   libsdl2-dev libx11-dev gettext
   # the save-file dialog
   libgtk-3-dev
+  # the reference interpreter the scenario machine is benchmarked against
+  lua5.4 liblua5.4-dev
   # a real window for the window checks
   xvfb xauth x11-utils xdotool xclip
 )
