@@ -92,6 +92,13 @@ inline ystvm::RefTarget element(ystvm::RefTarget array, std::uint32_t index) {
     return array;
 }
 
+// What an executor's save writes for the reference.
+inline Bytes savedRef(const tov::VariableManager& vars, const ystvm::ValueRef& ref) {
+    lumo::io::ByteArrayOutputStream out;
+    vars.writeValueRef(out, ref);
+    return Bytes(out.data(), out.data() + out.size());
+}
+
 inline std::int32_t intAt(const ystvm::RefTarget& target) { return target.int32Ptr().load(); }
 
 class VariableTest : public sectest::SecFileTest {

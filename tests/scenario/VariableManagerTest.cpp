@@ -13,6 +13,7 @@
 #include "scenario/vm/PrimitiveType.h"
 #include "scenario/vm/VMException.h"
 #include "tests/scenario/VariableFixture.h"
+#include "tests/scenario/VmRunFixture.h"
 
 namespace varstest {
 namespace {
@@ -161,6 +162,22 @@ TEST_F(VariableTest, SelectFrameSearchesByIdFromTheInnermost) {
     // Entering makes the new frame current again.
     EXPECT_EQ(vars.enterFrame(kFrameB).id, 4u);
     EXPECT_EQ(vars.currentFrame()->id, 4u);
+}
+
+TEST_F(VariableTest, MachineReadsThePresetsAndRegistersItsReferences) {
+    tov::SecReader& reader = openScenario();
+    tov::VariableManager vars(reader);
+    ystvm::Object* frame = vars.enterFrame(kFrameB).object.get();
+    vmtest::VmRun vm(reader.types());
+    // The second member of the current frame ("u").
+    vm.load("REF_PRESET 2\nPUSH_I8 1\nREF_MEMBER\nHALT", "", nullptr, &vars);
+    ASSERT_TRUE(vm.run()) << vm.log();
+    const ystvm::ValueRef ref = vm.executor().resultValueRef();
+    EXPECT_EQ(ref.object(), frame);
+    EXPECT_EQ(vars.liveReferenceCount(), 1u);
+    tov::setIntValue(ref, 6);
+    EXPECT_EQ(intAt(member(frame, "u")), 6);
+    EXPECT_EQ(savedRef(vars, ref), (Bytes{0, 0, 0, 0, 0}));
 }
 
 // The bytes iconv gives for UTF-8 text converted to CP932.

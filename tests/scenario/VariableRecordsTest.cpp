@@ -51,12 +51,6 @@ private:
     tov::VariableManager& vars_;
 };
 
-Bytes savedRef(const tov::VariableManager& vars, const ystvm::ValueRef& ref) {
-    lumo::io::ByteArrayOutputStream out;
-    vars.writeValueRef(out, ref);
-    return Bytes(out.data(), out.data() + out.size());
-}
-
 TEST_F(VariableTest, GameRecordKeepsValuesFramesAndTheNextFrameId) {
     tov::VariableManager vars(openScenario());
     MockContextManager contexts;
