@@ -77,7 +77,8 @@ bool NativeFunctionManager::bindImportFunctions(const std::shared_ptr<SecOptionT
         if (block->value.empty()) continue;
         const auto found = registry_.find(block->value);
         if (found == registry_.end()) {
-            logError("Native function '%s' specified by scenario program is not found.", hexDigits(block->value));
+            logError("Native function '%s' specified by scenario program is not found.",
+                     lumo::log::FormatArg(hexDigits(block->value)));
             table_.reset();
             return false;
         }

@@ -1,16 +1,12 @@
 #pragma once
-// The scenario machine's error entries (level 2). Every one goes through here,
-// so that the machine has one seam to the engine log.
+// The error entries (level 2) of the scenario machine's native calls and
+// evaluations.
 
-#include <string>
-#include <string_view>
+#include "platform/log/WideFormat.h"
 
 namespace tov {
 
-// The entry `format` with its first "%s" replaced by `insert`.
-std::string formatLogEntry(std::string_view format, std::string_view insert);
-
-// Writes the entry at the error level.
-void logError(std::string_view format, std::string_view insert);
+// The catalogue's translation of `format`, with its "%s" replaced by `insert`.
+void logError(const char* format, const lumo::log::FormatArg& insert);
 
 }  // namespace tov

@@ -11,6 +11,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   # the random generator checked against an independent Mersenne Twister
   python3-numpy
+  # the reference interpreter the scenario machine is benchmarked against
+  lua5.4 liblua5.4-dev
   # cross-checks of the blend arithmetic and the pixel-blending benchmark
   imagemagick libpixman-1-dev
   # the LZ benchmark compares with inflate
@@ -19,8 +21,6 @@ packages=(
   libsdl2-dev libx11-dev gettext
   # the save-file dialog
   libgtk-3-dev
-  # the reference interpreter the scenario machine is benchmarked against
-  lua5.4 liblua5.4-dev
   # a real window for the window checks
   xvfb xauth x11-utils xdotool xclip
 )

@@ -8,6 +8,7 @@
 #include "platform/io/StreamReadWrite.h"
 #include "scenario/file/BoundedRead.h"
 #include "scenario/file/CodeScrambling.h"
+#include "scenario/file/PatchChunkReader.h"
 #include "scenario/file/SecFormat.h"
 #include "scenario/file/SecReaderLog.h"
 #include "scenario/file/TypeNodeReader.h"
@@ -123,8 +124,7 @@ bool SecReader::open(const std::u16string& path) {
     try {
         if (!in.isOpen()) throw lumo::io::IOException();
         if (readSecHeader(in) == kSepMagic) {
-            // Patch files are built against a base scenario; this reader takes complete files only.
-            refusal = "patch files are not supported";
+            readPatch(in, folder);
         } else {
             readChunks(in);
         }
@@ -159,6 +159,29 @@ void SecReader::readChunks(lumo::io::FileInputStream& in) {
         if (tag == kTagEnd) return;
         if (tag == kTagCode) descrambleCode(body.data(), body.size());
         dispatchChunk(tag, std::move(body));
+    }
+}
+
+void SecReader::readPatch(lumo::io::InputStream& patch, const std::u16string& folder) {
+    // The base name is decoded before any "CHAR" chunk, so in the system's code page.
+    const std::u16string baseName = decodeText(readPatchBaseName(patch), 0);
+    const auto basePath = lumo::io::fs::resolveDataPath(folder, baseName);
+    if (!basePath) throw lumo::io::IOException();
+    lumo::io::FileInputStream base(*basePath);
+    if (!base.isOpen()) throw lumo::io::IOException();
+    if (lumo::io::readUInt32(base) != kSecMagic || lumo::io::readUInt32(base) != kSecVersion)
+        throw lumo::io::IOException();
+    for (;;) {
+        PatchChunk chunk = readPatchChunk(base, patch);
+        if (chunk.isEnd()) return;
+        // The difference applies to plain code, so every stored piece of the
+        // code chunk is descrambled where it is read.
+        if (chunk.tag == kTagCode) {
+            descrambleCode(chunk.base.data(), chunk.base.size());
+            descrambleCode(chunk.patch.data(), chunk.patch.size());
+        }
+        const std::uint32_t tag = chunk.tag;
+        dispatchChunk(tag, rebuildPatchedBody(std::move(chunk)));
     }
 }
 

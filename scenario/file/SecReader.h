@@ -101,6 +101,9 @@ public:
 
 private:
     void readChunks(lumo::io::FileInputStream& in);
+    // A patch file ("SEP5") after its header: rebuilds each chunk of its base
+    // scenario, found in the patch's folder, and dispatches it.
+    void readPatch(lumo::io::InputStream& patch, const std::u16string& folder);
 
     std::u16string path_;
     std::u16string folder_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/i18n/TextDomain.h"
 #include "scenario/NativeFunctionManager.h"
 #include "scenario/ScenarioLog.h"
 #include "scenario/vm/InstructionTable.h"
@@ -75,10 +76,7 @@ void runUntilHalt(ExecutionContext& ctx) {
 
 #undef YSTVM_OPCODES
 
-void logFailure(const char* reason) {
-    // TEMPORARY: the reason is translated through the catalogue once it exists.
-    tov::logError(kEvaluationFailedFormat, reason);
-}
+void logFailure(const char* reason) { tov::logError(kEvaluationFailedFormat, lumo::i18n::translate(reason)); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // bytewise; whoever writes, copies or drops a slot does the counting (see
 // ExecutionContext). The tags are not the primitive kinds of the type system.
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -78,9 +79,9 @@ struct Slot {
 
     // The object whose count this slot holds, or null.
     Object* countedObject() const {
-        if (tag == kTagObject) return object;
-        if (tag == kTagRef) return ref.object;
-        return nullptr;
+        // Both tags keep the object pointer in the first word of the value.
+        static_assert(offsetof(RefTarget, object) == 0);
+        return static_cast<std::uint32_t>(tag - kTagObject) <= 1u ? object : nullptr;
     }
 };
 

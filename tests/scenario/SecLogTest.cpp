@@ -17,7 +17,8 @@ TEST_F(SecLogTest, RefusalNamesTheFileAndTheReason) {
     };
     const Case cases[] = {
         {ScenarioBuilder().version(110001).build(), u"the file is damaged or not a scenario file"},
-        {ScenarioBuilder().magic("SEP5").build(), u"patch files are not supported"},
+        // A patch file whose first chunk does not name its base.
+        {ScenarioBuilder().magic("SEP5").build(), u"the file is damaged or not a scenario file"},
         {ScenarioBuilder().types({{"a", velmarin::test::TypeNode::primitive(2)}, {"a", velmarin::test::TypeNode::primitive(2)}}).build(),
          u"Type name duplicated."},
     };

@@ -116,9 +116,8 @@ TEST(VmExecutorTest, EvaluateAlwaysEndsAfterTheExpression) {
         velmarin::test::VmAssembler assembler;
         assembler.add(c.program);
         vm.load(c.program);
-        testing::internal::CaptureStderr();
         EXPECT_EQ(vm.executor().evaluate(), c.ok) << c.program;
-        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(vmtest::LogCapture::instance().take().empty(), c.ok) << c.program;
         EXPECT_EQ(vm.executor().resultInt32(), c.result) << c.program;
         EXPECT_EQ(vm.reader().position(), assembler.labelPosition("end")) << c.program;
     }

@@ -7,13 +7,39 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/log/Log.h"
+#include "platform/text/Utf8.h"
 #include "scenario/vm/Executor.h"
 #include "scenario/vm/TypeManager.h"
 #include "tests/support/VmAssembler.h"
 
 namespace vmtest {
+
+// The log's error entries, one line each (UTF-8), kept off the screen.
+class LogCapture : public lumo::log::Output {
+public:
+    static LogCapture& instance() {
+        static const std::shared_ptr<LogCapture> capture = [] {
+            auto c = std::make_shared<LogCapture>();
+            lumo::log::addOutput(u"VmTest", c, lumo::log::kLevelError);
+            lumo::log::setOutputLevel(u"MessageBox", 1);
+            lumo::log::setOutputLevel(u"DebugString", 1);
+            return c;
+        }();
+        return *capture;
+    }
+    void write(std::u16string_view, std::u16string_view text) override {
+        text_ += lumo::text::utf16ToUtf8(text) + "\n";
+    }
+    // What was written since the last take.
+    std::string take() { return std::exchange(text_, std::string()); }
+
+private:
+    std::string text_;
+};
 
 // Slots bottom to top, space-separated: 5 (int32), 5L (int64), 1.5f (float),
 // 1.5d (double), @12 (code address), obj / null (object), ref / nullref.
@@ -55,9 +81,9 @@ public:
 
     // Runs the loaded executor, keeping what it logged.
     bool run() {
-        testing::internal::CaptureStderr();
+        LogCapture::instance().take();
         const bool ok = executor_->run();
-        log_ = testing::internal::GetCapturedStderr();
+        log_ = LogCapture::instance().take();
         return ok;
     }
 
