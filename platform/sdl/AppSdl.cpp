@@ -29,7 +29,7 @@ AppSdl& AppSdl::getInstance() {
 
 AppSdl::AppSdl() {
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "SDL events could not be initialised: %s\n", SDL_GetError());
+        log::write(log::kLevelError, u"SDL events could not be initialised: %S", SDL_GetError());
     }
     const Uint32 first = SDL_RegisterEvents(2);
     if (first != static_cast<Uint32>(-1)) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/log/Log.h"
 #include "platform/sdl/X11WindowWatch.h"
 
 namespace lumo::core {
@@ -18,7 +19,7 @@ bool initSdlVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     prepareX11Watch();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "SDL video could not be initialised: %s\n", SDL_GetError());
+        log::write(log::kLevelError, u"SDL video could not be initialised: %S", SDL_GetError());
         return false;
     }
     watchX11Windows();
