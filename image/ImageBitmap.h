@@ -12,6 +12,7 @@
 
 #include "image/ColorARGB.h"
 #include "image/Image.h"
+#include "image/Matrix3x3.h"
 #include "image/blend/NoiseGenerator.h"
 
 namespace lumo::image {
@@ -95,6 +96,14 @@ public:
                            std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh, std::int32_t opacity);
     void copyImageStretched(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t dw, std::int32_t dh,
                             std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh);
+
+    // The source rectangle (sx, sy, sw, sh) mapped by matrix (row vectors, from
+    // source to target drawing coordinates), each target pixel taking its
+    // nearest source sample; pixels whose sample falls outside are untouched.
+    void drawImageTransformed(const Image* source, const Matrix3x3& matrix, std::int32_t sx, std::int32_t sy,
+                              std::int32_t sw, std::int32_t sh, std::int32_t opacity);
+    void addImageTransformed(const Image* source, const Matrix3x3& matrix, std::int32_t sx, std::int32_t sy,
+                             std::int32_t sw, std::int32_t sh, std::int32_t opacity);
 
     // A as the first source, B as the second: ratio 0 shows A, 255 B. The
     // rectangle is cut to the clip rectangle and to both sources.

@@ -175,6 +175,31 @@ void ImageBitmap::copyImageStretched(const Image* source, std::int32_t dx, std::
     stretchDraw(this, DrawOp::CopyStretch, source, dx, dy, dw, dh, sx, sy, sw, sh, 255);
 }
 
+namespace {
+
+void transformDraw(ImageBitmap* target, DrawOp op, const Image* source, const Matrix3x3& matrix, std::int32_t sx,
+                   std::int32_t sy, std::int32_t sw, std::int32_t sh, std::int32_t opacity) {
+    if (opacity <= 0 || source == nullptr || !source->isBitmap()) return;
+    TransformParams p;
+    if (!p.setup.prepare(*target, *source, matrix, sx, sy, sw, sh)) return;
+    p.target = target;
+    p.source = source;
+    p.opacity = opacity;
+    dispatchTransform(op, p);
+}
+
+}  // namespace
+
+void ImageBitmap::drawImageTransformed(const Image* source, const Matrix3x3& matrix, std::int32_t sx,
+                                       std::int32_t sy, std::int32_t sw, std::int32_t sh, std::int32_t opacity) {
+    transformDraw(this, DrawOp::Transform, source, matrix, sx, sy, sw, sh, opacity);
+}
+
+void ImageBitmap::addImageTransformed(const Image* source, const Matrix3x3& matrix, std::int32_t sx, std::int32_t sy,
+                                      std::int32_t sw, std::int32_t sh, std::int32_t opacity) {
+    transformDraw(this, DrawOp::AddTransform, source, matrix, sx, sy, sw, sh, opacity);
+}
+
 void ImageBitmap::copyImageMasked(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx,
                                   std::int32_t sy, std::int32_t w, std::int32_t h, const Image* mask,
                                   std::int32_t opacity, std::int32_t mx, std::int32_t my) {

@@ -28,6 +28,8 @@ enum class DrawOp : std::uint8_t {
     Stretch,         // drawImageStretched
     AddStretch,      // addImageStretched
     CopyStretch,     // copyImageStretched
+    Transform,       // drawImageTransformed
+    AddTransform,    // addImageTransformed
     CrossFade,       // drawImagesCrossFade
     CrossFadeMasked, // drawImagesCrossFadeMasked
     CopyCrossFade,   // crossFadeImages
@@ -59,12 +61,14 @@ struct DrawRow {
 std::span<const DrawRow<BlitParams>> blitRows();
 std::span<const DrawRow<StretchParams>> stretchRows();
 std::span<const DrawRow<CrossFadeParams>> crossFadeRows();
+std::span<const DrawRow<TransformParams>> transformRows();
 
 // The dispatch steps. Null images, a target that is no bitmap, and
 // combinations without a row draw nothing.
 void dispatchBlit(DrawOp op, const BlitParams& params);
 void dispatchStretch(DrawOp op, const StretchParams& params);
 void dispatchCrossFade(DrawOp op, const CrossFadeParams& params);
+void dispatchTransform(DrawOp op, const TransformParams& params);
 
 // Whether a row exists; the cross-fades pass their second source format.
 bool isDrawServed(DrawOp op, std::int32_t target, std::int32_t source, std::int32_t second, OpacityClass opacity);

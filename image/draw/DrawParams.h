@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "image/ColorARGB.h"
+#include "image/TransformBlitSetup.h"
 
 namespace lumo::image {
 
@@ -44,6 +45,15 @@ struct StretchParams {
     std::int32_t dx = 0, dy = 0, dw = 0, dh = 0;
     std::int32_t sx = 0, sy = 0, sw = 0, sh = 0;
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    std::int32_t opacity = 255;
+};
+
+// Affine transformed draws: the prepared, valid set-up (target area and
+// source stepping) of TransformBlitSetup.
+struct TransformParams {
+    ImageBitmap* target = nullptr;
+    const Image* source = nullptr;
+    TransformBlitSetup setup;
     std::int32_t opacity = 255;
 };
 

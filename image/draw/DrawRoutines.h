@@ -14,6 +14,7 @@
 #include "image/draw/DrawParams.h"
 #include "image/kernels/ImageRowKernels.h"
 #include "image/kernels/StretchKernels.h"
+#include "image/kernels/TransformKernels.h"
 
 namespace lumo::image {
 
@@ -100,6 +101,16 @@ void stretch(const StretchParams& p) {
 template <void (*K)(const StretchArgs&, std::int32_t)>
 void stretchOpacity(const StretchParams& p) {
     K(stretchArgsOf(p), p.opacity);
+}
+
+template <void (*K)(const TransformArgs&)>
+void transform(const TransformParams& p) {
+    K(TransformArgs::from(p.setup, p.target->getBytesPerPixel()));
+}
+
+template <void (*K)(const TransformArgs&, std::int32_t)>
+void transformOpacity(const TransformParams& p) {
+    K(TransformArgs::from(p.setup, p.target->getBytesPerPixel()), p.opacity);
 }
 
 inline std::uint8_t* targetOf(const CrossFadeParams& p) { return p.target->getPixelAddress(p.dx, p.dy); }

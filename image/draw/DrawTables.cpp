@@ -14,6 +14,7 @@
 #include "image/kernels/CrossFadeKernels.h"
 #include "image/kernels/OverKernels.h"
 #include "image/kernels/StretchKernels.h"
+#include "image/kernels/TransformKernels.h"
 
 namespace lumo::image {
 namespace {
@@ -134,6 +135,20 @@ constexpr S kStretchRows[] = {
      stretchOpacity<kernelStretchAddRgb>},
 };
 
+using T = DrawRow<TransformParams>;
+
+constexpr T kTransformRows[] = {
+    // drawImageTransformed: the nearest sample composed as drawImage composes
+    {Op::Transform, RGB, RGB, NO, OPAQUE, nullptr, nullptr, transform<kernelTransformRgbRgb>},
+    {Op::Transform, RGB, RGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformRgbRgbOpacityMmx>,
+     transformOpacity<kernelTransformRgbRgbOpacity>},
+    {Op::Transform, RGB, ARGB, NO, OPAQUE, nullptr, transform<kernelTransformRgbArgbMmx>,
+     transform<kernelTransformRgbArgb>},
+    {Op::Transform, RGB, ARGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformRgbArgbOpacityMmx>,
+     transformOpacity<kernelTransformRgbArgbOpacity>},
+    {Op::Transform, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, transform<kernelTransformArgbRgb>},
+};
+
 using C = DrawRow<CrossFadeParams>;
 
 constexpr C kCrossFadeRows[] = {
@@ -202,6 +217,7 @@ OpacityClass classOf(DrawOp op, std::int32_t opacity) {
 std::span<const DrawRow<BlitParams>> blitRows() { return kBlitRows; }
 std::span<const DrawRow<StretchParams>> stretchRows() { return kStretchRows; }
 std::span<const DrawRow<CrossFadeParams>> crossFadeRows() { return kCrossFadeRows; }
+std::span<const DrawRow<TransformParams>> transformRows() { return kTransformRows; }
 
 void dispatchBlit(DrawOp op, const BlitParams& p) {
     if (p.target == nullptr || p.source == nullptr) return;
@@ -221,10 +237,17 @@ void dispatchCrossFade(DrawOp op, const CrossFadeParams& p) {
         p);
 }
 
+void dispatchTransform(DrawOp op, const TransformParams& p) {
+    if (p.target == nullptr || p.source == nullptr || !p.setup.valid) return;
+    run(findRow(transformRows(), op, p.target->getType(), p.source->getType(), kNoFormat, classOf(op, p.opacity)),
+        p);
+}
+
 bool isDrawServed(DrawOp op, std::int32_t target, std::int32_t source, std::int32_t second, OpacityClass opacity) {
     return findRow(blitRows(), op, target, source, second, opacity) != nullptr ||
            findRow(stretchRows(), op, target, source, second, opacity) != nullptr ||
-           findRow(crossFadeRows(), op, target, source, second, opacity) != nullptr;
+           findRow(crossFadeRows(), op, target, source, second, opacity) != nullptr ||
+           findRow(transformRows(), op, target, source, second, opacity) != nullptr;
 }
 
 }  // namespace lumo::image

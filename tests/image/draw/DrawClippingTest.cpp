@@ -181,6 +181,19 @@ TEST(DrawClipping, PlacementShortcutsUseTheImagesOwnOrigin) {
     EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
 }
 
+TEST(DrawClipping, TransformedByATranslationIsTheSameSizeDraw) {
+    for (bool simd : {false, true}) {
+        const draw_test::SimdSwitch simdSwitch(simd);
+        auto source = bitmap(kImageTypeBARGB, 6, 5, 40);
+        auto a = bitmap(kImageTypeBRGB, 9, 9, 41), b = bitmap(kImageTypeBRGB, 9, 9, 41);
+        a->setClipRect(Rect{0, 0, 7, 9});
+        b->setClipRect(Rect{0, 0, 7, 9});
+        a->drawImageTransformed(source.get(), Matrix3x3{1, 0, 0, 0, 1, 0, 3, 2, 1}, 1, 0, 5, 5, 180);
+        b->drawImageOpacity(source.get(), 4, 2, 1, 0, 5, 5, 180);
+        EXPECT_EQ(pixelsOf(*a), pixelsOf(*b)) << simd;
+    }
+}
+
 // Each path gives its own formula: SIMD OVER and compositeArgbOver differ.
 TEST(DrawPaths, OverOfTwo32BitImagesFollowsThePathsOwnRule) {
     auto source = bitmap(kImageTypeBARGB, 16, 16, 25);

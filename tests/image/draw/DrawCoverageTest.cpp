@@ -30,6 +30,9 @@ Pairs pairs(std::initializer_list<std::int32_t> rgbSources, std::initializer_lis
     return out;
 }
 
+// Moves the source one pixel right and down.
+constexpr Matrix3x3 kShift = {1, 0, 0, 0, 1, 0, 1, 1, 1};
+
 struct Entry {
     std::string name;
     Pairs served;
@@ -78,6 +81,12 @@ std::vector<Entry> entries() {
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageStretched(s, 0, 0, 6, 5, 1, 1, 3, 3, 99); }},
         {"addImageStretched", threeEach, pairs({kArgb, kBs}, {kRgb, kArgb, kBs}),
          [](ImageBitmap& t, const Image* s, const Image&) { t.addImageStretched(s, 0, 0, 6, 5, 1, 1, 3, 3, 255); }},
+        {"drawImageTransformed", threeEach, pairs({kBs}, {kArgb, kBs}),
+         [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageTransformed(s, kShift, 0, 0, 5, 4, 255); }},
+        {"drawImageTransformedOpacity", threeEach, pairs({kBs}, {kRgb, kArgb, kBs}),
+         [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageTransformed(s, kShift, 0, 0, 5, 4, 120); }},
+        {"addImageTransformed", threeEach, threeEach,
+         [](ImageBitmap& t, const Image* s, const Image&) { t.addImageTransformed(s, kShift, 0, 0, 5, 4, 255); }},
         {"copyImageStretched", pairs({kRgb}, {}), pairs({kRgb}, {}),
          [](ImageBitmap& t, const Image* s, const Image&) { t.copyImageStretched(s, 0, 0, 6, 5, 1, 1, 3, 3); }},
     };
@@ -158,6 +167,7 @@ TEST(DrawTables, EveryRowHasAPortableRoutineAndNoRowRepeats) {
     check(blitRows());
     check(stretchRows());
     check(crossFadeRows());
+    check(transformRows());
 }
 
 TEST(DrawTables, NullImagesDrawNothing) {
