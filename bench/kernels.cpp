@@ -1,0 +1,187 @@
+// The drawing kernels on 1920 x 1080, each family's SIMD form next to its
+// scalar form, with memcpy of the same target bytes and pixman's OVER on the
+// same size for scale. bytes_per_second counts the target bytes written per
+// pass (the sources are read on top of that). Pixels are random with alpha
+// biased toward 0 and 255 as in real pictures; pixman works on premultiplied
+// pixels, so its result differs, only its speed is compared.
+//
+// Run: build/bench/bench/bench_kernels --benchmark_filter=...
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "image/kernels/BlendKernels.h"
+#include "image/kernels/CopyKernels.h"
+#include "image/kernels/CrossFadeKernels.h"
+#include "image/kernels/FillKernels.h"
+#include "image/kernels/OverKernels.h"
+#include "image/kernels/ScaleKernels.h"
+#include "image/kernels/StretchKernels.h"
+#include "image/kernels/TransformKernels.h"
+
+namespace {
+
+using namespace lumo::image;
+
+constexpr int kW = 1920;
+constexpr int kH = 1080;
+
+std::vector<std::uint8_t> randomBytes(std::size_t n, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> v(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t r = rng();
+        v[i] = static_cast<std::uint8_t>(i % 4 == 3 && (r & 3) == 0 ? ((r >> 2) & 1) * 255 : r >> 8);
+    }
+    return v;
+}
+
+struct Images {
+    std::vector<std::uint8_t> t24 = randomBytes(std::size_t{kW} * kH * 3, 1);
+    std::vector<std::uint8_t> t32 = randomBytes(std::size_t{kW} * kH * 4, 2);
+    std::vector<std::uint8_t> s24 = randomBytes(std::size_t{kW} * kH * 3, 3);
+    std::vector<std::uint8_t> s32 = randomBytes(std::size_t{kW} * kH * 4, 4);
+    std::vector<std::uint8_t> u24 = randomBytes(std::size_t{kW} * kH * 3, 5);
+    std::vector<std::uint8_t> u32 = randomBytes(std::size_t{kW} * kH * 4, 6);
+    std::vector<std::uint8_t> mask = randomBytes(std::size_t{kW} * kH, 7);
+};
+
+Images& images() {
+    static Images i;
+    return i;
+}
+
+template <class Run>
+void runKernel(benchmark::State& state, int targetBytes, Run run) {
+    for (auto _ : state) {
+        run();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t{kW} * kH * targetBytes);
+}
+
+// ---- reference points ----
+
+void BM_Memcpy32(benchmark::State& state) {
+    Images& im = images();
+    runKernel(state, 4, [&] { std::memcpy(im.t32.data(), im.s32.data(), im.t32.size()); });
+}
+BENCHMARK(BM_Memcpy32);
+
+void BM_PixmanOver32(benchmark::State& state) {
+    Images& im = images();
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH,
+                                                   reinterpret_cast<std::uint32_t*>(im.t32.data()), kW * 4);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH,
+                                                   reinterpret_cast<std::uint32_t*>(im.s32.data()), kW * 4);
+    runKernel(state, 4, [&] { pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH); });
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+BENCHMARK(BM_PixmanOver32);
+
+// ---- same-size kernels; range(0) = 1 for the SIMD form ----
+
+void BM_CopyBytes(benchmark::State& state) {
+    Images& im = images();
+    const auto k = state.range(0) ? kernelCopyBytesMmx : kernelCopyBytes;
+    runKernel(state, 4, [&] { k(im.t32.data(), kW * 4, im.s32.data(), kW * 4, kW * 4, kH); });
+}
+BENCHMARK(BM_CopyBytes)->Arg(0)->Arg(1);
+
+void BM_Over32(benchmark::State& state) {
+    Images& im = images();
+    const auto k = state.range(0) ? kernelOverArgbArgbSse2 : kernelOverArgbArgb;
+    runKernel(state, 4, [&] { k(im.t32.data(), kW * 4, im.s32.data(), kW * 4, kW, kH); });
+}
+BENCHMARK(BM_Over32)->Arg(0)->Arg(1);
+
+void BM_Over32Opacity(benchmark::State& state) {
+    Images& im = images();
+    const auto k = state.range(0) ? kernelOverArgbArgbOpacitySse2 : kernelOverArgbArgbOpacity;
+    runKernel(state, 4, [&] { k(im.t32.data(), kW * 4, im.s32.data(), kW * 4, kW, kH, 200); });
+}
+BENCHMARK(BM_Over32Opacity)->Arg(0)->Arg(1);
+
+void BM_Blend24From32(benchmark::State& state) {
+    Images& im = images();
+    const auto k = state.range(0) ? kernelBlendRgbArgbMmx : kernelBlendRgbArgb;
+    runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, im.s32.data(), kW * 4, kW, kH); });
+}
+BENCHMARK(BM_Blend24From32)->Arg(0)->Arg(1);
+
+void BM_Lerp24(benchmark::State& state) {
+    Images& im = images();
+    const auto k = state.range(0) ? kernelLerpRgbRgbOpacityMmx : kernelLerpRgbRgbOpacity;
+    runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, im.s24.data(), kW * 3, kW, kH, 100); });
+}
+BENCHMARK(BM_Lerp24)->Arg(0)->Arg(1);
+
+void BM_FillTowardColour24(benchmark::State& state) {
+    Images& im = images();
+    const auto k = state.range(0) ? kernelFillRgbAlphaMmx : kernelFillRgbAlpha;
+    runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, kW, kH, 0x80336699u); });
+}
+BENCHMARK(BM_FillTowardColour24)->Arg(0)->Arg(1);
+
+void BM_GlyphFill24(benchmark::State& state) {
+    Images& im = images();
+    const auto k = state.range(0) ? kernelFillMaskedRgb : kernelFillMaskedRgbScalar;
+    runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, kW, kH, im.mask.data(), kW, 0xFF336699u); });
+}
+BENCHMARK(BM_GlyphFill24)->Arg(0)->Arg(1);
+
+// ---- cross-fades ----
+
+void BM_CrossFade24(benchmark::State& state) {
+    Images& im = images();
+    const auto k = state.range(0) ? kernelCrossFadeRgbMmx : kernelCrossFadeRgb;
+    runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, im.s24.data(), kW * 3, im.u24.data(), kW * 3, kW, kH, 77); });
+}
+BENCHMARK(BM_CrossFade24)->Arg(0)->Arg(1);
+
+void BM_CrossFadeMix32(benchmark::State& state) {
+    Images& im = images();
+    const auto k = state.range(0) ? kernelCrossFadeArgbMmx : kernelCrossFadeArgb;
+    runKernel(state, 4, [&] { k(im.t32.data(), kW * 4, im.s32.data(), kW * 4, im.u32.data(), kW * 4, kW, kH, 77); });
+}
+BENCHMARK(BM_CrossFadeMix32)->Arg(0)->Arg(1);
+
+// ---- geometry: a 1280 x 720 source onto the whole target ----
+
+void BM_Stretch32(benchmark::State& state) {
+    Images& im = images();
+    const StretchArgs a{im.t32.data(), kW * 4, kW, kH, im.s32.data(), kW * 4, 1280, 720, 0, 0, 0, 0};
+    const auto k = state.range(0) ? kernelStretchArgbArgbMmx : kernelStretchArgbArgb;
+    runKernel(state, 4, [&] { k(a); });
+}
+BENCHMARK(BM_Stretch32)->Arg(0)->Arg(1);
+
+void BM_Scale24From32(benchmark::State& state) {
+    Images& im = images();
+    static std::vector<std::int32_t> xs(kW), ys(kH);
+    static std::vector<std::uint32_t> b0(kW), b1(kW);
+    for (int x = 0; x < kW; ++x) xs[x] = static_cast<std::int32_t>(std::int64_t{x} * 1279 * 65536 / kW);
+    for (int y = 0; y < kH; ++y) ys[y] = static_cast<std::int32_t>(std::int64_t{y} * 719 * 65536 / kH);
+    const ScaleArgs a{im.t24.data(), kW * 3, kW, kH, im.s32.data(), kW * 4, xs.data(), ys.data(), b0.data(), b1.data()};
+    const auto k = state.range(0) ? kernelScaleRgbArgbBufferedMmx : kernelScaleRgbArgbBuffered;
+    runKernel(state, 3, [&] { k(a); });
+}
+BENCHMARK(BM_Scale24From32)->Arg(0)->Arg(1);
+
+void BM_Transform32(benchmark::State& state) {
+    Images& im = images();
+    // A slight rotation inside the source.
+    TransformArgs a{im.t32.data(), kW, kH, kW * 4, im.s32.data(), kW * 4, 0, 0, kW * 8192, kH * 8192,
+                    800 * kH, 0, 8150, 800, -800, 8150};
+    const auto k = state.range(0) ? kernelTransformArgbArgbMmx : kernelTransformArgbArgb;
+    runKernel(state, 4, [&] { k(a); });
+}
+BENCHMARK(BM_Transform32)->Arg(0)->Arg(1);
+
+}  // namespace

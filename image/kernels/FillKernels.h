@@ -1,0 +1,38 @@
+#pragma once
+// Fills without a source: (target, target pitch, width, height, value). A
+// colour is 0xAARRGGBB.
+
+#include <cstdint>
+
+namespace lumo::image {
+
+// Stores blue, green, red: head bytes to 4-byte alignment of the target, then
+// dwords of the repeating three-byte pattern, then tail bytes.
+void kernelFillRgb(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                   std::uint32_t color);
+// Every byte d + ((c - d) * a >> 8) with a the colour's alpha; the Mmx form
+// gives the same bytes 16 at a time.
+void kernelFillRgbAlpha(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                        std::uint32_t color);
+void kernelFillRgbAlphaMmx(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                           std::uint32_t color);
+void kernelFillArgb(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                    std::uint32_t color);
+void kernelFillBs(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                  std::uint8_t value);
+// Blue, green, red stored; the target alpha kept.
+void kernelFillArgbKeepAlpha(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                             std::uint32_t color);
+// Every byte of the row (width * 3 bytes) becomes 255 minus itself.
+void kernelInvertRgb(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height);
+
+// Glyph fill of a 24-bit target through coverage m read from an 8-bit image at
+// its own address and pitch: m = 0 skips, m = 255 stores the colour, otherwise
+// d + ((c - d) * m >> 8). Unlike the portable masked fill it stores at 255.
+// The first is the SSE2 form, the second its scalar model.
+void kernelFillMaskedRgb(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                         const std::uint8_t* mask, std::int32_t maskPitch, std::uint32_t color);
+void kernelFillMaskedRgbScalar(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                               const std::uint8_t* mask, std::int32_t maskPitch, std::uint32_t color);
+
+}  // namespace lumo::image

@@ -1,0 +1,103 @@
+#pragma once
+// SSE2 building blocks shared by the kernels' SIMD forms. The interpolation
+// keeps the MMX arithmetic: the product of the signed difference and the
+// weight is cut to its low 16 bits and shifted logically, then added to the
+// target; the low byte of that sum is exactly d + ((s - d) * a >> 8).
+//
+// Only included inside "#if defined(__SSE2__)".
+
+#include <emmintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace lumo::image::kernel::sse2 {
+
+inline __m128i load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i load64(const std::uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline void store64(std::uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+
+// Three bytes of a 24-bit pixel as the low bytes of a 32-bit value; never
+// reads past the pixel.
+inline std::uint32_t load24(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16;
+}
+inline void store24(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+}
+
+// 16-bit lanes: d + ((s - d) * a >> 8), kept to the low byte.
+inline __m128i lerp16(__m128i d, __m128i s, __m128i a) {
+    const __m128i step = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(s, d), a), 8);
+    return _mm_and_si128(_mm_add_epi16(d, step), _mm_set1_epi16(0xFF));
+}
+
+// 16 bytes: every byte moves toward s by its weight in a (bytes 0..255).
+inline __m128i lerpBytes(__m128i d, __m128i s, __m128i aLo, __m128i aHi) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = lerp16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), aLo);
+    const __m128i hi = lerp16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), aHi);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// 32-bit lanes holding values below 65536 -> each value in the four 16-bit
+// lanes of its pixel, for the low two pixels and the high two.
+inline __m128i spreadLo(__m128i v32) {
+    const __m128i both = _mm_or_si128(v32, _mm_slli_epi32(v32, 16));
+    return _mm_unpacklo_epi32(both, both);
+}
+inline __m128i spreadHi(__m128i v32) {
+    const __m128i both = _mm_or_si128(v32, _mm_slli_epi32(v32, 16));
+    return _mm_unpackhi_epi32(both, both);
+}
+
+// Lanes of mask set take a, the others b.
+inline __m128i select(__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// Four pixels (32-bit lanes, blue, green, red in the low bytes) moved toward
+// the source pixels by the weights in a (32-bit lanes, 0..255); lanes of copy
+// take the source instead. Byte 3 of the result is the lerp of byte 3.
+inline __m128i lerpPixels(__m128i d, __m128i s, __m128i a, __m128i copy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = lerp16(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), spreadLo(a));
+    const __m128i hi = lerp16(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), spreadHi(a));
+    return select(copy, s, _mm_packus_epi16(lo, hi));
+}
+
+// OVER of four 32-bit pixels with the effective source alphas a (32-bit
+// lanes); the lanes of copy store the source colour with alpha a. The order of
+// the cases is that of kernel::over.
+inline __m128i overPixels(__m128i d, __m128i s, __m128i a, __m128i copy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ff = _mm_set1_epi32(255);
+    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i da = _mm_srli_epi32(d, 24);
+    // f = ((255 - a) * da + 255) >> 8; the product fits the low 16 bits of each lane.
+    const __m128i f = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(ff, a), da), ff), 8);
+    const __m128i ra = _mm_add_epi32(a, f);
+    // 65536 / ra truncated: the single-precision quotient is off by far less than
+    // the distance 1/ra to the next integer, so truncating it is exact. Lanes
+    // with ra = 0 are never selected.
+    const __m128i g = _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ra, _mm_set1_epi32(1)))));
+    const __m128i s0 = _mm_unpacklo_epi8(s, zero), s1 = _mm_unpackhi_epi8(s, zero);
+    const __m128i d0 = _mm_unpacklo_epi8(d, zero), d1 = _mm_unpackhi_epi8(d, zero);
+    const __m128i x0 = _mm_add_epi16(_mm_mullo_epi16(s0, spreadLo(a)), _mm_mullo_epi16(d0, spreadLo(f)));
+    const __m128i x1 = _mm_add_epi16(_mm_mullo_epi16(s1, spreadHi(a)), _mm_mullo_epi16(d1, spreadHi(f)));
+    const __m128i general = _mm_or_si128(
+        _mm_andnot_si128(alphaByte,
+                         _mm_packus_epi16(_mm_mulhi_epu16(x0, spreadLo(g)), _mm_mulhi_epu16(x1, spreadHi(g)))),
+        _mm_slli_epi32(ra, 24));
+    const __m128i lerped = _mm_or_si128(_mm_andnot_si128(alphaByte, lerpPixels(d, s, a, zero)), alphaByte);
+    const __m128i stored = _mm_or_si128(_mm_andnot_si128(alphaByte, s), _mm_slli_epi32(a, 24));
+    __m128i r = select(_mm_cmpeq_epi32(da, ff), lerped, general);
+    r = select(_mm_or_si128(copy, _mm_cmpeq_epi32(da, zero)), stored, r);
+    return select(_mm_cmpeq_epi32(a, zero), d, r);
+}
+
+}  // namespace lumo::image::kernel::sse2
