@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "image/ImageBARGB.h"
 #include "image/ImageBRGB.h"
 #include "image/text/Font.h"
 #include "image/text/TextRasterizer.h"
@@ -279,6 +280,14 @@ std::vector<std::uint8_t> greenOf(const ImageBitmap& image) {
     return out;
 }
 
+// An opaque black 32-bit canvas: its glyph fill has one path with and without
+// SIMD, so the pictures do not depend on the processor.
+std::unique_ptr<ImageBARGB> blackCanvas(std::int32_t w, std::int32_t h) {
+    auto image = ImageBARGB::create(w, h, true);
+    image->setRect(0, 0, w, h, 0xFF000000);
+    return image;
+}
+
 TEST(FontFreeTypeTest, RasterisedTextMatchesTheGoldenImages) {
     {
         // Vertical: two lines, the second to the left; punctuation and the
@@ -286,7 +295,7 @@ TEST(FontFreeTypeTest, RasterisedTextMatchesTheGoldenImages) {
         TextRasterizer text;
         ASSERT_TRUE(text.setFont(u"MS Gothic", 24, 0, 400, false, true, true));
         text.setColor(0xFFFFFFFF);
-        auto image = ImageBRGB::create(64, 150, 4, false);
+        auto image = blackCanvas(64, 150);
         text.drawText(*image, 40, 2, u"\u3042\u3001\u30FC\uFF08\u6F22\u3002\nAb", 0, 0);
         expectGolden("text_vertical.png", 64, 150, greenOf(*image));
     }
@@ -300,7 +309,7 @@ TEST(FontFreeTypeTest, RasterisedTextMatchesTheGoldenImages) {
         text.setSecondEffect(2, 2, 12);
         text.setSecondOffset(2, 2);
         text.setUnderline(true);
-        auto image = ImageBRGB::create(140, 60, 4, false);
+        auto image = blackCanvas(140, 60);
         text.drawText(*image, 70, 26, u"\u6F22\u5B57 Text\n\u304B\u306A", 0, 1);
         expectGolden("text_shadow.png", 140, 60, greenOf(*image));
     }
