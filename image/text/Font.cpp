@@ -44,7 +44,8 @@ std::unique_ptr<ImageBS> blurCoverage(const ImageBS& view, std::int32_t rx, std:
         if (leaving >= 0 && leaving < sh)
             for (std::int32_t x = 0; x < tw; ++x) column[x] -= rows[static_cast<std::size_t>(leaving) * tw + x];
         std::uint8_t* dst = out->getPixelAddress(0, y);
-        for (std::int32_t x = 0; x < tw; ++x) dst[x] = static_cast<std::uint8_t>(std::min<std::int64_t>(column[x] / divisor, 255));
+        for (std::int32_t x = 0; x < tw; ++x)
+            dst[x] = static_cast<std::uint8_t>(std::min<std::int64_t>(column[x] / divisor, 255));
     }
     return out;
 }
@@ -57,14 +58,17 @@ std::u16string selectFallbackFace(const FontDesc& desc, std::uint32_t codePage) 
     const bool serif = desc.face == u"serif";
     if (serif || desc.face == u"sans-serif" || desc.face.empty()) {
         switch (codePage) {
-            case 950: return u"MingLiU";
-            case 936: return u"SimHei";
+            case 950:
+                return u"MingLiU";
+            case 936:
+                return u"SimHei";
             case 932: {
-                std::u16string name = serif ? (fixed ? u"MS Mincho" : u"MS PMincho")
-                                            : (fixed ? u"MS Gothic" : u"MS PGothic");
+                std::u16string name =
+                    serif ? (fixed ? u"MS Mincho" : u"MS PMincho") : (fixed ? u"MS Gothic" : u"MS PGothic");
                 return vertical ? u"@" + name : name;
             }
-            default: return u"MS Shell Dlg";
+            default:
+                return u"MS Shell Dlg";
         }
     }
     if (vertical && desc.face.front() != u'@') return u"@" + desc.face;
@@ -118,8 +122,7 @@ void Font::setGlyphEffect(std::int32_t blurX, std::int32_t blurY, std::int32_t b
 bool Font::selectGlyph(char32_t ch) {
     if (state_ == kClosed) return false;
     if (state_ == kSelected && ch == character_) return true;
-    const GlyphKey key{desc_, static_cast<std::int32_t>(ch)};
-    GlyphInfo* info = cache_.find(key);
+    GlyphInfo* info = cache_.find(desc_, static_cast<std::int32_t>(ch));
     if (info == nullptr) {
         GlyphBitmap glyph;
         if (!backend_->loadGlyph(ch, false, glyph)) return false;
@@ -131,7 +134,7 @@ bool Font::selectGlyph(char32_t ch) {
         fresh.height = glyph.inkHeight + 2 * desc_.blurY;
         fresh.left = glyph.left - desc_.blurX;
         fresh.top = glyph.top - desc_.blurY;
-        info = cache_.insert(key, fresh);
+        info = cache_.insert(GlyphKey{desc_, static_cast<std::int32_t>(ch)}, fresh);
     }
     ++info->references;
     dropGlyph();

@@ -19,14 +19,13 @@ std::int64_t areaOf(const GlyphInfo& info) { return std::int64_t{info.width} * i
 
 }  // namespace
 
-std::uint32_t hashGlyphKey(const GlyphKey& key) {
+std::uint32_t hashGlyphKey(const FontDesc& d, std::int32_t character) {
     std::uint32_t hash = kFnvOffsetBasis;
-    for (char16_t unit : key.desc.face) {
+    for (char16_t unit : d.face) {
         hash = fnvByte(hash, static_cast<std::uint8_t>(unit & 0xFF));
         hash = fnvByte(hash, static_cast<std::uint8_t>(unit >> 8));
     }
-    const FontDesc& d = key.desc;
-    for (std::int32_t value : {d.width, d.size, d.weight, d.flags, d.blurX, d.blurY, d.blurDivisor, key.character})
+    for (std::int32_t value : {d.width, d.size, d.weight, d.flags, d.blurX, d.blurY, d.blurDivisor, character})
         hash = (hash * kFnvPrime) ^ fnvWord(value);
     return hash;
 }
@@ -36,8 +35,8 @@ GlyphCache& GlyphCache::instance() {
     return cache;
 }
 
-GlyphInfo* GlyphCache::find(const GlyphKey& key) {
-    const auto it = map_.find(key);
+GlyphInfo* GlyphCache::find(const FontDesc& desc, std::int32_t character) {
+    const auto it = map_.find(KeyRef{desc, character});
     if (it == map_.end()) return nullptr;
     entries_.splice(entries_.begin(), entries_, it->second);
     return &it->second->info;

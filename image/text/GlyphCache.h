@@ -39,7 +39,8 @@ struct GlyphKey {
 
 // 32-bit FNV-1a over the face's UTF-16 units (low byte first); then each
 // number in turn folded in as hash = hash * prime ^ FNV-1a of its four bytes.
-std::uint32_t hashGlyphKey(const GlyphKey& key);
+std::uint32_t hashGlyphKey(const FontDesc& desc, std::int32_t character);
+inline std::uint32_t hashGlyphKey(const GlyphKey& key) { return hashGlyphKey(key.desc, key.character); }
 
 class GlyphCache {
 public:
@@ -55,7 +56,9 @@ public:
     static GlyphCache& instance();
 
     // The record, moved to the most recently used end; null when absent.
-    GlyphInfo* find(const GlyphKey& key);
+    GlyphInfo* find(const GlyphKey& key) { return find(key.desc, key.character); }
+    // The same without building a key (no copy of the face).
+    GlyphInfo* find(const FontDesc& desc, std::int32_t character);
     // Adds a copy of info (sharing its image) at the most recently used end
     // unless the key is present, trims when a limit is exceeded, and returns
     // the record stored for the key. Records stay at one address while held.
@@ -68,8 +71,22 @@ public:
     bool contains(const GlyphKey& key) const { return map_.find(key) != map_.end(); }
 
 private:
+    struct KeyRef {
+        const FontDesc& desc;
+        std::int32_t character;
+    };
     struct KeyHash {
+        using is_transparent = void;
         std::size_t operator()(const GlyphKey& key) const { return hashGlyphKey(key); }
+        std::size_t operator()(const KeyRef& key) const { return hashGlyphKey(key.desc, key.character); }
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(const GlyphKey& a, const GlyphKey& b) const { return a == b; }
+        bool operator()(const KeyRef& a, const GlyphKey& b) const {
+            return a.character == b.character && a.desc == b.desc;
+        }
+        bool operator()(const GlyphKey& a, const KeyRef& b) const { return (*this)(b, a); }
     };
     struct Entry {
         GlyphKey key;
@@ -80,7 +97,7 @@ private:
     void trim();
 
     List entries_;  // front: most recently used
-    std::unordered_map<GlyphKey, List::iterator, KeyHash> map_;
+    std::unordered_map<GlyphKey, List::iterator, KeyHash, KeyEqual> map_;
     std::int64_t area_ = 0;
 };
 

@@ -131,7 +131,8 @@ public:
     using TextLayout::TextLayout;
 
     Rect result() const {
-        if (minX_ < maxX_ && minY_ < maxY_) return Rect{minX_, minY_, wrap(std::int64_t{maxX_} - minX_), wrap(std::int64_t{maxY_} - minY_)};
+        if (minX_ < maxX_ && minY_ < maxY_)
+            return Rect{minX_, minY_, wrap(std::int64_t{maxX_} - minX_), wrap(std::int64_t{maxY_} - minY_)};
         return Rect{};
     }
 
@@ -165,9 +166,8 @@ protected:
     // The bar of a line from its start to the pen at its end, at a position
     // across the line (up from the baseline, or right of it in vertical
     // writing), widened by the margins.
-    Rect lineRect(bool vertical, std::int32_t penX, std::int32_t penY, std::int32_t position,
-                  std::int32_t thickness, std::int32_t left, std::int32_t top, std::int32_t right,
-                  std::int32_t bottom) const {
+    Rect lineRect(bool vertical, std::int32_t penX, std::int32_t penY, std::int32_t position, std::int32_t thickness,
+                  std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) const {
         if (!vertical)
             return Rect{wrap(std::int64_t{startX_} + left), wrap(std::int64_t{startY_} - position + top),
                         wrap(std::max<std::int64_t>(std::int64_t{penX} - startX_, 0) + right - left),
@@ -206,9 +206,11 @@ protected:
     }
     void onLineEnd() override {
         if (underline_)
-            unite(lineRect(vertical(), penX_, penY_, font_.getUnderlinePosition(), font_.getUnderlineSize(), 0, 0, 0, 0));
+            unite(
+                lineRect(vertical(), penX_, penY_, font_.getUnderlinePosition(), font_.getUnderlineSize(), 0, 0, 0, 0));
         if (strikeout_)
-            unite(lineRect(vertical(), penX_, penY_, font_.getStrikeoutPosition(), font_.getStrikeoutSize(), 0, 0, 0, 0));
+            unite(
+                lineRect(vertical(), penX_, penY_, font_.getStrikeoutPosition(), font_.getStrikeoutSize(), 0, 0, 0, 0));
     }
 
 private:
@@ -248,10 +250,12 @@ protected:
     }
     void onLineEnd() override {
         // The pass's own blur values, as given, widen the bars.
-        if (underline_) fill(lineRect(vertical(), penX_, penY_, font_.getUnderlinePosition(), font_.getUnderlineSize(),
-                                      -blurX_, -blurY_, blurX_, blurY_));
-        if (strikeout_) fill(lineRect(vertical(), penX_, penY_, font_.getStrikeoutPosition(), font_.getStrikeoutSize(),
-                                      -blurX_, -blurY_, blurX_, blurY_));
+        if (underline_)
+            fill(lineRect(vertical(), penX_, penY_, font_.getUnderlinePosition(), font_.getUnderlineSize(), -blurX_,
+                          -blurY_, blurX_, blurY_));
+        if (strikeout_)
+            fill(lineRect(vertical(), penX_, penY_, font_.getStrikeoutPosition(), font_.getStrikeoutSize(), -blurX_,
+                          -blurY_, blurX_, blurY_));
     }
 
 private:
@@ -291,8 +295,8 @@ bool TextRasterizer::setFont(const std::u16string& face, std::int32_t size, std:
     desc.size = size;
     desc.width = width;
     desc.weight = weight;
-    desc.flags = (italic ? kFontFlagItalic : 0) | (fixedPitch ? kFontFlagFixedPitch : 0) |
-                 (vertical ? kFontFlagVertical : 0);
+    desc.flags =
+        (italic ? kFontFlagItalic : 0) | (fixedPitch ? kFontFlagFixedPitch : 0) | (vertical ? kFontFlagVertical : 0);
     return setFontDesc(desc);
 }
 
@@ -323,8 +327,8 @@ void TextRasterizer::paintPass(const Pass& pass, ImageBitmap& target, std::int32
                                std::u16string_view text, std::int32_t blockAnchor, std::int32_t lineAnchor) {
     if (!pass.on()) return;
     TextPainter painter(font_, text, wrap(std::int64_t{x} + pass.offsetX), wrap(std::int64_t{y} + pass.offsetY),
-                        lineSpacing_, charSpacing_, blockAnchor, lineAnchor, underline_, strikeout_, target,
-                        pass.color, pass.blur.x, pass.blur.y, pass.blur.divisor);
+                        lineSpacing_, charSpacing_, blockAnchor, lineAnchor, underline_, strikeout_, target, pass.color,
+                        pass.blur.x, pass.blur.y, pass.blur.divisor);
     painter.run();
 }
 
@@ -340,8 +344,7 @@ Rect TextRasterizer::glyphBoundsOfPass(const Pass& pass, char32_t ch) {
     font_.setGlyphEffect(pass.blur.x, pass.blur.y, pass.blur.divisor);
     if (!font_.selectGlyph(ch)) return Rect{};
     return Rect{wrap(std::int64_t{pass.offsetX} + font_.getGlyphLeft()),
-                wrap(std::int64_t{pass.offsetY} + font_.getGlyphTop()), font_.getGlyphWidth(),
-                font_.getGlyphHeight()};
+                wrap(std::int64_t{pass.offsetY} + font_.getGlyphTop()), font_.getGlyphWidth(), font_.getGlyphHeight()};
 }
 
 Rect TextRasterizer::getGlyphBounds(char32_t ch) {
@@ -350,8 +353,7 @@ Rect TextRasterizer::getGlyphBounds(char32_t ch) {
     return unite(second, glyphBoundsOfPass(body_, ch));
 }
 
-Rect TextRasterizer::drawGlyphPass(const Pass& pass, ImageBitmap& target, std::int32_t x, std::int32_t y,
-                                   char32_t ch) {
+Rect TextRasterizer::drawGlyphPass(const Pass& pass, ImageBitmap& target, std::int32_t x, std::int32_t y, char32_t ch) {
     if (!pass.on()) return Rect{};
     font_.setGlyphEffect(pass.blur.x, pass.blur.y, pass.blur.divisor);
     if (!font_.selectGlyph(ch)) return Rect{};

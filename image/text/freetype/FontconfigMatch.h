@@ -17,7 +17,7 @@ struct FaceFile {
 };
 
 struct FaceRequest {
-    std::string family;  // UTF-8
+    std::string family;         // UTF-8
     std::int32_t weight = 400;  // Windows weight (100..900)
     bool italic = false;
     bool fixedPitch = false;

@@ -1,8 +1,7 @@
-#include "image/text/freetype/FontFreeType.h"
-
+#include <ft2build.h>
 #include <gtest/gtest.h>
 
-#include <ft2build.h>
+#include "image/text/freetype/FontFreeType.h"
 #include FT_FREETYPE_H
 
 #include <cstdio>
@@ -33,10 +32,10 @@ FontDesc ipaDesc(std::u16string face, std::int32_t size, std::int32_t flags = 0)
 
 TEST(FaceSubstitutionTest, WindowsFacesMapToDebianFamilies) {
     const std::pair<std::u16string, std::string> cases[] = {
-        {u"MS Gothic", "IPAGothic"},       {u"@MS Gothic", "IPAGothic"},
-        {u"ms pgothic", "IPAPGothic"},     {u"@MS PMincho", "IPAPMincho"},
-        {u"MS Mincho", "IPAMincho"},       {u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", "IPAGothic"},
-        {u"MS Shell Dlg", "DejaVu Sans"},  {u"Courier New", "DejaVu Sans Mono"},
+        {u"MS Gothic", "IPAGothic"},          {u"@MS Gothic", "IPAGothic"},
+        {u"ms pgothic", "IPAPGothic"},        {u"@MS PMincho", "IPAPMincho"},
+        {u"MS Mincho", "IPAMincho"},          {u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", "IPAGothic"},
+        {u"MS Shell Dlg", "DejaVu Sans"},     {u"Courier New", "DejaVu Sans Mono"},
         {u"Times New Roman", "DejaVu Serif"}, {u"Some Face", "Some Face"},
     };
     for (const auto& [face, family] : cases) EXPECT_EQ(substituteFace(face), family);
@@ -194,8 +193,10 @@ TEST(FontFreeTypeTest, VerticalFormsAreHarfBuzzTopToBottomGlyphs) {
     ASSERT_TRUE(horizontal.open(u"MS Gothic", ipaDesc(u"MS Gothic", 16)));
     const std::string path = vertical.facePath();
     ASSERT_EQ(path.find('\''), std::string::npos);
-    const std::string shaped = runCommand("hb-shape --direction=ttb --language=ja --no-positions --no-clusters "
-                                          "--no-glyph-names '" + path + "' '\u3001\u3002\u30FC\uFF08' 2>&1");
+    const std::string shaped = runCommand(
+        "hb-shape --direction=ttb --language=ja --no-positions --no-clusters "
+        "--no-glyph-names '" +
+        path + "' '\u3001\u3002\u30FC\uFF08' 2>&1");
     // "[7368|7369|...]" with the vertical forms.
     std::string expected = "[";
     const char32_t text[] = {0x3001, 0x3002, 0x30FC, 0xFF08};

@@ -1,9 +1,8 @@
-#include "image/text/Font.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "image/text/Font.h"
 #include "platform/text/SystemCodePage.h"
 #include "tests/image/text/FakeFontBackend.h"
 
@@ -45,14 +44,14 @@ TEST_F(FontTest, FallbackFaceByCodePage) {
     };
     const std::int32_t v = kFontFlagVertical, f = kFontFlagFixedPitch;
     const Case cases[] = {
-        {u"serif", 0, 950, u"MingLiU"},          {u"sans-serif", v, 936, u"SimHei"},
-        {u"serif", f, 932, u"MS Mincho"},        {u"serif", f | v, 932, u"@MS Mincho"},
-        {u"serif", 0, 932, u"MS PMincho"},       {u"serif", v, 932, u"@MS PMincho"},
-        {u"sans-serif", f, 932, u"MS Gothic"},   {u"", f | v, 932, u"@MS Gothic"},
-        {u"", 0, 932, u"MS PGothic"},            {u"sans-serif", v, 932, u"@MS PGothic"},
-        {u"serif", 0, 1252, u"MS Shell Dlg"},    {u"serif", v, 1252, u"MS Shell Dlg"},
-        {u"Meiryo", 0, 932, u"Meiryo"},          {u"Meiryo", v, 1252, u"@Meiryo"},
-        {u"@MS Gothic", v, 932, u"@MS Gothic"},  {u"@MS Gothic", 0, 932, u"@MS Gothic"},
+        {u"serif", 0, 950, u"MingLiU"},         {u"sans-serif", v, 936, u"SimHei"},
+        {u"serif", f, 932, u"MS Mincho"},       {u"serif", f | v, 932, u"@MS Mincho"},
+        {u"serif", 0, 932, u"MS PMincho"},      {u"serif", v, 932, u"@MS PMincho"},
+        {u"sans-serif", f, 932, u"MS Gothic"},  {u"", f | v, 932, u"@MS Gothic"},
+        {u"", 0, 932, u"MS PGothic"},           {u"sans-serif", v, 932, u"@MS PGothic"},
+        {u"serif", 0, 1252, u"MS Shell Dlg"},   {u"serif", v, 1252, u"MS Shell Dlg"},
+        {u"Meiryo", 0, 932, u"Meiryo"},         {u"Meiryo", v, 1252, u"@Meiryo"},
+        {u"@MS Gothic", v, 932, u"@MS Gothic"}, {u"@MS Gothic", 0, 932, u"@MS Gothic"},
     };
     for (const Case& c : cases) {
         FontDesc d;
@@ -168,9 +167,7 @@ TEST_F(FontTest, SpaceHasAnEmptyImageAndItsAdvance) {
 }
 
 TEST_F(FontTest, BlurredImageIsTheClampedBoxSumWithMargins) {
-    const struct {
-        std::int32_t rx, ry, divisor;
-    } cases[] = {{1, 0, 3}, {0, 2, 1}, {2, 1, 15}, {3, 3, 20}};
+    const struct { std::int32_t rx, ry, divisor; } cases[] = {{1, 0, 3}, {0, 2, 1}, {2, 1, 15}, {3, 3, 20}};
     std::unique_ptr<Font> font = openFont(desc());
     ASSERT_TRUE(font->selectGlyph(u'b'));
     const std::shared_ptr<const ImageBS> plain = font->getGlyphImage();

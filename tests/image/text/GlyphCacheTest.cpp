@@ -1,10 +1,9 @@
-#include "image/text/GlyphCache.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "image/text/Font.h"
+#include "image/text/GlyphCache.h"
 #include "tests/image/text/FakeFontBackend.h"
 
 namespace lumo::image {
@@ -39,8 +38,8 @@ TEST(GlyphCacheTest, KeyHashFoldsFaceBytesThenEachNumber) {
     };
     for (const Case& c : cases) {
         GlyphKey key;
-        key.desc = FontDesc{c.face, c.values[0], c.values[1], c.values[2], c.values[3], c.values[4], c.values[5],
-                            c.values[6]};
+        key.desc =
+            FontDesc{c.face, c.values[0], c.values[1], c.values[2], c.values[3], c.values[4], c.values[5], c.values[6]};
         key.character = c.values[7];
         EXPECT_EQ(hashGlyphKey(key), c.hash);
     }

@@ -1,11 +1,10 @@
-#include "image/text/TextRasterizer.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "image/ImageBRGB.h"
+#include "image/text/TextRasterizer.h"
 #include "tests/image/text/FakeFontBackend.h"
 
 namespace lumo::image {
@@ -70,14 +69,13 @@ TEST_F(TextRasterizerTest, LinesBreakOnlyAtLineFeeds) {
         std::int32_t blockAnchor;
         Rect expected;
     } cases[] = {
-        {u"A", 0, {0, -12, 8, 16}},
-        {u"A\nB", 0, {0, -12, 8, 34}},  // two lines, 16 + 2 + 16
-        {u"A\n", 0, {0, -12, 8, 16}},   // a final line feed opens no line
-        {u"A\n\n", 2, {0, -30, 8, 34}},  // two lines: the block moves up 18
-        {u"A\nB\nC", 1, {0, -30, 8, 52}},  // up (2 x 16 + 2 x 2) / 2
-        {u"A\nB\nC", 2, {0, -48, 8, 52}},  // the last line where the first was
-        {u"A\uFFFFA", 0, {0, -12, 16, 16}},  // a missing character takes no room
-        {u"AB\0CD"s, 0, {0, -12, 16, 16}},  // a NUL ends the text
+        {u"A", 0, {0, -12, 8, 16}},         {u"A\nB", 0, {0, -12, 8, 34}},  // two lines, 16 + 2 + 16
+        {u"A\n", 0, {0, -12, 8, 16}},                                       // a final line feed opens no line
+        {u"A\n\n", 2, {0, -30, 8, 34}},                                     // two lines: the block moves up 18
+        {u"A\nB\nC", 1, {0, -30, 8, 52}},                                   // up (2 x 16 + 2 x 2) / 2
+        {u"A\nB\nC", 2, {0, -48, 8, 52}},                                   // the last line where the first was
+        {u"A\uFFFFA", 0, {0, -12, 16, 16}},                                 // a missing character takes no room
+        {u"AB\0CD"s, 0, {0, -12, 16, 16}},                                  // a NUL ends the text
     };
     for (const auto& c : cases) EXPECT_EQ(text_.measureText(c.text, c.blockAnchor, 0), c.expected);
 }
