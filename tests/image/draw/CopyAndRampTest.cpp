@@ -125,3 +125,45 @@ TEST(Copies, TintWithAlphaZeroIsThePlainDraw) {
 
 }  // namespace
 }  // namespace lumo::image
+
+namespace lumo::image {
+namespace {
+
+TEST(NoiseFills, AFixedAlphaOfZeroDrawsNothingAndKeepAlphaKeepsIt) {
+    for (std::int32_t type : {kImageTypeBRGB, kImageTypeBARGB}) {
+        auto target = draw_test::makeImage(type, 6, 4, 9);
+        auto& bitmap = static_cast<ImageBitmap&>(*target);
+        const auto before = draw_test::pixelsOf(bitmap);
+        NoiseSelectors codes{0, 8, 16, 56};  // alpha fixed to the colour's alpha byte
+        bitmap.fillNoiseMode(0, 0, 6, 4, 0x00FFFFFF, codes, 5, 3);
+        EXPECT_EQ(draw_test::pixelsOf(bitmap), before);
+        codes.alpha = 24;  // alpha from the hash: translucent
+        bitmap.fillNoiseMode(0, 0, 6, 4, 0x00FFFFFF, codes, 5, 3);
+        EXPECT_NE(draw_test::pixelsOf(bitmap), before);
+        bitmap.fillNoiseMode(0, 0, 6, 4, 0xFFFFFFFF, codes, 5, 13);  // no such mode
+    }
+    auto target = draw_test::makeImage(kImageTypeBARGB, 6, 4, 10);
+    auto& bitmap = static_cast<ImageBitmap&>(*target);
+    const auto before = draw_test::pixelsOf(bitmap);
+    bitmap.fillNoiseModeKeepAlpha(0, 0, 6, 4, 0xFF000000, NoiseSelectors{0, 8, 16, 56}, 7, 0);
+    const auto after = draw_test::pixelsOf(bitmap);
+    EXPECT_NE(after, before);
+    for (std::size_t i = 3; i < after.size(); i += 4) EXPECT_EQ(after[i], before[i]);
+}
+
+TEST(InvertRect, InvertsColourBytesAndKeepsAlpha) {
+    auto argb = ImageBARGB::create(3, 1, true);
+    argb->setRect(0, 0, 3, 1, 0x80102030);
+    argb->invertRect(1, 0, -1, 1);  // a negative width covers the pixel to the left
+    EXPECT_EQ(std::vector<std::uint8_t>(argb->getPixelAddress(0, 0), argb->getPixelAddress(0, 0) + 8),
+              (std::vector<std::uint8_t>{0xCF, 0xDF, 0xEF, 0x80, 0x30, 0x20, 0x10, 0x80}));
+    auto rgb = ImageBRGB::create(2, 1, 1, false);
+    rgb->invertRect(0, 0, 2, 1);
+    EXPECT_EQ(draw_test::pixelsOf(*rgb), std::vector<std::uint8_t>(6, 255));
+    auto bs = ImageBS::create(2, 1);
+    bs->invertRect(0, 0, 2, 1);
+    EXPECT_EQ(bs->getPixelAddress(0, 0)[0], 0);
+}
+
+}  // namespace
+}  // namespace lumo::image
