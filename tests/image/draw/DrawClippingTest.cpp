@@ -184,13 +184,16 @@ TEST(DrawClipping, PlacementShortcutsUseTheImagesOwnOrigin) {
 TEST(DrawClipping, TransformedByATranslationIsTheSameSizeDraw) {
     for (bool simd : {false, true}) {
         const draw_test::SimdSwitch simdSwitch(simd);
-        auto source = bitmap(kImageTypeBARGB, 6, 5, 40);
-        auto a = bitmap(kImageTypeBRGB, 9, 9, 41), b = bitmap(kImageTypeBRGB, 9, 9, 41);
-        a->setClipRect(Rect{0, 0, 7, 9});
-        b->setClipRect(Rect{0, 0, 7, 9});
-        a->drawImageTransformed(source.get(), Matrix3x3{1, 0, 0, 0, 1, 0, 3, 2, 1}, 1, 0, 5, 5, 180);
-        b->drawImageOpacity(source.get(), 4, 2, 1, 0, 5, 5, 180);
-        EXPECT_EQ(pixelsOf(*a), pixelsOf(*b)) << simd;
+        // The 24-bit pair: a copy, or d + ((s - d) * o >> 8), on every path.
+        for (std::int32_t opacity : {255, 180}) {
+            auto source = bitmap(kImageTypeBRGB, 6, 5, 40);
+            auto a = bitmap(kImageTypeBRGB, 9, 9, 41), b = bitmap(kImageTypeBRGB, 9, 9, 41);
+            a->setClipRect(Rect{0, 0, 7, 9});
+            b->setClipRect(Rect{0, 0, 7, 9});
+            a->drawImageTransformed(source.get(), Matrix3x3{1, 0, 0, 0, 1, 0, 3, 2, 1}, 1, 0, 5, 5, opacity);
+            b->drawImageOpacity(source.get(), 4, 2, 1, 0, 5, 5, opacity);
+            EXPECT_EQ(pixelsOf(*a), pixelsOf(*b)) << simd << " " << opacity;
+        }
     }
 }
 
