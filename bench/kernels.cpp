@@ -75,15 +75,56 @@ BENCHMARK(BM_Memcpy32);
 
 void BM_PixmanOver32(benchmark::State& state) {
     Images& im = images();
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH,
-                                                   reinterpret_cast<std::uint32_t*>(im.t32.data()), kW * 4);
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH,
-                                                   reinterpret_cast<std::uint32_t*>(im.s32.data()), kW * 4);
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<std::uint32_t*>(im.t32.data()), kW * 4);
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<std::uint32_t*>(im.s32.data()), kW * 4);
     runKernel(state, 4, [&] { pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH); });
     pixman_image_unref(src);
     pixman_image_unref(dst);
 }
 BENCHMARK(BM_PixmanOver32);
+
+// A sprite over an opaque picture, as a game draws most: the target opaque,
+// the source 45% transparent, 45% opaque and 10% in between, in runs of 32
+// pixels.
+struct Sprite {
+    std::vector<std::uint8_t> target = randomBytes(std::size_t{kW} * kH * 4, 8);
+    std::vector<std::uint8_t> source = randomBytes(std::size_t{kW} * kH * 4, 9);
+    Sprite() {
+        std::mt19937 rng(10);
+        for (std::size_t i = 0; i < target.size(); i += 4) target[i + 3] = 255;
+        for (std::size_t run = 0; run < source.size(); run += 128) {
+            const std::uint32_t kind = rng() % 20;
+            for (std::size_t i = run; i < run + 128 && i < source.size(); i += 4)
+                source[i + 3] = kind < 9 ? 0 : kind < 18 ? 255 : static_cast<std::uint8_t>(rng());
+        }
+    }
+};
+
+Sprite& sprite() {
+    static Sprite s;
+    return s;
+}
+
+void BM_PixmanOver32Sprite(benchmark::State& state) {
+    Sprite& sp = sprite();
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<std::uint32_t*>(sp.target.data()), kW * 4);
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<std::uint32_t*>(sp.source.data()), kW * 4);
+    runKernel(state, 4, [&] { pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH); });
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+BENCHMARK(BM_PixmanOver32Sprite);
+
+void BM_Over32Sprite(benchmark::State& state) {
+    Sprite& sp = sprite();
+    const auto k = state.range(0) ? kernelOverArgbArgbSse2 : kernelOverArgbArgb;
+    runKernel(state, 4, [&] { k(sp.target.data(), kW * 4, sp.source.data(), kW * 4, kW, kH); });
+}
+BENCHMARK(BM_Over32Sprite)->Arg(0)->Arg(1);
 
 // ---- same-size kernels; range(0) = 1 for the SIMD form ----
 
@@ -177,8 +218,8 @@ BENCHMARK(BM_Scale24From32)->Arg(0)->Arg(1);
 void BM_Transform32(benchmark::State& state) {
     Images& im = images();
     // A slight rotation inside the source.
-    TransformArgs a{im.t32.data(), kW, kH, kW * 4, im.s32.data(), kW * 4, 0, 0, kW * 8192, kH * 8192,
-                    800 * kH, 0, 8150, 800, -800, 8150};
+    TransformArgs a{im.t32.data(), kW,        kH,       kW * 4, im.s32.data(), kW * 4, 0,    0,
+                    kW * 8192,     kH * 8192, 800 * kH, 0,      8150,          800,    -800, 8150};
     const auto k = state.range(0) ? kernelTransformArgbArgbMmx : kernelTransformArgbArgb;
     runKernel(state, 4, [&] { k(a); });
 }

@@ -105,6 +105,30 @@ public:
     void addImageTransformed(const Image* source, const Matrix3x3& matrix, std::int32_t sx, std::int32_t sy,
                              std::int32_t sw, std::int32_t sh, std::int32_t opacity);
 
+    // Bilinear resampling of the source rectangle onto the target rectangle,
+    // both fractional; the pixels whose centres lie inside the target
+    // rectangle (and inside the mapped source) are drawn.
+    void drawImageScaled(const Image* source, double dx, double dy, double dw, double dh, double sx, double sy,
+                         double sw, double sh, std::int32_t opacity);
+
+    // Each target pixel of (dx, dy, w, h) becomes the sum of the source window
+    // (sx, sy, sw, sh) over (2 rx + 1) x (2 ry + 1) pixels around its aligned
+    // source position (ox, oy for the first pixel), divided by the divisor
+    // and limited to 255. A window outside the source clears the rectangle.
+    void boxBlur(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t w, std::int32_t h,
+                 std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh, std::int32_t ox, std::int32_t oy,
+                 std::int32_t rx, std::int32_t ry, std::int32_t divisor);
+    // Hue 0..1535 (taken modulo 1536), saturation 0..2560 (256 unchanged),
+    // lightness -256..256; the identity is copyImageAlpha.
+    void adjustHsl(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
+                   std::int32_t w, std::int32_t h, std::int32_t hue, std::int32_t saturation, std::int32_t lightness);
+    // As adjustHsl with saturation 0..256 and no identity shortcut.
+    void colorize(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
+                  std::int32_t w, std::int32_t h, std::int32_t hue, std::int32_t saturation, std::int32_t lightness);
+    // Each pixel's grey level times the colour (0x00RRGGBB).
+    void tintMonochrome(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
+                        std::int32_t w, std::int32_t h, ColorARGB color);
+
     // A as the first source, B as the second: ratio 0 shows A, 255 B. The
     // rectangle is cut to the clip rectangle and to both sources.
     void drawImagesCrossFade(const Image* first, const Image* second, std::int32_t dx, std::int32_t dy,

@@ -11,6 +11,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   # cross-checks of the blend arithmetic and the pixel-blending benchmark
   imagemagick libpixman-1-dev
+  # the box blur's cross-check against Pillow
+  python3-pil
   # the LZ benchmark compares with inflate
   zlib1g-dev
   # platform layer; gettext compiles the built-in message catalogues

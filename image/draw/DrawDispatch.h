@@ -12,6 +12,7 @@
 #include <span>
 
 #include "image/draw/DrawParams.h"
+#include "image/filters/ColorAdjust.h"
 
 namespace lumo::image {
 
@@ -30,6 +31,11 @@ enum class DrawOp : std::uint8_t {
     CopyStretch,     // copyImageStretched
     Transform,       // drawImageTransformed
     AddTransform,    // addImageTransformed
+    Scaled,          // drawImageScaled
+    BoxBlur,         // boxBlur
+    AdjustHsl,       // adjustHsl
+    Colorize,        // colorize
+    TintMonochrome,  // tintMonochrome
     CrossFade,       // drawImagesCrossFade
     CrossFadeMasked, // drawImagesCrossFadeMasked
     CopyCrossFade,   // crossFadeImages
@@ -58,10 +64,14 @@ struct DrawRow {
     Routine portable;  // never null
 };
 
-std::span<const DrawRow<BlitParams>> blitRows();
-std::span<const DrawRow<StretchParams>> stretchRows();
-std::span<const DrawRow<CrossFadeParams>> crossFadeRows();
-std::span<const DrawRow<TransformParams>> transformRows();
+std::span<const DrawRow<BlitParams>> blitTable();
+std::span<const DrawRow<StretchParams>> stretchTable();
+std::span<const DrawRow<CrossFadeParams>> crossFadeTable();
+std::span<const DrawRow<TransformParams>> transformTable();
+std::span<const DrawRow<ScaledParams>> scaledTable();
+std::span<const DrawRow<BoxBlurParams>> boxBlurTable();
+std::span<const DrawRow<HslParams>> hslTable();
+std::span<const DrawRow<MonochromeParams>> monochromeTable();
 
 // The dispatch steps. Null images, a target that is no bitmap, and
 // combinations without a row draw nothing.
@@ -69,6 +79,10 @@ void dispatchBlit(DrawOp op, const BlitParams& params);
 void dispatchStretch(DrawOp op, const StretchParams& params);
 void dispatchCrossFade(DrawOp op, const CrossFadeParams& params);
 void dispatchTransform(DrawOp op, const TransformParams& params);
+void dispatchScaled(DrawOp op, const ScaledParams& params);
+void dispatchBoxBlur(DrawOp op, const BoxBlurParams& params);
+void dispatchHsl(DrawOp op, const HslParams& params);
+void dispatchMonochrome(DrawOp op, const MonochromeParams& params);
 
 // Whether a row exists; the cross-fades pass their second source format.
 bool isDrawServed(DrawOp op, std::int32_t target, std::int32_t source, std::int32_t second, OpacityClass opacity);

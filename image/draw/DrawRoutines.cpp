@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "image/ImageBI.h"
 #include "image/ImageBS.h"
 #include "image/draw/ThresholdRamp.h"
+#include "image/kernels/ColorKernels.h"
 #include "image/kernels/CopyKernels.h"
 #include "image/kernels/RunCodedKernels.h"
 
@@ -144,6 +146,36 @@ void copyPatternedRgb(const BlitParams& p) {
     kernelCopyPatterned(draw_detail::targetOf(p), p.target->getPitch(), draw_detail::sourceOf(p),
                         p.source->getPitch(), p.width, p.height, p.value, p.dx, p.dy);
 }
+
+void draw_detail::runScaleKernel(const ScaledParams& p, ScaleKernel plain, ScaleOpacityKernel withOpacity, bool buffered) {
+    const std::vector<std::int32_t> xs =
+        buildScaleCoordinates(p.dx, p.dw, p.sx, p.sw, p.left, p.right, 0, p.source->getWidth());
+    const std::vector<std::int32_t> ys =
+        buildScaleCoordinates(p.dy, p.dh, p.sy, p.sh, p.top, p.bottom, 0, p.source->getHeight());
+    if (xs.empty() || ys.empty()) return;
+    std::vector<std::uint32_t> rows;
+    ScaleArgs args{p.target->getPixelAddress(p.left, p.top), p.target->getPitch(), p.right - p.left,
+                   p.bottom - p.top, p.source->getPixelAddress(0, 0), p.source->getPitch(), xs.data(), ys.data()};
+    if (buffered) {
+        rows.assign(2 * static_cast<std::size_t>(args.width), 0);
+        args.buffer0 = rows.data();
+        args.buffer1 = rows.data() + args.width;
+    }
+    if (withOpacity != nullptr) withOpacity(args, p.opacity);
+    else plain(args);
+}
+
+void draw_detail::colorizeRgbMmx(const HslParams& p) {
+    kernelColorize(p.target->getPixelAddress(p.dx, p.dy), p.target->getPitch(), p.source->getPixelAddress(p.sx, p.sy),
+                   p.source->getPitch(), p.width, p.height, p.hue, p.saturation, p.lightness);
+}
+
+void draw_detail::tintMonochromeRgbMmx(const MonochromeParams& p) {
+    kernelMonotoneRgb(p.target->getPixelAddress(p.dx, p.dy), p.target->getPitch(),
+                      p.source->getPixelAddress(p.sx, p.sy), p.source->getPitch(), p.width, p.height, p.colour);
+}
+
+void draw_detail::copyStretchedRgb(const StretchParams& p) { copyStretchedRgbRgb(draw_detail::stretchRowArgsOf(p), p.opacity); }
 
 void crossFadeMaskedArgbRgb(const CrossFadeParams& p) {
     std::uint8_t* target = draw_detail::targetOf(p);

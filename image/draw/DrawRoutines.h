@@ -14,7 +14,14 @@
 #include "image/draw/DrawParams.h"
 #include "image/kernels/ImageRowKernels.h"
 #include "image/kernels/StretchKernels.h"
+#include "image/filters/AreaAverage.h"
+#include "image/filters/BoxBlur.h"
+#include "image/filters/ColorAdjust.h"
+#include "image/kernels/ScaleKernels.h"
+#include "image/kernels/ScaleRows.h"
+#include "image/kernels/StretchRows.h"
 #include "image/kernels/TransformKernels.h"
+#include "image/kernels/TransformRows.h"
 
 namespace lumo::image {
 
@@ -112,6 +119,73 @@ template <void (*K)(const TransformArgs&, std::int32_t)>
 void transformOpacity(const TransformParams& p) {
     K(TransformArgs::from(p.setup, p.target->getBytesPerPixel()), p.opacity);
 }
+
+inline StretchRowArgs stretchRowArgsOf(const StretchParams& p) {
+    return StretchRowArgs{p.target->getPixelAddress(0, 0), p.target->getPitch(), p.dx, p.dy, p.dw, p.dh,
+                          p.source->getPixelAddress(0, 0), p.source->getPitch(), p.sx, p.sy, p.sw, p.sh,
+                          p.left, p.top, p.right, p.bottom};
+}
+
+template <SampleOp Op, SampleFormat T, SampleFormat S>
+void stretchPortable(const StretchParams& p) {
+    stretchRows(Op, T, S, stretchRowArgsOf(p), p.opacity);
+}
+
+template <SampleOp Op, SampleFormat T, SampleFormat S>
+void transformPortable(const TransformParams& p) {
+    transformRows(Op, T, S, p.setup, p.opacity);
+}
+
+template <SampleFormat T, SampleFormat S>
+void scalePortable(const ScaledParams& p) {
+    const ScaleRowArgs args{p.target->getPixelAddress(0, 0), p.target->getPitch(), p.dx, p.dy, p.dw, p.dh,
+                            p.left, p.top, p.right, p.bottom, p.source->getPixelAddress(0, 0), p.source->getPitch(),
+                            p.sx, p.sy, p.sw, p.sh, 0, 0, p.source->getWidth(), p.source->getHeight()};
+    scaleRows(T, S, args, p.opacity);
+}
+
+using ScaleKernel = void (*)(const ScaleArgs&);
+using ScaleOpacityKernel = void (*)(const ScaleArgs&, std::int32_t);
+// The coordinate tables of the SIMD scale kernels and, for the row-buffered
+// forms, two row buffers; the kernel runs only when both tables are non-empty.
+void runScaleKernel(const ScaledParams& p, ScaleKernel plain, ScaleOpacityKernel withOpacity, bool buffered);
+
+// A 24-bit target taller than its source takes the row-buffered form.
+template <ScaleKernel K, ScaleKernel Buffered = nullptr>
+void scale(const ScaledParams& p) {
+    const bool buffered = Buffered != nullptr && p.dh > p.sh;
+    runScaleKernel(p, buffered ? Buffered : K, nullptr, buffered);
+}
+
+template <ScaleOpacityKernel K, ScaleOpacityKernel Buffered = nullptr>
+void scaleOpacity(const ScaledParams& p) {
+    const bool buffered = Buffered != nullptr && p.dh > p.sh;
+    runScaleKernel(p, nullptr, buffered ? Buffered : K, buffered);
+}
+
+template <SampleFormat T, SampleFormat S>
+void blur(const BoxBlurParams& p) {
+    const BoxBlurArgs args{p.target->getPixelAddress(0, 0), p.target->getPitch(), p.dx, p.dy, p.dw, p.dh,
+                           p.source->getPixelAddress(0, 0), p.source->getPitch(), p.sx, p.sy, p.sw, p.sh,
+                           p.ax - p.sx, p.ay - p.sy, p.rx, p.ry, p.divisor};
+    boxBlur(T, S, args);
+}
+
+using HslRoutine = void (*)(ImageBitmap&, const ImageBitmap&, const HslParams&);
+template <HslRoutine R>
+void hsl(const HslParams& p) {
+    R(*p.target, static_cast<const ImageBitmap&>(*p.source), p);
+}
+
+using MonochromeRoutine = void (*)(ImageBitmap&, const ImageBitmap&, const MonochromeParams&);
+template <MonochromeRoutine R>
+void monochrome(const MonochromeParams& p) {
+    R(*p.target, static_cast<const ImageBitmap&>(*p.source), p);
+}
+
+void colorizeRgbMmx(const HslParams& params);
+void tintMonochromeRgbMmx(const MonochromeParams& params);
+void copyStretchedRgb(const StretchParams& params);
 
 inline std::uint8_t* targetOf(const CrossFadeParams& p) { return p.target->getPixelAddress(p.dx, p.dy); }
 inline const std::uint8_t* firstOf(const CrossFadeParams& p) { return p.first->getPixelAddress(p.ax, p.ay); }

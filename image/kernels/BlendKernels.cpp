@@ -20,8 +20,7 @@ void kernelBlendRgbArgb(std::uint8_t* target, std::int32_t targetPitch, const st
 }
 
 void kernelLerpRgbRgbOpacity(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                             std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
-                             std::int32_t opacity) {
+                             std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::int32_t opacity) {
     for (std::int32_t y = 0; y < height; ++y) {
         std::uint8_t* d = row(target, targetPitch, y);
         const std::uint8_t* s = row(source, sourcePitch, y);
@@ -100,7 +99,8 @@ void blendRowsRgbArgb(std::uint8_t* target, std::int32_t targetPitch, const std:
 
 void kernelBlendRgbArgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                            std::int32_t sourcePitch, std::int32_t width, std::int32_t height) {
-    blendRowsRgbArgb(target, targetPitch, source, sourcePitch, width, height, [](__m128i a) { return a; }, true);
+    blendRowsRgbArgb(
+        target, targetPitch, source, sourcePitch, width, height, [](__m128i a) { return a; }, true);
 }
 
 void kernelBlendRgbArgbOpacityMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,

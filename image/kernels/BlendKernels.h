@@ -17,16 +17,14 @@ void kernelBlendRgbArgbMmx(std::uint8_t* target, std::int32_t targetPitch, const
 
 // 24 from 24, LERP: d + ((s - d) * o >> 8) for each byte.
 void kernelLerpRgbRgbOpacity(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                             std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
-                             std::int32_t opacity);
+                             std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::int32_t opacity);
 void kernelLerpRgbRgbOpacityMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                                 std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
                                 std::int32_t opacity);
 
 // 24 from 32, BLEND-O: a = o * sa >> 8; 0 skips; no copy at 255.
 void kernelBlendRgbArgbOpacity(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                               std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
-                               std::int32_t opacity);
+                               std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::int32_t opacity);
 void kernelBlendRgbArgbOpacityMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                                   std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
                                   std::int32_t opacity);

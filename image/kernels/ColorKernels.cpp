@@ -16,8 +16,8 @@ using kernel::row;
 namespace {
 
 template <int SourceBytes, class Op>
-void recolorRows(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                 std::int32_t sourcePitch, std::int32_t width, std::int32_t height, Op op) {
+void recolorRows(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source, std::int32_t sourcePitch,
+                 std::int32_t width, std::int32_t height, Op op) {
     for (std::int32_t y = 0; y < height; ++y) {
         std::uint8_t* d = row(target, targetPitch, y);
         const std::uint8_t* s = row(source, sourcePitch, y);

@@ -98,8 +98,8 @@ void kernelCopyPatterned(std::uint8_t* target, std::int32_t targetPitch, const s
     }
 }
 
-void kernelRampBs(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                  std::int32_t sourcePitch, std::int32_t width, std::int32_t height, const std::uint8_t* table) {
+void kernelRampBs(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source, std::int32_t sourcePitch,
+                  std::int32_t width, std::int32_t height, const std::uint8_t* table) {
     for (std::int32_t y = 0; y < height; ++y) {
         std::uint8_t* d = row(target, targetPitch, y);
         const std::uint8_t* s = row(source, sourcePitch, y);

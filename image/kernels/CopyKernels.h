@@ -36,8 +36,8 @@ void kernelCopyPatterned(std::uint8_t* target, std::int32_t targetPitch, const s
                          std::int32_t x, std::int32_t y);
 
 // 8 from 8: target = table[source].
-void kernelRampBs(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                  std::int32_t sourcePitch, std::int32_t width, std::int32_t height, const std::uint8_t* table);
+void kernelRampBs(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source, std::int32_t sourcePitch,
+                  std::int32_t width, std::int32_t height, const std::uint8_t* table);
 
 // The pattern bit of target pixel (x, y).
 inline bool ditherSelects(std::uint32_t pattern, std::int32_t x, std::int32_t y) {

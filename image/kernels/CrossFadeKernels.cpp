@@ -285,7 +285,8 @@ void kernelCrossFadeMaskedRgbMmx(std::uint8_t* target, std::int32_t targetPitch,
         for (; x + 4 <= width; x += 4, d += 12, p += 12, q += 12) {
             std::uint32_t m4;
             std::memcpy(&m4, m + x, 4);
-            const __m128i a = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero), zero);
+            const __m128i a =
+                _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero), zero);
             alignas(16) std::uint32_t out[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(out), lerpPixels(gather4(q), gather4(p), a, zero));
             for (int k = 0; k < 4; ++k) store24(d + 3 * k, out[k]);

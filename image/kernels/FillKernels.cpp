@@ -51,7 +51,8 @@ void kernelFillArgb(std::uint8_t* target, std::int32_t pitch, std::int32_t width
 
 void kernelFillBs(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
                   std::uint8_t value) {
-    for (std::int32_t y = 0; y < height; ++y) std::memset(row(target, pitch, y), value, static_cast<std::size_t>(width));
+    for (std::int32_t y = 0; y < height; ++y)
+        std::memset(row(target, pitch, y), value, static_cast<std::size_t>(width));
 }
 
 void kernelFillArgbKeepAlpha(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
@@ -104,7 +105,8 @@ void kernelFillMaskedRgb(std::uint8_t* target, std::int32_t pitch, std::int32_t 
             std::uint32_t m4;
             std::memcpy(&m4, m + x, 4);
             if (m4 == 0) continue;
-            const __m128i a = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero), zero);
+            const __m128i a =
+                _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero), zero);
             const __m128i dv = _mm_set_epi32(static_cast<int>(load24(d + 9)), static_cast<int>(load24(d + 6)),
                                              static_cast<int>(load24(d + 3)), static_cast<int>(load24(d)));
             alignas(16) std::uint32_t out[4];

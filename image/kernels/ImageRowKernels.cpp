@@ -59,14 +59,30 @@ template <class Class>
 void add(std::uint8_t* d, const std::uint8_t* s, std::uint32_t p) {
     Class::apply(d, s, opacityOf(p));
 }
-struct AddArgbArgb { static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t) { blendArgbArgb<20>(d, s); } };
-struct AddArgbArgbO { static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendArgbArgbOpacity<20>(d, s, o); } };
-struct AddArgbRgb { static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t) { blendArgbRgb<20>(d, s); } };
-struct AddArgbRgbO { static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendArgbRgbOpacity<20>(d, s, o); } };
-struct AddRgbArgb { static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t) { blendRgbArgb<20>(d, s); } };
-struct AddRgbArgbO { static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendRgbArgbOpacity<20>(d, s, o); } };
-struct AddRgbRgb { static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t) { blendRgbRgb<20>(d, s); } };
-struct AddRgbRgbO { static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendRgbRgbOpacity<20>(d, s, o); } };
+struct AddArgbArgb {
+    static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t) { blendArgbArgb<20>(d, s); }
+};
+struct AddArgbArgbO {
+    static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendArgbArgbOpacity<20>(d, s, o); }
+};
+struct AddArgbRgb {
+    static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t) { blendArgbRgb<20>(d, s); }
+};
+struct AddArgbRgbO {
+    static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendArgbRgbOpacity<20>(d, s, o); }
+};
+struct AddRgbArgb {
+    static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t) { blendRgbArgb<20>(d, s); }
+};
+struct AddRgbArgbO {
+    static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendRgbArgbOpacity<20>(d, s, o); }
+};
+struct AddRgbRgb {
+    static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t) { blendRgbRgb<20>(d, s); }
+};
+struct AddRgbRgbO {
+    static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendRgbRgbOpacity<20>(d, s, o); }
+};
 
 // ---- copyImageAlpha / copyImageScaleAlpha ----
 void copy32(std::uint8_t* d, const std::uint8_t* s, std::uint32_t) {
@@ -107,22 +123,26 @@ constexpr RowFormat A = RowFormat::Argb, R = RowFormat::Rgb, B = RowFormat::Bs;
 using Table = ImageRowKernel[3][3][2];
 
 constexpr Table kDraw = {
-    {{k<A, A, drawOver>, k<A, A, drawOverOpacity>}, {k<A, R, drawOpaque32>, k<A, R, drawAlphaOver>},
+    {{k<A, A, drawOver>, k<A, A, drawOverOpacity>},
+     {k<A, R, drawOpaque32>, k<A, R, drawAlphaOver>},
      {k<A, B, drawOpaque32>, k<A, B, drawAlphaOver>}},
     {{nullptr, nullptr}, {nullptr, nullptr}, {k<R, B, drawOpaque24>, k<R, B, drawLerp24>}},
     {{nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}},
 };
 
 constexpr Table kAdd = {
-    {{k<A, A, add<AddArgbArgb>>, k<A, A, add<AddArgbArgbO>>}, {k<A, R, add<AddArgbRgb>>, k<A, R, add<AddArgbRgbO>>},
+    {{k<A, A, add<AddArgbArgb>>, k<A, A, add<AddArgbArgbO>>},
+     {k<A, R, add<AddArgbRgb>>, k<A, R, add<AddArgbRgbO>>},
      {k<A, B, add<AddArgbRgb>>, k<A, B, add<AddArgbRgbO>>}},
-    {{k<R, A, add<AddRgbArgb>>, k<R, A, add<AddRgbArgbO>>}, {k<R, R, add<AddRgbRgb>>, k<R, R, add<AddRgbRgbO>>},
+    {{k<R, A, add<AddRgbArgb>>, k<R, A, add<AddRgbArgbO>>},
+     {k<R, R, add<AddRgbRgb>>, k<R, R, add<AddRgbRgbO>>},
      {k<R, B, add<AddRgbRgb>>, k<R, B, add<AddRgbRgbO>>}},
     {{nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}},
 };
 
 constexpr Table kCopyAlpha = {
-    {{k<A, A, copy32>, k<A, A, copy32ScaleAlpha>}, {k<A, R, copy32FromOpaque>, k<A, R, copy32FromOpaqueAlpha>},
+    {{k<A, A, copy32>, k<A, A, copy32ScaleAlpha>},
+     {k<A, R, copy32FromOpaque>, k<A, R, copy32FromOpaqueAlpha>},
      {k<A, B, copy32FromOpaque>, k<A, B, copy32FromOpaqueAlpha>}},
     {{nullptr, nullptr}, {nullptr, nullptr}, {k<R, B, drawOpaque24>, k<R, B, drawOpaque24>}},
     {{nullptr, nullptr}, {nullptr, nullptr}, {k<B, B, copyGrey8>, k<B, B, copyGrey8>}},

@@ -17,8 +17,7 @@ enum class RowFormat { Argb, Rgb, Bs };
 // param: the opacity 0..254 of the opacity classes, the tint colour
 // 0xAARRGGBB; ignored otherwise.
 using ImageRowKernel = void (*)(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                                std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
-                                std::uint32_t param);
+                                std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::uint32_t param);
 
 // Blend mode 0 in the class of the pairing. 24/24 and 24/32 are the SIMD
 // kernels' (null here).

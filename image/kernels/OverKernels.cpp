@@ -20,8 +20,7 @@ void kernelOverArgbArgb(std::uint8_t* target, std::int32_t targetPitch, const st
 }
 
 void kernelOverArgbRgbOpacity(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                              std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
-                              std::int32_t opacity) {
+                              std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::int32_t opacity) {
     for (std::int32_t y = 0; y < height; ++y) {
         std::uint8_t* d = row(target, targetPitch, y);
         const std::uint8_t* s = row(source, sourcePitch, y);
@@ -82,16 +81,106 @@ struct RgbSource {
     static __m128i one(const std::uint8_t* s) { return _mm_cvtsi32_si128(static_cast<int>(load24(s))); }
 };
 
-// Alpha is a function of the source lanes; copyAt255 as in kernel::over.
-template <class Source, class Alpha>
+// Eight 32-bit pixels as planes of 16-bit lanes, one per channel.
+struct Planes {
+    __m128i b, g, r, a;
+};
+
+inline Planes toPlanes(__m128i lo, __m128i hi) {
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const auto plane = [&](int shift) {
+        return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), low),
+                               _mm_and_si128(_mm_srli_epi32(hi, shift), low));
+    };
+    return {plane(0), plane(8), plane(16), _mm_packs_epi32(_mm_srli_epi32(lo, 24), _mm_srli_epi32(hi, 24))};
+}
+
+// The planes back to pixels: bytes blue..red and green..alpha interleaved.
+inline void fromPlanes(const Planes& p, __m128i& lo, __m128i& hi) {
+    const __m128i br = _mm_packus_epi16(p.b, p.r);
+    const __m128i ga = _mm_packus_epi16(p.g, p.a);
+    const __m128i bg = _mm_unpacklo_epi8(br, ga);
+    const __m128i ra = _mm_unpackhi_epi8(br, ga);
+    lo = _mm_unpacklo_epi16(bg, ra);
+    hi = _mm_unpackhi_epi16(bg, ra);
+}
+
+// kernel::over on eight pixels whose effective alphas a are 16-bit lanes.
+// Working on channel planes needs no per-pixel spreading of a, f and g, which
+// is most of the cost of the four-pixel form.
+inline void overEight(__m128i& dLo, __m128i& dHi, __m128i sLo, __m128i sHi, __m128i a, __m128i copy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ff = _mm_set1_epi16(255);
+    const Planes s = toPlanes(sLo, sHi);
+    Planes d = toPlanes(dLo, dHi);
+    const __m128i skip = _mm_cmpeq_epi16(a, zero);
+    const __m128i store = _mm_andnot_si128(skip, _mm_or_si128(copy, _mm_cmpeq_epi16(d.a, zero)));
+    const __m128i opaque = _mm_cmpeq_epi16(d.a, ff);
+    const bool anyGeneral = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(skip, store), opaque)) != 0xFFFF;
+    __m128i f = zero, g = zero, ra = zero;
+    if (anyGeneral) {
+        // f = ((255 - a) * da + 255) >> 8 stays below 65536 before the shift.
+        f = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(ff, a), d.a), ff), 8);
+        ra = _mm_add_epi16(a, f);
+        // 65536 / ra truncated (exact through single precision, see
+        // overPixels); packed with a bias so that 32768 survives the signed pack.
+        const __m128i one = _mm_set1_epi16(1);
+        const __m128i r = _mm_max_epi16(ra, one);
+        const __m128 num = _mm_set1_ps(65536.0f);
+        const __m128i bias = _mm_set1_epi32(32768);
+        const __m128i g0 =
+            _mm_sub_epi32(_mm_cvttps_epi32(_mm_div_ps(num, _mm_cvtepi32_ps(_mm_unpacklo_epi16(r, zero)))), bias);
+        const __m128i g1 =
+            _mm_sub_epi32(_mm_cvttps_epi32(_mm_div_ps(num, _mm_cvtepi32_ps(_mm_unpackhi_epi16(r, zero)))), bias);
+        g = _mm_xor_si128(_mm_packs_epi32(g0, g1), _mm_set1_epi16(static_cast<std::int16_t>(0x8000)));
+    }
+    const auto channel = [&](__m128i sc, __m128i dc) {
+        __m128i c = lerp16(dc, sc, a);
+        if (anyGeneral) {
+            const __m128i general = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, f)), g);
+            c = select(opaque, c, general);
+        }
+        return select(skip, dc, select(store, sc, c));
+    };
+    Planes out;
+    out.b = channel(s.b, d.b);
+    out.g = channel(s.g, d.g);
+    out.r = channel(s.r, d.r);
+    out.a = select(skip, d.a, select(store, a, select(opaque, ff, ra)));
+    fromPlanes(out, dLo, dHi);
+}
+
+// Alpha gives the effective alphas of four source pixels as 32-bit lanes,
+// Alpha16 of eight as 16-bit lanes (from the alpha plane); copyAt255 as in
+// kernel::over. 32-bit sources go eight pixels a step.
+template <class Source, class Alpha, class Alpha16>
 void overRows(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source, std::int32_t sourcePitch,
-              std::int32_t width, std::int32_t height, Alpha alpha, bool copyAt255) {
+              std::int32_t width, std::int32_t height, Alpha alpha, Alpha16 alpha16, bool copyAt255) {
     const __m128i ff = _mm_set1_epi32(255);
     const __m128i zero = _mm_setzero_si128();
     for (std::int32_t y = 0; y < height; ++y) {
         std::uint8_t* d = row(target, targetPitch, y);
         const std::uint8_t* s = row(source, sourcePitch, y);
         std::int32_t x = 0;
+        if constexpr (Source::kBytes == 4) {
+            for (; x + 8 <= width; x += 8, d += 32, s += 32) {
+                const __m128i sLo = load(s), sHi = load(s + 16);
+                const __m128i a = alpha16(_mm_packs_epi32(_mm_srli_epi32(sLo, 24), _mm_srli_epi32(sHi, 24)));
+                // Transparent and opaque stretches of a sprite touch the target
+                // only where they must.
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(a, zero)) == 0xFFFF) continue;
+                const __m128i copy = copyAt255 ? _mm_cmpeq_epi16(a, _mm_set1_epi16(255)) : zero;
+                if (_mm_movemask_epi8(copy) == 0xFFFF) {
+                    store(d, sLo);
+                    store(d + 16, sHi);
+                    continue;
+                }
+                __m128i dLo = load(d), dHi = load(d + 16);
+                overEight(dLo, dHi, sLo, sHi, a, copy);
+                store(d, dLo);
+                store(d + 16, dHi);
+            }
+        }
         for (; x + 4 <= width; x += 4, d += 16, s += 4 * Source::kBytes) {
             const __m128i sv = Source::four(s);
             const __m128i a = alpha(sv);
@@ -113,23 +202,27 @@ void kernelOverArgbArgbSse2(std::uint8_t* target, std::int32_t targetPitch, cons
                             std::int32_t sourcePitch, std::int32_t width, std::int32_t height) {
     overRows<ArgbSource>(
         target, targetPitch, source, sourcePitch, width, height, [](__m128i s) { return _mm_srli_epi32(s, 24); },
-        true);
+        [](__m128i a) { return a; }, true);
 }
 
 void kernelOverArgbRgbOpacitySse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                                   std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
                                   std::int32_t opacity) {
     const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    overRows<RgbSource>(target, targetPitch, source, sourcePitch, width, height, [o](__m128i) { return o; }, false);
+    overRows<RgbSource>(
+        target, targetPitch, source, sourcePitch, width, height, [o](__m128i) { return o; },
+        [](__m128i a) { return a; }, false);
 }
 
 void kernelOverArgbArgbOpacitySse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                                    std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
                                    std::int32_t opacity) {
     const __m128i o = _mm_set1_epi32(opacity & 0xFF);
+    const __m128i o16 = _mm_set1_epi16(static_cast<std::int16_t>(opacity & 0xFF));
     overRows<ArgbSource>(
         target, targetPitch, source, sourcePitch, width, height,
-        [o](__m128i s) { return _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), o), 8); }, false);
+        [o](__m128i s) { return _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), o), 8); },
+        [o16](__m128i a) { return _mm_srli_epi16(_mm_mullo_epi16(a, o16), 8); }, false);
 }
 
 #endif

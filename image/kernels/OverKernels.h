@@ -18,16 +18,14 @@ void kernelOverArgbArgbSse2(std::uint8_t* target, std::int32_t targetPitch, cons
 
 // 32 from 24 with the constant source alpha o.
 void kernelOverArgbRgbOpacity(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                              std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
-                              std::int32_t opacity);
+                              std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::int32_t opacity);
 void kernelOverArgbRgbOpacitySse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                                   std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
                                   std::int32_t opacity);
 
 // 32 from 32 with the source alpha replaced by o * sa >> 8.
 void kernelOverArgbArgbOpacity(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                               std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
-                               std::int32_t opacity);
+                               std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::int32_t opacity);
 void kernelOverArgbArgbOpacitySse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                                    std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
                                    std::int32_t opacity);

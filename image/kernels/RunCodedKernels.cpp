@@ -50,7 +50,7 @@ void drawCodedRow(std::uint8_t* d, const std::uint8_t* code, std::int32_t skip, 
         if constexpr (Flagged) {
             const std::uint16_t c = readU16(p);
             const std::int32_t n = c & 0x3FFF;
-            const Segment kind = (c & 0x8000) == 0 ? Segment::Transparent
+            const Segment kind = (c & 0x8000) == 0   ? Segment::Transparent
                                  : (c & 0x4000) == 0 ? Segment::Opaque
                                                      : Segment::Alpha;
             const std::int32_t bytes = kind == Segment::Transparent ? 0 : kind == Segment::Opaque ? 3 : 4;
@@ -155,15 +155,13 @@ void kernelRleBlendRgbMmx(std::uint8_t* target, std::int32_t pitch, const std::u
     drawCoded<true>(target, pitch, block, skip, firstRow, width, height, SimdDraw{256});
 }
 
-void kernelRleBlendRgbOpacity(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block,
-                              std::int32_t skip, std::int32_t firstRow, std::int32_t width, std::int32_t height,
-                              std::int32_t opacity) {
+void kernelRleBlendRgbOpacity(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block, std::int32_t skip,
+                              std::int32_t firstRow, std::int32_t width, std::int32_t height, std::int32_t opacity) {
     drawCoded<true>(target, pitch, block, skip, firstRow, width, height, ScalarDraw{opacity & 0xFF});
 }
 
-void kernelRleBlendRgbOpacityMmx(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block,
-                                 std::int32_t skip, std::int32_t firstRow, std::int32_t width, std::int32_t height,
-                                 std::int32_t opacity) {
+void kernelRleBlendRgbOpacityMmx(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block, std::int32_t skip,
+                                 std::int32_t firstRow, std::int32_t width, std::int32_t height, std::int32_t opacity) {
     drawCoded<true>(target, pitch, block, skip, firstRow, width, height, SimdDraw{opacity & 0xFF});
 }
 

@@ -216,7 +216,8 @@ void rgbRgbOpacitySimd(const ScaleArgs& a, std::int32_t opacity) {
 }
 template <bool Buffered>
 void rgbArgbSimd(const ScaleArgs& a) {
-    scaleSimd<3, 4, Buffered>(a, [](__m128i d, __m128i s) { return lerpPixels(d, s, alphaOf(s), _mm_setzero_si128()); });
+    scaleSimd<3, 4, Buffered>(a,
+                              [](__m128i d, __m128i s) { return lerpPixels(d, s, alphaOf(s), _mm_setzero_si128()); });
 }
 template <bool Buffered>
 void rgbArgbOpacitySimd(const ScaleArgs& a, std::int32_t opacity) {
@@ -234,22 +235,22 @@ void noShortcutBlend(std::uint8_t* d, const std::uint8_t* s) { kernel::lerpColor
 void kernelScaleRgbRgb(const ScaleArgs& a) { scaleScalar<3, 3, false>(a, storeColor); }
 void kernelScaleRgbRgbBuffered(const ScaleArgs& a) { scaleScalar<3, 3, true>(a, storeColor); }
 void kernelScaleRgbRgbOpacity(const ScaleArgs& a, std::int32_t opacity) {
-    scaleScalar<3, 3, false>(a, [opacity](std::uint8_t* d, const std::uint8_t* s) { kernel::lerpColor(d, s, opacity & 0xFF); });
+    scaleScalar<3, 3, false>(
+        a, [opacity](std::uint8_t* d, const std::uint8_t* s) { kernel::lerpColor(d, s, opacity & 0xFF); });
 }
 void kernelScaleRgbRgbOpacityBuffered(const ScaleArgs& a, std::int32_t opacity) {
-    scaleScalar<3, 3, true>(a, [opacity](std::uint8_t* d, const std::uint8_t* s) { kernel::lerpColor(d, s, opacity & 0xFF); });
+    scaleScalar<3, 3, true>(
+        a, [opacity](std::uint8_t* d, const std::uint8_t* s) { kernel::lerpColor(d, s, opacity & 0xFF); });
 }
 void kernelScaleRgbArgb(const ScaleArgs& a) { scaleScalar<3, 4, false>(a, noShortcutBlend); }
 void kernelScaleRgbArgbBuffered(const ScaleArgs& a) { scaleScalar<3, 4, true>(a, noShortcutBlend); }
 void kernelScaleRgbArgbOpacity(const ScaleArgs& a, std::int32_t opacity) {
-    scaleScalar<3, 4, false>(a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) {
-        kernel::lerpColor(d, s, o * s[3] >> 8);
-    });
+    scaleScalar<3, 4, false>(
+        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::lerpColor(d, s, o * s[3] >> 8); });
 }
 void kernelScaleRgbArgbOpacityBuffered(const ScaleArgs& a, std::int32_t opacity) {
-    scaleScalar<3, 4, true>(a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) {
-        kernel::lerpColor(d, s, o * s[3] >> 8);
-    });
+    scaleScalar<3, 4, true>(
+        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::lerpColor(d, s, o * s[3] >> 8); });
 }
 void kernelScaleArgbRgb(const ScaleArgs& a) {
     scaleScalar<4, 3, false>(a, [](std::uint8_t* d, const std::uint8_t* s) {
@@ -258,15 +259,15 @@ void kernelScaleArgbRgb(const ScaleArgs& a) {
     });
 }
 void kernelScaleArgbRgbOpacity(const ScaleArgs& a, std::int32_t opacity) {
-    scaleScalar<4, 3, false>(a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, o, false); });
+    scaleScalar<4, 3, false>(
+        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, o, false); });
 }
 void kernelScaleArgbArgb(const ScaleArgs& a) {
     scaleScalar<4, 4, false>(a, [](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, s[3], true); });
 }
 void kernelScaleArgbArgbOpacity(const ScaleArgs& a, std::int32_t opacity) {
-    scaleScalar<4, 4, false>(a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) {
-        kernel::over(d, s, o * s[3] >> 8, false);
-    });
+    scaleScalar<4, 4, false>(
+        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, o * s[3] >> 8, false); });
 }
 
 #if !defined(__SSE2__)
@@ -278,7 +279,9 @@ void kernelScaleRgbRgbOpacityBufferedMmx(const ScaleArgs& a, std::int32_t o) { k
 void kernelScaleRgbArgbMmx(const ScaleArgs& a) { kernelScaleRgbArgb(a); }
 void kernelScaleRgbArgbBufferedMmx(const ScaleArgs& a) { kernelScaleRgbArgbBuffered(a); }
 void kernelScaleRgbArgbOpacityMmx(const ScaleArgs& a, std::int32_t o) { kernelScaleRgbArgbOpacity(a, o); }
-void kernelScaleRgbArgbOpacityBufferedMmx(const ScaleArgs& a, std::int32_t o) { kernelScaleRgbArgbOpacityBuffered(a, o); }
+void kernelScaleRgbArgbOpacityBufferedMmx(const ScaleArgs& a, std::int32_t o) {
+    kernelScaleRgbArgbOpacityBuffered(a, o);
+}
 void kernelScaleArgbRgbOpacityMmx(const ScaleArgs& a, std::int32_t o) { kernelScaleArgbRgbOpacity(a, o); }
 void kernelScaleArgbArgbMmx(const ScaleArgs& a) { kernelScaleArgbArgb(a); }
 void kernelScaleArgbArgbOpacityMmx(const ScaleArgs& a, std::int32_t o) { kernelScaleArgbArgbOpacity(a, o); }
@@ -306,9 +309,8 @@ void kernelScaleArgbArgbMmx(const ScaleArgs& a) {
 }
 void kernelScaleArgbArgbOpacityMmx(const ScaleArgs& a, std::int32_t opacity) {
     const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    scaleSimd<4, 4, false>(a, [o](__m128i d, __m128i s) {
-        return overPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128());
-    });
+    scaleSimd<4, 4, false>(
+        a, [o](__m128i d, __m128i s) { return overPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128()); });
 }
 
 #endif

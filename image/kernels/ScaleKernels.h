@@ -27,8 +27,8 @@ struct ScaleArgs {
     std::int32_t width, height;
     const std::uint8_t* source;
     std::int32_t sourcePitch;
-    const std::int32_t* sourceX;  // width entries, 16.16
-    const std::int32_t* sourceY;  // height entries, 16.16
+    const std::int32_t* sourceX;       // width entries, 16.16
+    const std::int32_t* sourceY;       // height entries, 16.16
     std::uint32_t* buffer0 = nullptr;  // width entries, for the Buffered forms
     std::uint32_t* buffer1 = nullptr;
 };

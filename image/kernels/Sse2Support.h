@@ -72,32 +72,49 @@ inline __m128i lerpPixels(__m128i d, __m128i s, __m128i a, __m128i copy) {
 
 // OVER of four 32-bit pixels with the effective source alphas a (32-bit
 // lanes); the lanes of copy store the source colour with alpha a. The order of
-// the cases is that of kernel::over.
+// the cases is that of kernel::over. Groups of four that need only some of the
+// cases (all skipped, all stored, all onto opaque targets) leave the others
+// uncomputed.
 inline __m128i overPixels(__m128i d, __m128i s, __m128i a, __m128i copy) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i ff = _mm_set1_epi32(255);
     const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i skip = _mm_cmpeq_epi32(a, zero);
+    if (_mm_movemask_epi8(skip) == 0xFFFF) return d;
     const __m128i da = _mm_srli_epi32(d, 24);
-    // f = ((255 - a) * da + 255) >> 8; the product fits the low 16 bits of each lane.
-    const __m128i f = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(ff, a), da), ff), 8);
-    const __m128i ra = _mm_add_epi32(a, f);
-    // 65536 / ra truncated: the single-precision quotient is off by far less than
-    // the distance 1/ra to the next integer, so truncating it is exact. Lanes
-    // with ra = 0 are never selected.
-    const __m128i g = _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ra, _mm_set1_epi32(1)))));
+    const __m128i store = _mm_andnot_si128(skip, _mm_or_si128(copy, _mm_cmpeq_epi32(da, zero)));
+    const __m128i stored = _mm_or_si128(_mm_andnot_si128(alphaByte, s), _mm_slli_epi32(a, 24));
+    const __m128i done = _mm_or_si128(skip, store);
+    if (_mm_movemask_epi8(done) == 0xFFFF) return select(store, stored, d);
+
+    const __m128i opaque = _mm_cmpeq_epi32(da, ff);
+    const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i aLo = _mm_unpacklo_epi32(a2, a2), aHi = _mm_unpackhi_epi32(a2, a2);
     const __m128i s0 = _mm_unpacklo_epi8(s, zero), s1 = _mm_unpackhi_epi8(s, zero);
     const __m128i d0 = _mm_unpacklo_epi8(d, zero), d1 = _mm_unpackhi_epi8(d, zero);
-    const __m128i x0 = _mm_add_epi16(_mm_mullo_epi16(s0, spreadLo(a)), _mm_mullo_epi16(d0, spreadLo(f)));
-    const __m128i x1 = _mm_add_epi16(_mm_mullo_epi16(s1, spreadHi(a)), _mm_mullo_epi16(d1, spreadHi(f)));
-    const __m128i general = _mm_or_si128(
-        _mm_andnot_si128(alphaByte,
-                         _mm_packus_epi16(_mm_mulhi_epu16(x0, spreadLo(g)), _mm_mulhi_epu16(x1, spreadHi(g)))),
-        _mm_slli_epi32(ra, 24));
-    const __m128i lerped = _mm_or_si128(_mm_andnot_si128(alphaByte, lerpPixels(d, s, a, zero)), alphaByte);
-    const __m128i stored = _mm_or_si128(_mm_andnot_si128(alphaByte, s), _mm_slli_epi32(a, 24));
-    __m128i r = select(_mm_cmpeq_epi32(da, ff), lerped, general);
-    r = select(_mm_or_si128(copy, _mm_cmpeq_epi32(da, zero)), stored, r);
-    return select(_mm_cmpeq_epi32(a, zero), d, r);
+    __m128i c0 = lerp16(d0, s0, aLo), c1 = lerp16(d1, s1, aHi);
+    __m128i alpha = alphaByte;
+    if (_mm_movemask_epi8(_mm_or_si128(done, opaque)) != 0xFFFF) {
+        // f = ((255 - a) * da + 255) >> 8; the product fits the low 16 bits of each lane.
+        const __m128i f = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(ff, a), da), ff), 8);
+        const __m128i ra = _mm_add_epi32(a, f);
+        // 65536 / ra truncated: the single-precision quotient is off by far less
+        // than the distance 1/ra to the next integer, so truncating it is exact.
+        // Lanes with ra = 0 are never selected.
+        const __m128i g =
+            _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ra, _mm_set1_epi32(1)))));
+        const __m128i f2 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+        const __m128i g2 = _mm_or_si128(g, _mm_slli_epi32(g, 16));
+        const __m128i x0 = _mm_add_epi16(_mm_mullo_epi16(s0, aLo), _mm_mullo_epi16(d0, _mm_unpacklo_epi32(f2, f2)));
+        const __m128i x1 = _mm_add_epi16(_mm_mullo_epi16(s1, aHi), _mm_mullo_epi16(d1, _mm_unpackhi_epi32(f2, f2)));
+        const __m128i general0 = _mm_mulhi_epu16(x0, _mm_unpacklo_epi32(g2, g2));
+        const __m128i general1 = _mm_mulhi_epu16(x1, _mm_unpackhi_epi32(g2, g2));
+        c0 = select(_mm_unpacklo_epi32(opaque, opaque), c0, general0);
+        c1 = select(_mm_unpackhi_epi32(opaque, opaque), c1, general1);
+        alpha = select(opaque, alphaByte, _mm_slli_epi32(ra, 24));
+    }
+    const __m128i blended = _mm_or_si128(_mm_andnot_si128(alphaByte, _mm_packus_epi16(c0, c1)), alpha);
+    return select(skip, d, select(store, stored, blended));
 }
 
 }  // namespace lumo::image::kernel::sse2

@@ -137,7 +137,8 @@ void kernelStretchRgbArgbOpacity(const StretchArgs& a, std::int32_t opacity) {
 void kernelStretchArgbRgb(const StretchArgs& a) { stretchScalar<4, 3>(a, storeArgbOpaque); }
 
 void kernelStretchArgbRgbOpacity(const StretchArgs& a, std::int32_t opacity) {
-    stretchScalar<4, 3>(a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, o, false); });
+    stretchScalar<4, 3>(a,
+                        [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, o, false); });
 }
 
 void kernelStretchArgbArgb(const StretchArgs& a) {
@@ -145,14 +146,15 @@ void kernelStretchArgbArgb(const StretchArgs& a) {
 }
 
 void kernelStretchArgbArgbOpacity(const StretchArgs& a, std::int32_t opacity) {
-    stretchScalar<4, 4>(a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) {
-        kernel::over(d, s, o * s[3] >> 8, false);
-    });
+    stretchScalar<4, 4>(
+        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, o * s[3] >> 8, false); });
 }
 
 #if !defined(__SSE2__)
 
-void kernelStretchRgbRgbOpacityMmx(const StretchArgs& a, std::int32_t opacity) { kernelStretchRgbRgbOpacity(a, opacity); }
+void kernelStretchRgbRgbOpacityMmx(const StretchArgs& a, std::int32_t opacity) {
+    kernelStretchRgbRgbOpacity(a, opacity);
+}
 void kernelStretchAddRgbMmx(const StretchArgs& a, std::int32_t opacity) { kernelStretchAddRgb(a, opacity); }
 void kernelStretchRgbArgbMmx(const StretchArgs& a) { kernelStretchRgbArgbMmxScalar(a); }
 void kernelStretchRgbArgbOpacityMmx(const StretchArgs& a, std::int32_t opacity) {
@@ -189,9 +191,8 @@ void kernelStretchRgbArgbMmx(const StretchArgs& a) {
 
 void kernelStretchRgbArgbOpacityMmx(const StretchArgs& a, std::int32_t opacity) {
     const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    stretchSimd<3, 4>(a, [o](__m128i d, __m128i s) {
-        return lerpPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128());
-    });
+    stretchSimd<3, 4>(
+        a, [o](__m128i d, __m128i s) { return lerpPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128()); });
 }
 
 void kernelStretchArgbRgbOpacityMmx(const StretchArgs& a, std::int32_t opacity) {
@@ -208,9 +209,8 @@ void kernelStretchArgbArgbMmx(const StretchArgs& a) {
 
 void kernelStretchArgbArgbOpacityMmx(const StretchArgs& a, std::int32_t opacity) {
     const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    stretchSimd<4, 4>(a, [o](__m128i d, __m128i s) {
-        return overPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128());
-    });
+    stretchSimd<4, 4>(
+        a, [o](__m128i d, __m128i s) { return overPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128()); });
 }
 
 #endif

@@ -59,10 +59,10 @@ void transformRows(const TransformArgs& a, DrawSpan drawSpan) {
     for (std::int32_t y = 0; y < a.height; ++y) {
         // The row start wraps as 32-bit arithmetic does; the bounds test below
         // keeps every read inside the source rectangle whatever it gives.
-        const std::int64_t u0 = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.startU) +
-                                                          static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(a.dudy));
-        const std::int64_t v0 = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.startV) +
-                                                          static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(a.dvdy));
+        const std::int64_t u0 = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(a.startU) + static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(a.dudy));
+        const std::int64_t v0 = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(a.startV) + static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(a.dvdy));
         const std::int64_t skip = std::min<std::int64_t>(
             a.width, std::max(leadingSkip(u0, a.dudx, a.left, a.right), leadingSkip(v0, a.dvdx, a.top, a.bottom)));
         const std::int64_t u = u0 + skip * a.dudx, v = v0 + skip * a.dvdx;
@@ -76,7 +76,8 @@ void transformRows(const TransformArgs& a, DrawSpan drawSpan) {
 
 template <int SourceBytes>
 const std::uint8_t* sample(const TransformArgs& a, std::int64_t u, std::int64_t v) {
-    return row(a.source, a.sourcePitch, static_cast<std::int32_t>(v >> 13)) + static_cast<std::ptrdiff_t>(u >> 13) * SourceBytes;
+    return row(a.source, a.sourcePitch, static_cast<std::int32_t>(v >> 13)) +
+           static_cast<std::ptrdiff_t>(u >> 13) * SourceBytes;
 }
 
 template <int TargetBytes, int SourceBytes, class Op>
@@ -125,11 +126,13 @@ __m128i scaled(__m128i alpha, __m128i o) { return _mm_srli_epi32(_mm_mullo_epi16
 
 void kernelTransformRgbRgb(const TransformArgs& a) { transformScalar<3, 3>(a, kernel::copyColor); }
 void kernelTransformRgbRgbOpacity(const TransformArgs& a, std::int32_t opacity) {
-    transformScalar<3, 3>(a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::lerpColor(d, s, o); });
+    transformScalar<3, 3>(a,
+                          [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::lerpColor(d, s, o); });
 }
 void kernelTransformRgbArgb(const TransformArgs& a) { transformScalar<3, 4>(a, kernel::blendWithShortcuts); }
 void kernelTransformRgbArgbOpacity(const TransformArgs& a, std::int32_t opacity) {
-    transformScalar<3, 4>(a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::blendOpacity(d, s, o); });
+    transformScalar<3, 4>(
+        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::blendOpacity(d, s, o); });
 }
 void kernelTransformArgbRgb(const TransformArgs& a) {
     transformScalar<4, 3>(a, [](std::uint8_t* d, const std::uint8_t* s) {
@@ -138,15 +141,15 @@ void kernelTransformArgbRgb(const TransformArgs& a) {
     });
 }
 void kernelTransformArgbRgbOpacity(const TransformArgs& a, std::int32_t opacity) {
-    transformScalar<4, 3>(a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, o, false); });
+    transformScalar<4, 3>(
+        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, o, false); });
 }
 void kernelTransformArgbArgb(const TransformArgs& a) {
     transformScalar<4, 4>(a, [](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, s[3], true); });
 }
 void kernelTransformArgbArgbOpacity(const TransformArgs& a, std::int32_t opacity) {
-    transformScalar<4, 4>(a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) {
-        kernel::over(d, s, o * s[3] >> 8, false);
-    });
+    transformScalar<4, 4>(
+        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, o * s[3] >> 8, false); });
 }
 
 #if !defined(__SSE2__)
@@ -172,9 +175,8 @@ void kernelTransformRgbArgbMmx(const TransformArgs& a) {
 }
 void kernelTransformRgbArgbOpacityMmx(const TransformArgs& a, std::int32_t opacity) {
     const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    transformSimd<3, 4>(a, [o](__m128i d, __m128i s) {
-        return lerpPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128());
-    });
+    transformSimd<3, 4>(
+        a, [o](__m128i d, __m128i s) { return lerpPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128()); });
 }
 void kernelTransformArgbRgbOpacityMmx(const TransformArgs& a, std::int32_t opacity) {
     const __m128i o = _mm_set1_epi32(opacity & 0xFF);
@@ -188,9 +190,8 @@ void kernelTransformArgbArgbMmx(const TransformArgs& a) {
 }
 void kernelTransformArgbArgbOpacityMmx(const TransformArgs& a, std::int32_t opacity) {
     const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    transformSimd<4, 4>(a, [o](__m128i d, __m128i s) {
-        return overPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128());
-    });
+    transformSimd<4, 4>(
+        a, [o](__m128i d, __m128i s) { return overPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128()); });
 }
 
 #endif

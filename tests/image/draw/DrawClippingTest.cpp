@@ -184,13 +184,16 @@ TEST(DrawClipping, PlacementShortcutsUseTheImagesOwnOrigin) {
 TEST(DrawClipping, TransformedByATranslationIsTheSameSizeDraw) {
     for (bool simd : {false, true}) {
         const draw_test::SimdSwitch simdSwitch(simd);
-        auto source = bitmap(kImageTypeBARGB, 6, 5, 40);
-        auto a = bitmap(kImageTypeBRGB, 9, 9, 41), b = bitmap(kImageTypeBRGB, 9, 9, 41);
-        a->setClipRect(Rect{0, 0, 7, 9});
-        b->setClipRect(Rect{0, 0, 7, 9});
-        a->drawImageTransformed(source.get(), Matrix3x3{1, 0, 0, 0, 1, 0, 3, 2, 1}, 1, 0, 5, 5, 180);
-        b->drawImageOpacity(source.get(), 4, 2, 1, 0, 5, 5, 180);
-        EXPECT_EQ(pixelsOf(*a), pixelsOf(*b)) << simd;
+        // The 24-bit pair: a copy, or d + ((s - d) * o >> 8), on every path.
+        for (std::int32_t opacity : {255, 180}) {
+            auto source = bitmap(kImageTypeBRGB, 6, 5, 40);
+            auto a = bitmap(kImageTypeBRGB, 9, 9, 41), b = bitmap(kImageTypeBRGB, 9, 9, 41);
+            a->setClipRect(Rect{0, 0, 7, 9});
+            b->setClipRect(Rect{0, 0, 7, 9});
+            a->drawImageTransformed(source.get(), Matrix3x3{1, 0, 0, 0, 1, 0, 3, 2, 1}, 1, 0, 5, 5, opacity);
+            b->drawImageOpacity(source.get(), 4, 2, 1, 0, 5, 5, opacity);
+            EXPECT_EQ(pixelsOf(*a), pixelsOf(*b)) << simd << " " << opacity;
+        }
     }
 }
 
@@ -245,6 +248,52 @@ TEST(DrawPaths, DamagedRunCodedBlocksDrawNothing) {
     EXPECT_EQ(pixelsOf(*target), before);
     target->drawImage(coded.get(), 0, 0, 0, 0, 4, 2);  // rows 0 and 1 are intact
     EXPECT_NE(pixelsOf(*target), before);
+}
+
+}  // namespace
+}  // namespace lumo::image
+
+namespace lumo::image {
+namespace {
+
+TEST(DrawFilters, ScaledDrawTakesThePixelsWhoseCentresLieInside) {
+    for (bool simd : {false, true}) {
+        const draw_test::SimdSwitch simdSwitch(simd);
+        auto source = ImageBRGB::create(1, 1, 1, false);
+        source->setRect(0, 0, 1, 1, 0xFFFFFF);
+        for (auto [dx, column] : {std::pair{0.4, 0}, std::pair{0.6, 1}}) {
+            auto target = ImageBRGB::create(3, 1, 1, false);
+            target->drawImageScaled(source.get(), dx, 0, 1.0, 1.0, 0, 0, 1, 1, 255);
+            for (std::int32_t x = 0; x < 3; ++x) {
+                EXPECT_EQ(target->getPixelAddress(x, 0)[0], x == column ? 255 : 0) << simd << " " << dx << " " << x;
+            }
+        }
+    }
+}
+
+TEST(DrawFilters, BlurOfAWindowOutsideTheSourceClearsTheTarget) {
+    auto source = makeImage(kImageTypeBARGB, 4, 4, 50);
+    auto target = bitmap(kImageTypeBARGB, 6, 6, 51);
+    target->boxBlur(source.get(), 1, 1, 3, 3, 10, 10, 4, 4, 10, 10, 1, 1, 9);
+    for (std::int32_t y = 0; y < 6; ++y) {
+        for (std::int32_t x = 0; x < 6; ++x) {
+            const bool inside = x >= 1 && x < 4 && y >= 1 && y < 4;
+            if (inside) EXPECT_EQ(pixel(*target, x, y), std::vector<std::uint8_t>(4, 0)) << x << " " << y;
+        }
+    }
+}
+
+TEST(DrawFilters, HueWrapsAroundAndTheIdentityIsACopy) {
+    auto source = makeImage(kImageTypeBRGB, 4, 4, 52);
+    auto a = bitmap(kImageTypeBRGB, 4, 4, 53), b = bitmap(kImageTypeBRGB, 4, 4, 53);
+    a->adjustHsl(source.get(), 0, 0, 0, 0, 4, 4, -1, 300, 10);
+    b->adjustHsl(source.get(), 0, 0, 0, 0, 4, 4, 1535, 300, 10);
+    EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
+    a->colorize(source.get(), 0, 0, 0, 0, 4, 4, 1536 + 40, 999, -999);
+    b->colorize(source.get(), 0, 0, 0, 0, 4, 4, 40, 256, -256);
+    EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
+    a->adjustHsl(source.get(), 0, 0, 0, 0, 4, 4, 1536, 256, 0);
+    EXPECT_EQ(pixelsOf(*a), pixelsOf(*source));
 }
 
 }  // namespace

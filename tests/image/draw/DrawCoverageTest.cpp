@@ -45,7 +45,6 @@ struct Entry {
 std::vector<Entry> entries() {
     const Pairs drawAll = pairs({kRgb, kArgb, kBi, kBs, kCrgb, kCargb}, {kRgb, kArgb, kBs});
     const Pairs threeEach = pairs({kRgb, kArgb, kBs}, {kRgb, kArgb, kBs});
-    const Pairs stretchPending = pairs({kBs}, {kArgb, kBs});
     return {
         {"drawImage", drawAll, {}, [](ImageBitmap& t, const Image* s, const Image&) { t.drawImage(s, 1, 1, 0, 1, 4, 3); }},
         {"drawImageOpacity", pairs({kRgb, kArgb, kBs, kCargb}, {kRgb, kArgb, kBs}), {},
@@ -75,20 +74,34 @@ std::vector<Entry> entries() {
              for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(255 - i);
              t.copyImageMaskedRange(s, 1, 1, 0, 1, 4, 3, &m, 200, 1, 1, 256, table);
          }},
-        {"drawImageStretched", threeEach, stretchPending,
+        {"drawImageStretched", threeEach, {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageStretched(s, 0, 0, 6, 5, 1, 1, 3, 3, 255); }},
-        {"drawImageStretchedOpacity", threeEach, pairs({kBs}, {kArgb, kBs, kRgb}),
+        {"drawImageStretchedOpacity", threeEach, {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageStretched(s, 0, 0, 6, 5, 1, 1, 3, 3, 99); }},
-        {"addImageStretched", threeEach, pairs({kArgb, kBs}, {kRgb, kArgb, kBs}),
+        {"addImageStretched", threeEach, {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.addImageStretched(s, 0, 0, 6, 5, 1, 1, 3, 3, 255); }},
-        {"drawImageTransformed", threeEach, pairs({kBs}, {kArgb, kBs}),
+        {"drawImageTransformed", threeEach, {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageTransformed(s, kShift, 0, 0, 5, 4, 255); }},
-        {"drawImageTransformedOpacity", threeEach, pairs({kBs}, {kRgb, kArgb, kBs}),
+        {"drawImageTransformedOpacity", threeEach, {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageTransformed(s, kShift, 0, 0, 5, 4, 120); }},
-        {"addImageTransformed", threeEach, threeEach,
+        {"addImageTransformed", threeEach, {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.addImageTransformed(s, kShift, 0, 0, 5, 4, 255); }},
-        {"copyImageStretched", pairs({kRgb}, {}), pairs({kRgb}, {}),
+        {"copyImageStretched", pairs({kRgb}, {}), {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.copyImageStretched(s, 0, 0, 6, 5, 1, 1, 3, 3); }},
+        {"copyImageStretchedShrinking", pairs({kRgb}, {}), {},
+         [](ImageBitmap& t, const Image* s, const Image&) { t.copyImageStretched(s, 0, 0, 2, 2, 0, 0, 6, 5); }},
+        {"drawImageScaled", threeEach, {},
+         [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageScaled(s, 0.5, 0, 5, 4.5, 1, 0.5, 3, 3, 255); }},
+        {"drawImageScaledOpacity", threeEach, {},
+         [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageScaled(s, 0.5, 0, 5, 4.5, 1, 0.5, 3, 3, 90); }},
+        {"boxBlur", pairs({kRgb, kArgb}, {kRgb, kArgb}, {kBs}), {},
+         [](ImageBitmap& t, const Image* s, const Image&) { t.boxBlur(s, 0, 0, 6, 5, 0, 0, 6, 5, 0, 0, 1, 1, 9); }},
+        {"adjustHsl", pairs({kRgb}, {kArgb}), {},
+         [](ImageBitmap& t, const Image* s, const Image&) { t.adjustHsl(s, 1, 1, 0, 1, 4, 3, 300, 200, 10); }},
+        {"colorize", pairs({kRgb}, {kArgb}), {},
+         [](ImageBitmap& t, const Image* s, const Image&) { t.colorize(s, 1, 1, 0, 1, 4, 3, 300, 200, 10); }},
+        {"tintMonochrome", pairs({kRgb}, {kArgb}), {},
+         [](ImageBitmap& t, const Image* s, const Image&) { t.tintMonochrome(s, 1, 1, 0, 1, 4, 3, 0x80A0C0); }},
     };
 }
 
@@ -164,10 +177,14 @@ TEST(DrawTables, EveryRowHasAPortableRoutineAndNoRowRepeats) {
             }
         }
     };
-    check(blitRows());
-    check(stretchRows());
-    check(crossFadeRows());
-    check(transformRows());
+    check(blitTable());
+    check(stretchTable());
+    check(crossFadeTable());
+    check(transformTable());
+    check(scaledTable());
+    check(boxBlurTable());
+    check(hslTable());
+    check(monochromeTable());
 }
 
 TEST(DrawTables, NullImagesDrawNothing) {

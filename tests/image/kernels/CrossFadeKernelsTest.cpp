@@ -1,5 +1,3 @@
-#include "image/kernels/CrossFadeKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "KernelTestSupport.h"
+#include "image/kernels/CrossFadeKernels.h"
 
 namespace lumo::image {
 namespace {
@@ -24,14 +23,13 @@ protected:
 TEST_F(CrossFadeKernels, SimdFormsEqualTheirScalarModels) {
     for (std::int32_t w : {0, 1, 100, 128, 254, 255}) {
         expectSimdEqualsScalar("weight 24", {3, {3, 3}}, [w](bool simd, const SweepArgs& a) {
-            (simd ? kernelCrossFadeRgbMmx : kernelCrossFadeRgb)(a.target, a.targetPitch, a.source[0],
-                                                                a.sourcePitch[0], a.source[1], a.sourcePitch[1],
-                                                                a.width, a.height, w);
+            (simd ? kernelCrossFadeRgbMmx : kernelCrossFadeRgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
+                                                                a.source[1], a.sourcePitch[1], a.width, a.height, w);
         });
         expectSimdEqualsScalar("weight 32 from 24", {4, {3, 3}}, [w](bool simd, const SweepArgs& a) {
             (simd ? kernelCrossFadeArgbRgbMmx : kernelCrossFadeArgbRgb)(a.target, a.targetPitch, a.source[0],
-                                                                        a.sourcePitch[0], a.source[1],
-                                                                        a.sourcePitch[1], a.width, a.height, w);
+                                                                        a.sourcePitch[0], a.source[1], a.sourcePitch[1],
+                                                                        a.width, a.height, w);
         });
         expectSimdEqualsScalar("mix", {4, {4, 4}}, [w](bool simd, const SweepArgs& a) {
             (simd ? kernelCrossFadeArgbMmx : kernelCrossFadeArgb)(a.target, a.targetPitch, a.source[0],

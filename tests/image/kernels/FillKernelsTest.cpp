@@ -1,5 +1,3 @@
-#include "image/kernels/FillKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +5,7 @@
 
 #include "KernelTestSupport.h"
 #include "image/blend/MaskedFillLaunchers.h"
+#include "image/kernels/FillKernels.h"
 
 namespace lumo::image {
 namespace {

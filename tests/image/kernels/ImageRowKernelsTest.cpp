@@ -1,5 +1,3 @@
-#include "image/kernels/ImageRowKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +6,7 @@
 
 #include "KernelTestSupport.h"
 #include "image/kernels/ColorKernels.h"
+#include "image/kernels/ImageRowKernels.h"
 
 namespace lumo::image {
 namespace {
@@ -117,8 +116,8 @@ TEST(ColorKernels, SimdFormsEqualTheirScalarModels) {
                                                             a.width, a.height, color);
         });
         expectSimdEqualsScalar("tint 24/32", {3, {4}}, [color](bool simd, const SweepArgs& a) {
-            (simd ? kernelTintRgbArgbMmx : kernelTintRgbArgb)(a.target, a.targetPitch, a.source[0],
-                                                              a.sourcePitch[0], a.width, a.height, color);
+            (simd ? kernelTintRgbArgbMmx : kernelTintRgbArgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
+                                                              a.width, a.height, color);
         });
     }
 }
@@ -130,13 +129,13 @@ TEST(ColorKernels, ColorizeAndMonotoneValues) {
         std::vector<int> want;
     };
     const Case cases[] = {
-        {300, 0, 0, {10, 200, 50}, {105, 105, 105}},    // no saturation: the lightness as grey
-        {0, 256, 0, {128, 128, 128}, {0, 0, 255}},      // hue 0 is red
-        {512, 256, 0, {128, 128, 128}, {0, 255, 0}},    // 512 green
-        {1024, 256, 0, {128, 128, 128}, {255, 0, 0}},   // 1024 blue
-        {0, 0, 256, {0, 0, 0}, {255, 255, 255}},        // full lightness
-        {0, 0, -256, {255, 255, 255}, {0, 0, 0}},       // no lightness
-        {0, 0, 128, {0, 0, 0}, {127, 127, 127}},        // toward 255: (255 * 128) >> 8
+        {300, 0, 0, {10, 200, 50}, {105, 105, 105}},   // no saturation: the lightness as grey
+        {0, 256, 0, {128, 128, 128}, {0, 0, 255}},     // hue 0 is red
+        {512, 256, 0, {128, 128, 128}, {0, 255, 0}},   // 512 green
+        {1024, 256, 0, {128, 128, 128}, {255, 0, 0}},  // 1024 blue
+        {0, 0, 256, {0, 0, 0}, {255, 255, 255}},       // full lightness
+        {0, 0, -256, {255, 255, 255}, {0, 0, 0}},      // no lightness
+        {0, 0, 128, {0, 0, 0}, {127, 127, 127}},       // toward 255: (255 * 128) >> 8
     };
     for (const Case& c : cases) {
         std::uint8_t d[3] = {};

@@ -19,9 +19,41 @@ namespace lumo::image::kernel_test {
 inline std::uint8_t biasedByte(std::mt19937& rng) {
     const std::uint32_t r = rng();
     switch (r & 7) {
-        case 0: return 0;
-        case 1: return 255;
-        default: return static_cast<std::uint8_t>(r >> 8);
+        case 0:
+            return 0;
+        case 1:
+            return 255;
+        default:
+            return static_cast<std::uint8_t>(r >> 8);
+    }
+}
+
+// Blocks of 16 bytes alike: all 0, all 255, or random with every fourth byte
+// (the alpha byte when a row starts 4-byte aligned) 0 or 255. SIMD kernels
+// that take a shortcut for a group of pixels see whole groups of one kind.
+inline void fillBlocky(std::vector<std::uint8_t>& bytes, std::mt19937& rng) {
+    for (std::size_t block = 0; block < bytes.size(); block += 16) {
+        const std::uint32_t kind = rng() % 6;
+        for (std::size_t i = block; i < block + 16 && i < bytes.size(); ++i) {
+            const std::uint8_t r = biasedByte(rng);
+            switch (kind) {
+                case 0:
+                    bytes[i] = 0;
+                    break;
+                case 1:
+                    bytes[i] = 255;
+                    break;
+                case 2:
+                    bytes[i] = i % 4 == 3 ? 0 : r;
+                    break;
+                case 3:
+                    bytes[i] = i % 4 == 3 ? 255 : r;
+                    break;
+                default:
+                    bytes[i] = r;
+                    break;
+            }
+        }
     }
 }
 
@@ -35,11 +67,16 @@ struct Plane {
     std::int32_t rowBytes, rows, stride, misalign;
     bool bottomUp;
 
-    Plane(std::int32_t rowBytes_, std::int32_t rows_, std::int32_t misalign_, bool bottomUp_, std::mt19937& rng)
+    Plane(std::int32_t rowBytes_, std::int32_t rows_, std::int32_t misalign_, bool bottomUp_, std::mt19937& rng,
+          bool blocky = false)
         : rowBytes(rowBytes_), rows(rows_), misalign(misalign_), bottomUp(bottomUp_) {
         stride = (2 * kGuard + 16 + rowBytes + 15) & ~15;
         storage.resize(static_cast<std::size_t>(stride) * rows + 16);
-        for (auto& b : storage) b = biasedByte(rng);
+        if (blocky) {
+            fillBlocky(storage, rng);
+        } else {
+            for (auto& b : storage) b = biasedByte(rng);
+        }
         base = (16 - (reinterpret_cast<std::uintptr_t>(storage.data()) & 15)) & 15;
     }
     std::size_t rowOffset(std::int32_t y) const {
@@ -78,11 +115,15 @@ inline void expectSimdEqualsScalar(const char* name, Shape shape, const KernelCa
     for (std::int32_t width = 1; width <= 67 && failures < 3; ++width)
         for (std::int32_t misalign = 0; misalign < 16 && failures < 3; ++misalign)
             for (bool bottomUp : {false, true}) {
-                Plane target(width * shape.targetBytes, kRows, misalign, bottomUp, rng);
+                // Odd widths get blocky data, even ones byte-wise random data.
+                const bool blocky = width % 2 == 1;
+                Plane target(width * shape.targetBytes, kRows, misalign, bottomUp, rng, blocky);
                 std::vector<Plane> sources;
                 for (std::int32_t k = 0; k < 3 && shape.sourceBytes[k] != 0; ++k)
-                    sources.emplace_back(width * shape.sourceBytes[k], kRows, static_cast<std::int32_t>(rng() % 16),
-                                         !bottomUp, rng);
+                    sources.emplace_back(
+                        width * shape.sourceBytes[k], kRows,
+                        blocky ? 4 * static_cast<std::int32_t>(rng() % 4) : static_cast<std::int32_t>(rng() % 16),
+                        !bottomUp, rng, blocky);
                 Plane simd = target;
                 const auto args = [&](Plane& t) {
                     SweepArgs a{t.first(), t.pitch(), {nullptr, nullptr, nullptr}, {0, 0, 0}, width, kRows};
@@ -110,10 +151,10 @@ inline void expectSimdEqualsScalar(const char* name, Shape shape, const KernelCa
                     }
                     if (simd.storage[i] != target.storage[i]) {
                         const std::size_t rowStart = target.rowOffset(0);
-                        ADD_FAILURE() << name << ": forms differ at byte " << i << " (first row starts at "
-                                      << rowStart << "), scalar " << int{target.storage[i]} << ", SIMD "
-                                      << int{simd.storage[i]} << ", was " << int{before[i]} << ", width " << width
-                                      << ", misalign " << misalign << ", bottomUp " << bottomUp;
+                        ADD_FAILURE() << name << ": forms differ at byte " << i << " (first row starts at " << rowStart
+                                      << "), scalar " << int{target.storage[i]} << ", SIMD " << int{simd.storage[i]}
+                                      << ", was " << int{before[i]} << ", width " << width << ", misalign " << misalign
+                                      << ", bottomUp " << bottomUp;
                         ++failures;
                         break;
                     }

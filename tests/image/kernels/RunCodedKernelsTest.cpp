@@ -1,5 +1,3 @@
-#include "image/kernels/RunCodedKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "KernelTestSupport.h"
+#include "image/kernels/RunCodedKernels.h"
 #include "tests/support/RunCodedWriter.h"
 
 namespace lumo::image {
@@ -122,8 +121,8 @@ TEST(RunCodedKernels, SimdFormsEqualTheirScalarModels) {
         });
         expectSimdEqualsScalar("run-coded blend with opacity", {3, {}}, [&](bool simd, const SweepArgs& a) {
             const std::int32_t skip = (a.width * 5) % 37;
-            (simd ? kernelRleBlendRgbOpacityMmx : kernelRleBlendRgbOpacity)(
-                a.target, a.targetPitch, image.block.data(), skip, 2, a.width, a.height, 40 + 50 * n);
+            (simd ? kernelRleBlendRgbOpacityMmx : kernelRleBlendRgbOpacity)(a.target, a.targetPitch, image.block.data(),
+                                                                            skip, 2, a.width, a.height, 40 + 50 * n);
         });
     }
 }
@@ -148,11 +147,17 @@ TEST(RunCodedKernels, EqualTheDecodedRuleForEverySkipAndWidth) {
                 };
                 const Form forms[] = {
                     {"copy", crgb, std::nullopt,
-                     [&](std::uint8_t* t) { kernelRleCopyRgb(t, pitch, crgb.block.data(), skip, firstRow, width, height); }},
+                     [&](std::uint8_t* t) {
+                         kernelRleCopyRgb(t, pitch, crgb.block.data(), skip, firstRow, width, height);
+                     }},
                     {"blend", cargb, std::nullopt,
-                     [&](std::uint8_t* t) { kernelRleBlendRgb(t, pitch, cargb.block.data(), skip, firstRow, width, height); }},
+                     [&](std::uint8_t* t) {
+                         kernelRleBlendRgb(t, pitch, cargb.block.data(), skip, firstRow, width, height);
+                     }},
                     {"blend simd", cargb, std::nullopt,
-                     [&](std::uint8_t* t) { kernelRleBlendRgbMmx(t, pitch, cargb.block.data(), skip, firstRow, width, height); }},
+                     [&](std::uint8_t* t) {
+                         kernelRleBlendRgbMmx(t, pitch, cargb.block.data(), skip, firstRow, width, height);
+                     }},
                     {"blend opacity", cargb, 99,
                      [&](std::uint8_t* t) {
                          kernelRleBlendRgbOpacity(t, pitch, cargb.block.data(), skip, firstRow, width, height, 99);
@@ -180,8 +185,8 @@ TEST(RunCodedKernels, EntersARunPartWayAndSkipsPastTheRowEnd) {
         std::int32_t skip, width;
         std::vector<int> blues;
     };
-    for (const Case& c : {Case{3, 2, {20, 30}}, Case{0, 4, {7, 7, 10, 20}}, Case{5, 3, {40, 7, 7}},
-                          Case{6, 2, {7, 7}}, Case{60, 2, {7, 7}}}) {
+    for (const Case& c : {Case{3, 2, {20, 30}}, Case{0, 4, {7, 7, 10, 20}}, Case{5, 3, {40, 7, 7}}, Case{6, 2, {7, 7}},
+                          Case{60, 2, {7, 7}}}) {
         std::vector<std::uint8_t> t(static_cast<std::size_t>(c.width) * 3, 7);
         kernelRleCopyRgb(t.data(), c.width * 3, block.data(), c.skip, 0, c.width, 1);
         std::vector<int> blues;

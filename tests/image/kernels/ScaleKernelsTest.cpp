@@ -1,5 +1,3 @@
-#include "image/kernels/ScaleKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "KernelTestSupport.h"
+#include "image/kernels/ScaleKernels.h"
 
 namespace lumo::image {
 namespace {
@@ -36,8 +35,8 @@ struct Positions {
         std::sort(ys.begin(), ys.end());
     }
     ScaleArgs args(const SweepArgs& a) {
-        return {a.target, a.targetPitch, a.width, a.height, a.source[0], a.sourcePitch[0], xs.data(), ys.data(),
-                buffer0.data(), buffer1.data()};
+        return {a.target,         a.targetPitch, a.width,   a.height,       a.source[0],
+                a.sourcePitch[0], xs.data(),     ys.data(), buffer0.data(), buffer1.data()};
     }
 };
 
@@ -63,8 +62,7 @@ TEST(ScaleKernels, SimdFormsEqualTheirScalarModels) {
     sweep("scale 24/24", {3, {9}}, kernelScaleRgbRgb, kernelScaleRgbRgbMmx);
     sweep("scale 24/24 buffered", {3, {9}}, kernelScaleRgbRgbBuffered, kernelScaleRgbRgbBufferedMmx);
     sweep("scale 24/24 lerp", {3, {9}}, kernelScaleRgbRgbOpacity, kernelScaleRgbRgbOpacityMmx);
-    sweep("scale 24/24 lerp buffered", {3, {9}}, kernelScaleRgbRgbOpacityBuffered,
-          kernelScaleRgbRgbOpacityBufferedMmx);
+    sweep("scale 24/24 lerp buffered", {3, {9}}, kernelScaleRgbRgbOpacityBuffered, kernelScaleRgbRgbOpacityBufferedMmx);
     sweep("scale 24/32", {3, {12}}, kernelScaleRgbArgb, kernelScaleRgbArgbMmx);
     sweep("scale 24/32 buffered", {3, {12}}, kernelScaleRgbArgbBuffered, kernelScaleRgbArgbBufferedMmx);
     sweep("scale 24/32 opacity", {3, {12}}, kernelScaleRgbArgbOpacity, kernelScaleRgbArgbOpacityMmx);

@@ -1,11 +1,10 @@
-#include "image/kernels/StretchKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "KernelTestSupport.h"
+#include "image/kernels/StretchKernels.h"
 
 namespace lumo::image {
 namespace {

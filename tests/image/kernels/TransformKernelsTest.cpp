@@ -1,5 +1,3 @@
-#include "image/kernels/TransformKernels.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +6,7 @@
 
 #include "KernelTestSupport.h"
 #include "image/TransformBlitSetup.h"
+#include "image/kernels/TransformKernels.h"
 
 namespace lumo::image {
 namespace {
@@ -97,8 +96,9 @@ TEST(TransformKernels, CopyDrawsExactlyTheSamplesInsideTheSourceRectangle) {
                 (inside ? drawn : kept) += 1;
                 const std::size_t at = target.rowOffset(y) + 3 * static_cast<std::size_t>(x);
                 const std::uint8_t* want =
-                    inside ? source.storage.data() + source.rowOffset(static_cast<std::int32_t>(v >> 13)) + 3 * (u >> 13)
-                           : before.data() + at;
+                    inside
+                        ? source.storage.data() + source.rowOffset(static_cast<std::int32_t>(v >> 13)) + 3 * (u >> 13)
+                        : before.data() + at;
                 ASSERT_EQ(std::vector<int>(target.storage.begin() + at, target.storage.begin() + at + 3),
                           std::vector<int>(want, want + 3))
                     << "width " << width << " pixel " << x << "," << y;
@@ -112,8 +112,7 @@ TEST(TransformKernels, CopyDrawsExactlyTheSamplesInsideTheSourceRectangle) {
 TEST(TransformKernels, RowsThatNeverEnterTheSourceAreUntouched) {
     std::vector<std::uint8_t> source(4 * 4 * 4, 200), target(8 * 4, 7);
     // Walking left from u = -1 pixel never reaches column 0.
-    TransformArgs t{target.data(), 8, 1, 32, source.data(), 16, 0, 0, 4 * 8192, 4 * 8192,
-                    -8192, 4096, -100, 0, 0, 0};
+    TransformArgs t{target.data(), 8, 1, 32, source.data(), 16, 0, 0, 4 * 8192, 4 * 8192, -8192, 4096, -100, 0, 0, 0};
     kernelTransformArgbArgb(t);
     kernelTransformArgbArgbMmx(t);
     EXPECT_EQ(target, std::vector<std::uint8_t>(32, 7));
