@@ -1,7 +1,6 @@
 #include "image/text/Font.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "image/text/freetype/FontFreeType.h"
 #include "platform/text/SystemCodePage.h"
@@ -15,38 +14,12 @@ constexpr std::int32_t kMaxBlurRadius = 4096;
 
 std::int32_t clampRadius(std::int32_t r) { return std::clamp(r, 0, kMaxBlurRadius); }
 
-// Every target value is the sum of the source over the (2 rx + 1) x (2 ry + 1)
-// box around it, the target being the source with rx, ry margins, divided by
-// the divisor and limited to 255. Row sums first, then column sums, in 64 bits.
+// The view with rx, ry margins all round, every value the box sum of the view
+// around it through the drawing engine's blur.
 std::unique_ptr<ImageBS> blurCoverage(const ImageBS& view, std::int32_t rx, std::int32_t ry, std::int32_t divisor) {
-    const std::int32_t sw = view.getWidth(), sh = view.getHeight();
-    const std::int32_t tw = sw + 2 * rx, th = sh + 2 * ry;
+    const std::int32_t tw = view.getWidth() + 2 * rx, th = view.getHeight() + 2 * ry;
     std::unique_ptr<ImageBS> out = ImageBS::create(tw, th);
-    if (sw == 0 || sh == 0 || tw == 0 || th == 0) return out;
-    // rows[y][x]: the sum of source row y over target column x's window.
-    std::vector<std::int64_t> rows(static_cast<std::size_t>(tw) * sh);
-    for (std::int32_t y = 0; y < sh; ++y) {
-        const std::uint8_t* src = view.getPixelAddress(0, y);
-        std::int64_t* row = &rows[static_cast<std::size_t>(y) * tw];
-        std::int64_t sum = 0;
-        // Target column x covers source columns x - 2 rx .. x.
-        for (std::int32_t x = 0; x < tw; ++x) {
-            if (x < sw) sum += src[x];
-            if (x - 2 * rx - 1 >= 0 && x - 2 * rx - 1 < sw) sum -= src[x - 2 * rx - 1];
-            row[x] = sum;
-        }
-    }
-    std::vector<std::int64_t> column(tw, 0);
-    for (std::int32_t y = 0; y < th; ++y) {
-        if (y < sh)
-            for (std::int32_t x = 0; x < tw; ++x) column[x] += rows[static_cast<std::size_t>(y) * tw + x];
-        const std::int32_t leaving = y - 2 * ry - 1;
-        if (leaving >= 0 && leaving < sh)
-            for (std::int32_t x = 0; x < tw; ++x) column[x] -= rows[static_cast<std::size_t>(leaving) * tw + x];
-        std::uint8_t* dst = out->getPixelAddress(0, y);
-        for (std::int32_t x = 0; x < tw; ++x)
-            dst[x] = static_cast<std::uint8_t>(std::min<std::int64_t>(column[x] / divisor, 255));
-    }
+    out->boxBlur(&view, 0, 0, tw, th, 0, 0, view.getWidth(), view.getHeight(), -rx, -ry, rx, ry, divisor);
     return out;
 }
 
@@ -185,8 +158,10 @@ std::shared_ptr<const ImageBS> Font::renderImage() {
         const std::uint8_t* levels = glyph.levels.data() + static_cast<std::size_t>(y) * w;
         for (std::int32_t x = 0; x < w; ++x) row[x] = coverageFromLevel(levels[x]);
     }
-    view->setOffset(-glyph.left, -glyph.top);
-    if (desc_.blurX == 0 && desc_.blurY == 0) return view;
+    if (desc_.blurX == 0 && desc_.blurY == 0) {
+        view->setOffset(-glyph.left, -glyph.top);
+        return view;
+    }
     std::unique_ptr<ImageBS> blurred = blurCoverage(*view, desc_.blurX, desc_.blurY, desc_.blurDivisor);
     blurred->setOffset(-glyph.left + desc_.blurX, -glyph.top + desc_.blurY);
     return blurred;
