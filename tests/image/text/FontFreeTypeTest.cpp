@@ -4,6 +4,7 @@
 #include "image/text/freetype/FontFreeType.h"
 #include FT_FREETYPE_H
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -337,6 +338,24 @@ std::int64_t inkSum(const ImageBS& image) {
     std::int64_t sum = 0;
     for (std::uint8_t v : pixelsOf(image)) sum += v;
     return sum;
+}
+
+TEST(FontFreeTypeTest, SizesBeyondWhatFreeTypeHoldsAreRefused) {
+    const struct {
+        std::int32_t size, width;
+        bool opens;
+        std::int32_t height;
+    } cases[] = {
+        {-16, 0, true, 17},       {0, 0, true, 17},  // no size: the engine's default of 16
+        {INT32_MIN, 0, false, 0}, {100000, 0, false, 0}, {16, INT32_MIN, false, 0}, {16, -8, true, 17},
+    };
+    for (const auto& c : cases) {
+        FontFreeType backend;
+        FontDesc d = ipaDesc(u"MS Gothic", c.size);
+        d.width = c.width;
+        EXPECT_EQ(backend.open(u"MS Gothic", d), c.opens) << c.size << " " << c.width;
+        if (c.opens) EXPECT_EQ(backend.metrics().height, c.height);
+    }
 }
 
 TEST(FontFreeTypeTest, SynthesisedStylesAndWidthScaling) {

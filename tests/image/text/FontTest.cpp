@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
-#include "image/text/Font.h"
 #include "image/filters/BoxBlur.h"
+#include "image/text/Font.h"
 #include "platform/text/SystemCodePage.h"
 #include "tests/image/text/FakeFontBackend.h"
 
@@ -86,6 +87,14 @@ TEST_F(FontTest, GlyphEffectIsClampedAndDropsTheSelection) {
     EXPECT_EQ(font->getDesc().blurY, 2);
     EXPECT_EQ(font->getDesc().blurDivisor, 1);
     EXPECT_EQ(font->getGlyphWidth(), 0);  // nothing selected
+    // Margins wider than any image could hold are cut to 4096 a side.
+    font->setGlyphEffect(INT32_MAX, INT32_MIN, INT32_MIN);
+    EXPECT_EQ(font->getDesc().blurX, 4096);
+    EXPECT_EQ(font->getDesc().blurY, 0);
+    EXPECT_EQ(font->getDesc().blurDivisor, 1);
+    ASSERT_TRUE(font->selectGlyph(u'a'));
+    EXPECT_EQ(font->getGlyphWidth(), 6 + 8192);
+    EXPECT_EQ(font->getGlyphLeft(), 1 - 4096);
     Font closed(std::make_unique<test::FakeFontBackend>(state_), cache_);
     closed.setGlyphEffect(3, 3, 3);
     EXPECT_EQ(closed.getDesc().blurX, 0);
@@ -192,9 +201,8 @@ TEST_F(FontTest, BlurredImageIsTheClampedBoxSumWithMargins) {
                 for (std::int32_t j = -c.ry; j <= c.ry; ++j)
                     for (std::int32_t i = -c.rx; i <= c.rx; ++i) sum += at(x - c.rx + i, y - c.ry + j);
                 // The engine's blur quantises small boxes by the 16.16 reciprocal.
-                const std::int64_t expected = boxBlurUsesReciprocal(c.rx, c.ry, c.divisor)
-                                                  ? (sum * (65536 / c.divisor)) >> 16
-                                                  : sum / c.divisor;
+                const std::int64_t expected =
+                    boxBlurUsesReciprocal(c.rx, c.ry, c.divisor) ? (sum * (65536 / c.divisor)) >> 16 : sum / c.divisor;
                 ASSERT_EQ(*blurred->getPixelAddress(x, y), std::min<std::int64_t>(expected, 255))
                     << x << "," << y << " blur " << c.rx << "," << c.ry << "/" << c.divisor;
             }
