@@ -17,6 +17,7 @@
 #include "image/filters/AreaAverage.h"
 #include "image/filters/BoxBlur.h"
 #include "image/filters/ColorAdjust.h"
+#include "image/filters/Wave.h"
 #include "image/kernels/ScaleKernels.h"
 #include "image/kernels/ScaleRows.h"
 #include "image/kernels/StretchRows.h"
@@ -180,6 +181,12 @@ void hsl(const HslParams& p) {
 using MonochromeRoutine = void (*)(ImageBitmap&, const ImageBitmap&, const MonochromeParams&);
 template <MonochromeRoutine R>
 void monochrome(const MonochromeParams& p) {
+    R(*p.target, static_cast<const ImageBitmap&>(*p.source), p);
+}
+
+using WaveRoutine = void (*)(ImageBitmap&, const ImageBitmap&, const WaveParams&);
+template <WaveRoutine R>
+void wave(const WaveParams& p) {
     R(*p.target, static_cast<const ImageBitmap&>(*p.source), p);
 }
 

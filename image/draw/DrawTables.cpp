@@ -250,6 +250,15 @@ constexpr M kMonochromeRows[] = {
     {Op::TintMonochrome, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, monochrome<tintMonochromeArgb>},
 };
 
+using W = DrawRow<WaveParams>;
+
+constexpr W kWaveRows[] = {
+    {Op::HorizontalWave, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, wave<waveRowsArgb>},
+    {Op::HorizontalWave, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, wave<waveRowsRgb>},
+    {Op::VerticalWave, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, wave<waveColumnsArgb>},
+    {Op::VerticalWave, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, wave<waveColumnsRgb>},
+};
+
 using C = DrawRow<CrossFadeParams>;
 
 constexpr C kCrossFadeRows[] = {
@@ -324,6 +333,7 @@ std::span<const DrawRow<ScaledParams>> scaledTable() { return kScaledRows; }
 std::span<const DrawRow<BoxBlurParams>> boxBlurTable() { return kBoxBlurRows; }
 std::span<const DrawRow<HslParams>> hslTable() { return kHslRows; }
 std::span<const DrawRow<MonochromeParams>> monochromeTable() { return kMonochromeRows; }
+std::span<const DrawRow<WaveParams>> waveTable() { return kWaveRows; }
 
 void dispatchBlit(DrawOp op, const BlitParams& p) {
     if (p.target == nullptr || p.source == nullptr) return;
@@ -372,6 +382,11 @@ void dispatchMonochrome(DrawOp op, const MonochromeParams& p) {
         p);
 }
 
+void dispatchWave(DrawOp op, const WaveParams& p) {
+    if (p.target == nullptr || p.source == nullptr) return;
+    run(findRow(waveTable(), op, p.target->getType(), p.source->getType(), kNoFormat, OpacityClass::Opaque), p);
+}
+
 bool isDrawServed(DrawOp op, std::int32_t target, std::int32_t source, std::int32_t second, OpacityClass opacity) {
     return findRow(blitTable(), op, target, source, second, opacity) != nullptr ||
            findRow(stretchTable(), op, target, source, second, opacity) != nullptr ||
@@ -380,7 +395,8 @@ bool isDrawServed(DrawOp op, std::int32_t target, std::int32_t source, std::int3
            findRow(scaledTable(), op, target, source, second, opacity) != nullptr ||
            findRow(boxBlurTable(), op, target, source, second, opacity) != nullptr ||
            findRow(hslTable(), op, target, source, second, opacity) != nullptr ||
-           findRow(monochromeTable(), op, target, source, second, opacity) != nullptr;
+           findRow(monochromeTable(), op, target, source, second, opacity) != nullptr ||
+           findRow(waveTable(), op, target, source, second, opacity) != nullptr;
 }
 
 }  // namespace lumo::image

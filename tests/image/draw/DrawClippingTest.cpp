@@ -298,3 +298,48 @@ TEST(DrawFilters, HueWrapsAroundAndTheIdentityIsACopy) {
 
 }  // namespace
 }  // namespace lumo::image
+
+namespace lumo::image {
+namespace {
+
+TEST(DrawWaves, AmplitudeZeroCopiesIntoTheBandWithZerosAround) {
+    auto source = makeImage(kImageTypeBRGB, 3, 2, 60);
+    auto target = bitmap(kImageTypeBARGB, 8, 4, 61);
+    const auto before = pixelsOf(*target);
+    target->drawHorizontalWave(source.get(), 3, 1, 0, 0, 3, 2, 0, 10, 0, 1, 6);
+    for (std::int32_t y = 0; y < 4; ++y) {
+        for (std::int32_t x = 0; x < 8; ++x) {
+            const auto got = pixel(*target, x, y);
+            if (y < 1 || y > 2 || x < 1 || x > 6) {
+                EXPECT_EQ(got, std::vector<std::uint8_t>(before.begin() + (y * 8 + x) * 4,
+                                                         before.begin() + (y * 8 + x) * 4 + 4));
+            } else if (x >= 3 && x < 6) {
+                const std::uint8_t* s = static_cast<const ImageBitmap&>(*source).getPixelAddress(x - 3, y - 1);
+                EXPECT_EQ(got, (std::vector<std::uint8_t>{s[0], s[1], s[2], 255})) << x << " " << y;
+            } else {
+                EXPECT_EQ(got, std::vector<std::uint8_t>(4, 0)) << x << " " << y;
+            }
+        }
+    }
+}
+
+TEST(DrawWaves, ClippingAtTheTopContinuesTheWave) {
+    for (bool horizontal : {true, false}) {
+        auto source = makeImage(kImageTypeBARGB, 12, 12, 62);
+        auto whole = bitmap(kImageTypeBARGB, 16, 16, 63), clipped = bitmap(kImageTypeBARGB, 16, 16, 63);
+        clipped->setClipRect(horizontal ? Rect{0, 5, 16, 11} : Rect{5, 0, 11, 16});
+        for (auto* t : {whole.get(), clipped.get()}) {
+            if (horizontal) t->drawHorizontalWave(source.get(), 2, 1, 0, 0, 12, 12, 3, 7, 30, 0, 16);
+            else t->drawVerticalWave(source.get(), 1, 2, 0, 0, 12, 12, 3, 7, 30, 0, 16);
+        }
+        for (std::int32_t y = 0; y < 16; ++y) {
+            for (std::int32_t x = 0; x < 16; ++x) {
+                if ((horizontal ? y : x) < 5) continue;
+                ASSERT_EQ(pixel(*clipped, x, y), pixel(*whole, x, y)) << horizontal << " " << x << " " << y;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumo::image
