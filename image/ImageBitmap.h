@@ -125,8 +125,10 @@ public:
     // As adjustHsl with saturation 0..256 and no identity shortcut.
     void colorize(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
                   std::int32_t w, std::int32_t h, std::int32_t hue, std::int32_t saturation, std::int32_t lightness);
-    // Each pixel's grey level times the colour (0x00RRGGBB).
-    void tintMonochrome(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
+    // The monochrome tint of the adjustments: each pixel's grey level
+    // (B + 4 G + 2 R) / 7 times each channel of the colour (0x00RRGGBB; alpha
+    // ignored), 255 counting as 256.
+    void applyToneTable(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
                         std::int32_t w, std::int32_t h, ColorARGB color);
 
     // Copies the source into a 32-bit target with each row shifted along x by

@@ -90,7 +90,7 @@ void ImageBitmap::colorize(const Image* source, std::int32_t dx, std::int32_t dy
              std::clamp(lightness, -256, 256));
 }
 
-void ImageBitmap::tintMonochrome(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx,
+void ImageBitmap::applyToneTable(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx,
                                  std::int32_t sy, std::int32_t w, std::int32_t h, ColorARGB color) {
     if (source == nullptr || !clipBlit(*this, *source, dx, dy, sx, sy, w, h)) return;
     dispatchMonochrome(DrawOp::TintMonochrome,

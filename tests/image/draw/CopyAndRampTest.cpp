@@ -167,3 +167,27 @@ TEST(InvertRect, InvertsColourBytesAndKeepsAlpha) {
 
 }  // namespace
 }  // namespace lumo::image
+
+namespace lumo::image {
+namespace {
+
+TEST(ToneTable, GreyLevelTimesEachColourChannel) {
+    for (bool simd : {false, true}) {
+        const draw_test::SimdSwitch simdSwitch(simd);
+        for (std::int32_t type : {kImageTypeBRGB, kImageTypeBARGB}) {
+            auto source = draw_test::makeImage(type, 2, 1, 1);
+            auto& s = static_cast<ImageBitmap&>(*source);
+            s.setRect(0, 0, 2, 1, 0xC85A3C1E);  // B 30, G 60, R 90: grey (30 + 240 + 180) / 7 = 64
+            auto target = draw_test::makeImage(type, 2, 1, 2);
+            auto& t = static_cast<ImageBitmap&>(*target);
+            t.applyToneTable(&s, 0, 0, 0, 0, 2, 1, 0xFFFF8000);
+            const std::uint8_t* p = t.getPixelAddress(1, 0);
+            EXPECT_EQ(p[0], 0) << simd << type;
+            EXPECT_EQ(p[1], 32) << simd << type;  // 64 * (128 * 256 / 255) >> 8
+            EXPECT_EQ(p[2], 64) << simd << type;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumo::image

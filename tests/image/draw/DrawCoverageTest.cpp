@@ -104,8 +104,8 @@ std::vector<Entry> entries() {
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawHorizontalWave(s, 1, 0, 0, 0, 4, 5, 1, 4, 0, 0, 6); }},
         {"drawVerticalWave", pairs({}, {kRgb, kArgb}), {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawVerticalWave(s, 0, 1, 0, 0, 6, 3, 1, 4, 0, 0, 5); }},
-        {"tintMonochrome", pairs({kRgb}, {kArgb}), {},
-         [](ImageBitmap& t, const Image* s, const Image&) { t.tintMonochrome(s, 1, 1, 0, 1, 4, 3, 0x80A0C0); }},
+        {"applyToneTable", pairs({kRgb}, {kArgb}), {},
+         [](ImageBitmap& t, const Image* s, const Image&) { t.applyToneTable(s, 1, 1, 0, 1, 4, 3, 0x80A0C0); }},
     };
 }
 
