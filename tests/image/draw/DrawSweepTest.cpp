@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <cstdint>
 #include <random>
 
 #include "tests/image/draw/DrawTestImages.h"
@@ -71,8 +72,8 @@ std::vector<Call> calls() {
                       a.v[11] & 3, a.opacity);
         },
         [](ImageBitmap& t, const Image* s, const Image*, const Image&, const Args& a) {
-            t.adjustHsl(s, a.v[0], a.v[1], a.v[2], a.v[3], a.v[4], a.v[5], a.v[6] * 100, a.opacity * 4, a.v[7]);
-            t.colorize(s, a.v[0], a.v[1], a.v[2], a.v[3], a.v[4], a.v[5], a.v[6] * 100, a.opacity, a.v[7]);
+            t.adjustHsl(s, a.v[0], a.v[1], a.v[2], a.v[3], a.v[4], a.v[5], (a.v[6] % 100) * 100, a.opacity * 4, a.v[7]);
+            t.colorize(s, a.v[0], a.v[1], a.v[2], a.v[3], a.v[4], a.v[5], (a.v[6] % 100) * 100, a.opacity, a.v[7]);
             t.applyToneTable(s, a.v[0], a.v[1], a.v[2], a.v[3], a.v[4], a.v[5], 0x804080u);
         },
         [](ImageBitmap& t, const Image* s, const Image*, const Image&, const Args& a) {
@@ -100,7 +101,7 @@ TEST(DrawSweep, NothingOutsideTheClipRectangleChanges) {
     std::mt19937 rng(2024);
     const auto small = [&] { return static_cast<std::int32_t>(rng() % 30) - 12; };
     const auto list = calls();
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 5000; ++round) {
         const draw_test::SimdSwitch simd((round & 1) != 0);
         const std::int32_t targetType = static_cast<std::int32_t>(rng() % 4);  // the bitmap formats
         auto target = makeImage(targetType, 1 + rng() % 12, 1 + rng() % 12, rng());
@@ -117,6 +118,12 @@ TEST(DrawSweep, NothingOutsideTheClipRectangleChanges) {
         for (auto& v : a.v) v = small();
         a.v[4] += 8;
         a.v[5] += 8;
+        // Now and then a coordinate or size at the ends of the int32 range.
+        if (round % 7 == 0) {
+            constexpr std::int32_t kEnds[] = {INT32_MIN, INT32_MIN + 1, INT32_MAX - 1, INT32_MAX};
+            a.v[rng() % 12] = kEnds[rng() % 4];
+            a.d[rng() % 8] = (rng() & 1) ? 3e9 : -3e9;
+        }
         a.opacity = static_cast<std::int32_t>(rng() % 320) - 30;
         for (auto& d : a.d) d = static_cast<double>(small()) + static_cast<double>(rng() % 100) / 100.0;
         a.d[2] += 8;
