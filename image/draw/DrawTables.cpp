@@ -140,15 +140,15 @@ constexpr S kStretchRows[] = {
     {Op::Stretch, RGB, BS, NO, OPAQUE, nullptr, nullptr, stretchPortable<DRAWN, SR, SB>},
     {Op::Stretch, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<DRAWN, SR, SB>},
 
-    // addImageStretched; the 24-bit pair's ADD kernel has no opaque form: 255 adds s * 255 >> 8
+    // addImageStretched; the 24-bit pair's ADD kernel has no opaque form, so
+    // the opaque class adds the source whole on both paths
     {Op::AddStretch, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SA, SA>},
     {Op::AddStretch, ARGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<ADDED, SA, SA>},
     {Op::AddStretch, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SA, SR>},
     {Op::AddStretch, ARGB, RGB, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<ADDED, SA, SR>},
     {Op::AddStretch, ARGB, BS, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SA, SB>},
     {Op::AddStretch, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<ADDED, SA, SB>},
-    {Op::AddStretch, RGB, RGB, NO, OPAQUE, nullptr, stretchOpacity<kernelStretchAddRgbMmx>,
-     stretchOpacity<kernelStretchAddRgb>},
+    {Op::AddStretch, RGB, RGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SR, SR>},
     {Op::AddStretch, RGB, RGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchAddRgbMmx>,
      stretchOpacity<kernelStretchAddRgb>},
     {Op::AddStretch, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SR, SA>},

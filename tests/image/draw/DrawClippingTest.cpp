@@ -343,3 +343,23 @@ TEST(DrawWaves, ClippingAtTheTopContinuesTheWave) {
 
 }  // namespace
 }  // namespace lumo::image
+
+namespace lumo::image {
+namespace {
+
+TEST(DrawPaths, StretchedAddOf24BitImagesAddsWholeWhenOpaqueAndByAShiftOtherwise) {
+    for (bool simd : {false, true}) {
+        const draw_test::SimdSwitch simdSwitch(simd);
+        auto source = ImageBRGB::create(1, 1, 1, false);
+        source->setRect(0, 0, 1, 1, 0x646464);  // 100
+        for (auto [opacity, expected] : {std::pair{255, 150}, std::pair{128, 100}}) {
+            auto target = ImageBRGB::create(2, 1, 1, false);
+            target->setRect(0, 0, 2, 1, 0x323232);  // 50
+            target->addImageStretched(source.get(), 0, 0, 2, 1, 0, 0, 1, 1, opacity);
+            EXPECT_EQ(target->getPixelAddress(1, 0)[0], expected) << simd << " " << opacity;  // 50 + 128 * 100 >> 8
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumo::image
