@@ -123,12 +123,6 @@ TEST(Copies, TintWithAlphaZeroIsThePlainDraw) {
     EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
 }
 
-}  // namespace
-}  // namespace lumo::image
-
-namespace lumo::image {
-namespace {
-
 TEST(NoiseFills, AFixedAlphaOfZeroDrawsNothingAndKeepAlphaKeepsIt) {
     for (std::int32_t type : {kImageTypeBRGB, kImageTypeBARGB}) {
         auto target = draw_test::makeImage(type, 6, 4, 9);
@@ -164,12 +158,6 @@ TEST(InvertRect, InvertsColourBytesAndKeepsAlpha) {
     bs->invertRect(0, 0, 2, 1);
     EXPECT_EQ(bs->getPixelAddress(0, 0)[0], 0);
 }
-
-}  // namespace
-}  // namespace lumo::image
-
-namespace lumo::image {
-namespace {
 
 TEST(ToneTable, GreyLevelTimesEachColourChannel) {
     for (bool simd : {false, true}) {

@@ -164,6 +164,40 @@ TEST(CrossFade, TwoTransparentArgbImagesClearTheTargetAlpha) {
     }
 }
 
+TEST(CrossFade, PortableReplacingCrossFadesFollowTheirFormulas) {
+    const draw_test::SimdSwitch simd(false);
+    for (std::int32_t aType : {kImageTypeBRGB, kImageTypeBARGB}) {
+        for (std::int32_t bType : {kImageTypeBRGB, kImageTypeBARGB}) {
+            if (aType == kImageTypeBRGB && bType == kImageTypeBRGB) continue;  // the dissolve
+            auto a = bitmap(aType, 5, 4, 30), b = bitmap(bType, 5, 4, 31);
+            for (std::int32_t ratio : {1, 60, 128, 254}) {
+                auto target = bitmap(kImageTypeBARGB, 5, 4, 32);
+                const auto before = pixelsOf(*target);
+                target->crossFadeImages(a.get(), b.get(), 0, 0, 0, 0, 0, 0, 5, 4, ratio);
+                for (std::int32_t y = 0; y < 4; ++y) {
+                    for (std::int32_t x = 0; x < 5; ++x) {
+                        const std::uint8_t *d = target->getPixelAddress(x, y), *p = a->getPixelAddress(x, y),
+                                           *q = b->getPixelAddress(x, y);
+                        if (aType == kImageTypeBARGB && bType == kImageTypeBARGB) {
+                            const std::int32_t w1 = p[3] * (255 - ratio), w2 = q[3] * ratio, total = w1 + w2;
+                            if (total == 0) {
+                                ASSERT_EQ(d[3], 0);
+                                ASSERT_EQ(d[0], before[static_cast<std::size_t>((y * 5 + x) * 4)]);
+                                continue;
+                            }
+                            for (int c = 0; c < 3; ++c) ASSERT_EQ(d[c], (w1 * p[c] + w2 * q[c]) / total);
+                            ASSERT_EQ(d[3], total / 255);
+                        } else {
+                            for (int c = 0; c < 3; ++c) ASSERT_EQ(d[c], p[c] + (q[c] - p[c]) * ratio / 255);
+                            ASSERT_EQ(d[3], 255);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(CrossFade, EndRatiosDrawOrCopyOneImage) {
     auto a = bitmap(kImageTypeBARGB, 5, 5, 10), b = bitmap(kImageTypeBARGB, 5, 5, 11);
     auto target = bitmap(kImageTypeBARGB, 5, 5, 12);

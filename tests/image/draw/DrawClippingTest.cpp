@@ -250,12 +250,6 @@ TEST(DrawPaths, DamagedRunCodedBlocksDrawNothing) {
     EXPECT_NE(pixelsOf(*target), before);
 }
 
-}  // namespace
-}  // namespace lumo::image
-
-namespace lumo::image {
-namespace {
-
 TEST(DrawFilters, ScaledDrawTakesThePixelsWhoseCentresLieInside) {
     for (bool simd : {false, true}) {
         const draw_test::SimdSwitch simdSwitch(simd);
@@ -296,12 +290,6 @@ TEST(DrawFilters, HueWrapsAroundAndTheIdentityIsACopy) {
     EXPECT_EQ(pixelsOf(*a), pixelsOf(*source));
 }
 
-}  // namespace
-}  // namespace lumo::image
-
-namespace lumo::image {
-namespace {
-
 TEST(DrawWaves, AmplitudeZeroCopiesIntoTheBandWithZerosAround) {
     auto source = makeImage(kImageTypeBRGB, 3, 2, 60);
     auto target = bitmap(kImageTypeBARGB, 8, 4, 61);
@@ -340,12 +328,6 @@ TEST(DrawWaves, ClippingAtTheTopContinuesTheWave) {
         }
     }
 }
-
-}  // namespace
-}  // namespace lumo::image
-
-namespace lumo::image {
-namespace {
 
 TEST(DrawPaths, StretchedAddOf24BitImagesAddsWholeWhenOpaqueAndByAShiftOtherwise) {
     for (bool simd : {false, true}) {
