@@ -11,8 +11,8 @@
 
 namespace lumo::image {
 
-void ImageBitmap::drawImageScaled(const Image* source, double dx, double dy, double dw, double dh, double sx,
-                                  double sy, double sw, double sh, std::int32_t opacity) {
+void ImageBitmap::drawImageScaled(const Image* source, double dx, double dy, double dw, double dh, double sx, double sy,
+                                  double sw, double sh, std::int32_t opacity) {
     if (opacity <= 0 || source == nullptr) return;
     ScaledParams p;
     if (!clipScaled(*this, *source, dx, dy, dw, dh, sx, sy, sw, sh, p.left, p.top, p.right, p.bottom)) return;
@@ -93,8 +93,7 @@ void ImageBitmap::colorize(const Image* source, std::int32_t dx, std::int32_t dy
 void ImageBitmap::applyToneTable(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx,
                                  std::int32_t sy, std::int32_t w, std::int32_t h, ColorARGB color) {
     if (source == nullptr || !clipBlit(*this, *source, dx, dy, sx, sy, w, h)) return;
-    dispatchMonochrome(DrawOp::TintMonochrome,
-                       MonochromeParams{this, source, dx, dy, sx, sy, w, h, color & 0xFFFFFFu});
+    dispatchMonochrome(DrawOp::TintMonochrome, MonochromeParams{this, source, dx, dy, sx, sy, w, h, color & 0xFFFFFFu});
 }
 
 }  // namespace lumo::image
@@ -120,17 +119,25 @@ void ImageBitmap::drawVerticalWave(const Image* source, std::int32_t dx, std::in
 // vertical wave exchanges them. Only the 32-bit target from 24- and 32-bit
 // sources is served, so nothing else is cleared either.
 void ImageBitmap::waveImpl(bool horizontal, const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx,
-                           std::int32_t sy, std::int32_t w, std::int32_t h, std::int32_t amplitude,
-                           std::int32_t period, std::int32_t phase, std::int32_t band, std::int32_t bandLength) {
+                           std::int32_t sy, std::int32_t w, std::int32_t h, std::int32_t amplitude, std::int32_t period,
+                           std::int32_t phase, std::int32_t band, std::int32_t bandLength) {
     if (source == nullptr || getType() != kImageTypeBARGB) return;
     if (source->getType() != kImageTypeBRGB && source->getType() != kImageTypeBARGB) return;
     const Rect area = getWritableRect();
     struct Axis {
         std::int64_t d, s, n, extent, clipLo, clipHi;
     };
-    Axis along{std::int64_t{dx} + offsetX_, std::int64_t{sx} + source->getOffsetX(), w, source->getWidth(), area.x,
+    Axis along{std::int64_t{dx} + offsetX_,
+               std::int64_t{sx} + source->getOffsetX(),
+               w,
+               source->getWidth(),
+               area.x,
                area.right()};
-    Axis line{std::int64_t{dy} + offsetY_, std::int64_t{sy} + source->getOffsetY(), h, source->getHeight(), area.y,
+    Axis line{std::int64_t{dy} + offsetY_,
+              std::int64_t{sy} + source->getOffsetY(),
+              h,
+              source->getHeight(),
+              area.y,
               area.bottom()};
     std::int64_t bandLo = std::int64_t{band} + (horizontal ? offsetX_ : offsetY_);
     if (!horizontal) std::swap(along, line);
@@ -144,8 +151,10 @@ void ImageBitmap::waveImpl(bool horizontal, const Image* source, std::int32_t dx
         if (lineLo >= lineHi) return;
         const auto a = static_cast<std::int32_t>(bandLo), n = static_cast<std::int32_t>(bandHi - bandLo);
         const auto l = static_cast<std::int32_t>(lineLo), m = static_cast<std::int32_t>(lineHi - lineLo);
-        if (horizontal) setRectRaw(a, l, n, m, 0);
-        else setRectRaw(l, a, m, n, 0);
+        if (horizontal)
+            setRectRaw(a, l, n, m, 0);
+        else
+            setRectRaw(l, a, m, n, 0);
     };
     // Source columns to the source (moving the target along), source lines to
     // the source and then to the visible lines, counting the lines skipped.

@@ -18,30 +18,30 @@
 namespace lumo::image {
 
 enum class DrawOp : std::uint8_t {
-    Draw,            // drawImage, drawImageOpacity
-    Add,             // addImage, addImageOpacity
-    Copy,            // copyImage
-    CopyKeepAlpha,   // copyImageKeepAlpha
-    CopyScaleAlpha,  // copyImageAlpha, copyImageScaleAlpha
-    CopyPatterned,   // copyImagePatterned
-    DrawTinted,      // drawImageTinted
-    ThresholdRamp,   // drawThresholdRamp
-    CopyMasked,      // copyImageMasked, copyImageMaskedRange
-    Stretch,         // drawImageStretched
-    AddStretch,      // addImageStretched
-    CopyStretch,     // copyImageStretched
-    Transform,       // drawImageTransformed
-    AddTransform,    // addImageTransformed
-    Scaled,          // drawImageScaled
-    BoxBlur,         // boxBlur
-    AdjustHsl,       // adjustHsl
-    Colorize,        // colorize
-    TintMonochrome,  // tintMonochrome
-    HorizontalWave,  // drawHorizontalWave
-    VerticalWave,    // drawVerticalWave
-    CrossFade,       // drawImagesCrossFade
-    CrossFadeMasked, // drawImagesCrossFadeMasked
-    CopyCrossFade,   // crossFadeImages
+    Draw,             // drawImage, drawImageOpacity
+    Add,              // addImage, addImageOpacity
+    Copy,             // copyImage
+    CopyKeepAlpha,    // copyImageKeepAlpha
+    CopyScaleAlpha,   // copyImageAlpha, copyImageScaleAlpha
+    CopyPatterned,    // copyImagePatterned
+    DrawTinted,       // drawImageTinted
+    ThresholdRamp,    // drawThresholdRamp
+    CopyMasked,       // copyImageMasked, copyImageMaskedRange
+    Stretch,          // drawImageStretched
+    AddStretch,       // addImageStretched
+    CopyStretch,      // copyImageStretched
+    Transform,        // drawImageTransformed
+    AddTransform,     // addImageTransformed
+    Scaled,           // drawImageScaled
+    BoxBlur,          // boxBlur
+    AdjustHsl,        // adjustHsl
+    Colorize,         // colorize
+    TintMonochrome,   // tintMonochrome
+    HorizontalWave,   // drawHorizontalWave
+    VerticalWave,     // drawVerticalWave
+    CrossFade,        // drawImagesCrossFade
+    CrossFadeMasked,  // drawImagesCrossFadeMasked
+    CopyCrossFade,    // crossFadeImages
 };
 
 // Opacity of 255 or more is opaque, 1..254 translucent, 0 or less nothing.

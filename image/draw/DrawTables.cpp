@@ -92,12 +92,10 @@ constexpr B kBlitRows[] = {
     {Op::CopyScaleAlpha, ARGB, RGB, NO, TRANSLUCENT, nullptr, nullptr, rowKernel<ALPHA, RA, RR, true>},
     {Op::CopyScaleAlpha, ARGB, BS, NO, OPAQUE, nullptr, nullptr, rowKernel<ALPHA, RA, RB, false>},
     {Op::CopyScaleAlpha, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, rowKernel<ALPHA, RA, RB, true>},
-    {Op::CopyScaleAlpha, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 3>,
-     copyRows<kernelCopyBytes, 3>},
+    {Op::CopyScaleAlpha, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 3>, copyRows<kernelCopyBytes, 3>},
     {Op::CopyScaleAlpha, RGB, RGB, NO, TRANSLUCENT, nullptr, copyRows<kernelCopyBytesMmx, 3>,
      copyRows<kernelCopyBytes, 3>},
-    {Op::CopyScaleAlpha, RGB, RGB, NO, NOTHING, nullptr, copyRows<kernelCopyBytesMmx, 3>,
-     copyRows<kernelCopyBytes, 3>},
+    {Op::CopyScaleAlpha, RGB, RGB, NO, NOTHING, nullptr, copyRows<kernelCopyBytesMmx, 3>, copyRows<kernelCopyBytes, 3>},
     {Op::CopyScaleAlpha, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
     {Op::CopyScaleAlpha, RGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
     {Op::CopyScaleAlpha, RGB, ARGB, NO, NOTHING, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
@@ -122,8 +120,7 @@ using S = DrawRow<StretchParams>;
 
 constexpr S kStretchRows[] = {
     // drawImageStretched
-    {Op::Stretch, ARGB, ARGB, NO, OPAQUE, nullptr, stretch<kernelStretchArgbArgbMmx>,
-     stretchPortable<DRAWN, SA, SA>},
+    {Op::Stretch, ARGB, ARGB, NO, OPAQUE, nullptr, stretch<kernelStretchArgbArgbMmx>, stretchPortable<DRAWN, SA, SA>},
     {Op::Stretch, ARGB, ARGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchArgbArgbOpacityMmx>,
      stretchPortable<DRAWN, SA, SA>},
     {Op::Stretch, ARGB, RGB, NO, OPAQUE, nullptr, stretch<kernelStretchArgbRgb>, stretchPortable<DRAWN, SA, SR>},
@@ -174,8 +171,7 @@ constexpr T kTransformRows[] = {
      transformPortable<DRAWN, SA, SR>},
     {Op::Transform, ARGB, BS, NO, OPAQUE, nullptr, nullptr, transformPortable<DRAWN, SA, SB>},
     {Op::Transform, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, transformPortable<DRAWN, SA, SB>},
-    {Op::Transform, RGB, RGB, NO, OPAQUE, nullptr, transform<kernelTransformRgbRgb>,
-     transformPortable<DRAWN, SR, SR>},
+    {Op::Transform, RGB, RGB, NO, OPAQUE, nullptr, transform<kernelTransformRgbRgb>, transformPortable<DRAWN, SR, SR>},
     {Op::Transform, RGB, RGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformRgbRgbOpacityMmx>,
      transformPortable<DRAWN, SR, SR>},
     {Op::Transform, RGB, ARGB, NO, OPAQUE, nullptr, transform<kernelTransformRgbArgbMmx>,
@@ -325,15 +321,33 @@ OpacityClass classOf(DrawOp op, std::int32_t opacity) {
 
 }  // namespace
 
-std::span<const DrawRow<BlitParams>> blitTable() { return kBlitRows; }
-std::span<const DrawRow<StretchParams>> stretchTable() { return kStretchRows; }
-std::span<const DrawRow<CrossFadeParams>> crossFadeTable() { return kCrossFadeRows; }
-std::span<const DrawRow<TransformParams>> transformTable() { return kTransformRows; }
-std::span<const DrawRow<ScaledParams>> scaledTable() { return kScaledRows; }
-std::span<const DrawRow<BoxBlurParams>> boxBlurTable() { return kBoxBlurRows; }
-std::span<const DrawRow<HslParams>> hslTable() { return kHslRows; }
-std::span<const DrawRow<MonochromeParams>> monochromeTable() { return kMonochromeRows; }
-std::span<const DrawRow<WaveParams>> waveTable() { return kWaveRows; }
+std::span<const DrawRow<BlitParams>> blitTable() {
+    return kBlitRows;
+}
+std::span<const DrawRow<StretchParams>> stretchTable() {
+    return kStretchRows;
+}
+std::span<const DrawRow<CrossFadeParams>> crossFadeTable() {
+    return kCrossFadeRows;
+}
+std::span<const DrawRow<TransformParams>> transformTable() {
+    return kTransformRows;
+}
+std::span<const DrawRow<ScaledParams>> scaledTable() {
+    return kScaledRows;
+}
+std::span<const DrawRow<BoxBlurParams>> boxBlurTable() {
+    return kBoxBlurRows;
+}
+std::span<const DrawRow<HslParams>> hslTable() {
+    return kHslRows;
+}
+std::span<const DrawRow<MonochromeParams>> monochromeTable() {
+    return kMonochromeRows;
+}
+std::span<const DrawRow<WaveParams>> waveTable() {
+    return kWaveRows;
+}
 
 void dispatchBlit(DrawOp op, const BlitParams& p) {
     if (p.target == nullptr || p.source == nullptr) return;
@@ -355,8 +369,7 @@ void dispatchCrossFade(DrawOp op, const CrossFadeParams& p) {
 
 void dispatchTransform(DrawOp op, const TransformParams& p) {
     if (p.target == nullptr || p.source == nullptr || !p.setup.valid) return;
-    run(findRow(transformTable(), op, p.target->getType(), p.source->getType(), kNoFormat, classOf(op, p.opacity)),
-        p);
+    run(findRow(transformTable(), op, p.target->getType(), p.source->getType(), kNoFormat, classOf(op, p.opacity)), p);
 }
 
 // The operations below have one class each: their records carry no opacity,
@@ -378,8 +391,7 @@ void dispatchHsl(DrawOp op, const HslParams& p) {
 
 void dispatchMonochrome(DrawOp op, const MonochromeParams& p) {
     if (p.target == nullptr || p.source == nullptr) return;
-    run(findRow(monochromeTable(), op, p.target->getType(), p.source->getType(), kNoFormat, OpacityClass::Opaque),
-        p);
+    run(findRow(monochromeTable(), op, p.target->getType(), p.source->getType(), kNoFormat, OpacityClass::Opaque), p);
 }
 
 void dispatchWave(DrawOp op, const WaveParams& p) {

@@ -57,8 +57,10 @@ TEST(Copies, A24BitSourceKeepsThe32BitTargetsAlphaInCopyImage) {
     for (bool keep : {false, true}) {
         auto target = bitmap(kImageTypeBARGB, 4, 4, 2);
         const auto before = pixelsOf(*target);
-        if (keep) target->copyImageKeepAlpha(source.get(), 0, 0, 0, 0, 4, 4);
-        else target->copyImage(source.get(), 0, 0, 0, 0, 4, 4);
+        if (keep)
+            target->copyImageKeepAlpha(source.get(), 0, 0, 0, 0, 4, 4);
+        else
+            target->copyImage(source.get(), 0, 0, 0, 0, 4, 4);
         for (std::int32_t y = 0; y < 4; ++y) {
             for (std::int32_t x = 0; x < 4; ++x) {
                 const std::uint8_t *d = target->getPixelAddress(x, y), *s = source->getPixelAddress(x, y);

@@ -118,7 +118,8 @@ TEST(CrossFade, SimdCrossFadeOfTwo24BitImagesBlendsByTheWeight) {
             for (std::int32_t x = 0; x < 6; ++x) {
                 const std::uint8_t *d = target->getPixelAddress(x, y), *p = a->getPixelAddress(x, y),
                                    *q = b->getPixelAddress(x, y);
-                for (int c = 0; c < 3; ++c) ASSERT_EQ(d[c], static_cast<std::uint8_t>(q[c] + ((255 - ratio) * (p[c] - q[c]) >> 8)));
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(d[c], static_cast<std::uint8_t>(q[c] + ((255 - ratio) * (p[c] - q[c]) >> 8)));
                 ASSERT_EQ(d[3], 255);
             }
         }

@@ -32,7 +32,8 @@ TEST(DrawClipping, LeftOfTheClipMovesTheSourceStart) {
     target->drawImage(source.get(), 0, 0, 0, 0, 6, 1);
     for (std::int32_t x = 0; x < 8; ++x) {
         if (x < 3 || x >= 6) {
-            EXPECT_EQ(pixel(*target, x, 0), std::vector<std::uint8_t>(before.begin() + 3 * x, before.begin() + 3 * x + 3));
+            EXPECT_EQ(pixel(*target, x, 0),
+                      std::vector<std::uint8_t>(before.begin() + 3 * x, before.begin() + 3 * x + 3));
         } else {
             EXPECT_EQ(pixel(*target, x, 0), pixel(*source, x, 0)) << x;
         }
@@ -230,9 +231,9 @@ TEST(DrawPaths, PaletteAndRunCodedSourcesDrawOnlyOpaque) {
     target->drawImage(indexed.get(), 0, 0, 0, 0, 4, 4);
     const auto& palette = static_cast<const ImageBI&>(*indexed).getPalette();
     const std::uint32_t c = palette[static_cast<const ImageBI&>(*indexed).getPixelAddress(2, 3)[0]];
-    EXPECT_EQ(pixel(*target, 2, 3), (std::vector<std::uint8_t>{static_cast<std::uint8_t>(c),
-                                                                static_cast<std::uint8_t>(c >> 8),
-                                                                static_cast<std::uint8_t>(c >> 16)}));
+    EXPECT_EQ(pixel(*target, 2, 3),
+              (std::vector<std::uint8_t>{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                                         static_cast<std::uint8_t>(c >> 16)}));
 }
 
 TEST(DrawPaths, DamagedRunCodedBlocksDrawNothing) {
@@ -317,8 +318,10 @@ TEST(DrawWaves, ClippingAtTheTopContinuesTheWave) {
         auto whole = bitmap(kImageTypeBARGB, 16, 16, 63), clipped = bitmap(kImageTypeBARGB, 16, 16, 63);
         clipped->setClipRect(horizontal ? Rect{0, 5, 16, 11} : Rect{5, 0, 11, 16});
         for (auto* t : {whole.get(), clipped.get()}) {
-            if (horizontal) t->drawHorizontalWave(source.get(), 2, 1, 0, 0, 12, 12, 3, 7, 30, 0, 16);
-            else t->drawVerticalWave(source.get(), 1, 2, 0, 0, 12, 12, 3, 7, 30, 0, 16);
+            if (horizontal)
+                t->drawHorizontalWave(source.get(), 2, 1, 0, 0, 12, 12, 3, 7, 30, 0, 16);
+            else
+                t->drawVerticalWave(source.get(), 1, 2, 0, 0, 12, 12, 3, 7, 30, 0, 16);
         }
         for (std::int32_t y = 0; y < 16; ++y) {
             for (std::int32_t x = 0; x < 16; ++x) {

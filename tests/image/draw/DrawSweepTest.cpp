@@ -61,9 +61,9 @@ std::vector<Call> calls() {
             t.drawImageScaled(s, a.d[0], a.d[1], a.d[2], a.d[3], a.d[4], a.d[5], a.d[6], a.d[7], a.opacity);
         },
         [](ImageBitmap& t, const Image* s, const Image*, const Image&, const Args& a) {
-            const Matrix3x3 m{static_cast<float>(a.d[2] / 4), static_cast<float>(a.d[0] / 8), 0,
+            const Matrix3x3 m{static_cast<float>(a.d[2] / 4),  static_cast<float>(a.d[0] / 8), 0,
                               static_cast<float>(-a.d[1] / 8), static_cast<float>(a.d[3] / 4), 0,
-                              static_cast<float>(a.d[4]), static_cast<float>(a.d[5]), 1};
+                              static_cast<float>(a.d[4]),      static_cast<float>(a.d[5]),     1};
             t.drawImageTransformed(s, m, a.v[2], a.v[3], a.v[4], a.v[5], a.opacity);
             t.addImageTransformed(s, m, a.v[2], a.v[3], a.v[4], a.v[5], a.opacity);
         },
@@ -140,7 +140,8 @@ TEST(DrawSweep, NothingOutsideTheClipRectangleChanges) {
                 if (x >= clip.x && x < clip.right() && y >= clip.y && y < clip.bottom()) continue;
                 for (std::int32_t c = 0; c < bpp; ++c) {
                     const auto i = static_cast<std::size_t>((y * t.getWidth() + x) * bpp + c);
-                    ASSERT_EQ(after[i], before[i]) << "round " << round << " call " << which << " at " << x << ", " << y;
+                    ASSERT_EQ(after[i], before[i])
+                        << "round " << round << " call " << which << " at " << x << ", " << y;
                 }
             }
         }
