@@ -20,9 +20,11 @@
 #include "image/kernels/CrossFadeKernels.h"
 #include "image/kernels/FillKernels.h"
 #include "image/kernels/OverKernels.h"
+#include "image/kernels/RunCodedKernels.h"
 #include "image/kernels/ScaleKernels.h"
 #include "image/kernels/StretchKernels.h"
 #include "image/kernels/TransformKernels.h"
+#include "tests/support/RunCodedWriter.h"
 
 namespace {
 
@@ -192,6 +194,30 @@ void BM_CrossFadeMix32(benchmark::State& state) {
     runKernel(state, 4, [&] { k(im.t32.data(), kW * 4, im.s32.data(), kW * 4, im.u32.data(), kW * 4, kW, kH, 77); });
 }
 BENCHMARK(BM_CrossFadeMix32)->Arg(0)->Arg(1);
+
+// ---- run-coded draws: runs of 32 pixels, a third of each kind ----
+
+void BM_RunCodedBlend24(benchmark::State& state) {
+    using velmarin::test::CargbRun;
+    static const std::vector<std::uint8_t> block = [] {
+        std::mt19937 rng(11);
+        std::vector<std::vector<CargbRun>> rows(kH);
+        for (auto& row : rows)
+            for (int x = 0; x < kW; x += 32) {
+                CargbRun run;
+                run.kind = static_cast<CargbRun::Kind>(rng() % 3);
+                run.count = 32;
+                const int bytes = run.kind == CargbRun::Transparent ? 0 : run.kind == CargbRun::Opaque ? 3 : 4;
+                run.pixels = randomBytes(std::size_t{32} * bytes, rng());
+                row.push_back(run);
+            }
+        return velmarin::test::writeRunCodedCargb(rows);
+    }();
+    Images& im = images();
+    const auto k = state.range(0) ? kernelRleBlendRgbMmx : kernelRleBlendRgb;
+    runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, block.data(), 0, 0, kW, kH); });
+}
+BENCHMARK(BM_RunCodedBlend24)->Arg(0)->Arg(1);
 
 // ---- geometry: a 1280 x 720 source onto the whole target ----
 

@@ -131,16 +131,15 @@ void tintRows(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t
         const std::uint8_t* s = row(source, sourcePitch, y);
         for (std::int32_t x = 0; x < width; x += 4) {
             const std::int32_t n = width - x < 4 ? width - x : 4;
-            alignas(16) std::uint32_t sv[4] = {}, dv[4] = {};
+            std::uint32_t sv[4] = {}, dv[4] = {};
             for (std::int32_t k = 0; k < n; ++k) {
                 const std::uint8_t* p = s + static_cast<std::ptrdiff_t>(x + k) * SourceBytes;
                 sv[k] = load24(p) | (SourceBytes == 4 ? std::uint32_t{p[3]} << 24 : 0u);
                 dv[k] = load24(d + static_cast<std::ptrdiff_t>(x + k) * 3);
             }
-            const __m128i sl = _mm_load_si128(reinterpret_cast<const __m128i*>(sv));
+            const __m128i sl = lanes(sv);
             const __m128i tinted = lerpPixels(sl, c, ca, zero);
-            _mm_store_si128(reinterpret_cast<__m128i*>(dv),
-                            op(_mm_load_si128(reinterpret_cast<const __m128i*>(dv)), sl, tinted));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dv), op(lanes(dv), sl, tinted));
             for (std::int32_t k = 0; k < n; ++k) store24(d + static_cast<std::ptrdiff_t>(x + k) * 3, dv[k]);
         }
     }

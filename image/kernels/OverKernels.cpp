@@ -1,5 +1,7 @@
 #include "image/kernels/OverKernels.h"
 
+#include <cstring>
+
 #include "image/kernels/KernelArithmetic.h"
 
 #if defined(__SSE2__)

@@ -188,14 +188,13 @@ void scaleSimd(const ScaleArgs& a, Op op) {
         std::uint8_t* d = row(a.target, a.targetPitch, y);
         for (std::int32_t x = 0; x < a.width; x += 4) {
             const std::int32_t n = a.width - x < 4 ? a.width - x : 4;
-            alignas(16) std::uint32_t sv[4] = {}, dv[4] = {};
+            std::uint32_t sv[4] = {}, dv[4] = {};
             for (std::int32_t k = 0; k < n; ++k) {
                 sv[k] = filter.pixel(x + k);
                 std::memcpy(&dv[k], d + static_cast<std::ptrdiff_t>(x + k) * TargetBytes, TargetBytes);
             }
-            const __m128i r = op(_mm_load_si128(reinterpret_cast<const __m128i*>(dv)),
-                                 _mm_load_si128(reinterpret_cast<const __m128i*>(sv)));
-            _mm_store_si128(reinterpret_cast<__m128i*>(dv), r);
+            const __m128i r = op(lanes(dv), lanes(sv));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dv), r);
             for (std::int32_t k = 0; k < n; ++k)
                 writePixel<TargetBytes>(d + static_cast<std::ptrdiff_t>(x + k) * TargetBytes, dv[k]);
         }

@@ -30,6 +30,14 @@ inline void store24(std::uint8_t* p, std::uint32_t v) {
     p[2] = static_cast<std::uint8_t>(v >> 16);
 }
 
+// Four gathered 32-bit values as lanes. Built from registers rather than
+// loaded from the array the values were just stored to, which would stall on
+// store forwarding.
+inline __m128i lanes(const std::uint32_t (&v)[4]) {
+    return _mm_set_epi32(static_cast<int>(v[3]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                         static_cast<int>(v[0]));
+}
+
 // 16-bit lanes: d + ((s - d) * a >> 8), kept to the low byte.
 inline __m128i lerp16(__m128i d, __m128i s, __m128i a) {
     const __m128i step = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(s, d), a), 8);

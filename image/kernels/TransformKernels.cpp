@@ -104,14 +104,13 @@ void transformSimd(const TransformArgs& a, Op op) {
     transformRows<TargetBytes>(a, [&](std::uint8_t* d, std::int32_t count, std::int64_t u, std::int64_t v) {
         for (std::int32_t i = 0; i < count; i += 4) {
             const std::int32_t n = count - i < 4 ? count - i : 4;
-            alignas(16) std::uint32_t sv[4] = {}, dv[4] = {};
+            std::uint32_t sv[4] = {}, dv[4] = {};
             for (std::int32_t k = 0; k < n; ++k, u += a.dudx, v += a.dvdx) {
                 sv[k] = loadPixel<SourceBytes>(sample<SourceBytes>(a, u, v));
                 dv[k] = loadPixel<TargetBytes>(d + static_cast<std::ptrdiff_t>(i + k) * TargetBytes);
             }
-            const __m128i r = op(_mm_load_si128(reinterpret_cast<const __m128i*>(dv)),
-                                 _mm_load_si128(reinterpret_cast<const __m128i*>(sv)));
-            _mm_store_si128(reinterpret_cast<__m128i*>(dv), r);
+            const __m128i r = op(lanes(dv), lanes(sv));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dv), r);
             for (std::int32_t k = 0; k < n; ++k)
                 std::memcpy(d + static_cast<std::ptrdiff_t>(i + k) * TargetBytes, &dv[k], TargetBytes);
         }
