@@ -12,6 +12,7 @@
 
 #include "image/ColorARGB.h"
 #include "image/Image.h"
+#include "image/Matrix3x3.h"
 #include "image/blend/NoiseGenerator.h"
 
 namespace lumo::image {
@@ -96,6 +97,52 @@ public:
     void copyImageStretched(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t dw, std::int32_t dh,
                             std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh);
 
+    // The source rectangle (sx, sy, sw, sh) mapped by matrix (row vectors, from
+    // source to target drawing coordinates), each target pixel taking its
+    // nearest source sample; pixels whose sample falls outside are untouched.
+    void drawImageTransformed(const Image* source, const Matrix3x3& matrix, std::int32_t sx, std::int32_t sy,
+                              std::int32_t sw, std::int32_t sh, std::int32_t opacity);
+    void addImageTransformed(const Image* source, const Matrix3x3& matrix, std::int32_t sx, std::int32_t sy,
+                             std::int32_t sw, std::int32_t sh, std::int32_t opacity);
+
+    // Bilinear resampling of the source rectangle onto the target rectangle,
+    // both fractional; the pixels whose centres lie inside the target
+    // rectangle (and inside the mapped source) are drawn.
+    void drawImageScaled(const Image* source, double dx, double dy, double dw, double dh, double sx, double sy,
+                         double sw, double sh, std::int32_t opacity);
+
+    // Each target pixel of (dx, dy, w, h) becomes the sum of the source window
+    // (sx, sy, sw, sh) over (2 rx + 1) x (2 ry + 1) pixels around its aligned
+    // source position (ox, oy for the first pixel), divided by the divisor
+    // and limited to 255. A window outside the source clears the rectangle.
+    void boxBlur(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t w, std::int32_t h,
+                 std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh, std::int32_t ox, std::int32_t oy,
+                 std::int32_t rx, std::int32_t ry, std::int32_t divisor);
+    // Hue 0..1535 (taken modulo 1536), saturation 0..2560 (256 unchanged),
+    // lightness -256..256; the identity is copyImageAlpha.
+    void adjustHsl(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
+                   std::int32_t w, std::int32_t h, std::int32_t hue, std::int32_t saturation, std::int32_t lightness);
+    // As adjustHsl with saturation 0..256 and no identity shortcut.
+    void colorize(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
+                  std::int32_t w, std::int32_t h, std::int32_t hue, std::int32_t saturation, std::int32_t lightness);
+    // The monochrome tint of the adjustments: each pixel's grey level
+    // (B + 4 G + 2 R) / 7 times each channel of the colour (0x00RRGGBB; alpha
+    // ignored), 255 counting as 256.
+    void applyToneTable(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
+                        std::int32_t w, std::int32_t h, ColorARGB color);
+
+    // Copies the source into a 32-bit target with each row shifted along x by
+    // trunc(sin(2 pi row / period + phase degrees) * amplitude); every pixel
+    // of the band of columns [bandX, bandX + bandWidth) in the rows drawn is
+    // rewritten, with 0 where no source pixel lands.
+    void drawHorizontalWave(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
+                            std::int32_t w, std::int32_t h, std::int32_t amplitude, std::int32_t period,
+                            std::int32_t phase, std::int32_t bandX, std::int32_t bandWidth);
+    // The same with rows and columns exchanged (a band of rows).
+    void drawVerticalWave(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
+                          std::int32_t w, std::int32_t h, std::int32_t amplitude, std::int32_t period,
+                          std::int32_t phase, std::int32_t bandY, std::int32_t bandHeight);
+
     // A as the first source, B as the second: ratio 0 shows A, 255 B. The
     // rectangle is cut to the clip rectangle and to both sources.
     void drawImagesCrossFade(const Image* first, const Image* second, std::int32_t dx, std::int32_t dy,
@@ -169,6 +216,9 @@ protected:
     // rectangle and the source.
     void copyScaleAlphaRaw(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
                            std::int32_t w, std::int32_t h, std::int32_t opacity);
+    void waveImpl(bool horizontal, const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx,
+                  std::int32_t sy, std::int32_t w, std::int32_t h, std::int32_t amplitude, std::int32_t period,
+                  std::int32_t phase, std::int32_t band, std::int32_t bandLength);
     void copyMaskedImpl(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
                         std::int32_t w, std::int32_t h, const Image* mask, std::int32_t opacity, std::int32_t mx,
                         std::int32_t my, std::int32_t length, const std::uint8_t* table);

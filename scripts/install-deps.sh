@@ -23,6 +23,10 @@ packages=(
   libsdl2-dev libx11-dev gettext
   # the save-file dialog
   libgtk-3-dev
+  # glyphs: FreeType rendering, fontconfig matching, HarfBuzz vertical forms;
+  # the IPA fonts stand in for the Japanese Windows faces, hb-shape cross-checks
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libharfbuzz-bin
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   # a real window for the window checks
   xvfb xauth x11-utils xdotool xclip
 )

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "image/ColorARGB.h"
+#include "image/TransformBlitSetup.h"
 
 namespace lumo::image {
 
@@ -45,6 +46,40 @@ struct StretchParams {
     std::int32_t sx = 0, sy = 0, sw = 0, sh = 0;
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;
     std::int32_t opacity = 255;
+};
+
+// Affine transformed draws: the prepared, valid set-up (target area and
+// source stepping) of TransformBlitSetup.
+struct TransformParams {
+    ImageBitmap* target = nullptr;
+    const Image* source = nullptr;
+    TransformBlitSetup setup;
+    std::int32_t opacity = 255;
+};
+
+// Bilinear scaling: the unclipped mapping of the source rectangle onto the
+// target rectangle in doubles, and the clipped target edges (columns left ..
+// right - 1 and rows top .. bottom - 1 are drawn).
+struct ScaledParams {
+    ImageBitmap* target = nullptr;
+    const Image* source = nullptr;
+    double dx = 0, dy = 0, dw = 0, dh = 0;
+    double sx = 0, sy = 0, sw = 0, sh = 0;
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    std::int32_t opacity = 255;
+};
+
+// Box blur: the target rectangle, the source window read (not empty), the
+// source position (ax, ay) aligned with the target rectangle's first pixel,
+// the radii and the divisor (at least 1).
+struct BoxBlurParams {
+    ImageBitmap* target = nullptr;
+    const Image* source = nullptr;
+    std::int32_t dx = 0, dy = 0, dw = 0, dh = 0;
+    std::int32_t sx = 0, sy = 0, sw = 0, sh = 0;
+    std::int32_t ax = 0, ay = 0;
+    std::int32_t rx = 0, ry = 0;
+    std::int32_t divisor = 1;
 };
 
 // Two sources A and B of the same size mixed into the target rectangle; ratio

@@ -14,6 +14,7 @@
 #include "image/kernels/CrossFadeKernels.h"
 #include "image/kernels/OverKernels.h"
 #include "image/kernels/StretchKernels.h"
+#include "image/kernels/TransformKernels.h"
 
 namespace lumo::image {
 namespace {
@@ -25,6 +26,8 @@ constexpr std::int8_t RGB = kImageTypeBRGB, ARGB = kImageTypeBARGB, BI = kImageT
 constexpr OpacityClass OPAQUE = OpacityClass::Opaque, TRANSLUCENT = OpacityClass::Translucent,
                        NOTHING = OpacityClass::Nothing;
 constexpr RowFormat RA = RowFormat::Argb, RR = RowFormat::Rgb, RB = RowFormat::Bs;
+constexpr SampleFormat SA = SampleFormat::Argb, SR = SampleFormat::Rgb, SB = SampleFormat::Bs;
+constexpr SampleOp DRAWN = SampleOp::Draw, ADDED = SampleOp::Add;
 constexpr RowFamily DRAW = RowFamily::Draw, ADD = RowFamily::Add, ALPHA = RowFamily::CopyAlpha;
 
 using B = DrawRow<BlitParams>;
@@ -89,12 +92,10 @@ constexpr B kBlitRows[] = {
     {Op::CopyScaleAlpha, ARGB, RGB, NO, TRANSLUCENT, nullptr, nullptr, rowKernel<ALPHA, RA, RR, true>},
     {Op::CopyScaleAlpha, ARGB, BS, NO, OPAQUE, nullptr, nullptr, rowKernel<ALPHA, RA, RB, false>},
     {Op::CopyScaleAlpha, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, rowKernel<ALPHA, RA, RB, true>},
-    {Op::CopyScaleAlpha, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 3>,
-     copyRows<kernelCopyBytes, 3>},
+    {Op::CopyScaleAlpha, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 3>, copyRows<kernelCopyBytes, 3>},
     {Op::CopyScaleAlpha, RGB, RGB, NO, TRANSLUCENT, nullptr, copyRows<kernelCopyBytesMmx, 3>,
      copyRows<kernelCopyBytes, 3>},
-    {Op::CopyScaleAlpha, RGB, RGB, NO, NOTHING, nullptr, copyRows<kernelCopyBytesMmx, 3>,
-     copyRows<kernelCopyBytes, 3>},
+    {Op::CopyScaleAlpha, RGB, RGB, NO, NOTHING, nullptr, copyRows<kernelCopyBytesMmx, 3>, copyRows<kernelCopyBytes, 3>},
     {Op::CopyScaleAlpha, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
     {Op::CopyScaleAlpha, RGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
     {Op::CopyScaleAlpha, RGB, ARGB, NO, NOTHING, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
@@ -119,19 +120,139 @@ using S = DrawRow<StretchParams>;
 
 constexpr S kStretchRows[] = {
     // drawImageStretched
+    {Op::Stretch, ARGB, ARGB, NO, OPAQUE, nullptr, stretch<kernelStretchArgbArgbMmx>, stretchPortable<DRAWN, SA, SA>},
+    {Op::Stretch, ARGB, ARGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchArgbArgbOpacityMmx>,
+     stretchPortable<DRAWN, SA, SA>},
+    {Op::Stretch, ARGB, RGB, NO, OPAQUE, nullptr, stretch<kernelStretchArgbRgb>, stretchPortable<DRAWN, SA, SR>},
+    {Op::Stretch, ARGB, RGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchArgbRgbOpacityMmx>,
+     stretchPortable<DRAWN, SA, SR>},
+    {Op::Stretch, ARGB, BS, NO, OPAQUE, nullptr, nullptr, stretchPortable<DRAWN, SA, SB>},
+    {Op::Stretch, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<DRAWN, SA, SB>},
     {Op::Stretch, RGB, RGB, NO, OPAQUE, nullptr, nullptr, stretch<kernelStretchRgbRgb>},
     {Op::Stretch, RGB, RGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchRgbRgbOpacityMmx>,
      stretchOpacity<kernelStretchRgbRgbOpacity>},
     {Op::Stretch, RGB, ARGB, NO, OPAQUE, nullptr, stretch<kernelStretchRgbArgbMmx>, stretch<kernelStretchRgbArgb>},
     {Op::Stretch, RGB, ARGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchRgbArgbOpacityMmx>,
      stretchOpacity<kernelStretchRgbArgbOpacity>},
-    {Op::Stretch, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, stretch<kernelStretchArgbRgb>},
+    {Op::Stretch, RGB, BS, NO, OPAQUE, nullptr, nullptr, stretchPortable<DRAWN, SR, SB>},
+    {Op::Stretch, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<DRAWN, SR, SB>},
 
-    // addImageStretched; the stretch ADD has no opaque form: 255 adds s * 255 >> 8
-    {Op::AddStretch, RGB, RGB, NO, OPAQUE, nullptr, stretchOpacity<kernelStretchAddRgbMmx>,
-     stretchOpacity<kernelStretchAddRgb>},
+    // addImageStretched; the 24-bit pair's ADD kernel has no opaque form, so
+    // the opaque class adds the source whole on both paths
+    {Op::AddStretch, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SA, SA>},
+    {Op::AddStretch, ARGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<ADDED, SA, SA>},
+    {Op::AddStretch, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SA, SR>},
+    {Op::AddStretch, ARGB, RGB, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<ADDED, SA, SR>},
+    {Op::AddStretch, ARGB, BS, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SA, SB>},
+    {Op::AddStretch, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<ADDED, SA, SB>},
+    {Op::AddStretch, RGB, RGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SR, SR>},
     {Op::AddStretch, RGB, RGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchAddRgbMmx>,
      stretchOpacity<kernelStretchAddRgb>},
+    {Op::AddStretch, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SR, SA>},
+    {Op::AddStretch, RGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<ADDED, SR, SA>},
+    {Op::AddStretch, RGB, BS, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SR, SB>},
+    {Op::AddStretch, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<ADDED, SR, SB>},
+
+    // copyImageStretched: the area average when shrinking both ways, else nearest
+    {Op::CopyStretch, RGB, RGB, NO, OPAQUE, nullptr, nullptr, copyStretchedRgb},
+};
+
+using T = DrawRow<TransformParams>;
+
+constexpr T kTransformRows[] = {
+    // drawImageTransformed: the nearest sample composed as drawImage composes
+    {Op::Transform, ARGB, ARGB, NO, OPAQUE, nullptr, transform<kernelTransformArgbArgbMmx>,
+     transformPortable<DRAWN, SA, SA>},
+    {Op::Transform, ARGB, ARGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformArgbArgbOpacityMmx>,
+     transformPortable<DRAWN, SA, SA>},
+    {Op::Transform, ARGB, RGB, NO, OPAQUE, nullptr, transform<kernelTransformArgbRgb>,
+     transformPortable<DRAWN, SA, SR>},
+    {Op::Transform, ARGB, RGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformArgbRgbOpacityMmx>,
+     transformPortable<DRAWN, SA, SR>},
+    {Op::Transform, ARGB, BS, NO, OPAQUE, nullptr, nullptr, transformPortable<DRAWN, SA, SB>},
+    {Op::Transform, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, transformPortable<DRAWN, SA, SB>},
+    {Op::Transform, RGB, RGB, NO, OPAQUE, nullptr, transform<kernelTransformRgbRgb>, transformPortable<DRAWN, SR, SR>},
+    {Op::Transform, RGB, RGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformRgbRgbOpacityMmx>,
+     transformPortable<DRAWN, SR, SR>},
+    {Op::Transform, RGB, ARGB, NO, OPAQUE, nullptr, transform<kernelTransformRgbArgbMmx>,
+     transformPortable<DRAWN, SR, SA>},
+    {Op::Transform, RGB, ARGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformRgbArgbOpacityMmx>,
+     transformPortable<DRAWN, SR, SA>},
+    {Op::Transform, RGB, BS, NO, OPAQUE, nullptr, nullptr, transformPortable<DRAWN, SR, SB>},
+    {Op::Transform, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, transformPortable<DRAWN, SR, SB>},
+
+    // addImageTransformed: portable only
+    {Op::AddTransform, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, transformPortable<ADDED, SA, SA>},
+    {Op::AddTransform, ARGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, transformPortable<ADDED, SA, SA>},
+    {Op::AddTransform, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, transformPortable<ADDED, SA, SR>},
+    {Op::AddTransform, ARGB, RGB, NO, TRANSLUCENT, nullptr, nullptr, transformPortable<ADDED, SA, SR>},
+    {Op::AddTransform, ARGB, BS, NO, OPAQUE, nullptr, nullptr, transformPortable<ADDED, SA, SB>},
+    {Op::AddTransform, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, transformPortable<ADDED, SA, SB>},
+    {Op::AddTransform, RGB, RGB, NO, OPAQUE, nullptr, nullptr, transformPortable<ADDED, SR, SR>},
+    {Op::AddTransform, RGB, RGB, NO, TRANSLUCENT, nullptr, nullptr, transformPortable<ADDED, SR, SR>},
+    {Op::AddTransform, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, transformPortable<ADDED, SR, SA>},
+    {Op::AddTransform, RGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, transformPortable<ADDED, SR, SA>},
+    {Op::AddTransform, RGB, BS, NO, OPAQUE, nullptr, nullptr, transformPortable<ADDED, SR, SB>},
+    {Op::AddTransform, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, transformPortable<ADDED, SR, SB>},
+};
+
+using Sc = DrawRow<ScaledParams>;
+
+constexpr Sc kScaledRows[] = {
+    // drawImageScaled: SIMD kernels over coordinate tables, else the portable resampler
+    {Op::Scaled, ARGB, ARGB, NO, OPAQUE, nullptr, scale<kernelScaleArgbArgbMmx>, scalePortable<SA, SA>},
+    {Op::Scaled, ARGB, ARGB, NO, TRANSLUCENT, nullptr, scaleOpacity<kernelScaleArgbArgbOpacityMmx>,
+     scalePortable<SA, SA>},
+    {Op::Scaled, ARGB, RGB, NO, OPAQUE, nullptr, scale<kernelScaleArgbRgb>, scalePortable<SA, SR>},
+    {Op::Scaled, ARGB, RGB, NO, TRANSLUCENT, nullptr, scaleOpacity<kernelScaleArgbRgbOpacityMmx>,
+     scalePortable<SA, SR>},
+    {Op::Scaled, ARGB, BS, NO, OPAQUE, nullptr, nullptr, scalePortable<SA, SB>},
+    {Op::Scaled, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, scalePortable<SA, SB>},
+    {Op::Scaled, RGB, RGB, NO, OPAQUE, nullptr, scale<kernelScaleRgbRgbMmx, kernelScaleRgbRgbBufferedMmx>,
+     scalePortable<SR, SR>},
+    {Op::Scaled, RGB, RGB, NO, TRANSLUCENT, nullptr,
+     scaleOpacity<kernelScaleRgbRgbOpacityMmx, kernelScaleRgbRgbOpacityBufferedMmx>, scalePortable<SR, SR>},
+    {Op::Scaled, RGB, ARGB, NO, OPAQUE, nullptr, scale<kernelScaleRgbArgbMmx, kernelScaleRgbArgbBufferedMmx>,
+     scalePortable<SR, SA>},
+    {Op::Scaled, RGB, ARGB, NO, TRANSLUCENT, nullptr,
+     scaleOpacity<kernelScaleRgbArgbOpacityMmx, kernelScaleRgbArgbOpacityBufferedMmx>, scalePortable<SR, SA>},
+    {Op::Scaled, RGB, BS, NO, OPAQUE, nullptr, nullptr, scalePortable<SR, SB>},
+    {Op::Scaled, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, scalePortable<SR, SB>},
+};
+
+using Bb = DrawRow<BoxBlurParams>;
+
+constexpr Bb kBoxBlurRows[] = {
+    {Op::BoxBlur, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, blur<SA, SA>},
+    {Op::BoxBlur, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, blur<SA, SR>},
+    {Op::BoxBlur, RGB, RGB, NO, OPAQUE, nullptr, nullptr, blur<SR, SR>},
+    {Op::BoxBlur, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, blur<SR, SA>},
+    {Op::BoxBlur, BS, BS, NO, OPAQUE, nullptr, nullptr, blur<SB, SB>},
+};
+
+using H = DrawRow<HslParams>;
+
+constexpr H kHslRows[] = {
+    {Op::AdjustHsl, RGB, RGB, NO, OPAQUE, nullptr, nullptr, hsl<adjustHslRgb>},
+    {Op::AdjustHsl, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, hsl<adjustHslArgb>},
+    {Op::Colorize, RGB, RGB, NO, OPAQUE, nullptr, colorizeRgbMmx, hsl<colorizeRgb>},
+    {Op::Colorize, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, hsl<colorizeArgb>},
+};
+
+using M = DrawRow<MonochromeParams>;
+
+constexpr M kMonochromeRows[] = {
+    {Op::TintMonochrome, RGB, RGB, NO, OPAQUE, nullptr, tintMonochromeRgbMmx, monochrome<tintMonochromeRgb>},
+    {Op::TintMonochrome, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, monochrome<tintMonochromeArgb>},
+};
+
+using W = DrawRow<WaveParams>;
+
+constexpr W kWaveRows[] = {
+    {Op::HorizontalWave, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, wave<waveRowsArgb>},
+    {Op::HorizontalWave, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, wave<waveRowsRgb>},
+    {Op::VerticalWave, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, wave<waveColumnsArgb>},
+    {Op::VerticalWave, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, wave<waveColumnsRgb>},
 };
 
 using C = DrawRow<CrossFadeParams>;
@@ -188,6 +309,7 @@ OpacityClass classOf(DrawOp op, std::int32_t opacity) {
         case DrawOp::ThresholdRamp:
         case DrawOp::CopyMasked:
         case DrawOp::CrossFadeMasked:
+        case DrawOp::CopyStretch:
             return OpacityClass::Opaque;
         case DrawOp::CrossFade:
         case DrawOp::CopyCrossFade:
@@ -199,32 +321,94 @@ OpacityClass classOf(DrawOp op, std::int32_t opacity) {
 
 }  // namespace
 
-std::span<const DrawRow<BlitParams>> blitRows() { return kBlitRows; }
-std::span<const DrawRow<StretchParams>> stretchRows() { return kStretchRows; }
-std::span<const DrawRow<CrossFadeParams>> crossFadeRows() { return kCrossFadeRows; }
+std::span<const DrawRow<BlitParams>> blitTable() {
+    return kBlitRows;
+}
+std::span<const DrawRow<StretchParams>> stretchTable() {
+    return kStretchRows;
+}
+std::span<const DrawRow<CrossFadeParams>> crossFadeTable() {
+    return kCrossFadeRows;
+}
+std::span<const DrawRow<TransformParams>> transformTable() {
+    return kTransformRows;
+}
+std::span<const DrawRow<ScaledParams>> scaledTable() {
+    return kScaledRows;
+}
+std::span<const DrawRow<BoxBlurParams>> boxBlurTable() {
+    return kBoxBlurRows;
+}
+std::span<const DrawRow<HslParams>> hslTable() {
+    return kHslRows;
+}
+std::span<const DrawRow<MonochromeParams>> monochromeTable() {
+    return kMonochromeRows;
+}
+std::span<const DrawRow<WaveParams>> waveTable() {
+    return kWaveRows;
+}
 
 void dispatchBlit(DrawOp op, const BlitParams& p) {
     if (p.target == nullptr || p.source == nullptr) return;
-    run(findRow(blitRows(), op, p.target->getType(), p.source->getType(), kNoFormat, classOf(op, p.opacity)), p);
+    run(findRow(blitTable(), op, p.target->getType(), p.source->getType(), kNoFormat, classOf(op, p.opacity)), p);
 }
 
 void dispatchStretch(DrawOp op, const StretchParams& p) {
     if (p.target == nullptr || p.source == nullptr) return;
-    run(findRow(stretchRows(), op, p.target->getType(), p.source->getType(), kNoFormat, classOf(op, p.opacity)), p);
+    run(findRow(stretchTable(), op, p.target->getType(), p.source->getType(), kNoFormat, classOf(op, p.opacity)), p);
 }
 
 void dispatchCrossFade(DrawOp op, const CrossFadeParams& p) {
     if (p.target == nullptr || p.first == nullptr || p.second == nullptr) return;
     if (op == DrawOp::CrossFadeMasked && p.mask == nullptr) return;
-    run(findRow(crossFadeRows(), op, p.target->getType(), p.first->getType(), p.second->getType(),
+    run(findRow(crossFadeTable(), op, p.target->getType(), p.first->getType(), p.second->getType(),
                 classOf(op, p.ratio)),
         p);
 }
 
+void dispatchTransform(DrawOp op, const TransformParams& p) {
+    if (p.target == nullptr || p.source == nullptr || !p.setup.valid) return;
+    run(findRow(transformTable(), op, p.target->getType(), p.source->getType(), kNoFormat, classOf(op, p.opacity)), p);
+}
+
+// The operations below have one class each: their records carry no opacity,
+// or, for the scaled draw, the class of its opacity.
+void dispatchScaled(DrawOp op, const ScaledParams& p) {
+    if (p.target == nullptr || p.source == nullptr) return;
+    run(findRow(scaledTable(), op, p.target->getType(), p.source->getType(), kNoFormat, classOf(op, p.opacity)), p);
+}
+
+void dispatchBoxBlur(DrawOp op, const BoxBlurParams& p) {
+    if (p.target == nullptr || p.source == nullptr) return;
+    run(findRow(boxBlurTable(), op, p.target->getType(), p.source->getType(), kNoFormat, OpacityClass::Opaque), p);
+}
+
+void dispatchHsl(DrawOp op, const HslParams& p) {
+    if (p.target == nullptr || p.source == nullptr) return;
+    run(findRow(hslTable(), op, p.target->getType(), p.source->getType(), kNoFormat, OpacityClass::Opaque), p);
+}
+
+void dispatchMonochrome(DrawOp op, const MonochromeParams& p) {
+    if (p.target == nullptr || p.source == nullptr) return;
+    run(findRow(monochromeTable(), op, p.target->getType(), p.source->getType(), kNoFormat, OpacityClass::Opaque), p);
+}
+
+void dispatchWave(DrawOp op, const WaveParams& p) {
+    if (p.target == nullptr || p.source == nullptr) return;
+    run(findRow(waveTable(), op, p.target->getType(), p.source->getType(), kNoFormat, OpacityClass::Opaque), p);
+}
+
 bool isDrawServed(DrawOp op, std::int32_t target, std::int32_t source, std::int32_t second, OpacityClass opacity) {
-    return findRow(blitRows(), op, target, source, second, opacity) != nullptr ||
-           findRow(stretchRows(), op, target, source, second, opacity) != nullptr ||
-           findRow(crossFadeRows(), op, target, source, second, opacity) != nullptr;
+    return findRow(blitTable(), op, target, source, second, opacity) != nullptr ||
+           findRow(stretchTable(), op, target, source, second, opacity) != nullptr ||
+           findRow(crossFadeTable(), op, target, source, second, opacity) != nullptr ||
+           findRow(transformTable(), op, target, source, second, opacity) != nullptr ||
+           findRow(scaledTable(), op, target, source, second, opacity) != nullptr ||
+           findRow(boxBlurTable(), op, target, source, second, opacity) != nullptr ||
+           findRow(hslTable(), op, target, source, second, opacity) != nullptr ||
+           findRow(monochromeTable(), op, target, source, second, opacity) != nullptr ||
+           findRow(waveTable(), op, target, source, second, opacity) != nullptr;
 }
 
 }  // namespace lumo::image

@@ -8,6 +8,11 @@
 
 #include "tests/support/TempDir.h"
 
+// fontconfig keeps a block of its configuration, loaded on first use, until
+// the process ends, with no pointer the leak checker can see; fonts reach
+// fontconfig from every test that opens one.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
