@@ -19,4 +19,8 @@ private:
     std::string message_;
 };
 
+// Out of line and cold, so that the checks in the instruction handlers stay
+// small enough to inline.
+[[noreturn, gnu::cold]] void raise(const char* message);
+
 }  // namespace ystvm

@@ -1,0 +1,175 @@
+// The scenario machine against Lua 5.4 on the same two programs, in one run:
+// an integer loop of 10^8 iterations (sum the counter, count down, test, jump
+// back) and the recursive fib(30). The "per_loop" and "per_call" counters give
+// the time of one loop iteration and of one call of fib.
+
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "scenario/vm/Executor.h"
+#include "tests/support/VmAssembler.h"
+
+namespace {
+
+constexpr std::int64_t kLoopCount = 100'000'000;
+constexpr std::int64_t kFibResult = 832040;
+constexpr double kFibCalls = 2692537;  // calls of fib made by fib(30)
+
+// The sum 1 + 2 + ... + N, as the machine's wrapping int32 holds it.
+std::int32_t loopSum32() {
+    const std::uint64_t n = kLoopCount;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(n * (n + 1) / 2));
+}
+
+const char* const kVmLoop = R"(
+        PUSH_ZERO               ; s
+        PUSH_I32 100000000      ; i
+    loop:
+        PICK 1
+        PICK 1
+        ADD_I32
+        PUT 1                   ; s = s + i
+        PUSH_I8 1
+        SUB_I32                 ; i = i - 1
+        DUP
+        JUMP_IF_REL loop        ; while i ~= 0
+        POP
+        HALT
+)";
+
+const char* const kVmFib = R"(
+        PUSH_ZERO               ; result
+        PUSH_I8 30              ; n
+        CALL fib
+        POP
+        HALT
+    fib:
+        ENTER_FRAME
+        LOAD_LOCAL -2
+        PUSH_I8 2
+        LT_I32
+        JUMP_IF_REL small
+        PUSH_ZERO
+        LOAD_LOCAL -2
+        PUSH_I8 1
+        SUB_I32
+        CALL fib
+        POP
+        PUSH_ZERO
+        LOAD_LOCAL -2
+        PUSH_I8 2
+        SUB_I32
+        CALL fib
+        POP
+        ADD_I32
+        STORE_LOCAL -3
+        LEAVE_FRAME
+        RETURN
+    small:
+        LOAD_LOCAL -2
+        STORE_LOCAL -3
+        LEAVE_FRAME
+        RETURN
+)";
+
+const char* const kLuaLoop = R"(
+    local s, i = 0, 100000000
+    while i ~= 0 do
+        s = s + i
+        i = i - 1
+    end
+    return s
+)";
+
+// Lua's own counting loop, for reference: one instruction fewer per iteration.
+const char* const kLuaForLoop = R"(
+    local s = 0
+    for i = 1, 100000000 do
+        s = s + i
+    end
+    return s
+)";
+
+const char* const kLuaFib = R"(
+    local function fib(n)
+        if n < 2 then return n end
+        return fib(n - 1) + fib(n - 2)
+    end
+    return fib(30)
+)";
+
+void runVm(benchmark::State& state, const char* source, std::int64_t expected) {
+    const std::vector<std::uint8_t> code = velmarin::test::assembleVm(source);
+    auto types = std::make_shared<ystvm::TypeManager>();
+    for (auto _ : state) {
+        ystvm::Executor executor(nullptr, code.data(), static_cast<std::uint32_t>(code.size()), 0, types, nullptr);
+        if (!executor.run() || executor.resultInt32() != expected) {
+            state.SkipWithError("wrong result");
+            return;
+        }
+    }
+}
+
+void runLua(benchmark::State& state, const char* source, std::int64_t expected) {
+    std::unique_ptr<lua_State, void (*)(lua_State*)> lua(luaL_newstate(), lua_close);
+    if (luaL_loadstring(lua.get(), source) != LUA_OK) {
+        state.SkipWithError("Lua chunk does not compile");
+        return;
+    }
+    for (auto _ : state) {
+        lua_pushvalue(lua.get(), -1);
+        if (lua_pcall(lua.get(), 0, 1, 0) != LUA_OK || lua_tointeger(lua.get(), -1) != expected) {
+            state.SkipWithError("wrong result");
+            return;
+        }
+        lua_pop(lua.get(), 1);
+    }
+}
+
+void perLoop(benchmark::State& state) {
+    state.counters["per_loop"] = benchmark::Counter(static_cast<double>(kLoopCount) * state.iterations(),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void perCall(benchmark::State& state) {
+    state.counters["per_call"] =
+        benchmark::Counter(kFibCalls * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_VmIntegerLoop(benchmark::State& state) {
+    runVm(state, kVmLoop, loopSum32());
+    perLoop(state);
+}
+
+void BM_LuaIntegerLoop(benchmark::State& state) {
+    runLua(state, kLuaLoop, kLoopCount * (kLoopCount + 1) / 2);
+    perLoop(state);
+}
+
+void BM_LuaForLoop(benchmark::State& state) {
+    runLua(state, kLuaForLoop, kLoopCount * (kLoopCount + 1) / 2);
+    perLoop(state);
+}
+
+void BM_VmFib30(benchmark::State& state) {
+    runVm(state, kVmFib, kFibResult);
+    perCall(state);
+}
+
+void BM_LuaFib30(benchmark::State& state) {
+    runLua(state, kLuaFib, kFibResult);
+    perCall(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_VmIntegerLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaIntegerLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaForLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VmFib30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaFib30)->Unit(benchmark::kMillisecond);

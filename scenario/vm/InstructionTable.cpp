@@ -1,0 +1,17 @@
+#include "scenario/vm/InstructionTable.h"
+
+namespace ystvm {
+
+const InstructionDef* findInstruction(std::uint8_t opcode) {
+    for (const InstructionDef& def : kInstructionSet)
+        if (def.opcode == opcode) return &def;
+    return nullptr;
+}
+
+const InstructionDef* findInstruction(std::string_view mnemonic) {
+    for (const InstructionDef& def : kInstructionSet)
+        if (mnemonic == def.mnemonic) return &def;
+    return nullptr;
+}
+
+}  // namespace ystvm

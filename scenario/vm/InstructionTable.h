@@ -1,0 +1,249 @@
+#pragma once
+// The instruction set, one line per opcode: number, mnemonic, operands and
+// handler. The dispatch table of the run loop is built from it, and so are the
+// test assembler's and any disassembler's views of the code.
+//
+// Operand letters, in the order the operands follow the opcode byte:
+//   b B  int8, uint8          h H  int16, uint16
+//   i I  int32, uint32        q Q  int64, uint64
+//   f d  float32, float64
+//   T    uint32 code position
+//   R    int32 code offset, counted from the position after it
+//   *    (last) value bytes laid out by the type the operands name
+//
+// An assigned line whose handler is op::invalidOpcode is an instruction not
+// built yet: its opcode fails as an invalid one until it is.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "scenario/vm/ArithmeticInstructions.h"
+#include "scenario/vm/ConstantInstructions.h"
+#include "scenario/vm/ControlInstructions.h"
+#include "scenario/vm/ExecutionContext.h"
+#include "scenario/vm/ReferenceInstructions.h"
+#include "scenario/vm/StackInstructions.h"
+
+namespace ystvm {
+
+using Handler = void (*)(ExecutionContext&);
+
+struct InstructionDef {
+    std::uint8_t opcode;
+    const char* mnemonic;
+    const char* operands;
+    Handler handler;
+};
+
+// Opcodes sharing a handler behave identically: RETURN is JUMP_INDIRECT, and
+// the unsigned forms of the 32- and 64-bit immediates and loads are the same
+// bytes as the signed ones.
+inline constexpr InstructionDef kInstructionSet[] = {
+    {0x08, "JUMP", "T", op::jump},
+    {0x09, "JUMP_REL", "R", op::jumpRel},
+    {0x0A, "JUMP_INDIRECT", "", op::jumpIndirect},
+    {0x0B, "JUMP_IF", "T", op::jumpIf},
+    {0x0C, "JUMP_IF_REL", "R", op::jumpIfRel},
+    {0x0D, "JUMP_IF_INDIRECT", "", op::jumpIfIndirect},
+    {0x0E, "CALL", "T", op::call},
+    {0x0F, "CALL_REL", "R", op::callRel},
+    {0x10, "CALL_INDIRECT", "", op::callIndirect},
+    {0x11, "RETURN", "", op::jumpIndirect},
+    {0x12, "PUSH_CODE_REL", "R", op::pushCodeRel},
+    {0x13, "PUSH_I8", "b", op::pushI8},
+    {0x14, "PUSH_I16", "h", op::pushI16},
+    {0x15, "PUSH_I32", "i", op::pushI32},
+    {0x16, "PUSH_I64", "q", op::pushI64},
+    {0x17, "PUSH_U8", "B", op::pushU8},
+    {0x18, "PUSH_U16", "H", op::pushU16},
+    {0x19, "PUSH_U32", "I", op::pushI32},
+    {0x1A, "PUSH_U64", "Q", op::pushI64},
+    {0x1B, "PUSH_F32", "f", op::pushF32},
+    {0x1C, "PUSH_F64", "d", op::pushF64},
+    {0x1D, "PUSH_CONST", "I*", op::invalidOpcode},
+    {0x1E, "PUSH_ARRAY_CONST", "II*", op::invalidOpcode},
+    {0x20, "NEW", "I", op::invalidOpcode},
+    {0x21, "CLONE", "", op::invalidOpcode},
+    {0x23, "REF_OBJECT", "", op::invalidOpcode},
+    {0x24, "REF_MEMBER", "", op::refMember},
+    {0x25, "REF_ITEM", "", op::invalidOpcode},
+    {0x26, "REF_ELEMENT", "", op::refElement},
+    {0x28, "PUSH_NULL", "", op::invalidOpcode},
+    {0x29, "PUSH_PRESET", "B", op::invalidOpcode},
+    {0x2A, "REF_PRESET", "B", op::refPreset},
+    {0x30, "LOAD_I8", "", op::invalidOpcode},
+    {0x31, "LOAD_I16", "", op::invalidOpcode},
+    {0x32, "LOAD_I32", "", op::invalidOpcode},
+    {0x33, "LOAD_I64", "", op::invalidOpcode},
+    {0x34, "LOAD_U8", "", op::invalidOpcode},
+    {0x35, "LOAD_U16", "", op::invalidOpcode},
+    {0x36, "LOAD_U32", "", op::invalidOpcode},
+    {0x37, "LOAD_U64", "", op::invalidOpcode},
+    {0x38, "LOAD_F32", "", op::invalidOpcode},
+    {0x39, "LOAD_F64", "", op::invalidOpcode},
+    {0x3A, "LOAD_OBJECT", "", op::invalidOpcode},
+    {0x3B, "LOAD_REF", "", op::invalidOpcode},
+    {0x3C, "STORE_I8", "", op::invalidOpcode},
+    {0x3D, "STORE_I16", "", op::invalidOpcode},
+    {0x3E, "STORE_I32", "", op::invalidOpcode},
+    {0x3F, "STORE_I64", "", op::storeI64},
+    {0x40, "STORE_F32", "", op::invalidOpcode},
+    {0x41, "STORE_F64", "", op::invalidOpcode},
+    {0x42, "STORE_OBJECT", "", op::invalidOpcode},
+    {0x43, "STORE_REF", "", op::invalidOpcode},
+    {0x44, "STORE_VALUE", "", op::invalidOpcode},
+    {0x50, "DUP", "", op::dup},
+    {0x51, "SWAP", "", op::swap},
+    {0x52, "POP", "", op::pop},
+    {0x53, "POP_N", "B", op::popN},
+    {0x54, "PUSH_ZERO", "", op::pushZero},
+    {0x55, "PUSH_ZEROS", "B", op::pushZeros},
+    {0x56, "ENTER_FRAME", "", op::enterFrame},
+    {0x57, "LEAVE_FRAME", "", op::leaveFrame},
+    {0x58, "LOAD_LOCAL", "b", op::loadLocal},
+    {0x59, "STORE_LOCAL", "b", op::storeLocal},
+    {0x5A, "NEW_ARRAY", "I", op::invalidOpcode},
+    {0x5B, "CONCAT_ARRAYS", "", op::invalidOpcode},
+    {0x5C, "RESIZE_ARRAY", "", op::invalidOpcode},
+    {0x5D, "COMPARE_ARRAYS", "", op::invalidOpcode},
+    {0x5E, "ARRAY_LENGTH", "", op::invalidOpcode},
+    {0x60, "PICK", "B", op::pick},
+    {0x61, "PUT", "B", op::put},
+    {0x62, "LOAD_SLOT", "", op::loadSlot},
+    {0x63, "STORE_SLOT", "", op::storeSlot},
+    {0x64, "PUSH_FRAME_BASE", "", op::pushFrameBase},
+    {0x65, "PUSH_DEPTH", "", op::pushDepth},
+    {0x70, "PUSH_CODE", "T", op::pushCode},
+    {0x71, "LOAD_CODE", "", op::invalidOpcode},
+    {0x72, "STORE_CODE", "", op::invalidOpcode},
+    {0x73, "ADD_CODE", "", op::invalidOpcode},
+    {0x74, "EQ_CODE", "", op::invalidOpcode},
+    {0x75, "NE_CODE", "", op::invalidOpcode},
+    {0x78, "NEW_REF", "I", op::invalidOpcode},
+    {0x79, "REF_MEMBER_AT", "B", op::invalidOpcode},
+    {0x7A, "PUSH_ARRAY_CONST_SHORT", "BB*", op::invalidOpcode},
+    {0x7B, "SET_MEMBER_FLAG", "B", op::invalidOpcode},
+    {0x80, "ADD_I32", "", op::addI32},
+    {0x81, "ADD_I64", "", op::invalidOpcode},
+    {0x82, "ADD_F32", "", op::invalidOpcode},
+    {0x83, "ADD_F64", "", op::invalidOpcode},
+    {0x84, "SUB_I32", "", op::subI32},
+    {0x85, "SUB_I64", "", op::invalidOpcode},
+    {0x86, "SUB_F32", "", op::invalidOpcode},
+    {0x87, "SUB_F64", "", op::invalidOpcode},
+    {0x88, "MUL_I32", "", op::invalidOpcode},
+    {0x89, "MUL_I64", "", op::invalidOpcode},
+    {0x8A, "MUL_F32", "", op::invalidOpcode},
+    {0x8B, "MUL_F64", "", op::invalidOpcode},
+    {0x8C, "DIV_I32", "", op::invalidOpcode},
+    {0x8D, "DIV_I64", "", op::invalidOpcode},
+    {0x8E, "DIV_F32", "", op::invalidOpcode},
+    {0x8F, "DIV_F64", "", op::invalidOpcode},
+    {0x90, "DIV_U32", "", op::invalidOpcode},
+    {0x91, "DIV_U64", "", op::invalidOpcode},
+    {0x92, "MOD_I32", "", op::invalidOpcode},
+    {0x93, "MOD_I64", "", op::invalidOpcode},
+    {0x94, "MOD_U32", "", op::invalidOpcode},
+    {0x95, "MOD_U64", "", op::invalidOpcode},
+    {0x96, "SAFE_DIV_I32", "", op::invalidOpcode},
+    {0x97, "SAFE_DIV_I64", "", op::invalidOpcode},
+    {0x98, "SAFE_DIV_U32", "", op::invalidOpcode},
+    {0x99, "SAFE_DIV_U64", "", op::invalidOpcode},
+    {0x9A, "SAFE_MOD_I32", "", op::invalidOpcode},
+    {0x9B, "SAFE_MOD_I64", "", op::invalidOpcode},
+    {0x9C, "SAFE_MOD_U32", "", op::invalidOpcode},
+    {0x9D, "SAFE_MOD_U64", "", op::invalidOpcode},
+    {0x9E, "AND_I32", "", op::invalidOpcode},
+    {0x9F, "AND_I64", "", op::invalidOpcode},
+    {0xA0, "OR_I32", "", op::invalidOpcode},
+    {0xA1, "OR_I64", "", op::invalidOpcode},
+    {0xA2, "XOR_I32", "", op::invalidOpcode},
+    {0xA3, "XOR_I64", "", op::invalidOpcode},
+    {0xA4, "SHL_I32", "", op::invalidOpcode},
+    {0xA5, "SHL_I64", "", op::invalidOpcode},
+    {0xA6, "SHR_I32", "", op::invalidOpcode},
+    {0xA7, "SHR_I64", "", op::invalidOpcode},
+    {0xA8, "SHR_U32", "", op::invalidOpcode},
+    {0xA9, "SHR_U64", "", op::invalidOpcode},
+    {0xAA, "EQ_I32", "", op::invalidOpcode},
+    {0xAB, "EQ_I64", "", op::invalidOpcode},
+    {0xAC, "EQ_F32", "", op::invalidOpcode},
+    {0xAD, "EQ_F64", "", op::invalidOpcode},
+    {0xAE, "EQ_OBJECT", "", op::invalidOpcode},
+    {0xAF, "EQ_REF", "", op::invalidOpcode},
+    {0xB0, "NE_I32", "", op::invalidOpcode},
+    {0xB1, "NE_I64", "", op::invalidOpcode},
+    {0xB2, "NE_F32", "", op::invalidOpcode},
+    {0xB3, "NE_F64", "", op::invalidOpcode},
+    {0xB4, "NE_OBJECT", "", op::invalidOpcode},
+    {0xB5, "NE_REF", "", op::invalidOpcode},
+    {0xB6, "LT_I32", "", op::ltI32},
+    {0xB7, "LT_I64", "", op::invalidOpcode},
+    {0xB8, "LT_F32", "", op::invalidOpcode},
+    {0xB9, "LT_F64", "", op::invalidOpcode},
+    {0xBA, "GT_I32", "", op::invalidOpcode},
+    {0xBB, "GT_I64", "", op::invalidOpcode},
+    {0xBC, "GT_F32", "", op::invalidOpcode},
+    {0xBD, "GT_F64", "", op::invalidOpcode},
+    {0xBE, "LE_I32", "", op::invalidOpcode},
+    {0xBF, "LE_I64", "", op::invalidOpcode},
+    {0xC0, "LE_F32", "", op::invalidOpcode},
+    {0xC1, "LE_F64", "", op::invalidOpcode},
+    {0xC2, "GE_I32", "", op::invalidOpcode},
+    {0xC3, "GE_I64", "", op::invalidOpcode},
+    {0xC4, "GE_F32", "", op::invalidOpcode},
+    {0xC5, "GE_F64", "", op::invalidOpcode},
+    {0xC8, "NEG_I32", "", op::invalidOpcode},
+    {0xC9, "NEG_I64", "", op::invalidOpcode},
+    {0xCA, "NEG_F32", "", op::invalidOpcode},
+    {0xCB, "NEG_F64", "", op::invalidOpcode},
+    {0xCC, "NOT_I32", "", op::invalidOpcode},
+    {0xCD, "NOT_I64", "", op::invalidOpcode},
+    {0xCE, "IS_ZERO_I32", "", op::invalidOpcode},
+    {0xCF, "IS_ZERO_I64", "", op::invalidOpcode},
+    {0xD0, "IS_ZERO_F32", "", op::invalidOpcode},
+    {0xD1, "IS_ZERO_F64", "", op::invalidOpcode},
+    {0xD2, "IS_ZERO_OBJECT", "", op::invalidOpcode},
+    {0xD3, "IS_ZERO_REF", "", op::invalidOpcode},
+    {0xD4, "IS_NONZERO_I32", "", op::invalidOpcode},
+    {0xD5, "IS_NONZERO_I64", "", op::invalidOpcode},
+    {0xD6, "IS_NONZERO_F32", "", op::invalidOpcode},
+    {0xD7, "IS_NONZERO_F64", "", op::invalidOpcode},
+    {0xD8, "IS_NONZERO_OBJECT", "", op::invalidOpcode},
+    {0xD9, "IS_NONZERO_REF", "", op::invalidOpcode},
+    {0xDA, "I64_TO_I32", "", op::invalidOpcode},
+    {0xDB, "F32_TO_I32", "", op::invalidOpcode},
+    {0xDC, "F64_TO_I32", "", op::invalidOpcode},
+    {0xDD, "I32_TO_I64", "", op::invalidOpcode},
+    {0xDE, "F32_TO_I64", "", op::invalidOpcode},
+    {0xDF, "F64_TO_I64", "", op::invalidOpcode},
+    {0xE0, "I32_TO_F32", "", op::invalidOpcode},
+    {0xE1, "I64_TO_F32", "", op::invalidOpcode},
+    {0xE2, "F64_TO_F32", "", op::invalidOpcode},
+    {0xE3, "I32_TO_F64", "", op::invalidOpcode},
+    {0xE4, "I64_TO_F64", "", op::invalidOpcode},
+    {0xE5, "F32_TO_F64", "", op::invalidOpcode},
+    {0xFE, "CALL_NATIVE", "BI", op::callNative},
+    {0xFF, "HALT", "", op::halt},
+};
+
+inline constexpr std::size_t kInstructionCount = sizeof kInstructionSet / sizeof kInstructionSet[0];
+
+// 256 handlers indexed by the opcode byte; op::invalidOpcode for every number
+// without an instruction.
+constexpr std::array<Handler, 256> makeHandlerTable() {
+    std::array<Handler, 256> table{};
+    for (Handler& handler : table) handler = op::invalidOpcode;
+    for (const InstructionDef& def : kInstructionSet) table[def.opcode] = def.handler;
+    return table;
+}
+
+inline constexpr std::array<Handler, 256> kHandlers = makeHandlerTable();
+
+// Null for an opcode number without an instruction.
+const InstructionDef* findInstruction(std::uint8_t opcode);
+// Null for an unknown mnemonic; upper case as in the table.
+const InstructionDef* findInstruction(std::string_view mnemonic);
+
+}  // namespace ystvm

@@ -1,0 +1,117 @@
+#pragma once
+// Runs assembled bytecode on an executor and describes what it left: the
+// stack as text, and the log line a fault wrote.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/log/Log.h"
+#include "platform/text/Utf8.h"
+#include "scenario/vm/Executor.h"
+#include "scenario/vm/TypeManager.h"
+#include "tests/support/VmAssembler.h"
+
+namespace vmtest {
+
+// The log's error entries, one line each (UTF-8), kept off the screen.
+class LogCapture : public lumo::log::Output {
+public:
+    static LogCapture& instance() {
+        static const std::shared_ptr<LogCapture> capture = [] {
+            auto c = std::make_shared<LogCapture>();
+            lumo::log::addOutput(u"VmTest", c, lumo::log::kLevelError);
+            lumo::log::setOutputLevel(u"MessageBox", 1);
+            lumo::log::setOutputLevel(u"DebugString", 1);
+            return c;
+        }();
+        return *capture;
+    }
+    void write(std::u16string_view, std::u16string_view text) override {
+        text_ += lumo::text::utf16ToUtf8(text) + "\n";
+    }
+    // What was written since the last take.
+    std::string take() { return std::exchange(text_, std::string()); }
+
+private:
+    std::string text_;
+};
+
+// Slots bottom to top, space-separated: 5 (int32), 5L (int64), 1.5f (float),
+// 1.5d (double), @12 (code address), obj / null (object), ref / nullref.
+inline std::string describeStack(const ystvm::ExecutionContext& ctx) {
+    std::string text;
+    for (std::uint32_t i = 0; i < ctx.count(); ++i) {
+        const ystvm::Slot& slot = ctx.slotAt(i);
+        if (!text.empty()) text += ' ';
+        switch (slot.tag) {
+        case ystvm::kTagInt32: text += std::to_string(slot.i32); break;
+        case ystvm::kTagInt64: text += std::to_string(slot.i64) + "L"; break;
+        case ystvm::kTagFloat: text += std::to_string(slot.f32) + "f"; break;
+        case ystvm::kTagDouble: text += std::to_string(slot.f64) + "d"; break;
+        case ystvm::kTagObject: text += slot.object ? "obj" : "null"; break;
+        case ystvm::kTagRef: text += slot.ref.object ? "ref" : "nullref"; break;
+        case ystvm::kTagCode: text += "@" + std::to_string(slot.code); break;
+        default: text += "?"; break;
+        }
+    }
+    return text;
+}
+
+class VmRun {
+public:
+    explicit VmRun(std::shared_ptr<ystvm::TypeManager> types = std::make_shared<ystvm::TypeManager>())
+        : types_(std::move(types)) {}
+
+    // Assembles `source` and makes a new executor at `start` (a label or "").
+    ystvm::Executor& load(std::string_view source, const std::string& start = "",
+                          tov::NativeFunctionManager* natives = nullptr, ystvm::PresetSource* variables = nullptr) {
+        velmarin::test::VmAssembler assembler;
+        assembler.add(source);
+        code_ = assembler.finish();
+        const std::uint32_t position = start.empty() ? 0 : assembler.labelPosition(start);
+        executor_ = std::make_unique<ystvm::Executor>(variables, code_.data(), static_cast<std::uint32_t>(code_.size()),
+                                                      position, types_, natives);
+        return *executor_;
+    }
+
+    // Runs the loaded executor, keeping what it logged.
+    bool run() {
+        LogCapture::instance().take();
+        const bool ok = executor_->run();
+        log_ = LogCapture::instance().take();
+        return ok;
+    }
+
+    // Loads and runs; "error: <message>" when the run failed (and the stack
+    // was emptied), else the stack.
+    std::string outcome(std::string_view source) {
+        load(source);
+        if (run()) return describeStack(executor_->context());
+        const std::string prefix = "Because: ";
+        const std::size_t at = log_.find(prefix);
+        std::string reason = at == std::string::npos ? "<no log>" : log_.substr(at + prefix.size());
+        while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+        if (executor_->context().count() != 0) reason += " <stack not emptied>";
+        return "error: " + reason;
+    }
+
+    ystvm::Executor& executor() { return *executor_; }
+    ystvm::ExecutionContext& context() { return executor_->context(); }
+    ystvm::InstructionReader& reader() { return executor_->reader(); }
+    const std::string& log() const { return log_; }
+    const std::vector<std::uint8_t>& code() const { return code_; }
+    const std::shared_ptr<ystvm::TypeManager>& types() const { return types_; }
+
+private:
+    std::shared_ptr<ystvm::TypeManager> types_;
+    std::vector<std::uint8_t> code_;
+    std::unique_ptr<ystvm::Executor> executor_;
+    std::string log_;
+};
+
+}  // namespace vmtest
