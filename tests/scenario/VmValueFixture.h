@@ -35,7 +35,6 @@ enum ValueTypeIndex : std::uint32_t {
     kMixedCopy = 15,   // an equal record of its own
     kObjectPair = 16,  // tuple (int8, object ref)
     kEmpty = 17,       // tuple (): no bytes
-    kCodeArray = 18,   // code[2]
 };
 
 inline std::shared_ptr<ystvm::TypeManager> valueTypes() {
@@ -53,7 +52,6 @@ inline std::shared_ptr<ystvm::TypeManager> valueTypes() {
     types->registerType(mixed());
     types->registerType(tuple({prim(0), prim(6)}));
     types->registerType(tuple({}));
-    types->registerType(makeArrayType(prim(8), 2));
     return types;
 }
 
