@@ -57,7 +57,7 @@ constexpr bool mayHalt(int opcode) { return opcode == 0xFE || opcode == 0xFF; }
 // index, so the compiler compiles the handler in place, and each ends with its
 // own jump to the next instruction's label: the processor then predicts each
 // jump from the instruction before it, not one shared jump from all of them.
-void runUntilHalt(ExecutionContext& __restrict ctx) {
+void runUntilHalt(ExecutionContext& ctx) {
 #define YSTVM_TARGET(n) &&op_##n,
     static void* const kTargets[256] = {YSTVM_OPCODES(YSTVM_TARGET)};
 #undef YSTVM_TARGET
