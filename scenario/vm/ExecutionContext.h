@@ -84,8 +84,10 @@ public:
     void push(const Slot& slot) {
         Slot value;  // `slot` may lie in this stack, which may move
         copySlotValue(value, slot);
+        // The slot first: growing may fail, and the count must not be taken then.
+        Slot& top = newTop();
         Object::addRef(value.countedObject());
-        copySlotValue(newTop(), value);
+        copySlotValue(top, value);
     }
     void pushInt32(std::int32_t v) {
         Slot& top = newTop();
@@ -108,14 +110,14 @@ public:
         top.f64 = v;
     }
     void pushObject(Object* object) {
-        Object::addRef(object);
         Slot& top = newTop();
+        Object::addRef(object);
         top.tag = kTagObject;
         top.object = object;
     }
     void pushRef(const RefTarget& target) {
-        Object::addRef(target.object);
         Slot& top = newTop();
+        Object::addRef(target.object);
         top.tag = kTagRef;
         top.ref = target;
     }

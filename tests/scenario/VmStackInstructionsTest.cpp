@@ -153,3 +153,17 @@ TEST(VmStackInstructionsTest, RunawayRecursionStopsAtTheStackLimit) {
 }
 
 }  // namespace
+
+TEST(VmStackInstructionsTest, APushRefusedByAFullStackTakesNoCount) {
+    auto type = std::make_shared<ystvm::PrimitiveType>(ystvm::kKindInt32);
+    ystvm::ObjectPtr object = ystvm::Object::create(type);
+    vmtest::VmRun vm;
+    vm.load("");
+    ystvm::ExecutionContext& ctx = vm.context();
+    for (std::uint32_t i = 0; i < ystvm::kMaxStackSlots; ++i) ctx.pushInt32(0);
+    EXPECT_THROW(ctx.pushObject(object.get()), ystvm::VMException);
+    EXPECT_THROW(ctx.pushRef(ystvm::RefTarget{object.get(), 0, type.get()}), ystvm::VMException);
+    EXPECT_THROW(ctx.push(ystvm::Slot::int32(1)), ystvm::VMException);
+    EXPECT_EQ(object->refCount(), 1);
+    ctx.clear();
+}
