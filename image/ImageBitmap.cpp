@@ -35,6 +35,10 @@ void ImageBitmap::crop(const Rect& rect) {
 
 void ImageBitmap::setRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, ColorARGB value) {
     if (!clipFill(*this, x, y, w, h)) return;
+    setRectRaw(x, y, w, h, value);
+}
+
+void ImageBitmap::setRectRaw(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, ColorARGB value) {
     const std::uint8_t blue = value & 0xFF;
     const std::uint8_t green = (value >> 8) & 0xFF;
     const std::uint8_t red = (value >> 16) & 0xFF;

@@ -1,0 +1,254 @@
+// Offsets, clipping and the opacity rule of the drawing entry points, and
+// each SIMD-or-portable path held to its own formula.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "image/blend/PixelBlend.h"
+#include "image/kernels/OverKernels.h"
+#include "tests/image/draw/DrawTestImages.h"
+
+namespace lumo::image {
+namespace {
+
+using draw_test::makeImage;
+using draw_test::pixelsOf;
+
+std::unique_ptr<ImageBitmap> bitmap(std::int32_t type, std::int32_t w, std::int32_t h, std::uint32_t seed) {
+    return std::unique_ptr<ImageBitmap>(static_cast<ImageBitmap*>(makeImage(type, w, h, seed).release()));
+}
+
+std::vector<std::uint8_t> pixel(const ImageBitmap& image, std::int32_t x, std::int32_t y) {
+    const std::uint8_t* p = image.getPixelAddress(x, y);
+    return {p, p + image.getBytesPerPixel()};
+}
+
+TEST(DrawClipping, LeftOfTheClipMovesTheSourceStart) {
+    auto source = bitmap(kImageTypeBRGB, 8, 1, 1);
+    auto target = bitmap(kImageTypeBRGB, 8, 1, 2);
+    const auto before = pixelsOf(*target);
+    target->setClipRect(Rect{3, 0, 5, 1});
+    target->drawImage(source.get(), 0, 0, 0, 0, 6, 1);
+    for (std::int32_t x = 0; x < 8; ++x) {
+        if (x < 3 || x >= 6) {
+            EXPECT_EQ(pixel(*target, x, 0), std::vector<std::uint8_t>(before.begin() + 3 * x, before.begin() + 3 * x + 3));
+        } else {
+            EXPECT_EQ(pixel(*target, x, 0), pixel(*source, x, 0)) << x;
+        }
+    }
+}
+
+TEST(DrawClipping, NegativeSourceXStartsFurtherRight) {
+    auto source = bitmap(kImageTypeBRGB, 8, 1, 3);
+    auto target = bitmap(kImageTypeBRGB, 8, 1, 4);
+    const auto before = pixelsOf(*target);
+    target->drawImage(source.get(), 0, 0, -2, 0, 5, 1);
+    EXPECT_EQ(pixel(*target, 1, 0), std::vector<std::uint8_t>(before.begin() + 3, before.begin() + 6));
+    for (std::int32_t x = 2; x < 5; ++x) EXPECT_EQ(pixel(*target, x, 0), pixel(*source, x - 2, 0));
+    EXPECT_EQ(pixel(*target, 5, 0), std::vector<std::uint8_t>(before.begin() + 15, before.begin() + 18));
+}
+
+TEST(DrawClipping, OffsetsOfTargetAndSourceAreAdded) {
+    auto source = bitmap(kImageTypeBARGB, 6, 6, 5), plain = bitmap(kImageTypeBARGB, 6, 6, 5);
+    auto a = bitmap(kImageTypeBARGB, 10, 10, 6), b = bitmap(kImageTypeBARGB, 10, 10, 6);
+    source->setOffset(2, 1);
+    a->setOffset(-3, 4);
+    a->drawImage(source.get(), 5, 0, 0, 0, 3, 3);
+    b->drawImage(plain.get(), 2, 4, 2, 1, 3, 3);
+    EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
+}
+
+TEST(DrawClipping, OpacityAtOrAbove255IsThePlainDrawAndZeroOrBelowDrawsNothing) {
+    for (bool simd : {false, true}) {
+        const draw_test::SimdSwitch simdSwitch(simd);
+        for (std::int32_t t : {kImageTypeBRGB, kImageTypeBARGB}) {
+            for (std::int32_t s : {kImageTypeBRGB, kImageTypeBARGB, kImageTypeBS}) {
+                auto source = bitmap(s, 6, 6, 7);
+                auto plain = bitmap(t, 6, 6, 8);
+                plain->drawImage(source.get(), 0, 0, 0, 0, 6, 6);
+                for (std::int32_t opacity : {255, 300}) {
+                    auto target = bitmap(t, 6, 6, 8);
+                    target->drawImageOpacity(source.get(), 0, 0, 0, 0, 6, 6, opacity);
+                    EXPECT_EQ(pixelsOf(*target), pixelsOf(*plain));
+                    auto stretched = bitmap(t, 6, 6, 8);
+                    stretched->drawImageStretched(source.get(), 0, 0, 6, 6, 0, 0, 6, 6, opacity);
+                    EXPECT_EQ(pixelsOf(*stretched), pixelsOf(*plain));
+                }
+                for (std::int32_t opacity : {0, -5}) {
+                    auto target = bitmap(t, 6, 6, 8);
+                    const auto before = pixelsOf(*target);
+                    target->drawImageOpacity(source.get(), 0, 0, 0, 0, 6, 6, opacity);
+                    target->drawImageStretched(source.get(), 0, 0, 12, 12, 0, 0, 6, 6, opacity);
+                    target->addImageOpacity(source.get(), 0, 0, 0, 0, 6, 6, opacity);
+                    EXPECT_EQ(pixelsOf(*target), before);
+                }
+            }
+        }
+    }
+}
+
+TEST(DrawClipping, StretchedEqualSizesAreTheSameSizeDraw) {
+    auto source = bitmap(kImageTypeBARGB, 6, 6, 9);
+    auto a = bitmap(kImageTypeBRGB, 6, 6, 10), b = bitmap(kImageTypeBRGB, 6, 6, 10);
+    a->drawImageStretched(source.get(), 1, 0, 4, 5, 1, 1, 4, 5, 140);
+    b->drawImageOpacity(source.get(), 1, 0, 1, 1, 4, 5, 140);
+    EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
+}
+
+TEST(DrawClipping, StretchedSourceLeftOfItsImageSkipsTargetColumns) {
+    auto source = bitmap(kImageTypeBRGB, 10, 1, 11);
+    auto target = bitmap(kImageTypeBRGB, 30, 1, 12);
+    const auto before = pixelsOf(*target);
+    target->drawImageStretched(source.get(), 0, 0, 20, 1, -5, 0, 10, 1, 255);
+    for (std::int32_t x = 0; x < 10; ++x) {
+        EXPECT_EQ(pixel(*target, x, 0), std::vector<std::uint8_t>(before.begin() + 3 * x, before.begin() + 3 * x + 3));
+    }
+    for (std::int32_t x = 10; x < 20; ++x) EXPECT_EQ(pixel(*target, x, 0), pixel(*source, (x - 10) / 2, 0)) << x;
+}
+
+TEST(DrawClipping, CopyScaleAlphaAtZeroClearsA32BitTargetAndCopies24Bit) {
+    auto source = bitmap(kImageTypeBRGB, 4, 4, 13);
+    auto argb = bitmap(kImageTypeBARGB, 4, 4, 14);
+    argb->copyImageScaleAlpha(source.get(), 1, 1, 0, 0, 9, 9, 0);
+    for (std::int32_t y = 1; y < 4; ++y) {
+        for (std::int32_t x = 1; x < 4; ++x) EXPECT_EQ(pixel(*argb, x, y), std::vector<std::uint8_t>(4, 0));
+    }
+    auto rgb = bitmap(kImageTypeBRGB, 4, 4, 15);
+    rgb->copyImageScaleAlpha(source.get(), 0, 0, 0, 0, 4, 4, 0);
+    EXPECT_EQ(pixelsOf(*rgb), pixelsOf(*source));
+    auto bs = bitmap(kImageTypeBS, 4, 4, 16);
+    auto rgb2 = bitmap(kImageTypeBRGB, 4, 4, 15);
+    const auto before = pixelsOf(*rgb2);
+    rgb2->copyImageScaleAlpha(bs.get(), 0, 0, 0, 0, 4, 4, 0);
+    EXPECT_EQ(pixelsOf(*rgb2), before);
+}
+
+TEST(DrawClipping, MaskedCopyWithoutA8BitMaskIsCopyScaleAlpha) {
+    auto source = bitmap(kImageTypeBARGB, 6, 6, 17);
+    auto notMask = bitmap(kImageTypeBRGB, 6, 6, 18);
+    auto a = bitmap(kImageTypeBARGB, 6, 6, 19), b = bitmap(kImageTypeBARGB, 6, 6, 19);
+    a->copyImageMasked(source.get(), 0, 0, 0, 0, 6, 6, notMask.get(), 90, 0, 0);
+    b->copyImageScaleAlpha(source.get(), 0, 0, 0, 0, 6, 6, 90);
+    EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
+}
+
+TEST(DrawClipping, MaskedCopyOutsideTheMaskUsesTheOpacity) {
+    auto source = ImageBARGB::create(6, 2, true);
+    source->setRect(0, 0, 6, 2, 0xFF102030);
+    auto mask = ImageBS::create(3, 2);
+    mask->setRect(0, 0, 3, 2, 0xFFFFFFFF);  // grey 255
+    mask->getPixelAddress(0, 0)[0] = 0;
+    auto target = ImageBARGB::create(6, 2, true);
+    // The mask covers target columns 3..5; columns 0..2 lie outside it.
+    target->copyImageMasked(source.get(), 0, 0, 0, 0, 6, 2, mask.get(), 100, -3, 0);
+    for (std::int32_t x = 0; x < 3; ++x) EXPECT_EQ(target->getPixelAddress(x, 0)[3], 100) << x;
+    EXPECT_EQ(target->getPixelAddress(3, 0)[3], 0);
+    EXPECT_EQ(target->getPixelAddress(4, 0)[3], 255);
+    EXPECT_EQ(target->getPixelAddress(3, 0)[0], 0x30);
+    // A table maps every coverage value first.
+    std::uint8_t table[2] = {7, 9};
+    target->copyImageMaskedRange(source.get(), 0, 0, 0, 0, 6, 2, mask.get(), 100, -3, 0, 2, table);
+    EXPECT_EQ(target->getPixelAddress(3, 0)[3], 7);
+    EXPECT_EQ(target->getPixelAddress(4, 0)[3], 0);  // entries past the caller's are 0
+}
+
+TEST(DrawClipping, FillMaskedWithAlphaZeroOrAWrongMaskDrawsNothing) {
+    auto mask = bitmap(kImageTypeBS, 4, 4, 20);
+    auto rgbMask = bitmap(kImageTypeBRGB, 4, 4, 20);
+    for (std::int32_t t : {kImageTypeBRGB, kImageTypeBARGB}) {
+        auto target = bitmap(t, 4, 4, 21);
+        const auto before = pixelsOf(*target);
+        target->fillMasked(0, 0, 0, 0, 4, 4, 0x00FFFFFF, mask.get());
+        target->fillMasked(0, 0, 0, 0, 4, 4, 0xFFFFFFFF, rgbMask.get());
+        EXPECT_EQ(pixelsOf(*target), before);
+        target->fillMasked(0, 0, 0, 0, 4, 4, 0xFFFFFFFF, mask.get());
+        EXPECT_NE(pixelsOf(*target), before);
+    }
+}
+
+TEST(DrawClipping, PlacementShortcutsUseTheImagesOwnOrigin) {
+    auto source = bitmap(kImageTypeBARGB, 3, 3, 22);
+    source->setOffset(-1, -2);  // raw (0, 0) shows at (1, 2): the anchor is at raw (-1, -2)
+    auto a = bitmap(kImageTypeBRGB, 8, 8, 23), b = bitmap(kImageTypeBRGB, 8, 8, 23);
+    a->drawImageAt(source.get(), 4, 4, 200);
+    b->drawImageOpacity(source.get(), 5, 6, 1, 2, 3, 3, 200);
+    EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
+    auto mask = bitmap(kImageTypeBS, 3, 3, 24);
+    mask->setOffset(2, 2);
+    a->drawImageAnchoredBlended(4, 4, 0xC0FF8000, mask.get());
+    b->fillMasked(2, 2, -2, -2, 3, 3, 0xC0FF8000, mask.get());
+    EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
+}
+
+TEST(DrawClipping, TransformedByATranslationIsTheSameSizeDraw) {
+    for (bool simd : {false, true}) {
+        const draw_test::SimdSwitch simdSwitch(simd);
+        // The 24-bit pair: a copy, or d + ((s - d) * o >> 8), on every path.
+        for (std::int32_t opacity : {255, 180}) {
+            auto source = bitmap(kImageTypeBRGB, 6, 5, 40);
+            auto a = bitmap(kImageTypeBRGB, 9, 9, 41), b = bitmap(kImageTypeBRGB, 9, 9, 41);
+            a->setClipRect(Rect{0, 0, 7, 9});
+            b->setClipRect(Rect{0, 0, 7, 9});
+            a->drawImageTransformed(source.get(), Matrix3x3{1, 0, 0, 0, 1, 0, 3, 2, 1}, 1, 0, 5, 5, opacity);
+            b->drawImageOpacity(source.get(), 4, 2, 1, 0, 5, 5, opacity);
+            EXPECT_EQ(pixelsOf(*a), pixelsOf(*b)) << simd << " " << opacity;
+        }
+    }
+}
+
+// Each path gives its own formula: SIMD OVER and compositeArgbOver differ.
+TEST(DrawPaths, OverOfTwo32BitImagesFollowsThePathsOwnRule) {
+    auto source = bitmap(kImageTypeBARGB, 16, 16, 25);
+    for (bool simd : {false, true}) {
+        const draw_test::SimdSwitch simdSwitch(simd);
+        auto target = bitmap(kImageTypeBARGB, 16, 16, 26);
+        auto expected = bitmap(kImageTypeBARGB, 16, 16, 26);
+        target->drawImage(source.get(), 0, 0, 0, 0, 16, 16);
+        if (useMmxKernels()) {
+            kernelOverArgbArgb(expected->getPixelAddress(0, 0), expected->getPitch(), source->getPixelAddress(0, 0),
+                               source->getPitch(), 16, 16);
+        } else {
+            for (std::int32_t y = 0; y < 16; ++y) {
+                for (std::int32_t x = 0; x < 16; ++x) {
+                    compositeArgbOver(expected->getPixelAddress(x, y), source->getPixelAddress(x, y));
+                }
+            }
+        }
+        EXPECT_EQ(pixelsOf(*target), pixelsOf(*expected)) << simd;
+    }
+}
+
+TEST(DrawPaths, PaletteAndRunCodedSourcesDrawOnlyOpaque) {
+    auto indexed = makeImage(kImageTypeBI, 4, 4, 27);
+    auto coded = makeImage(kImageTypeCRGB, 4, 4, 28);
+    auto target = bitmap(kImageTypeBRGB, 4, 4, 29);
+    const auto before = pixelsOf(*target);
+    target->drawImageOpacity(indexed.get(), 0, 0, 0, 0, 4, 4, 254);
+    target->drawImageOpacity(coded.get(), 0, 0, 0, 0, 4, 4, 254);
+    EXPECT_EQ(pixelsOf(*target), before);
+    target->drawImage(indexed.get(), 0, 0, 0, 0, 4, 4);
+    const auto& palette = static_cast<const ImageBI&>(*indexed).getPalette();
+    const std::uint32_t c = palette[static_cast<const ImageBI&>(*indexed).getPixelAddress(2, 3)[0]];
+    EXPECT_EQ(pixel(*target, 2, 3), (std::vector<std::uint8_t>{static_cast<std::uint8_t>(c),
+                                                                static_cast<std::uint8_t>(c >> 8),
+                                                                static_cast<std::uint8_t>(c >> 16)}));
+}
+
+TEST(DrawPaths, DamagedRunCodedBlocksDrawNothing) {
+    auto coded = makeImage(kImageTypeCARGB, 4, 4, 30);
+    // Point row 2 past the end of the block, then cut a run short.
+    std::uint8_t* block = coded->getOrigin();
+    const auto size = static_cast<std::uint32_t>(coded->getMemory().size());
+    block[8] = static_cast<std::uint8_t>(size);
+    block[9] = static_cast<std::uint8_t>(size >> 8);
+    auto target = bitmap(kImageTypeBRGB, 4, 4, 31);
+    const auto before = pixelsOf(*target);
+    target->drawImage(coded.get(), 0, 0, 0, 0, 4, 4);
+    EXPECT_EQ(pixelsOf(*target), before);
+    target->drawImage(coded.get(), 0, 0, 0, 0, 4, 2);  // rows 0 and 1 are intact
+    EXPECT_NE(pixelsOf(*target), before);
+}
+
+}  // namespace
+}  // namespace lumo::image
