@@ -21,6 +21,8 @@ public:
         std::int32_t column;
         std::int32_t row;
         float coverage;  // 0..1
+
+        friend bool operator==(const Entry&, const Entry&) = default;
     };
     struct Row {
         std::int32_t lo;     // first partly covered column
