@@ -55,13 +55,13 @@ void stepClipped(ImageBitmap& target, const LineSteps& s, bool variantA, Op op) 
     Wide majorLow = s.majorLow, majorHigh = s.majorHigh;
     // lo > 0 and hi < d both imply d > 0, so the divisions below are defined.
     if (lo > 0) {
-        const Wide first = variantA ? (2 * (Wide{lo} * D + d) - D - 1) / (2 * Wide{d})
-                                    : ((2 * Wide{lo} - 1) * D) / (2 * Wide{d}) + 1;
+        const Wide first =
+            variantA ? (2 * (Wide{lo} * D + d) - D - 1) / (2 * Wide{d}) : ((2 * Wide{lo} - 1) * D) / (2 * Wide{d}) + 1;
         majorLow = std::max(majorLow, first);
     }
     if (hi < d) {
-        const Wide last = variantA ? (D + 2 * (Wide{hi} * D + d) - 1) / (2 * Wide{d}) - 1
-                                   : ((2 * Wide{hi} + 1) * D) / (2 * Wide{d});
+        const Wide last =
+            variantA ? (D + 2 * (Wide{hi} * D + d) - 1) / (2 * Wide{d}) - 1 : ((2 * Wide{hi} + 1) * D) / (2 * Wide{d});
         majorHigh = std::min(majorHigh, last);
     }
     majorLow = std::max<Wide>(majorLow, 0);
@@ -69,8 +69,8 @@ void stepClipped(ImageBitmap& target, const LineSteps& s, bool variantA, Op op) 
     if (majorLow > majorHigh) return;
     std::int64_t count = static_cast<std::int64_t>(majorHigh - majorLow + 1);
     const std::int64_t i0 = static_cast<std::int64_t>(majorLow);
-    const std::int64_t m0 = static_cast<std::int64_t>(
-        variantA ? (D + 2 * Wide{i0} * d) / (2 * Wide{D}) : (2 * (Wide{i0} * d + D) - 1 + D) / (2 * Wide{D}) - 1);
+    const std::int64_t m0 = static_cast<std::int64_t>(variantA ? (D + 2 * Wide{i0} * d) / (2 * Wide{D})
+                                                               : (2 * (Wide{i0} * d + D) - 1 + D) / (2 * Wide{D}) - 1);
     // |error| stays below 2D + 2d, well inside 64 bits.
     std::int64_t error = static_cast<std::int64_t>(2 * Wide{d} * (i0 + 1) - (2 * Wide{m0} + 1) * D);
 
@@ -174,8 +174,7 @@ void dispatchLine(LineKind kind, ImageBitmap& target, std::int32_t x0, std::int3
                 run([s, a](std::uint8_t* d) { blend_detail::addWeighted(d, s.c, a); });
             }
             return;
-        default:
-            return;
+        default: return;
     }
 }
 

@@ -23,8 +23,7 @@ namespace lumo::image {
 // Composites the colour: opaque stores it (alpha 255 on 32-bit targets),
 // translucent blends it (32-bit: compositeArgbOver; 24-bit: d + ((s - d) * a >> 8)).
 // Alpha 0 draws nothing; formats other than 24-bit and 32-bit are left alone.
-void drawLine(ImageBitmap& target, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-              ColorARGB color);
+void drawLine(ImageBitmap& target, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, ColorARGB color);
 
 // Adds the colour weighted by its alpha, saturating at 255 (32-bit targets:
 // the target weighted by its own alpha, result opaque).

@@ -42,15 +42,12 @@ std::uint8_t* getPixel(const ImageBitmap& image, std::uint8_t* out, std::int32_t
             std::memcpy(out, p, 3);
             out[3] = 255;
             break;
-        case kImageTypeBARGB:
-            std::memcpy(out, p, 4);
-            break;
+        case kImageTypeBARGB: std::memcpy(out, p, 4); break;
         case kImageTypeBS:
             out[0] = out[1] = out[2] = p[0];
             out[3] = 255;
             break;
-        default:
-            break;
+        default: break;
     }
     return out;
 }
@@ -105,9 +102,7 @@ void setPixelAlpha(ImageBitmap& image, std::int32_t x, std::int32_t y, std::int3
     p[3] = static_cast<std::uint8_t>(std::clamp(alpha, 0, 255));
 }
 
-void plotPixel(ImageBitmap& image, std::int32_t x, std::int32_t y, ColorARGB color) {
-    plotPixelAt(image, x, y, color);
-}
+void plotPixel(ImageBitmap& image, std::int32_t x, std::int32_t y, ColorARGB color) { plotPixelAt(image, x, y, color); }
 
 void plotPixelAt(ImageBitmap& image, std::int64_t x, std::int64_t y, ColorARGB color) {
     std::uint8_t* p = writable(image, x, y);
@@ -132,8 +127,7 @@ void plotPixelAt(ImageBitmap& image, std::int64_t x, std::int64_t y, ColorARGB c
             p[0] = greyOf(moved[0], moved[1], moved[2]);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -16,7 +16,7 @@
 namespace lumo::image {
 
 class QuarterCircleCoverage {
-public:
+   public:
     struct Entry {
         std::int32_t column;
         std::int32_t row;
@@ -25,9 +25,9 @@ public:
         friend bool operator==(const Entry&, const Entry&) = default;
     };
     struct Row {
-        std::int32_t lo;     // first partly covered column
-        std::int32_t hi;     // one past the last
-        std::size_t first;   // index of the row's first entry
+        std::int32_t lo;    // first partly covered column
+        std::int32_t hi;    // one past the last
+        std::size_t first;  // index of the row's first entry
     };
 
     // Radius 0 or less gives an empty table. Out of memory throws.
@@ -42,7 +42,7 @@ public:
     // rows from the radius on), the table value in between.
     float coverageAt(std::int32_t column, std::int32_t row) const;
 
-private:
+   private:
     std::int32_t radius_;
     std::vector<Entry> entries_;
     std::vector<Row> rows_;

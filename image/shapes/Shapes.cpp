@@ -36,8 +36,7 @@ void stepOctant(std::int64_t r, std::int64_t& x, std::int64_t& y, Visit visit) {
 
 }  // namespace
 
-void drawRect(ImageBitmap& target, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-              ColorARGB color) {
+void drawRect(ImageBitmap& target, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, ColorARGB color) {
     if (w == 0 || h == 0) return;
     std::int64_t left = x, top = y, width = w, height = h;
     if (width < 0) {
@@ -52,9 +51,7 @@ void drawRect(ImageBitmap& target, std::int32_t x, std::int32_t y, std::int32_t 
     const std::int64_t ox = target.getOffsetX(), oy = target.getOffsetY();
     const std::int64_t bottom = top + height - 1, right = left + width - 1;
     const auto rowInClip = [&](std::int64_t row) { return row + oy >= clip.y && row + oy < clip.bottom(); };
-    const auto columnInClip = [&](std::int64_t column) {
-        return column + ox >= clip.x && column + ox < clip.right();
-    };
+    const auto columnInClip = [&](std::int64_t column) { return column + ox >= clip.x && column + ox < clip.right(); };
     if (rowInClip(top)) fillRectAt(target, left, top, width, 1, color);
     if (rowInClip(bottom)) fillRectAt(target, left, bottom, width, 1, color);
     if (columnInClip(left)) fillRectAt(target, left, top + 1, 1, height - 2, color);

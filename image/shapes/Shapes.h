@@ -13,8 +13,7 @@ namespace lumo::image {
 // A one-pixel outline of the rectangle (a negative size flips it as fillRect
 // does): the top and bottom rows across the whole width, the left and right
 // columns between them, each with fillRect.
-void drawRect(ImageBitmap& target, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-              ColorARGB color);
+void drawRect(ImageBitmap& target, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, ColorARGB color);
 
 // Midpoint outline of radius r; every point blends once through plotPixel.
 // r <= 0 or alpha 0 draws nothing.

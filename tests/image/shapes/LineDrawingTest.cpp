@@ -1,11 +1,10 @@
-#include "image/shapes/LineDrawing.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <limits>
 #include <random>
 
+#include "image/shapes/LineDrawing.h"
 #include "tests/image/shapes/ShapeTestImages.h"
 
 namespace lumo::image {
@@ -81,9 +80,8 @@ TEST(LineDrawing, ClippedLinesEqualTheUnclippedLineInsideTheClip) {
                 expected.emplace_back(rx, ry);
         }
         drawLineAdd(*clipped, x0, y0, x1, y1, 0xFFFFFFFFu);
-        ASSERT_EQ(takeDrawn(*clipped), expected)
-            << x0 << "," << y0 << " -> " << x1 << "," << y1 << " clip " << clip.x << "," << clip.y << " "
-            << clip.width << "x" << clip.height;
+        ASSERT_EQ(takeDrawn(*clipped), expected) << x0 << "," << y0 << " -> " << x1 << "," << y1 << " clip " << clip.x
+                                                 << "," << clip.y << " " << clip.width << "x" << clip.height;
     }
 }
 

@@ -1,10 +1,9 @@
-#include "image/shapes/PixelAccess.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <limits>
 
+#include "image/shapes/PixelAccess.h"
 #include "tests/image/shapes/ShapeTestImages.h"
 
 namespace lumo::image {
@@ -58,7 +57,7 @@ TEST(PixelAccess, ReadsOutsideTheImageGiveZeros) {
         EXPECT_EQ(getPixelRGB(*image, x, y), 0u);
     }
     EXPECT_EQ(getPixelAlpha(*image, 0, 0), 255);  // outside the clip, inside the image
-    image->setOffset(kMax, kMax);  // the sum would overflow 32 bits
+    image->setOffset(kMax, kMax);                 // the sum would overflow 32 bits
     EXPECT_EQ(getPixelAlpha(*image, kMax, kMax), 0);
 }
 

@@ -1,10 +1,9 @@
-#include "image/shapes/RoundRect.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 
 #include "image/shapes/QuarterCircleCoverage.h"
+#include "image/shapes/RoundRect.h"
 #include "tests/image/draw/DrawTestImages.h"
 #include "tests/image/shapes/ShapeTestImages.h"
 
@@ -18,22 +17,21 @@ using Entry = QuarterCircleCoverage::Entry;
 TEST(QuarterCircleCoverage, MatchesTheChordTable) {
     EXPECT_TRUE(QuarterCircleCoverage(0).entries().empty());
     EXPECT_EQ(QuarterCircleCoverage(1).entries(), (std::vector<Entry>{{0, 0, 0.5f}}));
-    EXPECT_EQ(QuarterCircleCoverage(2).entries(),
-              (std::vector<Entry>{{1, 0, 0.8660253882408142f}, {1, 1, 0.2679491639137268f}, {0, 1, 0.8660253882408142f}}));
-    EXPECT_EQ(QuarterCircleCoverage(3).entries(),
-              (std::vector<Entry>{{2, 0, 0.9142135381698608f},
-                                  {2, 1, 0.5322475433349609f},
-                                  {2, 2, 0.02786405198276043f},
-                                  {1, 2, 0.5322475433349609f},
-                                  {0, 2, 0.9142135381698608f}}));
-    EXPECT_EQ(QuarterCircleCoverage(5).entries(),
-              (std::vector<Entry>{{4, 0, 0.9494898319244385f},
-                                  {4, 1, 0.7407777309417725f},
-                                  {4, 2, 0.291287899017334f},
-                                  {3, 3, 0.5f},
-                                  {2, 4, 0.291287899017334f},
-                                  {1, 4, 0.7407777309417725f},
-                                  {0, 4, 0.9494898319244385f}}));
+    EXPECT_EQ(
+        QuarterCircleCoverage(2).entries(),
+        (std::vector<Entry>{{1, 0, 0.8660253882408142f}, {1, 1, 0.2679491639137268f}, {0, 1, 0.8660253882408142f}}));
+    EXPECT_EQ(QuarterCircleCoverage(3).entries(), (std::vector<Entry>{{2, 0, 0.9142135381698608f},
+                                                                      {2, 1, 0.5322475433349609f},
+                                                                      {2, 2, 0.02786405198276043f},
+                                                                      {1, 2, 0.5322475433349609f},
+                                                                      {0, 2, 0.9142135381698608f}}));
+    EXPECT_EQ(QuarterCircleCoverage(5).entries(), (std::vector<Entry>{{4, 0, 0.9494898319244385f},
+                                                                      {4, 1, 0.7407777309417725f},
+                                                                      {4, 2, 0.291287899017334f},
+                                                                      {3, 3, 0.5f},
+                                                                      {2, 4, 0.291287899017334f},
+                                                                      {1, 4, 0.7407777309417725f},
+                                                                      {0, 4, 0.9494898319244385f}}));
     const QuarterCircleCoverage five(5);
     EXPECT_EQ(five.coverageAt(3, 1), 1.0f);  // left of the row's partial pixels
     EXPECT_EQ(five.coverageAt(4, 3), 0.0f);  // right of them
@@ -69,13 +67,13 @@ TEST(RoundRect, FilledCornersFollowTheCoverageTable) {
     image->setOffset(-1, -1);
     fillRoundRectSmooth(*image, 2, 2, 8, 6, 2, 0xFFFFFFFFu);  // raw (1, 1, 8, 6)
     const std::vector<std::uint8_t> expected = {
-        0, 0,   0,   0,   0,   0,   0,   0,   0,   0,    //
-        0, 68,  220, 255, 255, 255, 255, 220, 68,  0,    //
-        0, 220, 255, 255, 255, 255, 255, 255, 220, 0,    //
-        0, 255, 255, 255, 255, 255, 255, 255, 255, 0,    //
-        0, 255, 255, 255, 255, 255, 255, 255, 255, 0,    //
-        0, 220, 255, 255, 255, 255, 255, 255, 220, 0,    //
-        0, 68,  220, 255, 255, 255, 255, 220, 68,  0,    //
+        0, 0,   0,   0,   0,   0,   0,   0,   0,   0,  //
+        0, 68,  220, 255, 255, 255, 255, 220, 68,  0,  //
+        0, 220, 255, 255, 255, 255, 255, 255, 220, 0,  //
+        0, 255, 255, 255, 255, 255, 255, 255, 255, 0,  //
+        0, 255, 255, 255, 255, 255, 255, 255, 255, 0,  //
+        0, 220, 255, 255, 255, 255, 255, 255, 220, 0,  //
+        0, 68,  220, 255, 255, 255, 255, 220, 68,  0,  //
         0, 0,   0,   0,   0,   0,   0,   0,   0,   0,
     };
     EXPECT_EQ(alphaMap(*image), expected);
@@ -147,7 +145,8 @@ TEST(RoundRect, BorderCornersTakeTheRingCoverageAndTheirHalfColours) {
         put(0, i, colors[9], 255);
     }
     std::vector<std::uint32_t> drawn(100);
-    for (std::int32_t y = 0; y < 10; ++y) std::memcpy(&drawn[static_cast<std::size_t>(y * 10)], image->getPixelAddress(0, y), 40);
+    for (std::int32_t y = 0; y < 10; ++y)
+        std::memcpy(&drawn[static_cast<std::size_t>(y * 10)], image->getPixelAddress(0, y), 40);
     EXPECT_EQ(drawn, expected);
 }
 
@@ -172,10 +171,9 @@ TEST(RoundRect, WideBorderRingsSplitTheirRunsAtTheDiagonal) {
             const std::uint8_t* p = image->getPixelAddress(R - c - 1, kSize - R + j);
             std::uint32_t v;
             std::memcpy(&v, p, 4);
-            const std::uint32_t want =
-                untouched || (c >= outer.rows()[static_cast<std::size_t>(j)].hi)
-                    ? 0u
-                    : ((colors[c < j ? 7 : 8] & 0xFFFFFFu) | a << 24);
+            const std::uint32_t want = untouched || (c >= outer.rows()[static_cast<std::size_t>(j)].hi)
+                                           ? 0u
+                                           : ((colors[c < j ? 7 : 8] & 0xFFFFFFu) | a << 24);
             ASSERT_EQ(v, want) << "column " << c << " row " << j;
         }
     }

@@ -1,5 +1,3 @@
-#include "image/shapes/Shapes.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <set>
 
 #include "image/shapes/PixelAccess.h"
+#include "image/shapes/Shapes.h"
 #include "tests/image/shapes/ShapeTestImages.h"
 
 namespace lumo::image {
@@ -31,8 +30,19 @@ TEST(Shapes, CirclesOfRadiusOneAndTwo) {
     fillCircle(*image, 4, 4, 1, 0xFFFFFFFFu);
     EXPECT_EQ(takeDrawn(*image), around(4, 4, {{0, -1}, {-1, 0}, {0, 0}, {1, 0}, {0, 1}}));
     drawCircle(*image, 4, 4, 2, 0xFFFFFFFFu);
-    EXPECT_EQ(takeDrawn(*image), around(4, 4, {{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-1, -2}, {1, -2}, {-1, 2}, {1, 2},
-                                               {-2, -1}, {2, -1}, {-2, 1}, {2, 1}}));
+    EXPECT_EQ(takeDrawn(*image), around(4, 4,
+                                        {{-2, 0},
+                                         {2, 0},
+                                         {0, -2},
+                                         {0, 2},
+                                         {-1, -2},
+                                         {1, -2},
+                                         {-1, 2},
+                                         {1, 2},
+                                         {-2, -1},
+                                         {2, -1},
+                                         {-2, 1},
+                                         {2, 1}}));
     fillCircle(*image, 4, 4, 2, 0xFFFFFFFFu);
     PixelSet disc;
     for (std::int32_t dy = -2; dy <= 2; ++dy) {
@@ -92,7 +102,7 @@ TEST(Shapes, CirclesReachingPastTheIntegerRangeAreCut) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     auto shifted = blankImage(kImageTypeBRGB, 6, 6);
     auto plain = blankImage(kImageTypeBRGB, 6, 6);
-    shifted->setOffset(-(kMax - 3), 0);  // drawing kMax - 3 is raw column 0
+    shifted->setOffset(-(kMax - 3), 0);                 // drawing kMax - 3 is raw column 0
     drawCircle(*shifted, kMax - 1, 2, 3, 0xFFFFFFFFu);  // points at kMax + 2 lie past int32
     drawCircle(*plain, 2, 2, 3, 0xFFFFFFFFu);
     EXPECT_EQ(takeDrawn(*shifted), takeDrawn(*plain));
