@@ -13,6 +13,8 @@ packages=(
   lua5.4 liblua5.4-dev
   # cross-checks of the blend arithmetic and the pixel-blending benchmark
   imagemagick libpixman-1-dev
+  # the line benchmark draws next to cairo
+  libcairo2-dev
   # the box blur's cross-check against Pillow
   python3-pil
   # the LZ benchmark compares with inflate
