@@ -101,22 +101,18 @@ void drawRoundRectBorder(ImageBitmap& target, std::int32_t x, std::int32_t y, st
                 innerLo = inner.rows()[static_cast<std::size_t>(j)].lo;
                 innerHi = inner.rows()[static_cast<std::size_t>(j)].hi;
             }
-            std::int32_t runStart = -1;
-            for (std::int32_t c = innerLo; c < o.hi; ++c) {
-                const bool partial = (c >= o.lo) || (c < innerHi);
-                if (!partial) {
-                    if (runStart < 0) runStart = c;
-                    continue;
-                }
-                if (runStart >= 0) {
-                    fillRun(j, runStart, c);
-                    runStart = -1;
-                }
+            // The inner arc lies inside the outer one, so its partial
+            // columns come first; between the two sets the ring is whole.
+            // Only partial pixels are visited, keeping the work linear in
+            // the radius.
+            const auto plot = [&](std::int32_t c) {
                 const float coverage = outer.coverageAt(c, j) - inner.coverageAt(c, j);
                 plotPixelAt(target, corner.column(X, W, R, c), corner.row(Y, H, R, j),
                             scaledByCoverage(corner.colorOf(c, j), coverage));
-            }
-            if (runStart >= 0) fillRun(j, runStart, o.hi);
+            };
+            for (std::int32_t c = innerLo; c < innerHi; ++c) plot(c);
+            if (innerHi < o.lo) fillRun(j, innerHi, o.lo);
+            for (std::int32_t c = std::max(o.lo, innerHi); c < o.hi; ++c) plot(c);
         }
     }
     fillRectAt(target, X + R, Y, W - 2 * R, b, colors[0]);
