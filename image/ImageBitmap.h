@@ -125,9 +125,23 @@ public:
     // As adjustHsl with saturation 0..256 and no identity shortcut.
     void colorize(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
                   std::int32_t w, std::int32_t h, std::int32_t hue, std::int32_t saturation, std::int32_t lightness);
-    // Each pixel's grey level times the colour (0x00RRGGBB).
-    void tintMonochrome(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
+    // The monochrome tint of the adjustments: each pixel's grey level
+    // (B + 4 G + 2 R) / 7 times each channel of the colour (0x00RRGGBB; alpha
+    // ignored), 255 counting as 256.
+    void applyToneTable(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
                         std::int32_t w, std::int32_t h, ColorARGB color);
+
+    // Copies the source into a 32-bit target with each row shifted along x by
+    // trunc(sin(2 pi row / period + phase degrees) * amplitude); every pixel
+    // of the band of columns [bandX, bandX + bandWidth) in the rows drawn is
+    // rewritten, with 0 where no source pixel lands.
+    void drawHorizontalWave(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
+                            std::int32_t w, std::int32_t h, std::int32_t amplitude, std::int32_t period,
+                            std::int32_t phase, std::int32_t bandX, std::int32_t bandWidth);
+    // The same with rows and columns exchanged (a band of rows).
+    void drawVerticalWave(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
+                          std::int32_t w, std::int32_t h, std::int32_t amplitude, std::int32_t period,
+                          std::int32_t phase, std::int32_t bandY, std::int32_t bandHeight);
 
     // A as the first source, B as the second: ratio 0 shows A, 255 B. The
     // rectangle is cut to the clip rectangle and to both sources.
@@ -202,6 +216,9 @@ protected:
     // rectangle and the source.
     void copyScaleAlphaRaw(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
                            std::int32_t w, std::int32_t h, std::int32_t opacity);
+    void waveImpl(bool horizontal, const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx,
+                  std::int32_t sy, std::int32_t w, std::int32_t h, std::int32_t amplitude, std::int32_t period,
+                  std::int32_t phase, std::int32_t band, std::int32_t bandLength);
     void copyMaskedImpl(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
                         std::int32_t w, std::int32_t h, const Image* mask, std::int32_t opacity, std::int32_t mx,
                         std::int32_t my, std::int32_t length, const std::uint8_t* table);

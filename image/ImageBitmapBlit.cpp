@@ -128,8 +128,8 @@ void ImageBitmap::drawThresholdRamp(const Image* source, std::int32_t dx, std::i
 
 namespace {
 
-void stretchDraw(ImageBitmap* target, DrawOp op, const Image* source, std::int32_t dx, std::int32_t dy,
-                 std::int32_t dw, std::int32_t dh, std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh,
+void stretchDraw(ImageBitmap* target, DrawOp op, const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t dw,
+                 std::int32_t dh, std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh,
                  std::int32_t opacity) {
     StretchParams p;
     if (source == nullptr ||
@@ -161,8 +161,8 @@ void ImageBitmap::drawImageStretched(const Image* source, std::int32_t dx, std::
 }
 
 void ImageBitmap::addImageStretched(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t dw,
-                                    std::int32_t dh, std::int32_t sx, std::int32_t sy, std::int32_t sw,
-                                    std::int32_t sh, std::int32_t opacity) {
+                                    std::int32_t dh, std::int32_t sx, std::int32_t sy, std::int32_t sw, std::int32_t sh,
+                                    std::int32_t opacity) {
     if (sw == dw && sh == dh) return addImageOpacity(source, dx, dy, sx, sy, dw, dh, opacity);
     if (opacity <= 0) return;
     stretchDraw(this, DrawOp::AddStretch, source, dx, dy, dw, dh, sx, sy, sw, sh, opacity);
@@ -190,8 +190,8 @@ void transformDraw(ImageBitmap* target, DrawOp op, const Image* source, const Ma
 
 }  // namespace
 
-void ImageBitmap::drawImageTransformed(const Image* source, const Matrix3x3& matrix, std::int32_t sx,
-                                       std::int32_t sy, std::int32_t sw, std::int32_t sh, std::int32_t opacity) {
+void ImageBitmap::drawImageTransformed(const Image* source, const Matrix3x3& matrix, std::int32_t sx, std::int32_t sy,
+                                       std::int32_t sw, std::int32_t sh, std::int32_t opacity) {
     transformDraw(this, DrawOp::Transform, source, matrix, sx, sy, sw, sh, opacity);
 }
 

@@ -51,9 +51,9 @@ void ImageBitmap::drawImagesCrossFade(const Image* first, const Image* second, s
     dispatchCrossFade(DrawOp::CrossFade, p);
 }
 
-void ImageBitmap::drawImagesCrossFadeMasked(const Image* first, const Image* second, std::int32_t dx,
-                                            std::int32_t dy, std::int32_t ax, std::int32_t ay, std::int32_t bx,
-                                            std::int32_t by, std::int32_t w, std::int32_t h, const Image* mask) {
+void ImageBitmap::drawImagesCrossFadeMasked(const Image* first, const Image* second, std::int32_t dx, std::int32_t dy,
+                                            std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by,
+                                            std::int32_t w, std::int32_t h, const Image* mask) {
     if (first == nullptr || second == nullptr || mask == nullptr || mask->getType() != kImageTypeBS) return;
     CrossFadeParams p = crossFadeRecord(this, first, second, dx, dy, ax, ay, bx, by, w, h);
     if (!clipTwoSources(*this, *first, *second, p)) return;
@@ -143,9 +143,9 @@ void ImageBitmap::crossFadeImagesPadded(const Image* first, const Image* second,
                 const bool in1 = l >= c1.lo && rr <= c1.hi && t >= r1.lo && b <= r1.hi;
                 const bool in2 = l >= c2.lo && rr <= c2.hi && t >= r2.lo && b <= r2.hi;
                 if (in1 && in2) {
-                    CrossFadeParams p = crossFadeRecord(this, first, second, i32(l), i32(t), i32(fx + (l - x0)),
-                                                        i32(fy + (t - y0)), i32(gx + (l - x0)), i32(gy + (t - y0)),
-                                                        i32(rr - l), i32(b - t));
+                    CrossFadeParams p =
+                        crossFadeRecord(this, first, second, i32(l), i32(t), i32(fx + (l - x0)), i32(fy + (t - y0)),
+                                        i32(gx + (l - x0)), i32(gy + (t - y0)), i32(rr - l), i32(b - t));
                     p.ratio = r;
                     dispatchCrossFade(DrawOp::CopyCrossFade, p);
                 } else if (in1) {

@@ -66,38 +66,41 @@ void ImageBitmap::fillRectMode(std::int32_t x, std::int32_t y, std::int32_t w, s
     fillRectModeSwitch(fillRecord(this, x, y, w, h, color), static_cast<std::uint32_t>(mode));
 }
 
-void ImageBitmap::fillRectKeepAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                                    ColorARGB color) {
+void ImageBitmap::fillRectKeepAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, ColorARGB color) {
     if ((color >> 24) == 0 || !clipFill(*this, x, y, w, h)) return;
     const FillRecord r = fillRecord(this, x, y, w, h, color);
     switch (getType()) {
-        case kImageTypeBRGB: return fillNormalOperationRgb(r);
-        case kImageTypeBARGB: return fillKeepAlphaOperation(r);
-        default: return;
+        case kImageTypeBRGB:
+            return fillNormalOperationRgb(r);
+        case kImageTypeBARGB:
+            return fillKeepAlphaOperation(r);
+        default:
+            return;
     }
 }
 
 void ImageBitmap::fillNoiseMode(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, ColorARGB color,
                                 const NoiseSelectors& selectors, std::uint32_t seed, std::int32_t mode) {
     if (!clipFill(*this, x, y, w, h)) return;
-    fillNoiseModeSwitch(noiseRecord(this, x, y, w, h, color, selectors, seed), static_cast<std::uint32_t>(mode),
-                        false);
+    fillNoiseModeSwitch(noiseRecord(this, x, y, w, h, color, selectors, seed), static_cast<std::uint32_t>(mode), false);
 }
 
 void ImageBitmap::fillNoiseModeKeepAlpha(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                                          ColorARGB color, const NoiseSelectors& selectors, std::uint32_t seed,
                                          std::int32_t mode) {
     if (!clipFill(*this, x, y, w, h)) return;
-    fillNoiseModeSwitch(noiseRecord(this, x, y, w, h, color, selectors, seed), static_cast<std::uint32_t>(mode),
-                        true);
+    fillNoiseModeSwitch(noiseRecord(this, x, y, w, h, color, selectors, seed), static_cast<std::uint32_t>(mode), true);
 }
 
 void ImageBitmap::invertRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
     if (!clipFill(*this, x, y, w, h)) return;
     switch (getType()) {
-        case kImageTypeBRGB: return kernelInvertRgb(getPixelAddress(x, y), pitch_, w, h);
-        case kImageTypeBARGB: return invertRows(getPixelAddress(x, y), pitch_, w, h);
-        default: return;
+        case kImageTypeBRGB:
+            return kernelInvertRgb(getPixelAddress(x, y), pitch_, w, h);
+        case kImageTypeBARGB:
+            return invertRows(getPixelAddress(x, y), pitch_, w, h);
+        default:
+            return;
     }
 }
 
@@ -116,9 +119,12 @@ void ImageBitmap::fillMasked(std::int32_t x, std::int32_t y, std::int32_t mx, st
     r.color = color;
     r.mask = static_cast<const ImageBS*>(mask);
     switch (getType()) {
-        case kImageTypeBRGB: return dispatchFillMaskedRgb(r);
-        case kImageTypeBARGB: return maskedFillSelectorArgb(r);
-        default: return;
+        case kImageTypeBRGB:
+            return dispatchFillMaskedRgb(r);
+        case kImageTypeBARGB:
+            return maskedFillSelectorArgb(r);
+        default:
+            return;
     }
 }
 

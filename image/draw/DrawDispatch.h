@@ -13,32 +13,35 @@
 
 #include "image/draw/DrawParams.h"
 #include "image/filters/ColorAdjust.h"
+#include "image/filters/Wave.h"
 
 namespace lumo::image {
 
 enum class DrawOp : std::uint8_t {
-    Draw,            // drawImage, drawImageOpacity
-    Add,             // addImage, addImageOpacity
-    Copy,            // copyImage
-    CopyKeepAlpha,   // copyImageKeepAlpha
-    CopyScaleAlpha,  // copyImageAlpha, copyImageScaleAlpha
-    CopyPatterned,   // copyImagePatterned
-    DrawTinted,      // drawImageTinted
-    ThresholdRamp,   // drawThresholdRamp
-    CopyMasked,      // copyImageMasked, copyImageMaskedRange
-    Stretch,         // drawImageStretched
-    AddStretch,      // addImageStretched
-    CopyStretch,     // copyImageStretched
-    Transform,       // drawImageTransformed
-    AddTransform,    // addImageTransformed
-    Scaled,          // drawImageScaled
-    BoxBlur,         // boxBlur
-    AdjustHsl,       // adjustHsl
-    Colorize,        // colorize
-    TintMonochrome,  // tintMonochrome
-    CrossFade,       // drawImagesCrossFade
-    CrossFadeMasked, // drawImagesCrossFadeMasked
-    CopyCrossFade,   // crossFadeImages
+    Draw,             // drawImage, drawImageOpacity
+    Add,              // addImage, addImageOpacity
+    Copy,             // copyImage
+    CopyKeepAlpha,    // copyImageKeepAlpha
+    CopyScaleAlpha,   // copyImageAlpha, copyImageScaleAlpha
+    CopyPatterned,    // copyImagePatterned
+    DrawTinted,       // drawImageTinted
+    ThresholdRamp,    // drawThresholdRamp
+    CopyMasked,       // copyImageMasked, copyImageMaskedRange
+    Stretch,          // drawImageStretched
+    AddStretch,       // addImageStretched
+    CopyStretch,      // copyImageStretched
+    Transform,        // drawImageTransformed
+    AddTransform,     // addImageTransformed
+    Scaled,           // drawImageScaled
+    BoxBlur,          // boxBlur
+    AdjustHsl,        // adjustHsl
+    Colorize,         // colorize
+    TintMonochrome,   // tintMonochrome
+    HorizontalWave,   // drawHorizontalWave
+    VerticalWave,     // drawVerticalWave
+    CrossFade,        // drawImagesCrossFade
+    CrossFadeMasked,  // drawImagesCrossFadeMasked
+    CopyCrossFade,    // crossFadeImages
 };
 
 // Opacity of 255 or more is opaque, 1..254 translucent, 0 or less nothing.
@@ -72,6 +75,7 @@ std::span<const DrawRow<ScaledParams>> scaledTable();
 std::span<const DrawRow<BoxBlurParams>> boxBlurTable();
 std::span<const DrawRow<HslParams>> hslTable();
 std::span<const DrawRow<MonochromeParams>> monochromeTable();
+std::span<const DrawRow<WaveParams>> waveTable();
 
 // The dispatch steps. Null images, a target that is no bitmap, and
 // combinations without a row draw nothing.
@@ -83,6 +87,7 @@ void dispatchScaled(DrawOp op, const ScaledParams& params);
 void dispatchBoxBlur(DrawOp op, const BoxBlurParams& params);
 void dispatchHsl(DrawOp op, const HslParams& params);
 void dispatchMonochrome(DrawOp op, const MonochromeParams& params);
+void dispatchWave(DrawOp op, const WaveParams& params);
 
 // Whether a row exists; the cross-fades pass their second source format.
 bool isDrawServed(DrawOp op, std::int32_t target, std::int32_t source, std::int32_t second, OpacityClass opacity);

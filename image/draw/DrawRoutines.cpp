@@ -21,7 +21,9 @@ const std::uint8_t* rowOf(const std::uint8_t* first, std::int32_t pitch, std::in
     return first + static_cast<std::ptrdiff_t>(y) * pitch;
 }
 
-std::uint32_t readU16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | p[1] << 8); }
+std::uint32_t readU16(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0] | p[1] << 8);
+}
 std::uint32_t readU32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -111,9 +113,15 @@ void drawPaletteRgb(const BlitParams& p) {
     }
 }
 
-void drawRunCodedCopyRgb(const BlitParams& p) { drawRunCoded<false>(p, kernelRleCopyRgb); }
-void drawRunCodedBlendRgb(const BlitParams& p) { drawRunCoded<true>(p, kernelRleBlendRgb); }
-void drawRunCodedBlendRgbMmx(const BlitParams& p) { drawRunCoded<true>(p, kernelRleBlendRgbMmx); }
+void drawRunCodedCopyRgb(const BlitParams& p) {
+    drawRunCoded<false>(p, kernelRleCopyRgb);
+}
+void drawRunCodedBlendRgb(const BlitParams& p) {
+    drawRunCoded<true>(p, kernelRleBlendRgb);
+}
+void drawRunCodedBlendRgbMmx(const BlitParams& p) {
+    drawRunCoded<true>(p, kernelRleBlendRgbMmx);
+}
 void drawRunCodedBlendRgbOpacity(const BlitParams& p) {
     drawRunCoded<true>(p, kernelRleBlendRgbOpacity, p.opacity);
 }
@@ -143,26 +151,29 @@ void copyMaskedArgbRgb(const BlitParams& p) {
 }
 
 void copyPatternedRgb(const BlitParams& p) {
-    kernelCopyPatterned(draw_detail::targetOf(p), p.target->getPitch(), draw_detail::sourceOf(p),
-                        p.source->getPitch(), p.width, p.height, p.value, p.dx, p.dy);
+    kernelCopyPatterned(draw_detail::targetOf(p), p.target->getPitch(), draw_detail::sourceOf(p), p.source->getPitch(),
+                        p.width, p.height, p.value, p.dx, p.dy);
 }
 
-void draw_detail::runScaleKernel(const ScaledParams& p, ScaleKernel plain, ScaleOpacityKernel withOpacity, bool buffered) {
+void draw_detail::runScaleKernel(const ScaledParams& p, ScaleKernel plain, ScaleOpacityKernel withOpacity,
+                                 bool buffered) {
     const std::vector<std::int32_t> xs =
         buildScaleCoordinates(p.dx, p.dw, p.sx, p.sw, p.left, p.right, 0, p.source->getWidth());
     const std::vector<std::int32_t> ys =
         buildScaleCoordinates(p.dy, p.dh, p.sy, p.sh, p.top, p.bottom, 0, p.source->getHeight());
     if (xs.empty() || ys.empty()) return;
     std::vector<std::uint32_t> rows;
-    ScaleArgs args{p.target->getPixelAddress(p.left, p.top), p.target->getPitch(), p.right - p.left,
-                   p.bottom - p.top, p.source->getPixelAddress(0, 0), p.source->getPitch(), xs.data(), ys.data()};
+    ScaleArgs args{p.target->getPixelAddress(p.left, p.top), p.target->getPitch(), p.right - p.left, p.bottom - p.top,
+                   p.source->getPixelAddress(0, 0),          p.source->getPitch(), xs.data(),        ys.data()};
     if (buffered) {
         rows.assign(2 * static_cast<std::size_t>(args.width), 0);
         args.buffer0 = rows.data();
         args.buffer1 = rows.data() + args.width;
     }
-    if (withOpacity != nullptr) withOpacity(args, p.opacity);
-    else plain(args);
+    if (withOpacity != nullptr)
+        withOpacity(args, p.opacity);
+    else
+        plain(args);
 }
 
 void draw_detail::colorizeRgbMmx(const HslParams& p) {
@@ -175,7 +186,9 @@ void draw_detail::tintMonochromeRgbMmx(const MonochromeParams& p) {
                       p.source->getPixelAddress(p.sx, p.sy), p.source->getPitch(), p.width, p.height, p.colour);
 }
 
-void draw_detail::copyStretchedRgb(const StretchParams& p) { copyStretchedRgbRgb(draw_detail::stretchRowArgsOf(p), p.opacity); }
+void draw_detail::copyStretchedRgb(const StretchParams& p) {
+    copyStretchedRgbRgb(draw_detail::stretchRowArgsOf(p), p.opacity);
+}
 
 void crossFadeMaskedArgbRgb(const CrossFadeParams& p) {
     std::uint8_t* target = draw_detail::targetOf(p);

@@ -17,6 +17,7 @@
 #include "image/filters/AreaAverage.h"
 #include "image/filters/BoxBlur.h"
 #include "image/filters/ColorAdjust.h"
+#include "image/filters/Wave.h"
 #include "image/kernels/ScaleKernels.h"
 #include "image/kernels/ScaleRows.h"
 #include "image/kernels/StretchRows.h"
@@ -34,7 +35,9 @@ inline constexpr std::array<std::uint32_t, 17> kDissolvePatterns = {
 };
 
 // Level 16 shows only the first image, level 0 only the second.
-constexpr std::int32_t dissolveLevel(std::int32_t ratio) { return (255 - ratio + 15) / 16; }
+constexpr std::int32_t dissolveLevel(std::int32_t ratio) {
+    return (255 - ratio + 15) / 16;
+}
 
 namespace draw_detail {
 
@@ -48,11 +51,15 @@ using CrossFadeDitherKernel = void (*)(std::uint8_t*, std::int32_t, const std::u
                                        const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t, std::uint32_t,
                                        std::int32_t, std::int32_t);
 using CrossFadeMaskKernel = void (*)(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t,
-                                     const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
-                                     const std::uint8_t*, std::int32_t);
+                                     const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t, const std::uint8_t*,
+                                     std::int32_t);
 
-inline std::uint8_t* targetOf(const BlitParams& p) { return p.target->getPixelAddress(p.dx, p.dy); }
-inline const std::uint8_t* sourceOf(const BlitParams& p) { return p.source->getPixelAddress(p.sx, p.sy); }
+inline std::uint8_t* targetOf(const BlitParams& p) {
+    return p.target->getPixelAddress(p.dx, p.dy);
+}
+inline const std::uint8_t* sourceOf(const BlitParams& p) {
+    return p.source->getPixelAddress(p.sx, p.sy);
+}
 
 template <SameSizeKernel K>
 void sameSize(const BlitParams& p) {
@@ -77,27 +84,38 @@ void rowKernel(const BlitParams& p) {
     ImageRowKernel k = F == RowFamily::Draw  ? drawImageRowKernel(T, S, WithOpacity)
                        : F == RowFamily::Add ? addImageRowKernel(T, S, WithOpacity)
                                              : copyAlphaRowKernel(T, S, WithOpacity);
+    if (k == nullptr) return;  // the coverage test catches a row whose kernel is missing
     k(targetOf(p), p.target->getPitch(), sourceOf(p), p.source->getPitch(), p.width, p.height,
       WithOpacity ? static_cast<std::uint32_t>(p.opacity) : 0u);
 }
 
 template <RowFormat S>
 void tintedRows(const BlitParams& p) {
-    tintedRowKernel(RowFormat::Rgb, S)(targetOf(p), p.target->getPitch(), sourceOf(p), p.source->getPitch(),
-                                       p.width, p.height, p.value);
+    const ImageRowKernel k = tintedRowKernel(RowFormat::Rgb, S);
+    if (k != nullptr)
+        k(targetOf(p), p.target->getPitch(), sourceOf(p), p.source->getPitch(), p.width, p.height, p.value);
 }
 
-using TintKernel = void (*)(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t,
-                            std::int32_t, std::uint32_t);
+using TintKernel = void (*)(std::uint8_t*, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
+                            std::uint32_t);
 template <TintKernel K>
 void sameSizeColor(const BlitParams& p) {
     K(targetOf(p), p.target->getPitch(), sourceOf(p), p.source->getPitch(), p.width, p.height, p.value);
 }
 
 inline StretchArgs stretchArgsOf(const StretchParams& p) {
-    return StretchArgs{p.target->getPixelAddress(p.dx, p.dy), p.target->getPitch(), p.dw, p.dh,
-                       p.source->getPixelAddress(p.sx, p.sy), p.source->getPitch(), p.sw, p.sh,
-                       p.left, p.top, p.right, p.bottom};
+    return StretchArgs{p.target->getPixelAddress(p.dx, p.dy),
+                       p.target->getPitch(),
+                       p.dw,
+                       p.dh,
+                       p.source->getPixelAddress(p.sx, p.sy),
+                       p.source->getPitch(),
+                       p.sw,
+                       p.sh,
+                       p.left,
+                       p.top,
+                       p.right,
+                       p.bottom};
 }
 
 template <void (*K)(const StretchArgs&)>
@@ -121,9 +139,22 @@ void transformOpacity(const TransformParams& p) {
 }
 
 inline StretchRowArgs stretchRowArgsOf(const StretchParams& p) {
-    return StretchRowArgs{p.target->getPixelAddress(0, 0), p.target->getPitch(), p.dx, p.dy, p.dw, p.dh,
-                          p.source->getPixelAddress(0, 0), p.source->getPitch(), p.sx, p.sy, p.sw, p.sh,
-                          p.left, p.top, p.right, p.bottom};
+    return StretchRowArgs{p.target->getPixelAddress(0, 0),
+                          p.target->getPitch(),
+                          p.dx,
+                          p.dy,
+                          p.dw,
+                          p.dh,
+                          p.source->getPixelAddress(0, 0),
+                          p.source->getPitch(),
+                          p.sx,
+                          p.sy,
+                          p.sw,
+                          p.sh,
+                          p.left,
+                          p.top,
+                          p.right,
+                          p.bottom};
 }
 
 template <SampleOp Op, SampleFormat T, SampleFormat S>
@@ -138,9 +169,26 @@ void transformPortable(const TransformParams& p) {
 
 template <SampleFormat T, SampleFormat S>
 void scalePortable(const ScaledParams& p) {
-    const ScaleRowArgs args{p.target->getPixelAddress(0, 0), p.target->getPitch(), p.dx, p.dy, p.dw, p.dh,
-                            p.left, p.top, p.right, p.bottom, p.source->getPixelAddress(0, 0), p.source->getPitch(),
-                            p.sx, p.sy, p.sw, p.sh, 0, 0, p.source->getWidth(), p.source->getHeight()};
+    const ScaleRowArgs args{p.target->getPixelAddress(0, 0),
+                            p.target->getPitch(),
+                            p.dx,
+                            p.dy,
+                            p.dw,
+                            p.dh,
+                            p.left,
+                            p.top,
+                            p.right,
+                            p.bottom,
+                            p.source->getPixelAddress(0, 0),
+                            p.source->getPitch(),
+                            p.sx,
+                            p.sy,
+                            p.sw,
+                            p.sh,
+                            0,
+                            0,
+                            p.source->getWidth(),
+                            p.source->getHeight()};
     scaleRows(T, S, args, p.opacity);
 }
 
@@ -165,9 +213,23 @@ void scaleOpacity(const ScaledParams& p) {
 
 template <SampleFormat T, SampleFormat S>
 void blur(const BoxBlurParams& p) {
-    const BoxBlurArgs args{p.target->getPixelAddress(0, 0), p.target->getPitch(), p.dx, p.dy, p.dw, p.dh,
-                           p.source->getPixelAddress(0, 0), p.source->getPitch(), p.sx, p.sy, p.sw, p.sh,
-                           p.ax - p.sx, p.ay - p.sy, p.rx, p.ry, p.divisor};
+    const BoxBlurArgs args{p.target->getPixelAddress(0, 0),
+                           p.target->getPitch(),
+                           p.dx,
+                           p.dy,
+                           p.dw,
+                           p.dh,
+                           p.source->getPixelAddress(0, 0),
+                           p.source->getPitch(),
+                           p.sx,
+                           p.sy,
+                           p.sw,
+                           p.sh,
+                           p.ax - p.sx,
+                           p.ay - p.sy,
+                           p.rx,
+                           p.ry,
+                           p.divisor};
     boxBlur(T, S, args);
 }
 
@@ -183,39 +245,51 @@ void monochrome(const MonochromeParams& p) {
     R(*p.target, static_cast<const ImageBitmap&>(*p.source), p);
 }
 
+using WaveRoutine = void (*)(ImageBitmap&, const ImageBitmap&, const WaveParams&);
+template <WaveRoutine R>
+void wave(const WaveParams& p) {
+    R(*p.target, static_cast<const ImageBitmap&>(*p.source), p);
+}
+
 void colorizeRgbMmx(const HslParams& params);
 void tintMonochromeRgbMmx(const MonochromeParams& params);
 void copyStretchedRgb(const StretchParams& params);
 
-inline std::uint8_t* targetOf(const CrossFadeParams& p) { return p.target->getPixelAddress(p.dx, p.dy); }
-inline const std::uint8_t* firstOf(const CrossFadeParams& p) { return p.first->getPixelAddress(p.ax, p.ay); }
-inline const std::uint8_t* secondOf(const CrossFadeParams& p) { return p.second->getPixelAddress(p.bx, p.by); }
+inline std::uint8_t* targetOf(const CrossFadeParams& p) {
+    return p.target->getPixelAddress(p.dx, p.dy);
+}
+inline const std::uint8_t* firstOf(const CrossFadeParams& p) {
+    return p.first->getPixelAddress(p.ax, p.ay);
+}
+inline const std::uint8_t* secondOf(const CrossFadeParams& p) {
+    return p.second->getPixelAddress(p.bx, p.by);
+}
 
 // Weight of the first image, 255 - ratio: ratio 0 would show it.
 template <CrossFadeWeightKernel K>
 void crossFadeByWeight(const CrossFadeParams& p) {
-    K(targetOf(p), p.target->getPitch(), firstOf(p), p.first->getPitch(), secondOf(p), p.second->getPitch(),
-      p.width, p.height, 255 - p.ratio);
+    K(targetOf(p), p.target->getPitch(), firstOf(p), p.first->getPitch(), secondOf(p), p.second->getPitch(), p.width,
+      p.height, 255 - p.ratio);
 }
 
 // Weight of the second image, the ratio itself.
 template <CrossFadeWeightKernel K>
 void crossFadeByRatio(const CrossFadeParams& p) {
-    K(targetOf(p), p.target->getPitch(), firstOf(p), p.first->getPitch(), secondOf(p), p.second->getPitch(),
-      p.width, p.height, p.ratio);
+    K(targetOf(p), p.target->getPitch(), firstOf(p), p.first->getPitch(), secondOf(p), p.second->getPitch(), p.width,
+      p.height, p.ratio);
 }
 
 // The dither is anchored to the target position, not to the sources.
 template <CrossFadeDitherKernel K>
 void dissolve(const CrossFadeParams& p) {
-    K(targetOf(p), p.target->getPitch(), firstOf(p), p.first->getPitch(), secondOf(p), p.second->getPitch(),
-      p.width, p.height, kDissolvePatterns[static_cast<std::size_t>(dissolveLevel(p.ratio))], p.dx, p.dy);
+    K(targetOf(p), p.target->getPitch(), firstOf(p), p.first->getPitch(), secondOf(p), p.second->getPitch(), p.width,
+      p.height, kDissolvePatterns[static_cast<std::size_t>(dissolveLevel(p.ratio))], p.dx, p.dy);
 }
 
 template <CrossFadeMaskKernel K>
 void crossFadeByMask(const CrossFadeParams& p) {
-    K(targetOf(p), p.target->getPitch(), firstOf(p), p.first->getPitch(), secondOf(p), p.second->getPitch(),
-      p.width, p.height, p.mask->getPixelAddress(p.dx, p.dy), p.mask->getPitch());
+    K(targetOf(p), p.target->getPitch(), firstOf(p), p.first->getPitch(), secondOf(p), p.second->getPitch(), p.width,
+      p.height, p.mask->getPixelAddress(p.dx, p.dy), p.mask->getPitch());
 }
 
 }  // namespace draw_detail

@@ -92,12 +92,10 @@ constexpr B kBlitRows[] = {
     {Op::CopyScaleAlpha, ARGB, RGB, NO, TRANSLUCENT, nullptr, nullptr, rowKernel<ALPHA, RA, RR, true>},
     {Op::CopyScaleAlpha, ARGB, BS, NO, OPAQUE, nullptr, nullptr, rowKernel<ALPHA, RA, RB, false>},
     {Op::CopyScaleAlpha, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, rowKernel<ALPHA, RA, RB, true>},
-    {Op::CopyScaleAlpha, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 3>,
-     copyRows<kernelCopyBytes, 3>},
+    {Op::CopyScaleAlpha, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 3>, copyRows<kernelCopyBytes, 3>},
     {Op::CopyScaleAlpha, RGB, RGB, NO, TRANSLUCENT, nullptr, copyRows<kernelCopyBytesMmx, 3>,
      copyRows<kernelCopyBytes, 3>},
-    {Op::CopyScaleAlpha, RGB, RGB, NO, NOTHING, nullptr, copyRows<kernelCopyBytesMmx, 3>,
-     copyRows<kernelCopyBytes, 3>},
+    {Op::CopyScaleAlpha, RGB, RGB, NO, NOTHING, nullptr, copyRows<kernelCopyBytesMmx, 3>, copyRows<kernelCopyBytes, 3>},
     {Op::CopyScaleAlpha, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
     {Op::CopyScaleAlpha, RGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
     {Op::CopyScaleAlpha, RGB, ARGB, NO, NOTHING, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
@@ -122,8 +120,7 @@ using S = DrawRow<StretchParams>;
 
 constexpr S kStretchRows[] = {
     // drawImageStretched
-    {Op::Stretch, ARGB, ARGB, NO, OPAQUE, nullptr, stretch<kernelStretchArgbArgbMmx>,
-     stretchPortable<DRAWN, SA, SA>},
+    {Op::Stretch, ARGB, ARGB, NO, OPAQUE, nullptr, stretch<kernelStretchArgbArgbMmx>, stretchPortable<DRAWN, SA, SA>},
     {Op::Stretch, ARGB, ARGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchArgbArgbOpacityMmx>,
      stretchPortable<DRAWN, SA, SA>},
     {Op::Stretch, ARGB, RGB, NO, OPAQUE, nullptr, stretch<kernelStretchArgbRgb>, stretchPortable<DRAWN, SA, SR>},
@@ -140,15 +137,15 @@ constexpr S kStretchRows[] = {
     {Op::Stretch, RGB, BS, NO, OPAQUE, nullptr, nullptr, stretchPortable<DRAWN, SR, SB>},
     {Op::Stretch, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<DRAWN, SR, SB>},
 
-    // addImageStretched; the 24-bit pair's ADD kernel has no opaque form: 255 adds s * 255 >> 8
+    // addImageStretched; the 24-bit pair's ADD kernel has no opaque form, so
+    // the opaque class adds the source whole on both paths
     {Op::AddStretch, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SA, SA>},
     {Op::AddStretch, ARGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<ADDED, SA, SA>},
     {Op::AddStretch, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SA, SR>},
     {Op::AddStretch, ARGB, RGB, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<ADDED, SA, SR>},
     {Op::AddStretch, ARGB, BS, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SA, SB>},
     {Op::AddStretch, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<ADDED, SA, SB>},
-    {Op::AddStretch, RGB, RGB, NO, OPAQUE, nullptr, stretchOpacity<kernelStretchAddRgbMmx>,
-     stretchOpacity<kernelStretchAddRgb>},
+    {Op::AddStretch, RGB, RGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SR, SR>},
     {Op::AddStretch, RGB, RGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchAddRgbMmx>,
      stretchOpacity<kernelStretchAddRgb>},
     {Op::AddStretch, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SR, SA>},
@@ -174,8 +171,7 @@ constexpr T kTransformRows[] = {
      transformPortable<DRAWN, SA, SR>},
     {Op::Transform, ARGB, BS, NO, OPAQUE, nullptr, nullptr, transformPortable<DRAWN, SA, SB>},
     {Op::Transform, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, transformPortable<DRAWN, SA, SB>},
-    {Op::Transform, RGB, RGB, NO, OPAQUE, nullptr, transform<kernelTransformRgbRgb>,
-     transformPortable<DRAWN, SR, SR>},
+    {Op::Transform, RGB, RGB, NO, OPAQUE, nullptr, transform<kernelTransformRgbRgb>, transformPortable<DRAWN, SR, SR>},
     {Op::Transform, RGB, RGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformRgbRgbOpacityMmx>,
      transformPortable<DRAWN, SR, SR>},
     {Op::Transform, RGB, ARGB, NO, OPAQUE, nullptr, transform<kernelTransformRgbArgbMmx>,
@@ -250,6 +246,15 @@ constexpr M kMonochromeRows[] = {
     {Op::TintMonochrome, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, monochrome<tintMonochromeArgb>},
 };
 
+using W = DrawRow<WaveParams>;
+
+constexpr W kWaveRows[] = {
+    {Op::HorizontalWave, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, wave<waveRowsArgb>},
+    {Op::HorizontalWave, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, wave<waveRowsRgb>},
+    {Op::VerticalWave, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, wave<waveColumnsArgb>},
+    {Op::VerticalWave, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, wave<waveColumnsRgb>},
+};
+
 using C = DrawRow<CrossFadeParams>;
 
 constexpr C kCrossFadeRows[] = {
@@ -316,14 +321,33 @@ OpacityClass classOf(DrawOp op, std::int32_t opacity) {
 
 }  // namespace
 
-std::span<const DrawRow<BlitParams>> blitTable() { return kBlitRows; }
-std::span<const DrawRow<StretchParams>> stretchTable() { return kStretchRows; }
-std::span<const DrawRow<CrossFadeParams>> crossFadeTable() { return kCrossFadeRows; }
-std::span<const DrawRow<TransformParams>> transformTable() { return kTransformRows; }
-std::span<const DrawRow<ScaledParams>> scaledTable() { return kScaledRows; }
-std::span<const DrawRow<BoxBlurParams>> boxBlurTable() { return kBoxBlurRows; }
-std::span<const DrawRow<HslParams>> hslTable() { return kHslRows; }
-std::span<const DrawRow<MonochromeParams>> monochromeTable() { return kMonochromeRows; }
+std::span<const DrawRow<BlitParams>> blitTable() {
+    return kBlitRows;
+}
+std::span<const DrawRow<StretchParams>> stretchTable() {
+    return kStretchRows;
+}
+std::span<const DrawRow<CrossFadeParams>> crossFadeTable() {
+    return kCrossFadeRows;
+}
+std::span<const DrawRow<TransformParams>> transformTable() {
+    return kTransformRows;
+}
+std::span<const DrawRow<ScaledParams>> scaledTable() {
+    return kScaledRows;
+}
+std::span<const DrawRow<BoxBlurParams>> boxBlurTable() {
+    return kBoxBlurRows;
+}
+std::span<const DrawRow<HslParams>> hslTable() {
+    return kHslRows;
+}
+std::span<const DrawRow<MonochromeParams>> monochromeTable() {
+    return kMonochromeRows;
+}
+std::span<const DrawRow<WaveParams>> waveTable() {
+    return kWaveRows;
+}
 
 void dispatchBlit(DrawOp op, const BlitParams& p) {
     if (p.target == nullptr || p.source == nullptr) return;
@@ -345,8 +369,7 @@ void dispatchCrossFade(DrawOp op, const CrossFadeParams& p) {
 
 void dispatchTransform(DrawOp op, const TransformParams& p) {
     if (p.target == nullptr || p.source == nullptr || !p.setup.valid) return;
-    run(findRow(transformTable(), op, p.target->getType(), p.source->getType(), kNoFormat, classOf(op, p.opacity)),
-        p);
+    run(findRow(transformTable(), op, p.target->getType(), p.source->getType(), kNoFormat, classOf(op, p.opacity)), p);
 }
 
 // The operations below have one class each: their records carry no opacity,
@@ -368,8 +391,12 @@ void dispatchHsl(DrawOp op, const HslParams& p) {
 
 void dispatchMonochrome(DrawOp op, const MonochromeParams& p) {
     if (p.target == nullptr || p.source == nullptr) return;
-    run(findRow(monochromeTable(), op, p.target->getType(), p.source->getType(), kNoFormat, OpacityClass::Opaque),
-        p);
+    run(findRow(monochromeTable(), op, p.target->getType(), p.source->getType(), kNoFormat, OpacityClass::Opaque), p);
+}
+
+void dispatchWave(DrawOp op, const WaveParams& p) {
+    if (p.target == nullptr || p.source == nullptr) return;
+    run(findRow(waveTable(), op, p.target->getType(), p.source->getType(), kNoFormat, OpacityClass::Opaque), p);
 }
 
 bool isDrawServed(DrawOp op, std::int32_t target, std::int32_t source, std::int32_t second, OpacityClass opacity) {
@@ -380,7 +407,8 @@ bool isDrawServed(DrawOp op, std::int32_t target, std::int32_t source, std::int3
            findRow(scaledTable(), op, target, source, second, opacity) != nullptr ||
            findRow(boxBlurTable(), op, target, source, second, opacity) != nullptr ||
            findRow(hslTable(), op, target, source, second, opacity) != nullptr ||
-           findRow(monochromeTable(), op, target, source, second, opacity) != nullptr;
+           findRow(monochromeTable(), op, target, source, second, opacity) != nullptr ||
+           findRow(waveTable(), op, target, source, second, opacity) != nullptr;
 }
 
 }  // namespace lumo::image

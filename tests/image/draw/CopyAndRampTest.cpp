@@ -57,8 +57,10 @@ TEST(Copies, A24BitSourceKeepsThe32BitTargetsAlphaInCopyImage) {
     for (bool keep : {false, true}) {
         auto target = bitmap(kImageTypeBARGB, 4, 4, 2);
         const auto before = pixelsOf(*target);
-        if (keep) target->copyImageKeepAlpha(source.get(), 0, 0, 0, 0, 4, 4);
-        else target->copyImage(source.get(), 0, 0, 0, 0, 4, 4);
+        if (keep)
+            target->copyImageKeepAlpha(source.get(), 0, 0, 0, 0, 4, 4);
+        else
+            target->copyImage(source.get(), 0, 0, 0, 0, 4, 4);
         for (std::int32_t y = 0; y < 4; ++y) {
             for (std::int32_t x = 0; x < 4; ++x) {
                 const std::uint8_t *d = target->getPixelAddress(x, y), *s = source->getPixelAddress(x, y);
@@ -123,12 +125,6 @@ TEST(Copies, TintWithAlphaZeroIsThePlainDraw) {
     EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
 }
 
-}  // namespace
-}  // namespace lumo::image
-
-namespace lumo::image {
-namespace {
-
 TEST(NoiseFills, AFixedAlphaOfZeroDrawsNothingAndKeepAlphaKeepsIt) {
     for (std::int32_t type : {kImageTypeBRGB, kImageTypeBARGB}) {
         auto target = draw_test::makeImage(type, 6, 4, 9);
@@ -163,6 +159,24 @@ TEST(InvertRect, InvertsColourBytesAndKeepsAlpha) {
     auto bs = ImageBS::create(2, 1);
     bs->invertRect(0, 0, 2, 1);
     EXPECT_EQ(bs->getPixelAddress(0, 0)[0], 0);
+}
+
+TEST(ToneTable, GreyLevelTimesEachColourChannel) {
+    for (bool simd : {false, true}) {
+        const draw_test::SimdSwitch simdSwitch(simd);
+        for (std::int32_t type : {kImageTypeBRGB, kImageTypeBARGB}) {
+            auto source = draw_test::makeImage(type, 2, 1, 1);
+            auto& s = static_cast<ImageBitmap&>(*source);
+            s.setRect(0, 0, 2, 1, 0xC85A3C1E);  // B 30, G 60, R 90: grey (30 + 240 + 180) / 7 = 64
+            auto target = draw_test::makeImage(type, 2, 1, 2);
+            auto& t = static_cast<ImageBitmap&>(*target);
+            t.applyToneTable(&s, 0, 0, 0, 0, 2, 1, 0xFFFF8000);
+            const std::uint8_t* p = t.getPixelAddress(1, 0);
+            EXPECT_EQ(p[0], 0) << simd << type;
+            EXPECT_EQ(p[1], 32) << simd << type;  // 64 * (128 * 256 / 255) >> 8
+            EXPECT_EQ(p[2], 64) << simd << type;
+        }
+    }
 }
 
 }  // namespace

@@ -118,7 +118,8 @@ TEST(CrossFade, SimdCrossFadeOfTwo24BitImagesBlendsByTheWeight) {
             for (std::int32_t x = 0; x < 6; ++x) {
                 const std::uint8_t *d = target->getPixelAddress(x, y), *p = a->getPixelAddress(x, y),
                                    *q = b->getPixelAddress(x, y);
-                for (int c = 0; c < 3; ++c) ASSERT_EQ(d[c], static_cast<std::uint8_t>(q[c] + ((255 - ratio) * (p[c] - q[c]) >> 8)));
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(d[c], static_cast<std::uint8_t>(q[c] + ((255 - ratio) * (p[c] - q[c]) >> 8)));
                 ASSERT_EQ(d[3], 255);
             }
         }
@@ -161,6 +162,40 @@ TEST(CrossFade, TwoTransparentArgbImagesClearTheTargetAlpha) {
         target->setRect(0, 0, 2, 1, 0xFF112233);
         target->crossFadeImages(a.get(), b.get(), 0, 0, 0, 0, 0, 0, 2, 1, 90);
         EXPECT_EQ(target->getPixelAddress(1, 0)[3], 0) << simd;
+    }
+}
+
+TEST(CrossFade, PortableReplacingCrossFadesFollowTheirFormulas) {
+    const draw_test::SimdSwitch simd(false);
+    for (std::int32_t aType : {kImageTypeBRGB, kImageTypeBARGB}) {
+        for (std::int32_t bType : {kImageTypeBRGB, kImageTypeBARGB}) {
+            if (aType == kImageTypeBRGB && bType == kImageTypeBRGB) continue;  // the dissolve
+            auto a = bitmap(aType, 5, 4, 30), b = bitmap(bType, 5, 4, 31);
+            for (std::int32_t ratio : {1, 60, 128, 254}) {
+                auto target = bitmap(kImageTypeBARGB, 5, 4, 32);
+                const auto before = pixelsOf(*target);
+                target->crossFadeImages(a.get(), b.get(), 0, 0, 0, 0, 0, 0, 5, 4, ratio);
+                for (std::int32_t y = 0; y < 4; ++y) {
+                    for (std::int32_t x = 0; x < 5; ++x) {
+                        const std::uint8_t *d = target->getPixelAddress(x, y), *p = a->getPixelAddress(x, y),
+                                           *q = b->getPixelAddress(x, y);
+                        if (aType == kImageTypeBARGB && bType == kImageTypeBARGB) {
+                            const std::int32_t w1 = p[3] * (255 - ratio), w2 = q[3] * ratio, total = w1 + w2;
+                            if (total == 0) {
+                                ASSERT_EQ(d[3], 0);
+                                ASSERT_EQ(d[0], before[static_cast<std::size_t>((y * 5 + x) * 4)]);
+                                continue;
+                            }
+                            for (int c = 0; c < 3; ++c) ASSERT_EQ(d[c], (w1 * p[c] + w2 * q[c]) / total);
+                            ASSERT_EQ(d[3], total / 255);
+                        } else {
+                            for (int c = 0; c < 3; ++c) ASSERT_EQ(d[c], p[c] + (q[c] - p[c]) * ratio / 255);
+                            ASSERT_EQ(d[3], 255);
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -32,7 +32,8 @@ TEST(DrawClipping, LeftOfTheClipMovesTheSourceStart) {
     target->drawImage(source.get(), 0, 0, 0, 0, 6, 1);
     for (std::int32_t x = 0; x < 8; ++x) {
         if (x < 3 || x >= 6) {
-            EXPECT_EQ(pixel(*target, x, 0), std::vector<std::uint8_t>(before.begin() + 3 * x, before.begin() + 3 * x + 3));
+            EXPECT_EQ(pixel(*target, x, 0),
+                      std::vector<std::uint8_t>(before.begin() + 3 * x, before.begin() + 3 * x + 3));
         } else {
             EXPECT_EQ(pixel(*target, x, 0), pixel(*source, x, 0)) << x;
         }
@@ -230,9 +231,9 @@ TEST(DrawPaths, PaletteAndRunCodedSourcesDrawOnlyOpaque) {
     target->drawImage(indexed.get(), 0, 0, 0, 0, 4, 4);
     const auto& palette = static_cast<const ImageBI&>(*indexed).getPalette();
     const std::uint32_t c = palette[static_cast<const ImageBI&>(*indexed).getPixelAddress(2, 3)[0]];
-    EXPECT_EQ(pixel(*target, 2, 3), (std::vector<std::uint8_t>{static_cast<std::uint8_t>(c),
-                                                                static_cast<std::uint8_t>(c >> 8),
-                                                                static_cast<std::uint8_t>(c >> 16)}));
+    EXPECT_EQ(pixel(*target, 2, 3),
+              (std::vector<std::uint8_t>{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                                         static_cast<std::uint8_t>(c >> 16)}));
 }
 
 TEST(DrawPaths, DamagedRunCodedBlocksDrawNothing) {
@@ -248,6 +249,101 @@ TEST(DrawPaths, DamagedRunCodedBlocksDrawNothing) {
     EXPECT_EQ(pixelsOf(*target), before);
     target->drawImage(coded.get(), 0, 0, 0, 0, 4, 2);  // rows 0 and 1 are intact
     EXPECT_NE(pixelsOf(*target), before);
+}
+
+TEST(DrawFilters, ScaledDrawTakesThePixelsWhoseCentresLieInside) {
+    for (bool simd : {false, true}) {
+        const draw_test::SimdSwitch simdSwitch(simd);
+        auto source = ImageBRGB::create(1, 1, 1, false);
+        source->setRect(0, 0, 1, 1, 0xFFFFFF);
+        for (auto [dx, column] : {std::pair{0.4, 0}, std::pair{0.6, 1}}) {
+            auto target = ImageBRGB::create(3, 1, 1, false);
+            target->drawImageScaled(source.get(), dx, 0, 1.0, 1.0, 0, 0, 1, 1, 255);
+            for (std::int32_t x = 0; x < 3; ++x) {
+                EXPECT_EQ(target->getPixelAddress(x, 0)[0], x == column ? 255 : 0) << simd << " " << dx << " " << x;
+            }
+        }
+    }
+}
+
+TEST(DrawFilters, BlurOfAWindowOutsideTheSourceClearsTheTarget) {
+    auto source = makeImage(kImageTypeBARGB, 4, 4, 50);
+    auto target = bitmap(kImageTypeBARGB, 6, 6, 51);
+    target->boxBlur(source.get(), 1, 1, 3, 3, 10, 10, 4, 4, 10, 10, 1, 1, 9);
+    for (std::int32_t y = 0; y < 6; ++y) {
+        for (std::int32_t x = 0; x < 6; ++x) {
+            const bool inside = x >= 1 && x < 4 && y >= 1 && y < 4;
+            if (inside) EXPECT_EQ(pixel(*target, x, y), std::vector<std::uint8_t>(4, 0)) << x << " " << y;
+        }
+    }
+}
+
+TEST(DrawFilters, HueWrapsAroundAndTheIdentityIsACopy) {
+    auto source = makeImage(kImageTypeBRGB, 4, 4, 52);
+    auto a = bitmap(kImageTypeBRGB, 4, 4, 53), b = bitmap(kImageTypeBRGB, 4, 4, 53);
+    a->adjustHsl(source.get(), 0, 0, 0, 0, 4, 4, -1, 300, 10);
+    b->adjustHsl(source.get(), 0, 0, 0, 0, 4, 4, 1535, 300, 10);
+    EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
+    a->colorize(source.get(), 0, 0, 0, 0, 4, 4, 1536 + 40, 999, -999);
+    b->colorize(source.get(), 0, 0, 0, 0, 4, 4, 40, 256, -256);
+    EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
+    a->adjustHsl(source.get(), 0, 0, 0, 0, 4, 4, 1536, 256, 0);
+    EXPECT_EQ(pixelsOf(*a), pixelsOf(*source));
+}
+
+TEST(DrawWaves, AmplitudeZeroCopiesIntoTheBandWithZerosAround) {
+    auto source = makeImage(kImageTypeBRGB, 3, 2, 60);
+    auto target = bitmap(kImageTypeBARGB, 8, 4, 61);
+    const auto before = pixelsOf(*target);
+    target->drawHorizontalWave(source.get(), 3, 1, 0, 0, 3, 2, 0, 10, 0, 1, 6);
+    for (std::int32_t y = 0; y < 4; ++y) {
+        for (std::int32_t x = 0; x < 8; ++x) {
+            const auto got = pixel(*target, x, y);
+            if (y < 1 || y > 2 || x < 1 || x > 6) {
+                EXPECT_EQ(got, std::vector<std::uint8_t>(before.begin() + (y * 8 + x) * 4,
+                                                         before.begin() + (y * 8 + x) * 4 + 4));
+            } else if (x >= 3 && x < 6) {
+                const std::uint8_t* s = static_cast<const ImageBitmap&>(*source).getPixelAddress(x - 3, y - 1);
+                EXPECT_EQ(got, (std::vector<std::uint8_t>{s[0], s[1], s[2], 255})) << x << " " << y;
+            } else {
+                EXPECT_EQ(got, std::vector<std::uint8_t>(4, 0)) << x << " " << y;
+            }
+        }
+    }
+}
+
+TEST(DrawWaves, ClippingAtTheTopContinuesTheWave) {
+    for (bool horizontal : {true, false}) {
+        auto source = makeImage(kImageTypeBARGB, 12, 12, 62);
+        auto whole = bitmap(kImageTypeBARGB, 16, 16, 63), clipped = bitmap(kImageTypeBARGB, 16, 16, 63);
+        clipped->setClipRect(horizontal ? Rect{0, 5, 16, 11} : Rect{5, 0, 11, 16});
+        for (auto* t : {whole.get(), clipped.get()}) {
+            if (horizontal)
+                t->drawHorizontalWave(source.get(), 2, 1, 0, 0, 12, 12, 3, 7, 30, 0, 16);
+            else
+                t->drawVerticalWave(source.get(), 1, 2, 0, 0, 12, 12, 3, 7, 30, 0, 16);
+        }
+        for (std::int32_t y = 0; y < 16; ++y) {
+            for (std::int32_t x = 0; x < 16; ++x) {
+                if ((horizontal ? y : x) < 5) continue;
+                ASSERT_EQ(pixel(*clipped, x, y), pixel(*whole, x, y)) << horizontal << " " << x << " " << y;
+            }
+        }
+    }
+}
+
+TEST(DrawPaths, StretchedAddOf24BitImagesAddsWholeWhenOpaqueAndByAShiftOtherwise) {
+    for (bool simd : {false, true}) {
+        const draw_test::SimdSwitch simdSwitch(simd);
+        auto source = ImageBRGB::create(1, 1, 1, false);
+        source->setRect(0, 0, 1, 1, 0x646464);  // 100
+        for (auto [opacity, expected] : {std::pair{255, 150}, std::pair{128, 100}}) {
+            auto target = ImageBRGB::create(2, 1, 1, false);
+            target->setRect(0, 0, 2, 1, 0x323232);  // 50
+            target->addImageStretched(source.get(), 0, 0, 2, 1, 0, 0, 1, 1, opacity);
+            EXPECT_EQ(target->getPixelAddress(1, 0)[0], expected) << simd << " " << opacity;  // 50 + 128 * 100 >> 8
+        }
+    }
 }
 
 }  // namespace

@@ -46,62 +46,130 @@ std::vector<Entry> entries() {
     const Pairs drawAll = pairs({kRgb, kArgb, kBi, kBs, kCrgb, kCargb}, {kRgb, kArgb, kBs});
     const Pairs threeEach = pairs({kRgb, kArgb, kBs}, {kRgb, kArgb, kBs});
     return {
-        {"drawImage", drawAll, {}, [](ImageBitmap& t, const Image* s, const Image&) { t.drawImage(s, 1, 1, 0, 1, 4, 3); }},
-        {"drawImageOpacity", pairs({kRgb, kArgb, kBs, kCargb}, {kRgb, kArgb, kBs}), {},
+        {"drawImage",
+         drawAll,
+         {},
+         [](ImageBitmap& t, const Image* s, const Image&) { t.drawImage(s, 1, 1, 0, 1, 4, 3); }},
+        {"drawImageOpacity",
+         pairs({kRgb, kArgb, kBs, kCargb}, {kRgb, kArgb, kBs}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageOpacity(s, 1, 1, 0, 1, 4, 3, 128); }},
-        {"drawImageTinted", pairs({kRgb, kArgb}, {}), {},
+        {"drawImageTinted",
+         pairs({kRgb, kArgb}, {}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageTinted(s, 1, 1, 0, 1, 4, 3, 0x80FF2010); }},
-        {"addImage", threeEach, {}, [](ImageBitmap& t, const Image* s, const Image&) { t.addImage(s, 1, 1, 0, 1, 4, 3); }},
-        {"addImageOpacity", threeEach, {},
+        {"addImage",
+         threeEach,
+         {},
+         [](ImageBitmap& t, const Image* s, const Image&) { t.addImage(s, 1, 1, 0, 1, 4, 3); }},
+        {"addImageOpacity",
+         threeEach,
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.addImageOpacity(s, 1, 1, 0, 1, 4, 3, 100); }},
-        {"copyImage", pairs({kRgb, kArgb}, {kRgb, kArgb}, {kBs}), {},
+        {"copyImage",
+         pairs({kRgb, kArgb}, {kRgb, kArgb}, {kBs}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.copyImage(s, 1, 1, 0, 1, 4, 3); }},
-        {"copyImageKeepAlpha", pairs({kRgb, kArgb}, {kRgb, kArgb}), {},
+        {"copyImageKeepAlpha",
+         pairs({kRgb, kArgb}, {kRgb, kArgb}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.copyImageKeepAlpha(s, 1, 1, 0, 1, 4, 3); }},
-        {"copyImageAlpha", pairs({kRgb, kArgb, kBs}, {kRgb, kArgb, kBs}, {kBs}), {},
+        {"copyImageAlpha",
+         pairs({kRgb, kArgb, kBs}, {kRgb, kArgb, kBs}, {kBs}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.copyImageAlpha(s, 1, 1, 0, 1, 4, 3); }},
-        {"copyImageScaleAlpha", pairs({kRgb, kArgb, kBs}, {kRgb, kArgb, kBs}, {kBs}), {},
+        {"copyImageScaleAlpha",
+         pairs({kRgb, kArgb, kBs}, {kRgb, kArgb, kBs}, {kBs}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.copyImageScaleAlpha(s, 1, 1, 0, 1, 4, 3, 77); }},
-        {"copyImagePatterned", pairs({kRgb}, {}), {},
+        {"copyImagePatterned",
+         pairs({kRgb}, {}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.copyImagePatterned(s, 1, 1, 0, 1, 4, 3, 0xFFFFFFFF); }},
-        {"drawThresholdRamp", pairs({}, {}, {kBs}), {},
-         [](ImageBitmap& t, const Image* s, const Image&) { t.drawThresholdRamp(s, 1, 1, 0, 1, 4, 3, 0, 255, 60, 190); }},
-        {"copyImageMasked", pairs({}, {kRgb, kArgb}), {},
+        {"drawThresholdRamp",
+         pairs({}, {}, {kBs}),
+         {},
+         [](ImageBitmap& t, const Image* s, const Image&) {
+             t.drawThresholdRamp(s, 1, 1, 0, 1, 4, 3, 0, 255, 60, 190);
+         }},
+        {"copyImageMasked",
+         pairs({}, {kRgb, kArgb}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image& m) { t.copyImageMasked(s, 1, 1, 0, 1, 4, 3, &m, 200, 1, 1); }},
-        {"copyImageMaskedRange", pairs({}, {kRgb, kArgb}), {},
+        {"copyImageMaskedRange",
+         pairs({}, {kRgb, kArgb}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image& m) {
              static std::uint8_t table[256];
              for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(255 - i);
              t.copyImageMaskedRange(s, 1, 1, 0, 1, 4, 3, &m, 200, 1, 1, 256, table);
          }},
-        {"drawImageStretched", threeEach, {},
+        {"drawImageStretched",
+         threeEach,
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageStretched(s, 0, 0, 6, 5, 1, 1, 3, 3, 255); }},
-        {"drawImageStretchedOpacity", threeEach, {},
+        {"drawImageStretchedOpacity",
+         threeEach,
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageStretched(s, 0, 0, 6, 5, 1, 1, 3, 3, 99); }},
-        {"addImageStretched", threeEach, {},
+        {"addImageStretched",
+         threeEach,
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.addImageStretched(s, 0, 0, 6, 5, 1, 1, 3, 3, 255); }},
-        {"drawImageTransformed", threeEach, {},
+        {"drawImageTransformed",
+         threeEach,
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageTransformed(s, kShift, 0, 0, 5, 4, 255); }},
-        {"drawImageTransformedOpacity", threeEach, {},
+        {"drawImageTransformedOpacity",
+         threeEach,
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageTransformed(s, kShift, 0, 0, 5, 4, 120); }},
-        {"addImageTransformed", threeEach, {},
+        {"addImageTransformed",
+         threeEach,
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.addImageTransformed(s, kShift, 0, 0, 5, 4, 255); }},
-        {"copyImageStretched", pairs({kRgb}, {}), {},
+        {"copyImageStretched",
+         pairs({kRgb}, {}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.copyImageStretched(s, 0, 0, 6, 5, 1, 1, 3, 3); }},
-        {"copyImageStretchedShrinking", pairs({kRgb}, {}), {},
+        {"copyImageStretchedShrinking",
+         pairs({kRgb}, {}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.copyImageStretched(s, 0, 0, 2, 2, 0, 0, 6, 5); }},
-        {"drawImageScaled", threeEach, {},
+        {"drawImageScaled",
+         threeEach,
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageScaled(s, 0.5, 0, 5, 4.5, 1, 0.5, 3, 3, 255); }},
-        {"drawImageScaledOpacity", threeEach, {},
+        {"drawImageScaledOpacity",
+         threeEach,
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.drawImageScaled(s, 0.5, 0, 5, 4.5, 1, 0.5, 3, 3, 90); }},
-        {"boxBlur", pairs({kRgb, kArgb}, {kRgb, kArgb}, {kBs}), {},
+        {"boxBlur",
+         pairs({kRgb, kArgb}, {kRgb, kArgb}, {kBs}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.boxBlur(s, 0, 0, 6, 5, 0, 0, 6, 5, 0, 0, 1, 1, 9); }},
-        {"adjustHsl", pairs({kRgb}, {kArgb}), {},
+        {"adjustHsl",
+         pairs({kRgb}, {kArgb}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.adjustHsl(s, 1, 1, 0, 1, 4, 3, 300, 200, 10); }},
-        {"colorize", pairs({kRgb}, {kArgb}), {},
+        {"colorize",
+         pairs({kRgb}, {kArgb}),
+         {},
          [](ImageBitmap& t, const Image* s, const Image&) { t.colorize(s, 1, 1, 0, 1, 4, 3, 300, 200, 10); }},
-        {"tintMonochrome", pairs({kRgb}, {kArgb}), {},
-         [](ImageBitmap& t, const Image* s, const Image&) { t.tintMonochrome(s, 1, 1, 0, 1, 4, 3, 0x80A0C0); }},
+        {"drawHorizontalWave",
+         pairs({}, {kRgb, kArgb}),
+         {},
+         [](ImageBitmap& t, const Image* s, const Image&) {
+             t.drawHorizontalWave(s, 1, 0, 0, 0, 4, 5, 1, 4, 0, 0, 6);
+         }},
+        {"drawVerticalWave",
+         pairs({}, {kRgb, kArgb}),
+         {},
+         [](ImageBitmap& t, const Image* s, const Image&) { t.drawVerticalWave(s, 0, 1, 0, 0, 6, 3, 1, 4, 0, 0, 5); }},
+        {"applyToneTable",
+         pairs({kRgb}, {kArgb}),
+         {},
+         [](ImageBitmap& t, const Image* s, const Image&) { t.applyToneTable(s, 1, 1, 0, 1, 4, 3, 0x80A0C0); }},
     };
 }
 
@@ -135,15 +203,18 @@ TEST_P(DrawCoverage, CrossFadesChangeTheTargetExactlyForServedTriples) {
     const draw_test::SimdSwitch simd(GetParam());
     const auto mask = makeImage(kBs, 6, 5, 98);
     const std::vector<CrossFadeEntry> list = {
-        {"drawImagesCrossFade", {{kRgb, kRgb, kRgb}, {kArgb, kRgb, kRgb}},
+        {"drawImagesCrossFade",
+         {{kRgb, kRgb, kRgb}, {kArgb, kRgb, kRgb}},
          [](ImageBitmap& t, const Image* a, const Image* b, const Image&) {
              t.drawImagesCrossFade(a, b, 1, 0, 0, 1, 2, 0, 4, 4, 100);
          }},
-        {"drawImagesCrossFadeMasked", {{kRgb, kRgb, kRgb}, {kArgb, kRgb, kRgb}},
+        {"drawImagesCrossFadeMasked",
+         {{kRgb, kRgb, kRgb}, {kArgb, kRgb, kRgb}},
          [](ImageBitmap& t, const Image* a, const Image* b, const Image& m) {
              t.drawImagesCrossFadeMasked(a, b, 1, 0, 0, 1, 2, 0, 4, 4, &m);
          }},
-        {"crossFadeImages", {{kArgb, kRgb, kRgb}, {kArgb, kArgb, kArgb}, {kArgb, kArgb, kRgb}, {kArgb, kRgb, kArgb}},
+        {"crossFadeImages",
+         {{kArgb, kRgb, kRgb}, {kArgb, kArgb, kArgb}, {kArgb, kArgb, kRgb}, {kArgb, kRgb, kArgb}},
          [](ImageBitmap& t, const Image* a, const Image* b, const Image&) {
              t.crossFadeImages(a, b, 1, 0, 0, 1, 2, 0, 4, 4, 100);
          }},
@@ -156,7 +227,8 @@ TEST_P(DrawCoverage, CrossFadesChangeTheTargetExactlyForServedTriples) {
                     auto first = makeImage(a, 6, 5, 20 + static_cast<std::uint32_t>(a));
                     auto second = makeImage(b, 6, 5, 30 + static_cast<std::uint32_t>(b));
                     const auto before = pixelsOf(*target);
-                    if (target->isBitmap()) e.call(static_cast<ImageBitmap&>(*target), first.get(), second.get(), *mask);
+                    if (target->isBitmap())
+                        e.call(static_cast<ImageBitmap&>(*target), first.get(), second.get(), *mask);
                     EXPECT_EQ(pixelsOf(*target) != before, e.served.count({t, a, b}) != 0)
                         << e.name << " " << t << " <- " << a << ", " << b;
                 }
@@ -185,6 +257,7 @@ TEST(DrawTables, EveryRowHasAPortableRoutineAndNoRowRepeats) {
     check(boxBlurTable());
     check(hslTable());
     check(monochromeTable());
+    check(waveTable());
 }
 
 TEST(DrawTables, NullImagesDrawNothing) {

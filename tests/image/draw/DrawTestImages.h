@@ -65,8 +65,12 @@ inline std::unique_ptr<Image> makeImage(std::int32_t type, std::int32_t width, s
                                         std::uint32_t seed) {
     std::unique_ptr<ImageBitmap> bitmap;
     switch (type) {
-        case kImageTypeBRGB: bitmap = ImageBRGB::create(width, height, 4, false); break;
-        case kImageTypeBARGB: bitmap = ImageBARGB::create(width, height, true); break;
+        case kImageTypeBRGB:
+            bitmap = ImageBRGB::create(width, height, 4, false);
+            break;
+        case kImageTypeBARGB:
+            bitmap = ImageBARGB::create(width, height, true);
+            break;
         case kImageTypeBI: {
             auto bi = ImageBI::create(width, height);
             std::mt19937 rng(seed ^ 0x5A5A5A5Au);
@@ -74,8 +78,11 @@ inline std::unique_ptr<Image> makeImage(std::int32_t type, std::int32_t width, s
             bitmap = std::move(bi);
             break;
         }
-        case kImageTypeBS: bitmap = ImageBS::create(width, height); break;
-        default: return runCodedImage(type, width, height, seed);
+        case kImageTypeBS:
+            bitmap = ImageBS::create(width, height);
+            break;
+        default:
+            return runCodedImage(type, width, height, seed);
     }
     fillRandom(*bitmap, seed);
     return bitmap;

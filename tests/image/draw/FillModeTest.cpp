@@ -18,10 +18,14 @@ using draw_test::makeImage;
 // The blend of one channel by mode.
 std::int32_t blendChannel(std::int32_t mode, std::int32_t d, std::int32_t s) {
     switch (mode) {
-        case 1: return std::min(d + s, 255);
-        case 2: return d * s / 255;
-        case 3: return 255 - (255 - d) * (255 - s) / 255;
-        case 4: return d < 128 ? 2 * d * s / 255 : d == 128 ? s : 255 - 2 * (255 - d) * (255 - s) / 255;
+        case 1:
+            return std::min(d + s, 255);
+        case 2:
+            return d * s / 255;
+        case 3:
+            return 255 - (255 - d) * (255 - s) / 255;
+        case 4:
+            return d < 128 ? 2 * d * s / 255 : d == 128 ? s : 255 - 2 * (255 - d) * (255 - s) / 255;
         case 5: {
             if (s == 128) return d;
             const std::int32_t e = s < 128 ? 2 * (255 - s) : 32640 / s;
@@ -30,18 +34,24 @@ std::int32_t blendChannel(std::int32_t mode, std::int32_t d, std::int32_t s) {
             const double power = std::pow(static_cast<double>(base), static_cast<double>(exponent));
             return static_cast<std::int32_t>(255.0f * static_cast<float>(power));
         }
-        case 6: return s < 128 ? 2 * d * s / 255 : s == 128 ? d : 255 - 2 * (255 - s) * (255 - d) / 255;
+        case 6:
+            return s < 128 ? 2 * d * s / 255 : s == 128 ? d : 255 - 2 * (255 - s) * (255 - d) / 255;
         case 7:
             if (s == 255) return d > 0 ? 255 : 0;
             return d < 255 - s ? d * 255 / (255 - s) : 255;
         case 8:
             if (s == 0) return d == 255 ? 255 : 0;
             return 255 - d < s ? 255 - (255 - d) * 255 / s : 0;
-        case 9: return std::min(d, s);
-        case 10: return std::max(d, s);
-        case 11: return std::abs(d - s);
-        case 12: return (255 - d) * s / 255 + (255 - s) * d / 255;
-        default: return s;
+        case 9:
+            return std::min(d, s);
+        case 10:
+            return std::max(d, s);
+        case 11:
+            return std::abs(d - s);
+        case 12:
+            return (255 - d) * s / 255 + (255 - s) * d / 255;
+        default:
+            return s;
     }
 }
 
@@ -149,8 +159,10 @@ TEST_P(FillModes, EveryPixelFollowsTheModeFormula) {
                 std::uint8_t expected[4];
                 std::copy_n(&before[static_cast<std::size_t>((y * 9 + x) * bpp)], bpp, expected);
                 if (x >= 1 && x < 8) {
-                    if (bpp == 3) expectedRgb(mode, expected, s, alpha);
-                    else expectedArgb(mode, expected, s, alpha);
+                    if (bpp == 3)
+                        expectedRgb(mode, expected, s, alpha);
+                    else
+                        expectedArgb(mode, expected, s, alpha);
                 }
                 const std::uint8_t* got = bitmap.getPixelAddress(x, y);
                 for (std::int32_t c = 0; c < bpp; ++c) {
@@ -162,13 +174,12 @@ TEST_P(FillModes, EveryPixelFollowsTheModeFormula) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllModes, FillModes,
-                         ::testing::Combine(::testing::ValuesIn(kModes),
-                                            ::testing::Values(FillCase{kImageTypeBRGB, true},
-                                                              FillCase{kImageTypeBRGB, false},
-                                                              FillCase{kImageTypeBARGB, true},
-                                                              FillCase{kImageTypeBARGB, false}),
-                                            ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(
+    AllModes, FillModes,
+    ::testing::Combine(::testing::ValuesIn(kModes),
+                       ::testing::Values(FillCase{kImageTypeBRGB, true}, FillCase{kImageTypeBRGB, false},
+                                         FillCase{kImageTypeBARGB, true}, FillCase{kImageTypeBARGB, false}),
+                       ::testing::Bool()));
 
 TEST(FillModeEdges, UnknownModesAndAlphaZeroDrawNothing) {
     for (std::int32_t type : {kImageTypeBRGB, kImageTypeBARGB}) {

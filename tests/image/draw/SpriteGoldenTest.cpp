@@ -64,8 +64,8 @@ std::string runCompare(const std::string& actual, const std::string& golden, con
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::string args[] = {"compare", "-metric", "AE", actual, golden, "null:"};
-    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data(),
-                    nullptr};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
+                    args[4].data(), args[5].data(), nullptr};
     pid_t pid = 0;
     const int started = posix_spawnp(&pid, "compare", &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
