@@ -17,6 +17,8 @@ packages=(
   imagemagick libpixman-1-dev
   # independent readers of the image files the engine writes and reads
   file python3-pil
+  # the line benchmark draws next to cairo
+  libcairo2-dev
   # the LZ benchmark compares with inflate
   zlib1g-dev
   # platform layer; gettext compiles the built-in message catalogues
