@@ -11,6 +11,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   # the reference interpreter the scenario machine is benchmarked against
   lua5.4 liblua5.4-dev
+  # the random generator checked against an independent Mersenne Twister
+  python3-numpy
   # cross-checks of the blend arithmetic and the pixel-blending benchmark
   imagemagick libpixman-1-dev
   # the box blur's cross-check against Pillow

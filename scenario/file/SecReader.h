@@ -71,6 +71,10 @@ public:
     std::int32_t gameVariableTypeIndex() const { return gameVariableTypeIndex_; }
     std::int32_t systemVariableTypeIndex() const { return systemVariableTypeIndex_; }
     const std::vector<CodeZone>& codeZones() const { return codeZones_; }
+    // The zone covering a code position, or the zone count for none (see CodeSpace).
+    std::uint32_t zoneIndexAt(std::int64_t position) const;
+    // The first zone of that name, or the zone count.
+    std::uint32_t zoneIndexByName(std::string_view name) const;
     const std::vector<std::u16string>& requiredFiles() const { return requiredFiles_; }
     const std::vector<NamedValue>& namedValues() const { return namedValues_; }
     const std::u16string& dspiText() const { return dspiText_; }
