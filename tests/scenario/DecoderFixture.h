@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "scenario/decoder/Decoder.h"
-#include "tests/support/ByteWriter.h"
+#include "tests/scenario/VmRunFixture.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
 
@@ -56,6 +56,9 @@ inline void appendCommand(Bytes& code, std::uint16_t command) {
 
 class DecoderTest : public ::testing::Test {
 protected:
+    // Log lines of damaged code go to the capture, not to message boxes.
+    void SetUp() override { vmtest::LogCapture::instance().take(); }
+
     void open(const Bytes& code, std::uint32_t codeTextPage = 932) {
         decoder_.reset();
         listener_.reasons.clear();
