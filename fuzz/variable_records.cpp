@@ -3,7 +3,9 @@
 // executor references), 1 "VarS", 2 the generator's state; the rest is the record.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/io/IOException.h"
@@ -13,6 +15,7 @@
 #include "scenario/file/SecFormat.h"
 #include "scenario/file/SecReader.h"
 #include "scenario/vars/VariableManager.h"
+#include "scenario/vm/ValueWalk.h"
 #include "tests/support/ScenarioBuilder.h"
 
 namespace {
@@ -49,6 +52,27 @@ std::unique_ptr<tov::SecReader> scenario() {
     }
 }
 
+// Loaded variables may refer to themselves; open every cycle reachable from
+// them so that nothing leaks.
+void openCycles(const tov::VariableManager& vars) {
+    std::vector<ystvm::ObjectPtr> pending = {vars.gameVariables(), vars.systemVariables()};
+    for (const tov::AutoFrame& frame : vars.frames()) pending.push_back(frame.object);
+    std::vector<ystvm::ObjectPtr> reached;
+    std::unordered_set<ystvm::Object*> seen;
+    while (!pending.empty()) {
+        ystvm::ObjectPtr object = std::move(pending.back());
+        pending.pop_back();
+        if (!object || !seen.insert(object.get()).second) continue;
+        ystvm::forEachReferencedObject(object->data(), 0, object->type().get(),
+                                       [&](ystvm::Object* next) { pending.emplace_back(next); });
+        reached.push_back(std::move(object));
+    }
+    for (const ystvm::ObjectPtr& object : reached) {
+        ystvm::releaseValueReferences(object.get(), 0, object->type().get());
+        std::memset(object->data(), 0, object->size());
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -74,5 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const lumo::io::IOException&) {
     }
+    openCycles(vars);
     return 0;
 }

@@ -263,12 +263,15 @@ private:
             std::uint32_t base;
             std::uint32_t next;
             std::uint32_t end;
+            std::uint32_t count;      // members to read; `end` stops short of it for empty elements
+            std::uint64_t hookCalls;  // before the first element
         };
         std::vector<Frame> stack;
         auto enter = [&](std::uint32_t at, const Type* s, const Type* c) {
             if (!hooks_.empty()) {
                 auto hook = hooks_.find(c);
                 if (hook != hooks_.end()) {
+                    ++hookCalls_;
                     hook->second(stream_, object, at, s, c);
                     return;
                 }
@@ -297,16 +300,21 @@ private:
             const std::vector<std::uint32_t>* members = nullptr;
             if (form == kFormRecord)
                 members = &memberMap(static_cast<const RecordType*>(sc), static_cast<const RecordType*>(cc));
-            std::uint32_t end = sc->memberCount();
-            // Saved elements without bytes read nothing; only a hook could,
-            // so without hooks one element stands for all of them.
-            if (form == kFormArray && s->size() == 0 && hooks_.empty() && end > 1) end = 1;
-            stack.push_back(Frame{sc, cc, members, at, 0, end});
+            const std::uint32_t count = sc->memberCount();
+            // Saved elements without bytes read nothing, and every element
+            // meets the same types: unless the first one called a hook, it
+            // stands for all of them.
+            const std::uint32_t end = form == kFormArray && s->size() == 0 && count > 1 ? 1 : count;
+            stack.push_back(Frame{sc, cc, members, at, 0, end, count, hookCalls_});
         };
         enter(offset, saved, current);
         while (!stack.empty()) {
             Frame& frame = stack.back();
             if (frame.next >= frame.end) {
+                if (frame.end < frame.count && frame.hookCalls != hookCalls_) {
+                    frame.end = frame.count;
+                    continue;
+                }
                 stack.pop_back();
                 continue;
             }
@@ -369,6 +377,7 @@ private:
     std::uint32_t objectCount_ = 0;
     std::vector<Fixup> fixups_;
     std::map<const Type*, Hook> hooks_;
+    std::uint64_t hookCalls_ = 0;
     std::map<std::pair<const Type*, const Type*>, std::vector<std::uint32_t>> memberMaps_;
 };
 

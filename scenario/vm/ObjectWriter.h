@@ -235,12 +235,15 @@ private:
             std::uint32_t base;
             std::uint32_t next;
             std::uint32_t end;
+            std::uint32_t count;      // members to write; `end` stops short of it for empty elements
+            std::uint64_t hookCalls;  // before the first element
         };
         std::vector<Frame> stack;
         auto enter = [&](std::uint32_t at, const Type* t) {
             if (!hooks_.empty()) {
                 auto hook = hooks_.find(t);
                 if (hook != hooks_.end()) {
+                    ++hookCalls_;
                     hook->second(stream_, object, at, t);
                     return;
                 }
@@ -254,16 +257,21 @@ private:
             }
             const auto* composite = dynamic_cast<const CompositionType*>(t);
             if (!composite) throw VMException("Fatal: Unknown type form.");
-            std::uint32_t end = composite->memberCount();
-            // Elements without bytes write nothing; only a hook could, so
-            // without hooks one element stands for all of them.
-            if (t->form() == kFormArray && t->size() == 0 && hooks_.empty() && end > 1) end = 1;
-            stack.push_back(Frame{composite, at, 0, end});
+            const std::uint32_t count = composite->memberCount();
+            // Elements without bytes write nothing, and every element meets
+            // the same types: unless the first one called a hook, it stands
+            // for all of them.
+            const std::uint32_t end = t->form() == kFormArray && t->size() == 0 && count > 1 ? 1 : count;
+            stack.push_back(Frame{composite, at, 0, end, count, hookCalls_});
         };
         enter(offset, type);
         while (!stack.empty()) {
             Frame& frame = stack.back();
             if (frame.next >= frame.end) {
+                if (frame.end < frame.count && frame.hookCalls != hookCalls_) {
+                    frame.end = frame.count;
+                    continue;
+                }
                 stack.pop_back();
                 continue;
             }
@@ -312,6 +320,7 @@ private:
     std::vector<const Type*> graphTypes_;
     std::unordered_map<const Type*, std::uint32_t> typeIndex_;
     std::map<const Type*, Hook> hooks_;
+    std::uint64_t hookCalls_ = 0;
 };
 
 }  // namespace ystvm

@@ -146,3 +146,29 @@ TEST(ObjectGraphRoundTripTest, RandomGraphsWriteTheSameBytesAfterLoading) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ObjectGraphRoundTripTest, DeeplyNestedTypesAndLongChainsNeedNoRecursion) {
+    // Values 100,000 arrays deep around a reference, referring round in a cycle.
+    ystvm::TypePtr deep = vmtest::prim(ystvm::kKindObjectRef);
+    for (int i = 0; i < 100000; ++i) deep = ystvm::makeArrayType(deep, 1);
+    // A chain of 100,000 objects, each referring to the next.
+    const auto link = vmtest::record({{"next", vmtest::prim(ystvm::kKindObjectRef)}});
+    Graph g;
+    for (int i = 0; i < 3; ++i) g.add(deep);
+    for (int i = 0; i < 100000; ++i) g.add(link);
+    for (std::size_t i = 0; i + 1 < g.objects.size(); ++i) ystvm::PackedObjectPtr(g[i]->data()).store(g[i + 1]);
+    ystvm::PackedObjectPtr(g[g.objects.size() - 1]->data()).store(g[0]);
+
+    const Bytes first = writeGraph(nullptr, {g[0]});
+    const Graph loaded = readGraph(first, nullptr);
+    ASSERT_EQ(loaded.objects.size(), g.objects.size());
+    EXPECT_EQ(ystvm::loadObjectPointer(loaded[99998]->data()), loaded[99999]);
+    EXPECT_EQ(ystvm::loadObjectPointer(loaded[100002]->data()), loaded[0]);
+    std::vector<ystvm::Object*> all;
+    for (const ystvm::ObjectPtr& object : loaded.objects) all.push_back(object.get());
+    EXPECT_EQ(writeGraph(nullptr, all), first);
+}
+
+}  // namespace

@@ -351,13 +351,49 @@ TEST(ObjectReaderTest, DamagedCountsAndSizesFailWithoutLargeAllocations) {
 }
 
 TEST(ObjectReaderTest, EmptyElementsOfAHugeArrayAreCheckedOnce) {
+    // An array of 2^32 - 1 empty tuples, with a hook installed on another type.
     ByteWriter w;
     w.u32(2);
     str(w, "").u8(1).u32(0xFFFFFFFF).u32(1);
     str(w, "").u8(2).u32(0);
     w.u32(1).u32(0);
-    const Graph g = readGraph(w.data(), nullptr);
-    EXPECT_EQ(g[0]->size(), 0u);
+    lumo::io::MemoryInputStream in(w.data().data(), w.data().data() + w.size());
+    Reader reader(tov::ObjectReaderTOV5Stream(in, {}, {}), nullptr);
+    const ystvm::TypePtr other = prim(ystvm::kKindInt32);
+    reader.setHook(other.get(), [](auto&, auto*, auto, auto*, auto*) { FAIL(); });
+    reader.readTypes();
+    reader.readObjects();
+    EXPECT_EQ(reader.objectAt(0)->size(), 0u);
+}
+
+TEST(ObjectGraphHookTest, EmptyElementsWithAHookAreEachHooked) {
+    const auto empty = vmtest::tuple({});
+    const auto list = ystvm::makeArrayType(empty, 5);
+    const TypesPtr types = typesWith({{"Empty", empty}, {"List", list}});
+    Graph g;
+    ystvm::Object* o = g.add(list);
+
+    lumo::io::ByteArrayOutputStream out;
+    Writer writer(tov::ObjectWriterTOV5Stream(out, {}, {}), types);
+    int written = 0;
+    writer.setHook(empty.get(), [&](tov::ObjectWriterTOV5Stream& stream, ystvm::Object*, std::uint32_t,
+                                    const ystvm::Type*) { stream.writeByte(static_cast<std::uint8_t>(++written)); });
+    writer.addObject(o);
+    writer.collectObjects();
+    writer.collectTypes();
+    writer.writeTypes();
+    writer.writeObjects();
+    EXPECT_EQ(written, 5);
+    EXPECT_EQ(Bytes(out.data() + out.size() - 5, out.data() + out.size()), (Bytes{1, 2, 3, 4, 5}));
+
+    lumo::io::MemoryInputStream in(out.data(), out.data() + out.size());
+    Reader reader(tov::ObjectReaderTOV5Stream(in, {}, {}), types);
+    Bytes seen;
+    reader.setHook(empty.get(), [&](tov::ObjectReaderTOV5Stream& stream, ystvm::Object*, std::uint32_t,
+                                    const ystvm::Type*, const ystvm::Type*) { seen.push_back(stream.readByte()); });
+    reader.readTypes();
+    reader.readObjects();
+    EXPECT_EQ(seen, (Bytes{1, 2, 3, 4, 5}));
 }
 
 TEST(ObjectReaderTest, HooksReadTheValuesOfTheirCurrentType) {
