@@ -9,6 +9,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
+  # the scenario machine's arithmetic is checked against NumPy
+  python3-numpy
   # the reference interpreter the scenario machine is benchmarked against
   lua5.4 liblua5.4-dev
   # the random generator checked against an independent Mersenne Twister

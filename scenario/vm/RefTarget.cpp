@@ -3,6 +3,7 @@
 #include "scenario/vm/ArrayType.h"
 #include "scenario/vm/PrimitiveType.h"
 #include "scenario/vm/RecordType.h"
+#include "scenario/vm/TupleType.h"
 #include "scenario/vm/VMException.h"
 
 namespace ystvm {
@@ -49,6 +50,15 @@ void RefTarget::selectRecordMember(std::uint32_t index) {
     const RecordType::Member& member = record->member(index);
     offset += record->memberOffset(index);
     type = member.type.get();
+}
+
+void RefTarget::selectTupleMember(std::uint32_t index) {
+    if (!type || type->form() != kFormTuple) throw VMException("Not composition type.");
+    const auto* tuple = dynamic_cast<const TupleType*>(type);
+    if (!tuple) throw VMException("Not composition type.");
+    const std::uint32_t memberOffset = tuple->memberOffset(index);
+    offset += memberOffset;
+    type = tuple->memberType(index).get();
 }
 
 RefTarget PackedRefPtr::get() const {

@@ -82,6 +82,7 @@ struct RefTarget {
     // Narrow the target in place; on failure it is left unchanged.
     void selectArrayElement(std::uint32_t index);
     void selectRecordMember(std::uint32_t index);
+    void selectTupleMember(std::uint32_t index);
 };
 
 static_assert(std::is_trivial_v<RefTarget>);

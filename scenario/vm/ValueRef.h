@@ -54,6 +54,7 @@ public:
     PackedPtr<std::uint32_t> codePointerPtr() const { return target_.codePointerPtr(); }
     void selectArrayElement(std::uint32_t index) { target_.selectArrayElement(index); }
     void selectRecordMember(std::uint32_t index) { target_.selectRecordMember(index); }
+    void selectTupleMember(std::uint32_t index) { target_.selectTupleMember(index); }
 
 private:
     RefTarget target_{};  // object counted

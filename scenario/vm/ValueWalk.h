@@ -77,4 +77,11 @@ inline void releaseValueReferences(Object* object, std::uint32_t offset, const T
     forEachReferencedObject(object->data(), offset, type, [](Object* referenced) { Object::release(referenced); });
 }
 
+// Adds a count to every object the value refers to: the twin of
+// releaseValueReferences, for a value just copied bytewise.
+inline void retainValueReferences(Object* object, std::uint32_t offset, const Type* type) {
+    if (!object || !type || !type->hasReferences()) return;
+    forEachReferencedObject(object->data(), offset, type, [](Object* referenced) { Object::addRef(referenced); });
+}
+
 }  // namespace ystvm
