@@ -8,7 +8,9 @@ cd "$(dirname "$0")"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMARIN_TESTS=OFF
 cmake --build build/release -j "$(nproc)" --target velmarin_sys
 
-if [ $# -eq 0 ] && [ -f samples/sample.sec5 ]; then
-  set -- samples/sample.sec5
+program=build/release/programs/velmarin_sys/velmarin_sys
+sample=build/release/programs/velmarin_sys/samples/sample.sec5
+if [ $# -eq 0 ] && [ -f "$sample" ]; then
+  set -- "$sample"
 fi
-exec build/release/programs/velmarin_sys/velmarin_sys "$@"
+exec "$program" "$@"

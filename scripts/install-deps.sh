@@ -13,6 +13,8 @@ packages=(
   python3-numpy
   # the reference interpreter the scenario machine is benchmarked against
   lua5.4 liblua5.4-dev
+  # the random generator checked against an independent Mersenne Twister
+  python3-numpy
   # cross-checks of the blend arithmetic and the pixel-blending benchmark
   imagemagick libpixman-1-dev
   # independent readers of the image files the engine writes and reads

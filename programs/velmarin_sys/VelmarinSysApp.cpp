@@ -2,21 +2,57 @@
 
 #include <cstdio>
 
-#include "platform/core/ResourceTable.h"
 #include "platform/core/Window.h"
 #include "platform/sdl/WindowSdl.h"
 #include "platform/text/Utf8.h"
 
+namespace {
+
+constexpr char16_t kBundledSample[] = u"samples/sample.sec5";
+
+void report(const char* what, const std::u16string& path) {
+    std::fprintf(stderr, "velmarin_sys: %s %s\n", what, lumo::text::utf16ToUtf8(path).c_str());
+}
+
+}  // namespace
+
 VelmarinSysApp::VelmarinSysApp() : App(u"velmarin_sys") {}
 
-bool VelmarinSysApp::init() {
-    // The scenario name pattern the program looks for when none is given.
-    std::string pattern = "*.sec5";
-    if (auto resource = lumo::core::findResource("STRING", "115")) {
-        pattern.assign(resource->begin(), resource->end());
+VelmarinSysApp::~VelmarinSysApp() {
+    // The decoder listens to the scenario reader and is woken by the timer.
+    decoder_.reset();
+}
+
+std::u16string VelmarinSysApp::scenarioPath() const {
+    if (getCommandLineArgCount() > 1) return getCommandLineArg(1);
+    return lumo::core::getModuleDirectory() + kBundledSample;
+}
+
+bool VelmarinSysApp::openScenario(const std::u16string& path) {
+    auto reader = std::make_unique<tov::SecReader>();
+    if (!reader->open(path)) {
+        report("cannot use the scenario", path);
+        return false;
     }
-    std::string scenario = getCommandLineArgCount() > 1 ? lumo::text::utf16ToUtf8(getCommandLineArg(1)) : pattern;
-    std::fprintf(stderr, "velmarin_sys: scenario %s\n", scenario.c_str());
+    scenario_ = std::move(reader);
+    variables_ = tov::VariableManager::create(*scenario_);
+    if (!variables_) {
+        report("cannot prepare the variables of", path);
+        return false;
+    }
+    natives_ = std::make_shared<tov::NativeFunctionManager>();
+    if (!natives_->bindImportFunctions(scenario_->getOptionTuple("IMPORT_FUNS"))) {
+        report("cannot bind the functions imported by", path);
+        return false;
+    }
+    decoderTimer_ = tov::DecoderTimerLumoTimer::create();
+    decoder_ = std::make_unique<tov::Decoder>(variables_.get(), natives_.get(), scenario_.get(), decoderTimer_);
+    decoder_->addExecutor(&decoderCommands_);
+    decoder_->addListener(this);
+    return true;
+}
+
+bool VelmarinSysApp::createMainWindow() {
     auto window = std::make_shared<lumo::core::Window>(std::make_unique<lumo::core::WindowSdl>());
     window->setTitle(u"velmarin_sys");
     window->setFixedFrameStyle();
@@ -27,6 +63,18 @@ bool VelmarinSysApp::init() {
         return false;
     }
     setMainWindow(window);
-    std::fprintf(stderr, "velmarin_sys: running the main loop; the scenario machine is not part of this build yet.\n");
     return true;
+}
+
+bool VelmarinSysApp::init() {
+    const std::u16string path = scenarioPath();
+    report("scenario", path);
+    if (!openScenario(path) || !createMainWindow()) return false;
+    // The first timer run steps the scenario once the main loop runs.
+    decoder_->start();
+    return true;
+}
+
+void VelmarinSysApp::onDecoderStopped(tov::Decoder*, std::int32_t) {
+    if (const auto& window = getMainWindow()) window->destroy();
 }

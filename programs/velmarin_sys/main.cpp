@@ -5,8 +5,9 @@ int main(int argc, char** argv) {
     int exitCode;
     {
         VelmarinSysApp app;
-        app.run();
-        exitCode = platform.getExitCode();
+        // A start-up that failed never ran the main loop: no quit request
+        // carries its result.
+        exitCode = app.run() ? platform.getExitCode() : 1;
     }
     return exitCode;
 }

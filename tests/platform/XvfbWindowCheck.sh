@@ -5,6 +5,8 @@
 set -u
 game=$1
 tests=$2
+# A scenario that keeps the game running until its window is closed.
+scenario=$3
 for tool in xvfb-run xwininfo xdotool xclip; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -19,7 +21,7 @@ export GSETTINGS_BACKEND=memory
 # Sanitized builds: the system libraries' own lifetime allocations are not ours.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/XvfbLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fail=0
-"$game" >/dev/null 2>&1 &
+"$game" "$scenario" >/dev/null 2>&1 &
 pid=$!
 id=""
 for _ in $(seq 100); do

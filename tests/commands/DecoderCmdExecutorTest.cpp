@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "commands/DecoderCmdExecutor.h"
+#include "platform/io/ByteArrayOutputStream.h"
+#include "platform/io/IOException.h"
+#include "platform/io/MemoryInputStream.h"
+#include "scenario/decoder/Decoder.h"
+#include "tests/support/MockCodeCmdExecutor.h"
+#include "tests/support/ScenarioBuilder.h"
+#include "tests/support/ScenarioInMemory.h"
+#include "tests/support/VmAssembler.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using tov::DecoderCmdExecutor;
+
+class Listener : public tov::DecoderListener {
+public:
+    void onDecoderStopped(tov::Decoder*, std::int32_t reason) override { reasons.push_back(reason); }
+    std::vector<std::int32_t> reasons;
+};
+
+// Code streams written as commands with assembled operands; labels mark
+// positions in the stream.
+class Stream {
+public:
+    Stream& command(std::uint16_t code) {
+        bytes.insert(bytes.end(), {27, static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code >> 8)});
+        return *this;
+    }
+    Stream& operand(std::uint8_t key, const std::string& source) {
+        const Bytes expression = velmarin::test::assembleVm(source + "\nHALT");
+        bytes.push_back(key);
+        bytes.push_back(static_cast<std::uint8_t>(expression.size()));
+        bytes.push_back(static_cast<std::uint8_t>(expression.size() >> 8));
+        bytes.insert(bytes.end(), expression.begin(), expression.end());
+        return *this;
+    }
+    Stream& end() {
+        bytes.push_back(0xFF);
+        return *this;
+    }
+    Stream& unit(std::uint8_t u) {
+        bytes.push_back(u);
+        return *this;
+    }
+    std::int32_t here() const { return static_cast<std::int32_t>(bytes.size()); }
+
+    Bytes bytes;
+};
+
+std::string code(std::int32_t position) { return "PUSH_CODE " + std::to_string(position); }
+
+class DecoderCmdExecutorTest : public testing::Test {
+protected:
+    void run(const Stream& stream, int maxRuns = 1000) {
+        decoder_.reset();
+        reader_ = velmarin::test::scenarioInMemory(
+            velmarin::test::ScenarioBuilder().codePages(932, 932, 1200).code(stream.bytes).build());
+        timer_ = std::make_shared<tov::DecoderTimer>();
+        decoder_ = std::make_unique<tov::Decoder>(nullptr, nullptr, reader_.get(), timer_);
+        decoder_->addExecutor(&executor_);
+        decoder_->addExecutor(&text_);
+        decoder_->addListener(&listener_);
+        decoder_->start();
+        for (int i = 0; i < maxRuns && timer_->pending; ++i) {
+            timer_->pending = nullptr;
+            decoder_->runSlice();
+        }
+    }
+    // The text units the scenario went through, in order.
+    std::u16string visited() const {
+        std::u16string all;
+        for (const auto& t : text_.texts) all += t;
+        return all;
+    }
+
+    DecoderCmdExecutor executor_;
+    velmarin::test::MockCodeCmdExecutor text_{{-1}};
+    Listener listener_;
+    std::unique_ptr<tov::SecReader> reader_;
+    std::shared_ptr<tov::DecoderTimer> timer_;
+    std::unique_ptr<tov::Decoder> decoder_;
+};
+
+TEST_F(DecoderCmdExecutorTest, HandlesItsFourCodes) {
+    std::vector<std::int32_t> codes;
+    for (std::int32_t i = 0; executor_.code(i) != 0; ++i) codes.push_back(executor_.code(i));
+    EXPECT_EQ(codes, (std::vector<std::int32_t>{3, 4, 6, 7}));
+}
+
+TEST_F(DecoderCmdExecutorTest, CallThenReturnResumesAfterTheCallsOperands) {
+    // A; call sub; B; end.  sub: S; return.
+    Stream s;
+    s.unit('A').command(3).operand(1, code(0)).end().unit('B').unit(26);
+    const std::int32_t sub = s.here();
+    Stream fixed;
+    fixed.unit('A').command(3).operand(1, code(sub)).end().unit('B').unit(26);
+    fixed.unit('S').command(4).end().unit(26);
+    run(fixed);
+    EXPECT_EQ(visited(), u"ASB");
+    EXPECT_TRUE(decoder_->codeReader().returnStack().empty());
+    EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{1}));
+}
+
+TEST_F(DecoderCmdExecutorTest, ConditionsOfCallsAndReturns) {
+    struct Case {
+        const char* callCondition;    // null: no key 0
+        const char* returnCondition;  // null: no key 0
+        const char16_t* visited;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, u"SB"},
+        {"PUSH_I32 1", nullptr, u"SB"},
+        {"PUSH_I32 0", nullptr, u"B"},
+        {"PUSH_I32 -1", "PUSH_I32 0", u"SX"},     // the return does nothing: on to X
+        {"PUSH_F64 1.0", nullptr, u"B"},  // not an integer: false
+    };
+    for (const Case& c : cases) {
+        // call(sub) ; B ; end ; sub: S ; return ; X ; end
+        auto build = [&](std::int32_t sub) {
+            Stream s;
+            s.command(3);
+            if (c.callCondition) s.operand(0, c.callCondition);
+            s.operand(1, code(sub)).end().unit('B').unit(26);
+            const std::int32_t subAt = s.here();
+            s.unit('S').command(4);
+            if (c.returnCondition) s.operand(0, c.returnCondition);
+            s.end().unit('X').unit(26);
+            return std::make_pair(s, subAt);
+        };
+        const std::int32_t sub = build(0).second;
+        text_.texts.clear();
+        listener_.reasons.clear();
+        run(build(sub).first);
+        EXPECT_EQ(visited(), c.visited) << (c.callCondition ? c.callCondition : "-");
+    }
+}
+
+TEST_F(DecoderCmdExecutorTest, ReturnWithNoPositionStopsTheDecoder) {
+    Stream s;
+    s.command(4).end().unit('X').unit(26);
+    run(s);
+    EXPECT_EQ(visited(), u"");
+    EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped);
+    EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(decoder_->runningCode(), tov::Decoder::kNoCommand);
+}
+
+TEST_F(DecoderCmdExecutorTest, CallWithoutATargetDoesNothing) {
+    Stream s;
+    s.command(3).operand(0, "PUSH_I32 1").operand(9, "PUSH_I32 5").end().unit('A').unit(26);
+    run(s);
+    EXPECT_EQ(visited(), u"A");
+    EXPECT_TRUE(decoder_->codeReader().returnStack().empty());
+}
+
+TEST_F(DecoderCmdExecutorTest, DeepCallsKeepTheNewest64Returns) {
+    // 65 nested calls, each to the next one; the innermost returns 65 times.
+    constexpr int kDepth = 65;
+    std::vector<std::int32_t> starts;
+    auto build = [&](const std::vector<std::int32_t>& targets) {
+        Stream s;
+        starts.clear();
+        for (int i = 0; i < kDepth; ++i) {
+            starts.push_back(s.here());
+            s.command(3).operand(1, code(targets.empty() ? 0 : targets[i])).end();
+            // Reached on the way back from call i.
+            s.unit(static_cast<std::uint8_t>('0' + i % 10)).command(4).end();
+        }
+        starts.push_back(s.here());
+        s.unit('!').command(4).end();
+        return s;
+    };
+    build({});
+    const std::vector<std::int32_t> targets(starts.begin() + 1, starts.end());
+    run(build(targets), 100000);
+    // The outermost return position was lost: the 65th return stops.
+    std::u16string expected = u"!";
+    for (int i = kDepth - 1; i >= 1; --i) expected += static_cast<char16_t>(u'0' + i % 10);
+    EXPECT_EQ(visited(), expected);
+    EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0}));
+}
+
+TEST_F(DecoderCmdExecutorTest, DropRemovesTheNewestReturnPosition) {
+    // call sub ; A ; end.  sub: drop ; drop ; return (none left: stop)
+    auto build = [](std::int32_t sub) {
+        Stream s;
+        s.command(3).operand(1, code(sub)).end().unit('A').unit(26);
+        const std::int32_t at = s.here();
+        s.command(6).operand(0, "PUSH_I32 1").end().command(6).end().command(4).end().unit(26);
+        return std::make_pair(s, at);
+    };
+    run(build(build(0).second).first);
+    EXPECT_EQ(visited(), u"");
+    EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0}));
+}
+
+TEST_F(DecoderCmdExecutorTest, RunModeSetsTheDecodersSettings) {
+    struct Case {
+        std::vector<std::pair<std::uint8_t, std::string>> operands;
+        bool continuous;
+        std::int32_t slice;
+    };
+    const std::vector<Case> cases = {
+        {{{0, "PUSH_I32 1"}}, true, 200},
+        {{{1, "PUSH_I32 50"}}, false, 50},
+        {{{0, "PUSH_I32 7"}, {1, "PUSH_I32 1000"}, {5, "PUSH_I32 3"}}, true, 1000},
+        {{{0, "PUSH_I32 1"}, {0, "PUSH_I32 0"}}, false, 200},  // the last one counts
+        {{}, false, 200},
+    };
+    for (const Case& c : cases) {
+        Stream s;
+        s.command(7);
+        for (const auto& [key, source] : c.operands) s.operand(key, source);
+        s.end().unit('A').unit(26);
+        run(s);
+        EXPECT_EQ(decoder_->continuous(), c.continuous);
+        EXPECT_EQ(decoder_->timeSliceMs(), c.slice);
+        EXPECT_EQ(visited(), u"A");
+        text_.texts.clear();
+    }
+}
+
+TEST_F(DecoderCmdExecutorTest, CommandsCannotBeSavedOrLoaded) {
+    lumo::io::ByteArrayOutputStream out;
+    EXPECT_THROW(executor_.saveState(out), lumo::io::IOException);
+    lumo::io::MemoryInputStream in(nullptr, nullptr);
+    EXPECT_THROW(executor_.loadState(in, 3, nullptr, nullptr, false), lumo::io::IOException);
+}
+
+}  // namespace
