@@ -83,7 +83,9 @@ struct RgbSource {
     static __m128i one(const std::uint8_t* s) { return _mm_cvtsi32_si128(static_cast<int>(load24(s))); }
 };
 
-// Eight 32-bit pixels as planes of 16-bit lanes, one per channel.
+// Eight 32-bit pixels as planes of 16-bit lanes, one per channel. Shifts and
+// masks rather than byte interleaving keep the shuffle unit, which the packs
+// back to pixels need as well, from becoming the limit.
 struct Planes {
     __m128i b, g, r, a;
 };
@@ -110,6 +112,13 @@ inline void fromPlanes(const Planes& p, __m128i& lo, __m128i& hi) {
 // kernel::over on eight pixels whose effective alphas a are 16-bit lanes.
 // Working on channel planes needs no per-pixel spreading of a, f and g, which
 // is most of the cost of the four-pixel form.
+//
+// Two identities keep the cases from costing a selection per channel:
+// ra = a + f is already the alpha every case stores (da when a = 0, a when
+// da = 0 or a = 255, 255 when da = 255), and the interpolation gives d with
+// the weight 0 and s with the weight 256 (the low byte of d + (s - d)), so
+// skipped, stored and opaque-target lanes all take the interpolation, only
+// with their own weight, and the general lanes the quotient.
 inline void overEight(__m128i& dLo, __m128i& dHi, __m128i sLo, __m128i sHi, __m128i a, __m128i copy) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i ff = _mm_set1_epi16(255);
@@ -117,38 +126,37 @@ inline void overEight(__m128i& dLo, __m128i& dHi, __m128i sLo, __m128i sHi, __m1
     Planes d = toPlanes(dLo, dHi);
     const __m128i skip = _mm_cmpeq_epi16(a, zero);
     const __m128i store = _mm_andnot_si128(skip, _mm_or_si128(copy, _mm_cmpeq_epi16(d.a, zero)));
-    const __m128i opaque = _mm_cmpeq_epi16(d.a, ff);
-    const bool anyGeneral = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(skip, store), opaque)) != 0xFFFF;
-    __m128i f = zero, g = zero, ra = zero;
-    if (anyGeneral) {
-        // f = ((255 - a) * da + 255) >> 8 stays below 65536 before the shift.
-        f = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(ff, a), d.a), ff), 8);
-        ra = _mm_add_epi16(a, f);
+    const __m128i simple = _mm_or_si128(_mm_or_si128(skip, store), _mm_cmpeq_epi16(d.a, ff));
+    // f = ((255 - a) * da + 255) >> 8 stays below 65536 before the shift.
+    const __m128i f = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(ff, a), d.a), ff), 8);
+    const __m128i ra = _mm_add_epi16(a, f);
+    const __m128i weight = select(store, _mm_set1_epi16(256), a);
+    Planes out;
+    out.a = ra;
+    if (_mm_movemask_epi8(simple) == 0xFFFF) {
+        out.b = lerp16(d.b, s.b, weight);
+        out.g = lerp16(d.g, s.g, weight);
+        out.r = lerp16(d.r, s.r, weight);
+    } else {
         // 65536 / ra truncated (exact through single precision, see
-        // overPixels); packed with a bias so that 32768 survives the signed pack.
-        const __m128i one = _mm_set1_epi16(1);
-        const __m128i r = _mm_max_epi16(ra, one);
+        // overPixels); packed with a bias so that 32768 survives the signed
+        // pack. ra = 0 only in skipped lanes, whose quotient is never taken.
+        const __m128i r = _mm_max_epi16(ra, _mm_set1_epi16(1));
         const __m128 num = _mm_set1_ps(65536.0f);
         const __m128i bias = _mm_set1_epi32(32768);
         const __m128i g0 =
             _mm_sub_epi32(_mm_cvttps_epi32(_mm_div_ps(num, _mm_cvtepi32_ps(_mm_unpacklo_epi16(r, zero)))), bias);
         const __m128i g1 =
             _mm_sub_epi32(_mm_cvttps_epi32(_mm_div_ps(num, _mm_cvtepi32_ps(_mm_unpackhi_epi16(r, zero)))), bias);
-        g = _mm_xor_si128(_mm_packs_epi32(g0, g1), _mm_set1_epi16(static_cast<std::int16_t>(0x8000)));
-    }
-    const auto channel = [&](__m128i sc, __m128i dc) {
-        __m128i c = lerp16(dc, sc, a);
-        if (anyGeneral) {
+        const __m128i g = _mm_xor_si128(_mm_packs_epi32(g0, g1), _mm_set1_epi16(static_cast<std::int16_t>(0x8000)));
+        const auto channel = [&](__m128i sc, __m128i dc) {
             const __m128i general = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, f)), g);
-            c = select(opaque, c, general);
-        }
-        return select(skip, dc, select(store, sc, c));
-    };
-    Planes out;
-    out.b = channel(s.b, d.b);
-    out.g = channel(s.g, d.g);
-    out.r = channel(s.r, d.r);
-    out.a = select(skip, d.a, select(store, a, select(opaque, ff, ra)));
+            return select(simple, lerp16(dc, sc, weight), general);
+        };
+        out.b = channel(s.b, d.b);
+        out.g = channel(s.g, d.g);
+        out.r = channel(s.r, d.r);
+    }
     fromPlanes(out, dLo, dHi);
 }
 
