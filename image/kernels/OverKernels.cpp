@@ -5,6 +5,8 @@
 #include "image/kernels/KernelArithmetic.h"
 
 #if defined(__SSE2__)
+#include <immintrin.h>
+
 #include "image/kernels/Sse2Support.h"
 #endif
 
@@ -83,7 +85,9 @@ struct RgbSource {
     static __m128i one(const std::uint8_t* s) { return _mm_cvtsi32_si128(static_cast<int>(load24(s))); }
 };
 
-// Eight 32-bit pixels as planes of 16-bit lanes, one per channel.
+// Eight 32-bit pixels as planes of 16-bit lanes, one per channel. Shifts and
+// masks rather than byte interleaving keep the shuffle unit, which the packs
+// back to pixels need as well, from becoming the limit.
 struct Planes {
     __m128i b, g, r, a;
 };
@@ -110,6 +114,13 @@ inline void fromPlanes(const Planes& p, __m128i& lo, __m128i& hi) {
 // kernel::over on eight pixels whose effective alphas a are 16-bit lanes.
 // Working on channel planes needs no per-pixel spreading of a, f and g, which
 // is most of the cost of the four-pixel form.
+//
+// Two identities keep the cases from costing a selection per channel:
+// ra = a + f is already the alpha every case stores (da when a = 0, a when
+// da = 0 or a = 255, 255 when da = 255), and the interpolation gives d with
+// the weight 0 and s with the weight 256 (the low byte of d + (s - d)), so
+// skipped, stored and opaque-target lanes all take the interpolation, only
+// with their own weight, and the general lanes the quotient.
 inline void overEight(__m128i& dLo, __m128i& dHi, __m128i sLo, __m128i sHi, __m128i a, __m128i copy) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i ff = _mm_set1_epi16(255);
@@ -117,47 +128,134 @@ inline void overEight(__m128i& dLo, __m128i& dHi, __m128i sLo, __m128i sHi, __m1
     Planes d = toPlanes(dLo, dHi);
     const __m128i skip = _mm_cmpeq_epi16(a, zero);
     const __m128i store = _mm_andnot_si128(skip, _mm_or_si128(copy, _mm_cmpeq_epi16(d.a, zero)));
-    const __m128i opaque = _mm_cmpeq_epi16(d.a, ff);
-    const bool anyGeneral = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(skip, store), opaque)) != 0xFFFF;
-    __m128i f = zero, g = zero, ra = zero;
-    if (anyGeneral) {
-        // f = ((255 - a) * da + 255) >> 8 stays below 65536 before the shift.
-        f = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(ff, a), d.a), ff), 8);
-        ra = _mm_add_epi16(a, f);
+    const __m128i simple = _mm_or_si128(_mm_or_si128(skip, store), _mm_cmpeq_epi16(d.a, ff));
+    // f = ((255 - a) * da + 255) >> 8 stays below 65536 before the shift.
+    const __m128i f = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(ff, a), d.a), ff), 8);
+    const __m128i ra = _mm_add_epi16(a, f);
+    const __m128i weight = select(store, _mm_set1_epi16(256), a);
+    Planes out;
+    out.a = ra;
+    if (_mm_movemask_epi8(simple) == 0xFFFF) {
+        out.b = lerp16(d.b, s.b, weight);
+        out.g = lerp16(d.g, s.g, weight);
+        out.r = lerp16(d.r, s.r, weight);
+    } else {
         // 65536 / ra truncated (exact through single precision, see
-        // overPixels); packed with a bias so that 32768 survives the signed pack.
-        const __m128i one = _mm_set1_epi16(1);
-        const __m128i r = _mm_max_epi16(ra, one);
+        // overPixels); packed with a bias so that 32768 survives the signed
+        // pack. ra = 0 only in skipped lanes, whose quotient is never taken.
+        const __m128i r = _mm_max_epi16(ra, _mm_set1_epi16(1));
         const __m128 num = _mm_set1_ps(65536.0f);
         const __m128i bias = _mm_set1_epi32(32768);
         const __m128i g0 =
             _mm_sub_epi32(_mm_cvttps_epi32(_mm_div_ps(num, _mm_cvtepi32_ps(_mm_unpacklo_epi16(r, zero)))), bias);
         const __m128i g1 =
             _mm_sub_epi32(_mm_cvttps_epi32(_mm_div_ps(num, _mm_cvtepi32_ps(_mm_unpackhi_epi16(r, zero)))), bias);
-        g = _mm_xor_si128(_mm_packs_epi32(g0, g1), _mm_set1_epi16(static_cast<std::int16_t>(0x8000)));
-    }
-    const auto channel = [&](__m128i sc, __m128i dc) {
-        __m128i c = lerp16(dc, sc, a);
-        if (anyGeneral) {
+        const __m128i g = _mm_xor_si128(_mm_packs_epi32(g0, g1), _mm_set1_epi16(static_cast<std::int16_t>(0x8000)));
+        const auto channel = [&](__m128i sc, __m128i dc) {
             const __m128i general = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(sc, a), _mm_mullo_epi16(dc, f)), g);
-            c = select(opaque, c, general);
-        }
-        return select(skip, dc, select(store, sc, c));
-    };
-    Planes out;
-    out.b = channel(s.b, d.b);
-    out.g = channel(s.g, d.g);
-    out.r = channel(s.r, d.r);
-    out.a = select(skip, d.a, select(store, a, select(opaque, ff, ra)));
+            return select(simple, lerp16(dc, sc, weight), general);
+        };
+        out.b = channel(s.b, d.b);
+        out.g = channel(s.g, d.g);
+        out.r = channel(s.r, d.r);
+    }
     fromPlanes(out, dLo, dHi);
 }
+
+// The eight-pixel step at sixteen pixels where the processor has AVX2: the
+// same instructions on both 128-bit halves (packs and unpacks stay within a
+// half, and toPlanes and fromPlanes undo each other there), so the bytes are
+// those of overEight. opacity < 0 means the plain OVER (copy at a = 255);
+// otherwise a = opacity * sa >> 8. Returns the pixels done.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define VELMARIN_OVER_AVX2 1
+#define VELMARIN_AVX2 __attribute__((target("avx2")))
+VELMARIN_AVX2 inline __m256i load256(const std::uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+VELMARIN_AVX2 inline void store256(std::uint8_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+VELMARIN_AVX2 inline __m256i sel(__m256i mask, __m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, mask); }
+VELMARIN_AVX2 inline __m256i lerp(__m256i dc, __m256i sc, __m256i w) {
+    const __m256i step = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sc, dc), w), 8);
+    return _mm256_and_si256(_mm256_add_epi16(dc, step), _mm256_set1_epi16(0xFF));
+}
+VELMARIN_AVX2 inline __m256i plane(__m256i lo, __m256i hi, int shift) {
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    return _mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(lo, shift), low),
+                              _mm256_and_si256(_mm256_srli_epi32(hi, shift), low));
+}
+VELMARIN_AVX2 inline __m256i general256(__m256i sc, __m256i dc, __m256i a, __m256i f, __m256i g) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(sc, a), _mm256_mullo_epi16(dc, f)), g);
+}
+__attribute__((target("avx2"))) std::int32_t overSixteens(std::uint8_t* d, const std::uint8_t* s, std::int32_t width,
+                                                          std::int32_t opacity) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ff = _mm256_set1_epi16(255);
+    const __m256i o16 = _mm256_set1_epi16(static_cast<std::int16_t>(opacity & 0xFF));
+    std::int32_t x = 0;
+    for (; x + 16 <= width; x += 16, d += 64, s += 64) {
+        const __m256i sLo = load256(s), sHi = load256(s + 32);
+        __m256i a = _mm256_packs_epi32(_mm256_srli_epi32(sLo, 24), _mm256_srli_epi32(sHi, 24));
+        if (opacity >= 0) a = _mm256_srli_epi16(_mm256_mullo_epi16(a, o16), 8);
+        const __m256i skip = _mm256_cmpeq_epi16(a, zero);
+        if (static_cast<std::uint32_t>(_mm256_movemask_epi8(skip)) == 0xFFFFFFFFu) continue;
+        const __m256i copy = opacity < 0 ? _mm256_cmpeq_epi16(a, ff) : zero;
+        if (static_cast<std::uint32_t>(_mm256_movemask_epi8(copy)) == 0xFFFFFFFFu) {
+            store256(d, sLo);
+            store256(d + 32, sHi);
+            continue;
+        }
+        const __m256i dLo = load256(d), dHi = load256(d + 32);
+        const __m256i sb = plane(sLo, sHi, 0), sg = plane(sLo, sHi, 8), sr = plane(sLo, sHi, 16);
+        const __m256i db = plane(dLo, dHi, 0), dg = plane(dLo, dHi, 8), dr = plane(dLo, dHi, 16);
+        const __m256i da = _mm256_packs_epi32(_mm256_srli_epi32(dLo, 24), _mm256_srli_epi32(dHi, 24));
+        const __m256i store = _mm256_andnot_si256(skip, _mm256_or_si256(copy, _mm256_cmpeq_epi16(da, zero)));
+        const __m256i simple = _mm256_or_si256(_mm256_or_si256(skip, store), _mm256_cmpeq_epi16(da, ff));
+        const __m256i f =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(ff, a), da), ff), 8);
+        const __m256i ra = _mm256_add_epi16(a, f);
+        const __m256i weight = sel(store, _mm256_set1_epi16(256), a);
+        __m256i ob, og, orr;
+        if (static_cast<std::uint32_t>(_mm256_movemask_epi8(simple)) == 0xFFFFFFFFu) {
+            ob = lerp(db, sb, weight);
+            og = lerp(dg, sg, weight);
+            orr = lerp(dr, sr, weight);
+        } else {
+            const __m256i r = _mm256_max_epi16(ra, _mm256_set1_epi16(1));
+            const __m256 num = _mm256_set1_ps(65536.0f);
+            const __m256i bias = _mm256_set1_epi32(32768);
+            const __m256i g0 = _mm256_sub_epi32(
+                _mm256_cvttps_epi32(_mm256_div_ps(num, _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(r, zero)))), bias);
+            const __m256i g1 = _mm256_sub_epi32(
+                _mm256_cvttps_epi32(_mm256_div_ps(num, _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(r, zero)))), bias);
+            const __m256i g =
+                _mm256_xor_si256(_mm256_packs_epi32(g0, g1), _mm256_set1_epi16(static_cast<std::int16_t>(0x8000)));
+            ob = sel(simple, lerp(db, sb, weight), general256(sb, db, a, f, g));
+            og = sel(simple, lerp(dg, sg, weight), general256(sg, dg, a, f, g));
+            orr = sel(simple, lerp(dr, sr, weight), general256(sr, dr, a, f, g));
+        }
+        const __m256i br = _mm256_packus_epi16(ob, orr);
+        const __m256i ga = _mm256_packus_epi16(og, ra);
+        const __m256i bg = _mm256_unpacklo_epi8(br, ga);
+        const __m256i rra = _mm256_unpackhi_epi8(br, ga);
+        store256(d, _mm256_unpacklo_epi16(bg, rra));
+        store256(d + 32, _mm256_unpackhi_epi16(bg, rra));
+    }
+    return x;
+}
+
+const bool hasAvx2 = __builtin_cpu_supports("avx2");
+#endif
 
 // Alpha gives the effective alphas of four source pixels as 32-bit lanes,
 // Alpha16 of eight as 16-bit lanes (from the alpha plane); copyAt255 as in
 // kernel::over. 32-bit sources go eight pixels a step.
 template <class Source, class Alpha, class Alpha16>
 void overRows(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source, std::int32_t sourcePitch,
-              std::int32_t width, std::int32_t height, Alpha alpha, Alpha16 alpha16, bool copyAt255) {
+              std::int32_t width, std::int32_t height, Alpha alpha, Alpha16 alpha16, bool copyAt255,
+              std::int32_t opacity) {
     const __m128i ff = _mm_set1_epi32(255);
     const __m128i zero = _mm_setzero_si128();
     for (std::int32_t y = 0; y < height; ++y) {
@@ -165,6 +263,13 @@ void overRows(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t
         const std::uint8_t* s = row(source, sourcePitch, y);
         std::int32_t x = 0;
         if constexpr (Source::kBytes == 4) {
+#ifdef VELMARIN_OVER_AVX2
+            if (hasAvx2) {
+                x = overSixteens(d, s, width, opacity);
+                d += 4 * x;
+                s += 4 * x;
+            }
+#endif
             for (; x + 8 <= width; x += 8, d += 32, s += 32) {
                 const __m128i sLo = load(s), sHi = load(s + 16);
                 const __m128i a = alpha16(_mm_packs_epi32(_mm_srli_epi32(sLo, 24), _mm_srli_epi32(sHi, 24)));
@@ -204,7 +309,7 @@ void kernelOverArgbArgbSse2(std::uint8_t* target, std::int32_t targetPitch, cons
                             std::int32_t sourcePitch, std::int32_t width, std::int32_t height) {
     overRows<ArgbSource>(
         target, targetPitch, source, sourcePitch, width, height, [](__m128i s) { return _mm_srli_epi32(s, 24); },
-        [](__m128i a) { return a; }, true);
+        [](__m128i a) { return a; }, true, -1);
 }
 
 void kernelOverArgbRgbOpacitySse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
@@ -213,7 +318,7 @@ void kernelOverArgbRgbOpacitySse2(std::uint8_t* target, std::int32_t targetPitch
     const __m128i o = _mm_set1_epi32(opacity & 0xFF);
     overRows<RgbSource>(
         target, targetPitch, source, sourcePitch, width, height, [o](__m128i) { return o; },
-        [](__m128i a) { return a; }, false);
+        [](__m128i a) { return a; }, false, opacity & 0xFF);
 }
 
 void kernelOverArgbArgbOpacitySse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
@@ -224,7 +329,7 @@ void kernelOverArgbArgbOpacitySse2(std::uint8_t* target, std::int32_t targetPitc
     overRows<ArgbSource>(
         target, targetPitch, source, sourcePitch, width, height,
         [o](__m128i s) { return _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), o), 8); },
-        [o16](__m128i a) { return _mm_srli_epi16(_mm_mullo_epi16(a, o16), 8); }, false);
+        [o16](__m128i a) { return _mm_srli_epi16(_mm_mullo_epi16(a, o16), 8); }, false, opacity & 0xFF);
 }
 
 #endif

@@ -5,7 +5,9 @@
 // the result alpha through a truncated 16.16 reciprocal (kernel::over). That
 // reciprocal makes these differ from compositeArgbOver by one in places
 // (sa = da = 128, s = 255, d = 0 gives 169 here, 170 there).
-// The Sse2 forms give the same bytes as the integer forms.
+// The Sse2 forms give the same bytes as the integer forms; where the processor
+// has AVX2 the 32-bit-source forms take sixteen pixels a step with the same
+// arithmetic.
 
 #include <cstdint>
 
