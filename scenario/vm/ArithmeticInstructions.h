@@ -10,30 +10,39 @@
 namespace ystvm::op {
 
 // The two int32 operands: B (the top) is checked before A.
-inline void requireInt32Pair(ExecutionContext& ctx) {
+template <class Context>
+inline void requireInt32Pair(Context& ctx) {
     ctx.require(2);
     if (ctx.fromTop(0).tag != kTagInt32 || ctx.fromTop(1).tag != kTagInt32) raise(kTypeMismatch);
 }
 
-inline void addI32(ExecutionContext& ctx) {
+// A becomes f(A, B) and B is dropped. B goes first: it holds no count, and
+// dropped before A is written, its tag just checked need not be read again.
+template <class Context, class F>
+inline void int32Pair(Context& ctx, F f) {
     requireInt32Pair(ctx);
-    Slot& a = ctx.fromTop(1);
-    a.i32 = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.i32) + static_cast<std::uint32_t>(ctx.fromTop(0).i32));
+    const std::int32_t result = f(ctx.fromTop(1).i32, ctx.fromTop(0).i32);
     ctx.dropTop();
+    ctx.fromTop(0).i32 = result;
 }
 
-inline void subI32(ExecutionContext& ctx) {
-    requireInt32Pair(ctx);
-    Slot& a = ctx.fromTop(1);
-    a.i32 = static_cast<std::int32_t>(static_cast<std::uint32_t>(a.i32) - static_cast<std::uint32_t>(ctx.fromTop(0).i32));
-    ctx.dropTop();
+template <class Context>
+inline void addI32(Context& ctx) {
+    int32Pair(ctx, [](std::int32_t a, std::int32_t b) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+    });
 }
 
-inline void ltI32(ExecutionContext& ctx) {
-    requireInt32Pair(ctx);
-    Slot& a = ctx.fromTop(1);
-    a.i32 = a.i32 < ctx.fromTop(0).i32 ? 1 : 0;
-    ctx.dropTop();
+template <class Context>
+inline void subI32(Context& ctx) {
+    int32Pair(ctx, [](std::int32_t a, std::int32_t b) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+    });
+}
+
+template <class Context>
+inline void ltI32(Context& ctx) {
+    int32Pair(ctx, [](std::int32_t a, std::int32_t b) { return a < b ? 1 : 0; });
 }
 
 }  // namespace ystvm::op

@@ -9,22 +9,31 @@
 
 namespace ystvm::op {
 
-inline void pushI8(ExecutionContext& ctx) { ctx.pushInt32(static_cast<std::int8_t>(ctx.readU8())); }
+template <class Context>
+inline void pushI8(Context& ctx) { ctx.pushInt32(static_cast<std::int8_t>(ctx.readU8())); }
 
-inline void pushI16(ExecutionContext& ctx) { ctx.pushInt32(static_cast<std::int16_t>(ctx.readU16())); }
+template <class Context>
+inline void pushI16(Context& ctx) { ctx.pushInt32(static_cast<std::int16_t>(ctx.readU16())); }
 
-inline void pushI32(ExecutionContext& ctx) { ctx.pushInt32(static_cast<std::int32_t>(ctx.readU32())); }
+template <class Context>
+inline void pushI32(Context& ctx) { ctx.pushInt32(static_cast<std::int32_t>(ctx.readU32())); }
 
-inline void pushI64(ExecutionContext& ctx) { ctx.pushInt64(static_cast<std::int64_t>(ctx.readU64())); }
+template <class Context>
+inline void pushI64(Context& ctx) { ctx.pushInt64(static_cast<std::int64_t>(ctx.readU64())); }
 
-inline void pushU8(ExecutionContext& ctx) { ctx.pushInt32(ctx.readU8()); }
+template <class Context>
+inline void pushU8(Context& ctx) { ctx.pushInt32(ctx.readU8()); }
 
-inline void pushU16(ExecutionContext& ctx) { ctx.pushInt32(ctx.readU16()); }
+template <class Context>
+inline void pushU16(Context& ctx) { ctx.pushInt32(ctx.readU16()); }
 
-inline void pushF32(ExecutionContext& ctx) { ctx.pushFloat(ctx.readF32()); }
+template <class Context>
+inline void pushF32(Context& ctx) { ctx.pushFloat(ctx.readF32()); }
 
-inline void pushF64(ExecutionContext& ctx) { ctx.pushDouble(ctx.readF64()); }
+template <class Context>
+inline void pushF64(Context& ctx) { ctx.pushDouble(ctx.readF64()); }
 
-inline void pushCode(ExecutionContext& ctx) { ctx.pushCodeAddress(ctx.readU32()); }
+template <class Context>
+inline void pushCode(Context& ctx) { ctx.pushCodeAddress(ctx.readU32()); }
 
 }  // namespace ystvm::op

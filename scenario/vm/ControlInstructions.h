@@ -10,51 +10,64 @@
 
 namespace ystvm::op {
 
-inline std::uint32_t readRelativeTarget(ExecutionContext& ctx) {
+template <class Context>
+inline std::uint32_t readRelativeTarget(Context& ctx) {
     const std::uint32_t offset = ctx.readU32();
     return ctx.reader().position() + offset;
 }
 
-inline void jump(ExecutionContext& ctx) { ctx.reader().setPosition(ctx.readU32()); }
+template <class Context>
+inline void jump(Context& ctx) { ctx.reader().setPosition(ctx.readU32()); }
 
-inline void jumpRel(ExecutionContext& ctx) { ctx.reader().setPosition(readRelativeTarget(ctx)); }
+template <class Context>
+inline void jumpRel(Context& ctx) { ctx.reader().setPosition(readRelativeTarget(ctx)); }
 
 // Also RETURN: the return address is a code address like any other.
-inline void jumpIndirect(ExecutionContext& ctx) { ctx.reader().setPosition(ctx.popCodeAddress()); }
+template <class Context>
+inline void jumpIndirect(Context& ctx) { ctx.reader().setPosition(ctx.popCodeAddress()); }
 
-inline void jumpIf(ExecutionContext& ctx) {
+template <class Context>
+inline void jumpIf(Context& ctx) {
     const std::uint32_t target = ctx.readU32();
     if (ctx.popInt32() != 0) ctx.reader().setPosition(target);
 }
 
-inline void jumpIfRel(ExecutionContext& ctx) {
+template <class Context>
+inline void jumpIfRel(Context& ctx) {
     const std::uint32_t target = readRelativeTarget(ctx);
     if (ctx.popInt32() != 0) ctx.reader().setPosition(target);
 }
 
-inline void jumpIfIndirect(ExecutionContext& ctx) {
+template <class Context>
+inline void jumpIfIndirect(Context& ctx) {
     const std::uint32_t target = ctx.popCodeAddress();
     if (ctx.popInt32() != 0) ctx.reader().setPosition(target);
 }
 
-inline void callTo(ExecutionContext& ctx, std::uint32_t target) {
+template <class Context>
+inline void callTo(Context& ctx, std::uint32_t target) {
     ctx.pushCodeAddress(ctx.reader().position());
     ctx.reader().setPosition(target);
 }
 
-inline void call(ExecutionContext& ctx) { callTo(ctx, ctx.readU32()); }
+template <class Context>
+inline void call(Context& ctx) { callTo(ctx, ctx.readU32()); }
 
-inline void callRel(ExecutionContext& ctx) { callTo(ctx, readRelativeTarget(ctx)); }
+template <class Context>
+inline void callRel(Context& ctx) { callTo(ctx, readRelativeTarget(ctx)); }
 
-inline void callIndirect(ExecutionContext& ctx) { callTo(ctx, ctx.popCodeAddress()); }
+template <class Context>
+inline void callIndirect(Context& ctx) { callTo(ctx, ctx.popCodeAddress()); }
 
-inline void pushCodeRel(ExecutionContext& ctx) { ctx.pushCodeAddress(readRelativeTarget(ctx)); }
+template <class Context>
+inline void pushCodeRel(Context& ctx) { ctx.pushCodeAddress(readRelativeTarget(ctx)); }
 
 // Calls through an entry of a preset array of {int64 entry, int64 data}
 // records; the invoker checks both words before anything is called.
 void callNative(ExecutionContext& ctx);
 
-inline void halt(ExecutionContext& ctx) { ctx.halt(); }
+template <class Context>
+inline void halt(Context& ctx) { ctx.halt(); }
 
 // Every opcode number without an instruction.
 void invalidOpcode(ExecutionContext& ctx);

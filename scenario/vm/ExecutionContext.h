@@ -260,6 +260,8 @@ public:
     void halt() { halted_ = true; }
 
 private:
+    friend class RegisterContext;
+
     // A new top slot, tag and value unset.
     Slot& newTop() {
         if (count_ == capacity_) grow(count_ + 1);

@@ -8,6 +8,7 @@
 #include "scenario/ScenarioLog.h"
 #include "scenario/vm/InstructionTable.h"
 #include "scenario/vm/PresetSource.h"
+#include "scenario/vm/RegisterContext.h"
 #include "scenario/vm/VmString.h"
 
 namespace ystvm {
@@ -53,23 +54,49 @@ constexpr bool mayHalt(int opcode) { return opcode == 0xFE || opcode == 0xFF; }
     X(0xF0) X(0xF1) X(0xF2) X(0xF3) X(0xF4) X(0xF5) X(0xF6) X(0xF7) \
     X(0xF8) X(0xF9) X(0xFA) X(0xFB) X(0xFC) X(0xFD) X(0xFE) X(0xFF)
 
-// Each opcode has its own label that calls its table entry by a constant
-// index, so the compiler compiles the handler in place, and each ends with its
-// own jump to the next instruction's label: the processor then predicts each
-// jump from the instruction before it, not one shared jump from all of them.
+// Any other handler sees the context as current and leaves the view current
+// after it, a fault included.
+[[gnu::always_inline]] inline void runOnContext(RegisterContext& regs, Handler handler) {
+    regs.writeBack();
+    try {
+        handler(regs.context());
+    } catch (...) {
+        regs.reload();
+        throw;
+    }
+    regs.reload();
+}
+
+// Each opcode has its own label that calls its handler by a constant index,
+// so the compiler compiles the handler in place, and each ends with its own
+// jump to the next instruction's label: the processor then predicts each jump
+// from the instruction before it, not one shared jump from all of them.
 void runUntilHalt(ExecutionContext& ctx) {
 #define YSTVM_TARGET(n) &&op_##n,
     static void* const kTargets[256] = {YSTVM_OPCODES(YSTVM_TARGET)};
 #undef YSTVM_TARGET
-#define YSTVM_NEXT() goto* kTargets[ctx.reader().fetch()]
-#define YSTVM_LABEL(n)                          \
-    op_##n : kHandlers[(n)](ctx);               \
-    if (mayHalt(n) && ctx.halted()) return;     \
+#define YSTVM_NEXT() goto* kTargets[regs.fetch()]
+#define YSTVM_LABEL(n)                                        \
+    op_##n : if (kRegisterHandlers[(n)])                      \
+        kRegisterHandlers[(n)](regs);                         \
+    else                                                      \
+        runOnContext(regs, kHandlers[(n)]);                   \
+    if (mayHalt(n) && ctx.halted()) {                         \
+        regs.writeBack();                                     \
+        return;                                               \
+    }                                                         \
     YSTVM_NEXT();
 
     if (ctx.halted()) return;
-    YSTVM_NEXT();
-    YSTVM_OPCODES(YSTVM_LABEL)
+    // The view is written back on every way out: HALT above, a fault here.
+    RegisterContext regs(ctx);
+    try {
+        YSTVM_NEXT();
+        YSTVM_OPCODES(YSTVM_LABEL)
+    } catch (...) {
+        regs.writeBack();
+        throw;
+    }
 #undef YSTVM_LABEL
 #undef YSTVM_NEXT
 }

@@ -55,6 +55,8 @@ public:
     }
 
 private:
+    friend class RegisterContext;
+
     const std::uint8_t* begin_;
     const std::uint8_t* end_;
     const std::uint8_t* current_;

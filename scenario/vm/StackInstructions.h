@@ -11,56 +11,71 @@
 
 namespace ystvm::op {
 
-inline void dup(ExecutionContext& ctx) { ctx.dupTop(); }
+template <class Context>
+inline void dup(Context& ctx) { ctx.dupTop(); }
 
-inline void swap(ExecutionContext& ctx) { ctx.swapTop(); }
+template <class Context>
+inline void swap(Context& ctx) { ctx.swapTop(); }
 
-inline void pop(ExecutionContext& ctx) { ctx.pop(); }
+template <class Context>
+inline void pop(Context& ctx) { ctx.pop(); }
 
-inline void popN(ExecutionContext& ctx) { ctx.popN(ctx.readU8()); }
+template <class Context>
+inline void popN(Context& ctx) { ctx.popN(ctx.readU8()); }
 
-inline void pushZero(ExecutionContext& ctx) { ctx.pushInt32(0); }
+template <class Context>
+inline void pushZero(Context& ctx) { ctx.pushInt32(0); }
 
-inline void pushZeros(ExecutionContext& ctx) {
+template <class Context>
+inline void pushZeros(Context& ctx) {
     for (std::uint32_t n = ctx.readU8(); n; --n) ctx.pushInt32(0);
 }
 
-inline void enterFrame(ExecutionContext& ctx) { ctx.enterFrame(); }
+template <class Context>
+inline void enterFrame(Context& ctx) { ctx.enterFrame(); }
 
-inline void leaveFrame(ExecutionContext& ctx) { ctx.leaveFrame(); }
+template <class Context>
+inline void leaveFrame(Context& ctx) { ctx.leaveFrame(); }
 
-inline std::uint32_t localIndex(ExecutionContext& ctx) {
+template <class Context>
+inline std::uint32_t localIndex(Context& ctx) {
     const auto offset = static_cast<std::int8_t>(ctx.readU8());
     return static_cast<std::uint32_t>(ctx.frameBase()) + static_cast<std::uint32_t>(offset);
 }
 
-inline void loadLocal(ExecutionContext& ctx) { ctx.pushCopyOf(localIndex(ctx)); }
+template <class Context>
+inline void loadLocal(Context& ctx) { ctx.pushCopyOf(localIndex(ctx)); }
 
-inline void storeLocal(ExecutionContext& ctx) {
+template <class Context>
+inline void storeLocal(Context& ctx) {
     const std::uint32_t index = localIndex(ctx);
     ctx.copySlot(ctx.count() - 1, index);
     ctx.dropTop();
 }
 
-inline void pick(ExecutionContext& ctx) {
+template <class Context>
+inline void pick(Context& ctx) {
     const std::uint32_t n = ctx.readU8();
     ctx.pushCopyOf(ctx.count() - 1 - n);
 }
 
-inline void put(ExecutionContext& ctx) {
+template <class Context>
+inline void put(Context& ctx) {
     const std::uint32_t n = ctx.readU8();
     ctx.copySlot(ctx.count() - 1, ctx.count() - 2 - n);
     ctx.dropTop();
 }
 
-inline void loadSlot(ExecutionContext& ctx) {
+template <class Context>
+inline void loadSlot(Context& ctx) {
     ctx.require(1);
     const Slot& top = ctx.fromTop(0);
     if (top.tag != kTagInt32) raise(kTypeMismatch);
     ctx.copySlot(static_cast<std::uint32_t>(top.i32), ctx.count() - 1);
 }
 
-inline void storeSlot(ExecutionContext& ctx) {
+template <class Context>
+inline void storeSlot(Context& ctx) {
     ctx.require(2);
     const Slot& index = ctx.fromTop(1);
     if (index.tag != kTagInt32) raise(kTypeMismatch);
@@ -69,8 +84,10 @@ inline void storeSlot(ExecutionContext& ctx) {
     ctx.dropTop();
 }
 
-inline void pushFrameBase(ExecutionContext& ctx) { ctx.pushInt32(ctx.frameBase()); }
+template <class Context>
+inline void pushFrameBase(Context& ctx) { ctx.pushInt32(ctx.frameBase()); }
 
-inline void pushDepth(ExecutionContext& ctx) { ctx.pushInt32(static_cast<std::int32_t>(ctx.count())); }
+template <class Context>
+inline void pushDepth(Context& ctx) { ctx.pushInt32(static_cast<std::int32_t>(ctx.count())); }
 
 }  // namespace ystvm::op

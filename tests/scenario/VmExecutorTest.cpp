@@ -75,6 +75,34 @@ TEST(VmExecutorTest, AFaultReleasesEveryObjectThePartialResultHeld) {
     EXPECT_EQ(vm.context().count(), 0u);
 }
 
+// The loop keeps the stack count and the read position apart from the
+// context while it runs; growing the stack in between, a handler working on
+// the context, a halt and a fault must all find and leave them current.
+TEST(VmExecutorTest, StackStateSurvivesGrowthHandlersOnTheContextAndAFault) {
+    const char* const kBody =
+        "PUSH_ZEROS 100\nREF_PRESET 0\nPUSH_ZEROS 200\nPICK 200\nPUSH_DEPTH\n";
+    {
+        FakeVariables variables;
+        vmtest::VmRun vm;
+        vm.load(std::string(kBody) + "HALT", "", nullptr, &variables);
+        ASSERT_TRUE(vm.run());
+        ASSERT_EQ(vm.context().count(), 303u);
+        EXPECT_EQ(vm.executor().resultInt32(), 302);
+        EXPECT_EQ(vm.context().slotAt(100).tag, kTagRef);
+        EXPECT_EQ(vm.context().slotAt(301).tag, kTagRef);
+        EXPECT_EQ(variables.game->refCount(), 4);  // holder, preset, two slots
+    }
+    {
+        FakeVariables variables;
+        vmtest::VmRun vm;
+        vm.load(std::string(kBody) + "JUMP 100000", "", nullptr, &variables);
+        EXPECT_FALSE(vm.run());
+        EXPECT_EQ(vm.context().count(), 0u);
+        EXPECT_EQ(vm.reader().position(), vm.reader().size());
+        EXPECT_EQ(variables.game->refCount(), 2);
+    }
+}
+
 TEST(VmExecutorTest, RunLoadsThePresetsFromTheVariablesAndTheNativeTable) {
     FakeVariables variables;
     tov::NativeFunctionManager natives;

@@ -1,0 +1,208 @@
+#pragma once
+// The run loop's view of an ExecutionContext: the stack's base and count, the
+// frame base and the read cursor held in locals, which the compiler keeps in
+// registers. Held in the context instead, each instruction
+// stores them and the next loads them back, and those store-to-load round
+// trips, one after the other, were most of the time of a simple instruction.
+//
+// The frequent handlers are templates over the context type and run on this
+// view; it offers the same operations with the same checks and messages as
+// ExecutionContext. Every other handler runs on the context itself, between
+// writeBack() and reload(), and the loop writes back before it returns or lets
+// a fault pass, so the context is current however the loop is left.
+
+#include <cstdint>
+#include <cstring>
+
+#include "scenario/vm/ExecutionContext.h"
+
+// Every member is inlined into the loop: one left out of line would take the
+// view's address, and the compiler would keep the view in memory again.
+#define YSTVM_INLINE [[gnu::always_inline]] inline
+
+namespace ystvm {
+
+class RegisterContext {
+public:
+    explicit RegisterContext(ExecutionContext& context) : context_(context) { reload(); }
+    RegisterContext(const RegisterContext&) = delete;
+    RegisterContext& operator=(const RegisterContext&) = delete;
+
+    YSTVM_INLINE ExecutionContext& context() { return context_; }
+
+    YSTVM_INLINE void writeBack() {
+        context_.count_ = count_;
+        context_.frameBase_ = frameBase_;
+        context_.reader_.current_ = current_;
+    }
+    YSTVM_INLINE void reload() {
+        slots_ = context_.slots_.get();
+        count_ = context_.count_;
+        frameBase_ = context_.frameBase_;
+        current_ = context_.reader_.current_;
+    }
+
+    // --- stack, as ExecutionContext ---------------------------------------
+    YSTVM_INLINE std::uint32_t count() const { return count_; }
+    YSTVM_INLINE void require(std::uint32_t n) const {
+        if (count_ < n) raise(kShortStack);
+    }
+    YSTVM_INLINE Slot& fromTop(std::uint32_t depth) { return slots_[count_ - 1 - depth]; }
+
+    YSTVM_INLINE void pushInt32(std::int32_t v) {
+        Slot& top = newTop();
+        top.tag = kTagInt32;
+        top.i32 = v;
+    }
+    YSTVM_INLINE void pushInt64(std::int64_t v) {
+        Slot& top = newTop();
+        top.tag = kTagInt64;
+        top.i64 = v;
+    }
+    YSTVM_INLINE void pushFloat(float v) {
+        Slot& top = newTop();
+        top.tag = kTagFloat;
+        top.f32 = v;
+    }
+    YSTVM_INLINE void pushDouble(double v) {
+        Slot& top = newTop();
+        top.tag = kTagDouble;
+        top.f64 = v;
+    }
+    YSTVM_INLINE void pushCodeAddress(std::uint32_t v) {
+        Slot& top = newTop();
+        top.tag = kTagCode;
+        top.code = v;
+    }
+
+    YSTVM_INLINE void pop() {
+        if (count_ == 0) raise(kStackEmpty);
+        dropTop();
+    }
+    YSTVM_INLINE void popN(std::uint32_t n) {
+        require(n);
+        while (n--) dropTop();
+    }
+    YSTVM_INLINE void dropTop() {
+        --count_;
+        Object::release(slots_[count_].countedObject());
+    }
+
+    YSTVM_INLINE void copySlot(std::uint32_t from, std::uint32_t to) {
+        if (from >= count_ || to >= count_) raise(kOutOfStackRange);
+        if (from == to) return;
+        Object::addRef(slots_[from].countedObject());
+        Object* old = slots_[to].countedObject();
+        copySlotValue(slots_[to], slots_[from]);
+        Object::release(old);
+    }
+    YSTVM_INLINE void pushCopyOf(std::uint32_t i) {
+        if (i >= count_) raise(kOutOfStackRange);
+        Slot& top = newTop();  // first: it may move the stack
+        const Slot& from = slots_[i];
+        Object::addRef(from.countedObject());
+        copySlotValue(top, from);
+    }
+    YSTVM_INLINE void dupTop() {
+        require(1);
+        pushCopyOf(count_ - 1);
+    }
+    YSTVM_INLINE void swapTop() {
+        require(2);
+        Slot top;
+        copySlotValue(top, slots_[count_ - 1]);
+        copySlotValue(slots_[count_ - 1], slots_[count_ - 2]);
+        copySlotValue(slots_[count_ - 2], top);
+    }
+
+    YSTVM_INLINE std::int32_t popInt32() {
+        if (count_ == 0) raise(kShortStack);
+        const Slot& top = slots_[count_ - 1];
+        if (top.tag != kTagInt32) raise(kTypeMismatch);
+        --count_;
+        return top.i32;
+    }
+    YSTVM_INLINE std::uint32_t popCodeAddress() {
+        if (count_ == 0) raise(kShortStack);
+        const Slot& top = slots_[count_ - 1];
+        if (top.tag != kTagCode) raise(kTypeMismatch);
+        --count_;
+        return top.code;
+    }
+
+    // --- frames ----------------------------------------------------------
+    YSTVM_INLINE std::int32_t frameBase() const { return frameBase_; }
+    YSTVM_INLINE void enterFrame() {
+        const std::uint32_t base = count_;
+        pushInt32(frameBase_);
+        frameBase_ = static_cast<std::int32_t>(base);
+    }
+    YSTVM_INLINE void leaveFrame() {
+        const auto base = static_cast<std::uint32_t>(frameBase_);
+        if (base >= count_) raise(kFrameUnderflow);
+        while (count_ > base + 1) dropTop();
+        const Slot& saved = slots_[base];
+        if (saved.tag != kTagInt32) raise(kTypeMismatch);
+        frameBase_ = saved.i32;
+        --count_;
+    }
+
+    // --- operands, as InstructionReader ----------------------------------
+    // The handlers reach the cursor through reader(); here it is this view.
+    YSTVM_INLINE RegisterContext& reader() { return *this; }
+    YSTVM_INLINE std::uint32_t position() const {
+        return static_cast<std::uint32_t>(current_ - code().begin_);
+    }
+    YSTVM_INLINE void setPosition(std::uint32_t position) {
+        const InstructionReader& code = this->code();
+        current_ = code.begin_ + (position < code.size_ ? position : code.size_);
+    }
+    YSTVM_INLINE std::uint8_t fetch() {
+        if (current_ == code().end_) raise(kInstructionOverrun);
+        return *current_++;
+    }
+    YSTVM_INLINE std::uint8_t readU8() { return read<std::uint8_t>(); }
+    YSTVM_INLINE std::uint16_t readU16() { return read<std::uint16_t>(); }
+    YSTVM_INLINE std::uint32_t readU32() { return read<std::uint32_t>(); }
+    YSTVM_INLINE std::uint64_t readU64() { return read<std::uint64_t>(); }
+    YSTVM_INLINE float readF32() { return read<float>(); }
+    YSTVM_INLINE double readF64() { return read<double>(); }
+
+    YSTVM_INLINE void halt() { context_.halt(); }
+
+private:
+    template <class T>
+    YSTVM_INLINE T read() {
+        if (static_cast<std::size_t>(code().end_ - current_) < sizeof(T)) raise(kInstructionOverrun);
+        T value;
+        std::memcpy(&value, current_, sizeof value);
+        current_ += sizeof value;
+        return value;
+    }
+
+    YSTVM_INLINE Slot& newTop() {
+        if (count_ == context_.capacity_) [[unlikely]]
+            grow();
+        return slots_[count_++];
+    }
+    // Growing moves the stack, so it runs on the context and the view follows.
+    YSTVM_INLINE void grow() {
+        writeBack();
+        context_.grow(count_ + 1);
+        reload();
+    }
+
+    // Only what changes from one instruction to the next is held here; the
+    // bounds are read from the context, which keeps the few registers free.
+    YSTVM_INLINE const InstructionReader& code() const { return context_.reader_; }
+
+    ExecutionContext& context_;
+    Slot* slots_;
+    std::uint32_t count_;
+    std::int32_t frameBase_;
+    const std::uint8_t* current_;
+};
+
+}  // namespace ystvm
+
+#undef YSTVM_INLINE
