@@ -13,6 +13,7 @@
 
 #include "scenario/vm/Executor.h"
 #include "tests/support/VmAssembler.h"
+#include "tests/support/VmPrograms.h"
 
 namespace {
 
@@ -42,40 +43,7 @@ const char* const kVmLoop = R"(
         HALT
 )";
 
-const char* const kVmFib = R"(
-        PUSH_ZERO               ; result
-        PUSH_I8 30              ; n
-        CALL fib
-        POP
-        HALT
-    fib:
-        ENTER_FRAME
-        LOAD_LOCAL -2
-        PUSH_I8 2
-        LT_I32
-        JUMP_IF_REL small
-        PUSH_ZERO
-        LOAD_LOCAL -2
-        PUSH_I8 1
-        SUB_I32
-        CALL fib
-        POP
-        PUSH_ZERO
-        LOAD_LOCAL -2
-        PUSH_I8 2
-        SUB_I32
-        CALL fib
-        POP
-        ADD_I32
-        STORE_LOCAL -3
-        LEAVE_FRAME
-        RETURN
-    small:
-        LOAD_LOCAL -2
-        STORE_LOCAL -3
-        LEAVE_FRAME
-        RETURN
-)";
+const std::string kVmFib = velmarin::test::fibonacciProgram(30);
 
 const char* const kLuaLoop = R"(
     local s, i = 0, 100000000
@@ -103,7 +71,7 @@ const char* const kLuaFib = R"(
     return fib(30)
 )";
 
-void runVm(benchmark::State& state, const char* source, std::int64_t expected) {
+void runVm(benchmark::State& state, std::string_view source, std::int64_t expected) {
     const std::vector<std::uint8_t> code = velmarin::test::assembleVm(source);
     auto types = std::make_shared<ystvm::TypeManager>();
     for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include "scenario/vm/ControlInstructions.h"
 #include "scenario/vm/InstructionTable.h"
 #include "tests/scenario/VmRunFixture.h"
+#include "tests/support/VmPrograms.h"
 
 namespace {
 
@@ -143,41 +144,7 @@ TEST(VmControlInstructionsTest, OperandsAreConsumedBeforeTheStackIsChecked) {
 }
 
 TEST(VmControlInstructionsTest, RecursiveFibonacciThroughCallsAndFrames) {
-    // fib(n) with the result slot reserved by the caller below the argument.
-    const char* program = R"(
-        PUSH_ZERO               ; result
-        PUSH_I8 20              ; n
-        CALL fib
-        POP
-        HALT
-    fib:                        ; result, n, return address
-        ENTER_FRAME
-        LOAD_LOCAL -2
-        PUSH_I8 2
-        LT_I32
-        JUMP_IF_REL small
-        PUSH_ZERO
-        LOAD_LOCAL -2
-        PUSH_I8 1
-        SUB_I32
-        CALL fib
-        POP
-        PUSH_ZERO
-        LOAD_LOCAL -2
-        PUSH_I8 2
-        SUB_I32
-        CALL fib
-        POP
-        ADD_I32
-        STORE_LOCAL -3
-        LEAVE_FRAME
-        RETURN
-    small:
-        LOAD_LOCAL -2
-        STORE_LOCAL -3
-        LEAVE_FRAME
-        RETURN
-    )";
+    const std::string program = velmarin::test::fibonacciProgram(20);
     vmtest::VmRun vm;
     EXPECT_EQ(vm.outcome(program), "6765");
     EXPECT_EQ(vm.executor().resultInt32(), 6765);
