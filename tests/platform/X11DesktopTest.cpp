@@ -60,10 +60,15 @@ TEST(X11SaveDialogTest, TheChosenNameGetsTheDefaultExtension) {
     velmarin::test::TempDir dir("velmarin-save-dialog");
     // Plays the player: waits for the dialog, types a name and accepts it.
     auto player = std::async(std::launch::async, [] {
+        // A loaded machine may map the dialog before its name field takes keys,
+        // so the keys are sent again while the dialog stays open.
         return runCommand(
             "for i in $(seq 100); do id=$(xdotool search --name '^Save the capture$' | head -1); "
-            "[ -n \"$id\" ] && break; sleep 0.1; done; sleep 0.5; "
-            "xdotool windowfocus --sync $id key ctrl+a type picture; xdotool key Return; echo $id");
+            "[ -n \"$id\" ] && break; sleep 0.1; done; "
+            "for attempt in 1 2 3 4 5; do sleep $attempt; "
+            "xdotool windowfocus --sync $id key ctrl+a type picture; xdotool key Return; "
+            "for i in $(seq 30); do xdotool search --name '^Save the capture$' >/dev/null || break; sleep 0.1; done; "
+            "xdotool search --name '^Save the capture$' >/dev/null || break; done; echo $id");
     });
     const std::u16string initial = lumo::text::utf8ToUtf16(dir.path() + "/initial");
     const std::u16string chosen = lumo::util::showSaveFileDialog(initial, u"Save the capture", u"Bitmap", u"bmp");
