@@ -10,11 +10,14 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "image/CpuFeatures.h"
 #include "image/kernels/BlendKernels.h"
 #include "image/kernels/CopyKernels.h"
 #include "image/kernels/CrossFadeKernels.h"
@@ -143,6 +146,51 @@ void BM_Over32(benchmark::State& state) {
     runKernel(state, 4, [&] { k(im.t32.data(), kW * 4, im.s32.data(), kW * 4, kW, kH); });
 }
 BENCHMARK(BM_Over32)->Arg(0)->Arg(1);
+
+// Ours and pixman's OVER pass by pass, in turn, each onto a fresh copy of the
+// same random target (written in place, a target's alpha climbs toward 255
+// pass after pass and the cheap opaque-target case takes over). Taking turns
+// keeps the load of a shared machine from falling on one side only. The
+// counters give milliseconds per pass, the median and the best, and pixman's
+// median over ours. range(0) = 1 lets the kernel take its 256-bit form.
+void BM_Over32AgainstPixman(benchmark::State& state) {
+    Images& im = images();
+    const bool wideWas = avx2KernelsEnabled;
+    avx2KernelsEnabled = state.range(0) != 0;
+    std::vector<std::uint8_t> ours(im.t32.size()), theirs(im.t32.size());
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<std::uint32_t*>(theirs.data()), kW * 4);
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<std::uint32_t*>(im.s32.data()), kW * 4);
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    std::vector<double> oursTimes, theirsTimes;
+    for (auto _ : state) {
+        std::memcpy(ours.data(), im.t32.data(), ours.size());
+        const auto t0 = Clock::now();
+        kernelOverArgbArgbSse2(ours.data(), kW * 4, im.s32.data(), kW * 4, kW, kH);
+        const auto t1 = Clock::now();
+        std::memcpy(theirs.data(), im.t32.data(), theirs.size());
+        const auto t2 = Clock::now();
+        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+        const auto t3 = Clock::now();
+        benchmark::ClobberMemory();
+        oursTimes.push_back(ms(t1 - t0));
+        theirsTimes.push_back(ms(t3 - t2));
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    avx2KernelsEnabled = wideWas;
+    std::sort(oursTimes.begin(), oursTimes.end());
+    std::sort(theirsTimes.begin(), theirsTimes.end());
+    const std::size_t middle = oursTimes.size() / 2;
+    state.counters["ours_ms"] = oursTimes[middle];
+    state.counters["pixman_ms"] = theirsTimes[middle];
+    state.counters["ours_best_ms"] = oursTimes.front();
+    state.counters["pixman_best_ms"] = theirsTimes.front();
+    state.counters["pixman_over_ours"] = theirsTimes[middle] / oursTimes[middle];
+}
+BENCHMARK(BM_Over32AgainstPixman)->Arg(1)->Arg(0)->Iterations(200);
 
 void BM_Over32Opacity(benchmark::State& state) {
     Images& im = images();

@@ -14,6 +14,7 @@ namespace lumo::image {
 CpuFeatures cpuFeatures{};
 bool mmxKernelsEnabled = true;
 bool sseKernelsEnabled = true;
+bool avx2KernelsEnabled = true;
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr std::uint32_t kEcxAvx = 1u << 28;
 constexpr std::uint32_t kEdxMmx = 1u << 23;
 constexpr std::uint32_t kEdxSse = 1u << 25;
 constexpr std::uint32_t kEdxSse2 = 1u << 26;
+constexpr std::uint32_t kEbx7Avx2 = 1u << 5;
 
 #ifdef VELMARIN_X86
 std::uint32_t readXcr0() {
@@ -60,12 +62,17 @@ void readCpuid(CpuFeatures& f) {
     std::memcpy(f.vendor + 8, &ecx, 4);
     f.vendor[12] = '\0';
     if (eax == 0) return;
+    const unsigned maxLeaf = eax;
     __cpuid(1, eax, ebx, ecx, edx);
     f.signature = eax;
     f.featuresEcx = ecx;
     f.featuresEdx = edx;
     if (((eax >> 8) & 15) > 4) f.family = static_cast<std::uint8_t>((eax >> 8) & 15);
     if ((ecx & kEcxOsxsave) != 0) f.xcr0 = readXcr0();
+    if (maxLeaf >= 7) {
+        __cpuid_count(7, 0, eax, ebx, ecx, edx);
+        f.extendedEbx = ebx;
+    }
 #endif
 }
 
@@ -76,6 +83,7 @@ bool isFeatureSupported(const CpuFeatures& f, std::uint32_t bit) {
         case kCpuSse: return (f.featuresEdx & kEdxSse) != 0;
         case kCpuSse2: return (f.featuresEdx & kEdxSse2) != 0;
         case kCpuAvx: return (f.featuresEcx & kEcxAvx) != 0;
+        case kCpuAvx2: return (f.featuresEcx & kEcxAvx) != 0 && (f.extendedEbx & kEbx7Avx2) != 0;
         default: return false;
     }
 }
@@ -93,7 +101,8 @@ bool isFeatureUsable(const CpuFeatures& f, std::uint32_t bit) {
 #else
             return false;
 #endif
-        case kCpuAvx: return (f.featuresEcx & kEcxOsxsave) != 0 && (f.xcr0 & 6) == 6;
+        case kCpuAvx:
+        case kCpuAvx2: return (f.featuresEcx & kEcxOsxsave) != 0 && (f.xcr0 & 6) == 6;
         default: return false;
     }
 }
@@ -102,7 +111,7 @@ void detectCpuFeatures(CpuFeatures& f) {
     readCpuid(f);
     f.supported = 0;
     f.usable = 0;
-    for (std::uint32_t bit : {kCpuMmx, kCpuSse, kCpuSse2, kCpuAvx}) {
+    for (std::uint32_t bit : {kCpuMmx, kCpuSse, kCpuSse2, kCpuAvx, kCpuAvx2}) {
         if (f.hasCpuid && isFeatureSupported(f, bit)) f.supported |= bit;
         if (isFeatureUsable(f, bit)) f.usable |= bit;
     }
@@ -112,6 +121,7 @@ void detectCpuFeatures(CpuFeatures& f) {
 void setSimdKernelsEnabled(bool enabled) {
     mmxKernelsEnabled = enabled;
     sseKernelsEnabled = enabled;
+    avx2KernelsEnabled = enabled;
 }
 
 }  // namespace lumo::image

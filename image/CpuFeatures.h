@@ -18,6 +18,7 @@ enum CpuFeatureBit : std::uint32_t {
     kCpuSse = 2,
     kCpuSse2 = 4,
     kCpuAvx = 8,
+    kCpuAvx2 = 16,
 };
 
 struct CpuFeatures {
@@ -27,6 +28,7 @@ struct CpuFeatures {
     std::uint32_t signature;    // leaf 1 EAX
     std::uint32_t featuresEcx;  // leaf 1 ECX
     std::uint32_t featuresEdx;  // leaf 1 EDX
+    std::uint32_t extendedEbx;  // leaf 7 EBX
     std::uint32_t xcr0;         // low half of XCR0, read only when OSXSAVE is set
     std::uint32_t supported;    // feature bits the processor reports
     std::uint32_t usable;       // feature bits the operating system lets run
@@ -39,6 +41,10 @@ extern CpuFeatures cpuFeatures;
 // Both true unless VELMARIN_NO_SIMD is set to a non-empty value other than "0".
 extern bool mmxKernelsEnabled;
 extern bool sseKernelsEnabled;
+// Whether the SSE2 kernels that have a 256-bit form take it where the
+// processor has AVX2. The bytes are the same either way; tests switch it to
+// run both forms on one machine.
+extern bool avx2KernelsEnabled;
 
 void detectCpuFeatures(CpuFeatures& features);
 // Fills the identification fields (vendor, family, hasCpuid, signature,
@@ -47,11 +53,12 @@ void readCpuid(CpuFeatures& features);
 bool isFeatureSupported(const CpuFeatures& features, std::uint32_t bit);
 bool isFeatureUsable(const CpuFeatures& features, std::uint32_t bit);
 
-// Sets both switches (tests compare the SIMD and portable paths with it).
+// Sets all three switches (tests compare the SIMD and portable paths with it).
 void setSimdKernelsEnabled(bool enabled);
 
 // The tests every reader makes before taking a SIMD path.
 inline bool useMmxKernels() { return mmxKernelsEnabled && (cpuFeatures.enabled & kCpuMmx) != 0; }
 inline bool useSseKernels() { return sseKernelsEnabled && (cpuFeatures.enabled & kCpuSse) != 0; }
+inline bool useAvx2Kernels() { return avx2KernelsEnabled && (cpuFeatures.enabled & kCpuAvx2) != 0; }
 
 }  // namespace lumo::image

@@ -30,11 +30,20 @@ TEST(CpuFeaturesTest, SupportedBitsFollowTheFeatureWords) {
         {kCpuSse, 0, 1u << 25, true},   {kCpuSse, 0, ~(1u << 25), false},
         {kCpuSse2, 0, 1u << 26, true},  {kCpuSse2, 0, ~(1u << 26), false},
         {kCpuAvx, 1u << 28, 0, true},   {kCpuAvx, ~(1u << 28), ~0u, false},
-        {16, ~0u, ~0u, false},          {3, ~0u, ~0u, false},
+        {32, ~0u, ~0u, false},          {3, ~0u, ~0u, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isFeatureSupported(record(c.ecx, c.edx, 0), c.bit), c.supported) << "bit " << c.bit;
     }
+    // AVX2 is reported in leaf 7 and takes the AVX state as well.
+    CpuFeatures avx2 = record(1u << 28, 0, 0);
+    avx2.extendedEbx = 1u << 5;
+    EXPECT_TRUE(isFeatureSupported(avx2, kCpuAvx2));
+    avx2.featuresEcx = 0;
+    EXPECT_FALSE(isFeatureSupported(avx2, kCpuAvx2));
+    avx2.featuresEcx = 1u << 28;
+    avx2.extendedEbx = ~(1u << 5);
+    EXPECT_FALSE(isFeatureSupported(avx2, kCpuAvx2));
     CpuFeatures noCpuid = record(~0u, ~0u, ~0u);
     noCpuid.hasCpuid = false;
     EXPECT_FALSE(isFeatureSupported(noCpuid, kCpuMmx));
@@ -46,7 +55,9 @@ TEST(CpuFeaturesTest, AvxNeedsTheOperatingSystemToSaveItsState) {
     EXPECT_TRUE(isFeatureUsable(record(kAvx | kOsxsave, 0, 7), kCpuAvx));
     EXPECT_FALSE(isFeatureUsable(record(kAvx | kOsxsave, 0, 2), kCpuAvx));
     EXPECT_FALSE(isFeatureUsable(record(kAvx, 0, 6), kCpuAvx));  // no OSXSAVE: xcr0 is not to be trusted
-    EXPECT_FALSE(isFeatureUsable(record(~0u, ~0u, ~0u), 16));
+    EXPECT_TRUE(isFeatureUsable(record(kOsxsave, 0, 6), kCpuAvx2));
+    EXPECT_FALSE(isFeatureUsable(record(kOsxsave, 0, 2), kCpuAvx2));
+    EXPECT_FALSE(isFeatureUsable(record(~0u, ~0u, ~0u), 32));
 }
 
 TEST(CpuFeaturesTest, DetectionOnThisMachine) {
@@ -70,7 +81,7 @@ TEST(CpuFeaturesTest, DetectionOnThisMachine) {
 }
 
 TEST(CpuFeaturesTest, SwitchTurnsTheSimdPathsOff) {
-    const bool mmx = mmxKernelsEnabled, sse = sseKernelsEnabled;
+    const bool mmx = mmxKernelsEnabled, sse = sseKernelsEnabled, avx2 = avx2KernelsEnabled;
     // The suite also runs with VELMARIN_NO_SIMD=1 (see CMakeLists.txt).
     const char* env = std::getenv("VELMARIN_NO_SIMD");
     const bool switchedOff = env != nullptr && env[0] != '\0' && std::strcmp(env, "0") != 0;
@@ -79,9 +90,12 @@ TEST(CpuFeaturesTest, SwitchTurnsTheSimdPathsOff) {
     setSimdKernelsEnabled(false);
     EXPECT_FALSE(useMmxKernels());
     EXPECT_FALSE(useSseKernels());
+    EXPECT_FALSE(useAvx2Kernels());
     setSimdKernelsEnabled(true);
+    EXPECT_EQ(useAvx2Kernels(), (cpuFeatures.enabled & kCpuAvx2) != 0);
     EXPECT_EQ(useMmxKernels(), (cpuFeatures.enabled & kCpuMmx) != 0);
     EXPECT_EQ(useSseKernels(), (cpuFeatures.enabled & kCpuSse) != 0);
     mmxKernelsEnabled = mmx;
     sseKernelsEnabled = sse;
+    avx2KernelsEnabled = avx2;
 }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "KernelTestSupport.h"
+#include "image/CpuFeatures.h"
 #include "image/blend/PixelBlend.h"
 #include "image/kernels/BlendKernels.h"
 #include "image/kernels/CopyKernels.h"
@@ -23,10 +24,6 @@ TEST(SameSizeKernels, SimdFormsEqualTheirScalarModels) {
         (simd ? kernelBlendRgbArgbMmx : kernelBlendRgbArgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
                                                             a.width, a.height);
     });
-    expectSimdEqualsScalar("over 32/32", {4, {4, 0}}, [](bool simd, const SweepArgs& a) {
-        (simd ? kernelOverArgbArgbSse2 : kernelOverArgbArgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
-                                                             a.width, a.height);
-    });
     for (std::int32_t o : {1, 77, 128, 254, 255}) {
         expectSimdEqualsScalar("lerp 24/24", {3, {3, 0}}, [o](bool simd, const SweepArgs& a) {
             (simd ? kernelLerpRgbRgbOpacityMmx : kernelLerpRgbRgbOpacity)(a.target, a.targetPitch, a.source[0],
@@ -36,15 +33,61 @@ TEST(SameSizeKernels, SimdFormsEqualTheirScalarModels) {
             (simd ? kernelBlendRgbArgbOpacityMmx : kernelBlendRgbArgbOpacity)(a.target, a.targetPitch, a.source[0],
                                                                               a.sourcePitch[0], a.width, a.height, o);
         });
-        expectSimdEqualsScalar("over 32/24 opacity", {4, {3, 0}}, [o](bool simd, const SweepArgs& a) {
-            (simd ? kernelOverArgbRgbOpacitySse2 : kernelOverArgbRgbOpacity)(a.target, a.targetPitch, a.source[0],
-                                                                             a.sourcePitch[0], a.width, a.height, o);
-        });
-        expectSimdEqualsScalar("over 32/32 opacity", {4, {4, 0}}, [o](bool simd, const SweepArgs& a) {
-            (simd ? kernelOverArgbArgbOpacitySse2 : kernelOverArgbArgbOpacity)(a.target, a.targetPitch, a.source[0],
-                                                                               a.sourcePitch[0], a.width, a.height, o);
-        });
     }
+}
+
+// The OVER kernels have a 256-bit form where the processor has AVX2; both it
+// and the 128-bit one must give the scalar bytes.
+TEST(SameSizeKernels, OverFormsEqualTheirScalarModels) {
+    const bool wideWas = avx2KernelsEnabled;
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "256-bit" : "128-bit");
+        avx2KernelsEnabled = wide;
+        expectSimdEqualsScalar("over 32/32", {4, {4, 0}}, [](bool simd, const SweepArgs& a) {
+            (simd ? kernelOverArgbArgbSse2 : kernelOverArgbArgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
+                                                                 a.width, a.height);
+        });
+        for (std::int32_t o : {1, 77, 128, 254, 255}) {
+            expectSimdEqualsScalar("over 32/24 opacity", {4, {3, 0}}, [o](bool simd, const SweepArgs& a) {
+                (simd ? kernelOverArgbRgbOpacitySse2 : kernelOverArgbRgbOpacity)(a.target, a.targetPitch, a.source[0],
+                                                                                 a.sourcePitch[0], a.width, a.height, o);
+            });
+            expectSimdEqualsScalar("over 32/32 opacity", {4, {4, 0}}, [o](bool simd, const SweepArgs& a) {
+                (simd ? kernelOverArgbArgbOpacitySse2 : kernelOverArgbArgbOpacity)(a.target, a.targetPitch, a.source[0],
+                                                                                   a.sourcePitch[0], a.width, a.height, o);
+            });
+        }
+    }
+    avx2KernelsEnabled = wideWas;
+}
+
+// Every pair of source and target alpha in one group of pixels with every
+// other case: rows of 256 targets, one per target alpha, under one source
+// alpha, with random colours.
+TEST(SameSizeKernels, OverEqualsItsScalarModelForEveryAlphaPair) {
+    const bool wideWas = avx2KernelsEnabled;
+    std::mt19937 rng(5);
+    std::vector<std::uint8_t> source(256 * 4 * 256), target(source.size());
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        source[i] = static_cast<std::uint8_t>(i % 4 == 3 ? i / 1024 : rng());
+        target[i] = static_cast<std::uint8_t>(i % 4 == 3 ? i / 4 % 256 : rng());
+    }
+    for (bool wide : {true, false}) {
+        avx2KernelsEnabled = wide;
+        std::vector<std::uint8_t> scalar = target, simd = target;
+        kernelOverArgbArgb(scalar.data(), 1024, source.data(), 1024, 256, 256);
+        kernelOverArgbArgbSse2(simd.data(), 1024, source.data(), 1024, 256, 256);
+        for (std::size_t i = 0; i < simd.size(); ++i)
+            ASSERT_EQ(simd[i], scalar[i]) << "sa " << i / 1024 << " da " << i / 4 % 256 << " byte " << i % 4
+                                          << (wide ? " 256-bit" : " 128-bit");
+        for (std::int32_t o : {1, 128, 255}) {
+            std::vector<std::uint8_t> scalarO = target, simdO = target;
+            kernelOverArgbArgbOpacity(scalarO.data(), 1024, source.data(), 1024, 256, 256, o);
+            kernelOverArgbArgbOpacitySse2(simdO.data(), 1024, source.data(), 1024, 256, 256, o);
+            ASSERT_EQ(simdO, scalarO) << "opacity " << o << (wide ? " 256-bit" : " 128-bit");
+        }
+    }
+    avx2KernelsEnabled = wideWas;
 }
 
 // The interpolations against the floor formulas over every (s, d, a).
