@@ -161,6 +161,25 @@ public:
         if (current_ == code().end_) raise(kInstructionOverrun);
         return *current_++;
     }
+
+    // --- looking ahead, for the fused forms (FusedInstructions.h) ---------
+    // Bytes left after the cursor; peek and advance stay within them.
+    YSTVM_INLINE std::uint32_t available() const { return static_cast<std::uint32_t>(code().end_ - current_); }
+    YSTVM_INLINE std::uint8_t peek(std::uint32_t at) const { return current_[at]; }
+    YSTVM_INLINE std::int32_t peekInt32(std::uint32_t at) const {
+        std::int32_t value;
+        std::memcpy(&value, current_ + at, sizeof value);
+        return value;
+    }
+    YSTVM_INLINE void advance(std::uint32_t n) { current_ += n; }
+    YSTVM_INLINE std::uint32_t codeSize() const { return code().size_; }
+    YSTVM_INLINE std::uint8_t codeAt(std::uint32_t position) const { return code().begin_[position]; }
+    // Whether a stack of n slots fits without growing.
+    YSTVM_INLINE bool fits(std::uint32_t n) const { return n <= context_.capacity_; }
+    // Slot i from the bottom, unchecked; below the capacity it may lie above the count.
+    YSTVM_INLINE Slot& slot(std::uint32_t i) { return slots_[i]; }
+    YSTVM_INLINE void setCount(std::uint32_t count) { count_ = count; }
+    YSTVM_INLINE void setFrameBase(std::int32_t base) { frameBase_ = base; }
     YSTVM_INLINE std::uint8_t readU8() { return read<std::uint8_t>(); }
     YSTVM_INLINE std::uint16_t readU16() { return read<std::uint16_t>(); }
     YSTVM_INLINE std::uint32_t readU32() { return read<std::uint32_t>(); }
