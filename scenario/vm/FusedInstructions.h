@@ -16,6 +16,7 @@
 // The look is made when the instruction has run, at the bytes then following
 // it, so a jump into the middle of such a sequence runs from there.
 
+#include <array>
 #include <cstdint>
 
 #include "scenario/vm/ArithmeticInstructions.h"
@@ -29,25 +30,38 @@
 
 namespace ystvm::op {
 
+YSTVM_FUSED void loadLocalFused(RegisterContext& r);
+YSTVM_FUSED void leaveFrameFused(RegisterContext& r);
+
 namespace fused {
 
 constexpr std::uint8_t byte(Opcode opcode) { return static_cast<std::uint8_t>(opcode); }
 
-// The int32 operations that cannot fail: v = a op b, or false for another opcode.
-YSTVM_FUSED bool operation(std::uint8_t opcode, std::int32_t a, std::int32_t b, std::int32_t& v) {
-    if (opcode == byte(Opcode::ADD_I32)) {
-        v = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-        return true;
-    }
-    if (opcode == byte(Opcode::SUB_I32)) {
-        v = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-        return true;
-    }
-    if (opcode == byte(Opcode::LT_I32)) {
-        v = a < b ? 1 : 0;
-        return true;
-    }
-    return false;
+// The most bytes a fused sequence looks at past the first instruction's
+// operands: a second operand and an operation (3), then DUP and JUMP_IF_REL
+// with its offset (6). Only this near the end of the code is each instruction
+// run alone, so the looks within need no bound of their own.
+inline constexpr std::uint32_t kLookahead = 9;
+
+// The int32 operations that cannot fail, by opcode; 0 for every other opcode.
+enum Operation : std::uint8_t { kNoOperation, kAdd, kSub, kLess };
+
+constexpr std::array<std::uint8_t, 256> makeOperationTable() {
+    std::array<std::uint8_t, 256> table{};
+    table[byte(Opcode::ADD_I32)] = kAdd;
+    table[byte(Opcode::SUB_I32)] = kSub;
+    table[byte(Opcode::LT_I32)] = kLess;
+    return table;
+}
+
+inline constexpr std::array<std::uint8_t, 256> kOperations = makeOperationTable();
+
+// The three are cheaper to compute than to tell apart by branches.
+YSTVM_FUSED std::int32_t apply(std::uint8_t operation, std::int32_t a, std::int32_t b) {
+    const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+    const auto difference = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+    const std::int32_t less = a < b ? 1 : 0;
+    return operation == kAdd ? sum : operation == kSub ? difference : less;
 }
 
 YSTVM_FUSED void setInt32(Slot& slot, std::int32_t v) {
@@ -56,58 +70,60 @@ YSTVM_FUSED void setInt32(Slot& slot, std::int32_t v) {
 }
 
 // The instructions so far leave the int32 v in slot `at` as the new top (the
-// slot lies below the capacity). Takes what follows: a test, a store to a
-// local or a slot below, or DUP and a test.
+// slot lies below the capacity), and at least kLookahead - 3 bytes follow.
+// Takes what follows: a test, a store to a local or a slot below, or DUP and
+// a test.
 YSTVM_FUSED void result(RegisterContext& r, std::uint32_t at, std::int32_t v) {
-    const std::uint32_t available = r.available();
-    if (available >= 5 && r.peek(0) == byte(Opcode::JUMP_IF_REL)) {
+    const std::uint8_t opcode = r.peek(0);
+    if (opcode == byte(Opcode::JUMP_IF_REL)) {
         const auto offset = static_cast<std::uint32_t>(r.peekInt32(1));
         r.advance(5);
         r.setCount(at);
         if (v != 0) r.setPosition(r.position() + offset);
         return;
     }
-    if (available >= 2) {
-        const std::uint8_t opcode = r.peek(0);
-        std::uint32_t target = ~0u;
-        if (opcode == byte(Opcode::STORE_LOCAL))
-            target = static_cast<std::uint32_t>(r.frameBase()) +
-                     static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(1)));
-        else if (opcode == byte(Opcode::PUT))
-            target = at - 1 - r.peek(1);
-        if (target < at && r.slot(target).tag == kTagInt32) {
-            r.slot(target).i32 = v;
-            r.setCount(at);
-            r.advance(2);
-            return;
+    std::uint32_t target = ~0u;
+    if (opcode == byte(Opcode::STORE_LOCAL))
+        target = static_cast<std::uint32_t>(r.frameBase()) + static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(1)));
+    else if (opcode == byte(Opcode::PUT))
+        target = at - 1 - r.peek(1);
+    if (target < at && r.slot(target).tag == kTagInt32) {
+        r.slot(target).i32 = v;
+        r.setCount(at);
+        r.advance(2);
+        // A function's result stored: it returns.
+        if (r.peek(0) == byte(Opcode::LEAVE_FRAME)) {
+            r.advance(1);
+            leaveFrameFused(r);
         }
-        if (available >= 6 && opcode == byte(Opcode::DUP) && r.peek(1) == byte(Opcode::JUMP_IF_REL) &&
-            r.fits(at + 2)) {
-            const auto offset = static_cast<std::uint32_t>(r.peekInt32(2));
-            setInt32(r.slot(at), v);
-            r.setCount(at + 1);
-            r.advance(6);
-            if (v != 0) r.setPosition(r.position() + offset);
-            return;
-        }
+        return;
+    }
+    if (opcode == byte(Opcode::DUP) && r.peek(1) == byte(Opcode::JUMP_IF_REL) && r.fits(at + 2)) {
+        const auto offset = static_cast<std::uint32_t>(r.peekInt32(2));
+        setInt32(r.slot(at), v);
+        r.setCount(at + 1);
+        r.advance(6);
+        if (v != 0) r.setPosition(r.position() + offset);
+        return;
     }
     setInt32(r.slot(at), v);
     r.setCount(at + 1);
 }
 
 // The instruction just run pushes the int32 a onto a stack of c slots, with
-// room for it. Takes what follows: an operation with the slot below, a second
-// operand and an operation, or what follows a result.
+// room for two more, and at least kLookahead bytes follow. Takes what follows: an
+// operation with the slot below, a second operand and an operation, or what
+// follows a result.
 YSTVM_FUSED void operand(RegisterContext& r, std::uint32_t c, std::int32_t a) {
-    const std::uint32_t available = r.available();
-    std::int32_t v;
-    if (available >= 1 && c >= 1 && r.slot(c - 1).tag == kTagInt32 &&
-        operation(r.peek(0), r.slot(c - 1).i32, a, v)) {
-        r.advance(1);
-        return result(r, c - 1, v);
+    const std::uint8_t opcode = r.peek(0);
+    if (const std::uint8_t operation = kOperations[opcode]) {
+        if (c >= 1 && r.slot(c - 1).tag == kTagInt32) {
+            r.advance(1);
+            return result(r, c - 1, apply(operation, r.slot(c - 1).i32, a));
+        }
+        return result(r, c, a);
     }
-    if (available >= 3 && r.fits(c + 2)) {
-        const std::uint8_t opcode = r.peek(0);
+    if (const std::uint8_t operation = kOperations[r.peek(2)]) {
         std::int32_t b = 0;
         bool known = false;
         if (opcode == byte(Opcode::PUSH_I8)) {
@@ -129,21 +145,20 @@ YSTVM_FUSED void operand(RegisterContext& r, std::uint32_t c, std::int32_t a) {
                 known = true;
             }
         }
-        if (known && operation(r.peek(2), a, b, v)) {
+        if (known) {
             r.advance(3);
-            return result(r, c, v);
+            return result(r, c, apply(operation, a, b));
         }
     }
     result(r, c, a);
 }
 
-// The int32 operation `opcode` on the top two slots.
-YSTVM_FUSED bool binary(RegisterContext& r, Opcode opcode) {
+// The int32 operation on the top two slots, when both are int32.
+YSTVM_FUSED bool binary(RegisterContext& r, Operation operation) {
     const std::uint32_t c = r.count();
-    if (c < 2 || r.slot(c - 1).tag != kTagInt32 || r.slot(c - 2).tag != kTagInt32) return false;
-    std::int32_t v;
-    operation(byte(opcode), r.slot(c - 2).i32, r.slot(c - 1).i32, v);
-    result(r, c - 2, v);
+    if (r.available() < kLookahead || c < 2 || r.slot(c - 1).tag != kTagInt32 || r.slot(c - 2).tag != kTagInt32)
+        return false;
+    result(r, c - 2, apply(operation, r.slot(c - 2).i32, r.slot(c - 1).i32));
     return true;
 }
 
@@ -158,6 +173,10 @@ YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
         r.setFrameBase(static_cast<std::int32_t>(c + 1));
         r.setCount(c + 2);
         r.setPosition(target + 1);
+        if (r.available() != 0 && r.peek(0) == byte(Opcode::LOAD_LOCAL)) {
+            r.advance(1);
+            loadLocalFused(r);
+        }
         return;
     }
     callTo(r, target);
@@ -172,63 +191,107 @@ YSTVM_FUSED bool nextIs(RegisterContext& r, Opcode a, Opcode b) {
 
 }  // namespace fused
 
+// The producers take what follows when the code holds their operand and the
+// whole look past it, and the stack has room for two more slots (the operand
+// and a second one), so that no push of the sequence would grow it.
+YSTVM_FUSED bool canFuse(RegisterContext& r, std::uint32_t operandBytes) {
+    return r.available() >= operandBytes + fused::kLookahead && r.fits(r.count() + 2);
+}
+
 YSTVM_FUSED void pickFused(RegisterContext& r) {
-    const std::uint32_t n = r.readU8();
     const std::uint32_t c = r.count();
-    const std::uint32_t from = c - 1 - n;
-    if (from < c && r.slot(from).tag == kTagInt32 && r.fits(c + 1)) return fused::operand(r, c, r.slot(from).i32);
-    r.pushCopyOf(from);
+    if (canFuse(r, 1)) {
+        const std::uint32_t from = c - 1 - r.peek(0);
+        if (from < c && r.slot(from).tag == kTagInt32) {
+            r.advance(1);
+            return fused::operand(r, c, r.slot(from).i32);
+        }
+    }
+    pick(r);
 }
 
 YSTVM_FUSED void loadLocalFused(RegisterContext& r) {
-    const std::uint32_t from = localIndex(r);
     const std::uint32_t c = r.count();
-    if (from < c && r.slot(from).tag == kTagInt32 && r.fits(c + 1)) return fused::operand(r, c, r.slot(from).i32);
-    r.pushCopyOf(from);
+    if (canFuse(r, 1)) {
+        const std::uint32_t from = static_cast<std::uint32_t>(r.frameBase()) +
+                                   static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(0)));
+        if (from < c && r.slot(from).tag == kTagInt32) {
+            r.advance(1);
+            return fused::operand(r, c, r.slot(from).i32);
+        }
+    }
+    loadLocal(r);
 }
 
 YSTVM_FUSED void dupFused(RegisterContext& r) {
     const std::uint32_t c = r.count();
-    if (c >= 1 && r.slot(c - 1).tag == kTagInt32 && r.fits(c + 1)) return fused::operand(r, c, r.slot(c - 1).i32);
-    r.dupTop();
+    if (canFuse(r, 0) && c >= 1 && r.slot(c - 1).tag == kTagInt32) return fused::operand(r, c, r.slot(c - 1).i32);
+    dup(r);
 }
 
 YSTVM_FUSED void pushI8Fused(RegisterContext& r) {
-    const std::int32_t v = static_cast<std::int8_t>(r.readU8());
-    if (r.fits(r.count() + 1)) return fused::operand(r, r.count(), v);
-    r.pushInt32(v);
+    if (canFuse(r, 1)) {
+        const std::int32_t v = static_cast<std::int8_t>(r.peek(0));
+        r.advance(1);
+        return fused::operand(r, r.count(), v);
+    }
+    pushI8(r);
 }
 
 // Also PUSH_U32.
 YSTVM_FUSED void pushI32Fused(RegisterContext& r) {
-    const auto v = static_cast<std::int32_t>(r.readU32());
-    if (r.fits(r.count() + 1)) return fused::operand(r, r.count(), v);
-    r.pushInt32(v);
+    if (canFuse(r, 4)) {
+        const std::int32_t v = r.peekInt32(0);
+        r.advance(4);
+        return fused::operand(r, r.count(), v);
+    }
+    pushI32(r);
 }
 
 YSTVM_FUSED void addI32Fused(RegisterContext& r) {
-    if (!fused::binary(r, Opcode::ADD_I32)) addI32(r);
+    if (!fused::binary(r, fused::kAdd)) addI32(r);
 }
 YSTVM_FUSED void subI32Fused(RegisterContext& r) {
-    if (!fused::binary(r, Opcode::SUB_I32)) subI32(r);
+    if (!fused::binary(r, fused::kSub)) subI32(r);
 }
 YSTVM_FUSED void ltI32Fused(RegisterContext& r) {
-    if (!fused::binary(r, Opcode::LT_I32)) ltI32(r);
+    if (!fused::binary(r, fused::kLess)) ltI32(r);
 }
 
 YSTVM_FUSED void callFused(RegisterContext& r) { fused::call(r, r.readU32()); }
 YSTVM_FUSED void callRelFused(RegisterContext& r) { fused::call(r, readRelativeTarget(r)); }
 
-// The end of a function: the frame left, then the return.
+// The end of a function: the frame left, then the return. Most often the
+// frame holds nothing above the saved base any more and the return address
+// lies right below it.
 YSTVM_FUSED void leaveFrameFused(RegisterContext& r) {
+    const auto base = static_cast<std::uint32_t>(r.frameBase());
+    const std::uint32_t c = r.count();
+    if (c >= 2 && base == c - 1 && r.slot(base).tag == kTagInt32 && r.slot(base - 1).tag == kTagCode &&
+        r.available() != 0 &&
+        (r.peek(0) == fused::byte(Opcode::RETURN) || r.peek(0) == fused::byte(Opcode::JUMP_INDIRECT))) {
+        r.advance(1);
+        r.setFrameBase(r.slot(base).i32);
+        r.setCount(base - 1);
+        r.setPosition(r.slot(base - 1).code);
+        return;
+    }
     leaveFrame(r);
     if (fused::nextIs(r, Opcode::RETURN, Opcode::JUMP_INDIRECT)) jumpIndirect(r);
 }
 
-// A call's argument dropped and the next call's result slot reserved.
+// A result slot reserved and the first argument loaded.
+YSTVM_FUSED void pushZeroFused(RegisterContext& r) {
+    pushZero(r);
+    if (fused::nextIs(r, Opcode::LOAD_LOCAL, Opcode::LOAD_LOCAL)) loadLocalFused(r);
+}
+
+// A call's argument dropped, then the next call's result slot reserved or the
+// results added.
 YSTVM_FUSED void popFused(RegisterContext& r) {
     pop(r);
-    if (fused::nextIs(r, Opcode::PUSH_ZERO, Opcode::PUSH_ZERO)) pushZero(r);
+    if (fused::nextIs(r, Opcode::PUSH_ZERO, Opcode::PUSH_ZERO)) return pushZeroFused(r);
+    if (fused::nextIs(r, Opcode::ADD_I32, Opcode::ADD_I32)) addI32Fused(r);
 }
 
 }  // namespace ystvm::op

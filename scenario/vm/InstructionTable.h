@@ -111,7 +111,7 @@ inline constexpr InstructionDef kInstructionSet[] = {
     {0x51, "SWAP", "", op::swap, op::swap},
     {0x52, "POP", "", op::pop, op::popFused},
     {0x53, "POP_N", "B", op::popN, op::popN},
-    {0x54, "PUSH_ZERO", "", op::pushZero, op::pushZero},
+    {0x54, "PUSH_ZERO", "", op::pushZero, op::pushZeroFused},
     {0x55, "PUSH_ZEROS", "B", op::pushZeros, op::pushZeros},
     {0x56, "ENTER_FRAME", "", op::enterFrame, op::enterFrame},
     {0x57, "LEAVE_FRAME", "", op::leaveFrame, op::leaveFrameFused},
