@@ -37,12 +37,6 @@ namespace fused {
 
 constexpr std::uint8_t byte(Opcode opcode) { return static_cast<std::uint8_t>(opcode); }
 
-// The most bytes a fused sequence looks at past the first instruction's
-// operands: a second operand and an operation (3), then DUP and JUMP_IF_REL
-// with its offset (6). Only this near the end of the code is each instruction
-// run alone, so the looks within need no bound of their own.
-inline constexpr std::uint32_t kLookahead = 9;
-
 // The int32 operations that cannot fail, by opcode; 0 for every other opcode.
 enum Operation : std::uint8_t { kNoOperation, kAdd, kSub, kLess };
 
@@ -70,95 +64,171 @@ YSTVM_FUSED void setInt32(Slot& slot, std::int32_t v) {
 }
 
 // The instructions so far leave the int32 v in slot `at` as the new top (the
-// slot lies below the capacity), and at least kLookahead - 3 bytes follow.
-// Takes what follows: a test, a store to a local or a slot below, or DUP and
-// a test.
-YSTVM_FUSED void result(RegisterContext& r, std::uint32_t at, std::int32_t v) {
-    const std::uint8_t opcode = r.peek(0);
-    if (opcode == byte(Opcode::JUMP_IF_REL)) {
-        const auto offset = static_cast<std::uint32_t>(r.peekInt32(1));
-        r.advance(5);
-        r.setCount(at);
-        if (v != 0) r.setPosition(r.position() + offset);
-        return;
-    }
-    std::uint32_t target = ~0u;
-    if (opcode == byte(Opcode::STORE_LOCAL))
-        target = static_cast<std::uint32_t>(r.frameBase()) + static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(1)));
-    else if (opcode == byte(Opcode::PUT))
-        target = at - 1 - r.peek(1);
-    if (target < at && r.slot(target).tag == kTagInt32) {
-        r.slot(target).i32 = v;
-        r.setCount(at);
-        r.advance(2);
-        // A function's result stored: it returns.
-        if (r.peek(0) == byte(Opcode::LEAVE_FRAME)) {
-            r.advance(1);
-            leaveFrameFused(r);
+// slot lies below the capacity), and `left` bytes of code follow. Takes what
+// follows: a test, a store to a local or a slot below, or DUP and a test.
+template <bool nearEnd>
+YSTVM_FUSED void result(RegisterContext& r, std::uint32_t at, std::int32_t v, std::uint32_t left) {
+    if (!nearEnd || left >= 2) {
+        const std::uint8_t opcode = r.peek(0);
+        if (opcode == byte(Opcode::JUMP_IF_REL) && (!nearEnd || left >= 5)) {
+            const auto offset = static_cast<std::uint32_t>(r.peekInt32(1));
+            r.advance(5);
+            r.setCount(at);
+            if (v != 0) r.setPosition(r.position() + offset);
+            return;
         }
-        return;
-    }
-    if (opcode == byte(Opcode::DUP) && r.peek(1) == byte(Opcode::JUMP_IF_REL) && r.fits(at + 2)) {
-        const auto offset = static_cast<std::uint32_t>(r.peekInt32(2));
-        setInt32(r.slot(at), v);
-        r.setCount(at + 1);
-        r.advance(6);
-        if (v != 0) r.setPosition(r.position() + offset);
-        return;
+        std::uint32_t target = ~0u;
+        if (opcode == byte(Opcode::STORE_LOCAL))
+            target =
+                static_cast<std::uint32_t>(r.frameBase()) + static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(1)));
+        else if (opcode == byte(Opcode::PUT))
+            target = at - 1 - r.peek(1);
+        if (target < at && r.slot(target).tag == kTagInt32) {
+            r.slot(target).i32 = v;
+            r.setCount(at);
+            r.advance(2);
+            // A function's result stored: it returns.
+            if ((!nearEnd || left >= 3) && r.peek(0) == byte(Opcode::LEAVE_FRAME)) {
+                r.advance(1);
+                leaveFrameFused(r);
+            }
+            return;
+        }
+        if (opcode == byte(Opcode::DUP) && (!nearEnd || left >= 6) && r.peek(1) == byte(Opcode::JUMP_IF_REL) && r.fits(at + 2)) {
+            const auto offset = static_cast<std::uint32_t>(r.peekInt32(2));
+            setInt32(r.slot(at), v);
+            r.setCount(at + 1);
+            r.advance(6);
+            if (v != 0) r.setPosition(r.position() + offset);
+            return;
+        }
     }
     setInt32(r.slot(at), v);
     r.setCount(at + 1);
 }
 
 // The instruction just run pushes the int32 a onto a stack of c slots, with
-// room for two more, and at least kLookahead bytes follow. Takes what follows: an
-// operation with the slot below, a second operand and an operation, or what
-// follows a result.
-YSTVM_FUSED void operand(RegisterContext& r, std::uint32_t c, std::int32_t a) {
+// room for two more, and `left` bytes of code follow, at least one. Takes what
+// follows: an operation with the slot below, a second operand and an
+// operation, or what follows a result.
+template <bool nearEnd>
+YSTVM_FUSED void operand(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
     const std::uint8_t opcode = r.peek(0);
     if (const std::uint8_t operation = kOperations[opcode]) {
         if (c >= 1 && r.slot(c - 1).tag == kTagInt32) {
             r.advance(1);
-            return result(r, c - 1, apply(operation, r.slot(c - 1).i32, a));
+            return result<nearEnd>(r, c - 1, apply(operation, r.slot(c - 1).i32, a), left - 1);
         }
-        return result(r, c, a);
+        return result<nearEnd>(r, c, a, left);
     }
-    if (const std::uint8_t operation = kOperations[r.peek(2)]) {
-        std::int32_t b = 0;
-        bool known = false;
-        if (opcode == byte(Opcode::PUSH_I8)) {
-            b = static_cast<std::int8_t>(r.peek(1));
-            known = true;
-        } else {
-            std::uint32_t from = ~0u;
-            if (opcode == byte(Opcode::PICK))
-                from = c - r.peek(1);
-            else if (opcode == byte(Opcode::LOAD_LOCAL))
-                from = static_cast<std::uint32_t>(r.frameBase()) +
-                       static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(1)));
-            // Slot c is the operand a itself.
-            if (from == c) {
-                b = a;
+    if (!nearEnd || left >= 3) {
+        if (const std::uint8_t operation = kOperations[r.peek(2)]) {
+            std::int32_t b = 0;
+            bool known = false;
+            if (opcode == byte(Opcode::PUSH_I8)) {
+                b = static_cast<std::int8_t>(r.peek(1));
                 known = true;
-            } else if (from < c && r.slot(from).tag == kTagInt32) {
-                b = r.slot(from).i32;
-                known = true;
+            } else {
+                std::uint32_t from = ~0u;
+                if (opcode == byte(Opcode::PICK))
+                    from = c - r.peek(1);
+                else if (opcode == byte(Opcode::LOAD_LOCAL))
+                    from = static_cast<std::uint32_t>(r.frameBase()) +
+                           static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(1)));
+                // Slot c is the operand a itself.
+                if (from == c) {
+                    b = a;
+                    known = true;
+                } else if (from < c && r.slot(from).tag == kTagInt32) {
+                    b = r.slot(from).i32;
+                    known = true;
+                }
+            }
+            if (known) {
+                r.advance(3);
+                return result<nearEnd>(r, c, apply(operation, a, b), left - 3);
             }
         }
-        if (known) {
-            r.advance(3);
-            return result(r, c, apply(operation, a, b));
-        }
     }
-    result(r, c, a);
+    result<nearEnd>(r, c, a, left);
+}
+
+// The most bytes the sequences look at past an operand: a second operand and
+// an operation (3), then DUP and JUMP_IF_REL with its offset (6). With that
+// much code left the looks need no bound of their own.
+inline constexpr std::uint32_t kLookahead = 9;
+
+YSTVM_FUSED void operandAt(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
+    if (left >= kLookahead) return operand<false>(r, c, a, left);
+    operand<true>(r, c, a, left);
+}
+
+YSTVM_FUSED void resultAt(RegisterContext& r, std::uint32_t at, std::int32_t v, std::uint32_t left) {
+    if (left >= kLookahead)
+        result<false>(r, at, v, left);
+    else
+        result<true>(r, at, v, left);
+}
+
+// Two shapes of loops written for a stack, taken first, whole: a slot set
+// from itself and another (PICK, PICK, an operation, PUT) ...
+YSTVM_FUSED bool pickOperationPut(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
+    // The bytes: the first PICK's operand, PICK m, the operation, PUT k.
+    if (left < 6 || r.peek(1) != byte(Opcode::PICK) || r.peek(4) != byte(Opcode::PUT)) return false;
+    const std::uint8_t operation = kOperations[r.peek(3)];
+    const std::uint32_t from = c - r.peek(2);
+    const std::uint32_t target = c - 1 - r.peek(5);
+    if (!operation || from > c || target >= c || r.slot(target).tag != kTagInt32) return false;
+    std::int32_t b = a;
+    if (from < c) {
+        if (r.slot(from).tag != kTagInt32) return false;
+        b = r.slot(from).i32;
+    }
+    r.slot(target).i32 = apply(operation, a, b);
+    r.advance(6);
+    return true;
+}
+
+// ... and a counter stepped and tested (PUSH_I8, an operation, DUP, JUMP_IF_REL).
+YSTVM_FUSED bool operationDupTest(RegisterContext& r, std::int32_t k, std::uint32_t left) {
+    // The bytes: PUSH_I8's operand, the operation, DUP, JUMP_IF_REL and its offset.
+    if (left < 8 || r.peek(2) != byte(Opcode::DUP) || r.peek(3) != byte(Opcode::JUMP_IF_REL)) return false;
+    const std::uint8_t operation = kOperations[r.peek(1)];
+    const std::uint32_t c = r.count();
+    if (!operation || c < 1 || r.slot(c - 1).tag != kTagInt32) return false;
+    const std::int32_t v = apply(operation, r.slot(c - 1).i32, k);
+    r.slot(c - 1).i32 = v;
+    const auto offset = static_cast<std::uint32_t>(r.peekInt32(4));
+    r.advance(8);
+    if (v != 0) r.setPosition(r.position() + offset);
+    return true;
+}
+
+// A local and a constant (LOAD_LOCAL, PUSH_I8, an operation), and what
+// follows the result.
+YSTVM_FUSED bool localOperationConstant(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
+    // The bytes: LOAD_LOCAL's operand, PUSH_I8 k, the operation.
+    if (left < 4 || r.peek(1) != byte(Opcode::PUSH_I8)) return false;
+    const std::uint8_t operation = kOperations[r.peek(3)];
+    if (!operation) return false;
+    const std::int32_t v = apply(operation, a, static_cast<std::int8_t>(r.peek(2)));
+    // Most often a condition, tested at once.
+    if (left >= 9 && r.peek(4) == byte(Opcode::JUMP_IF_REL)) {
+        const auto offset = static_cast<std::uint32_t>(r.peekInt32(5));
+        r.advance(9);
+        if (v != 0) r.setPosition(r.position() + offset);
+        return true;
+    }
+    r.advance(4);
+    resultAt(r, c, v, left - 4);
+    return true;
 }
 
 // The int32 operation on the top two slots, when both are int32.
 YSTVM_FUSED bool binary(RegisterContext& r, Operation operation) {
     const std::uint32_t c = r.count();
-    if (r.available() < kLookahead || c < 2 || r.slot(c - 1).tag != kTagInt32 || r.slot(c - 2).tag != kTagInt32)
-        return false;
-    result(r, c - 2, apply(operation, r.slot(c - 2).i32, r.slot(c - 1).i32));
+    if (c < 2 || r.slot(c - 1).tag != kTagInt32 || r.slot(c - 2).tag != kTagInt32) return false;
+    resultAt(r, c - 2, apply(operation, r.slot(c - 2).i32, r.slot(c - 1).i32), r.available());
     return true;
 }
 
@@ -191,20 +261,22 @@ YSTVM_FUSED bool nextIs(RegisterContext& r, Opcode a, Opcode b) {
 
 }  // namespace fused
 
-// The producers take what follows when the code holds their operand and the
-// whole look past it, and the stack has room for two more slots (the operand
-// and a second one), so that no push of the sequence would grow it.
-YSTVM_FUSED bool canFuse(RegisterContext& r, std::uint32_t operandBytes) {
-    return r.available() >= operandBytes + fused::kLookahead && r.fits(r.count() + 2);
+// The producers take what follows when the code holds their operand and at
+// least the next opcode, and the stack has room for two more slots (the
+// operand and a second one), so that no push of the sequence would grow it.
+YSTVM_FUSED bool canFuse(RegisterContext& r, std::uint32_t left, std::uint32_t operandBytes) {
+    return left > operandBytes && r.fits(r.count() + 2);
 }
 
 YSTVM_FUSED void pickFused(RegisterContext& r) {
     const std::uint32_t c = r.count();
-    if (canFuse(r, 1)) {
+    const std::uint32_t left = r.available();
+    if (canFuse(r, left, 1)) {
         const std::uint32_t from = c - 1 - r.peek(0);
         if (from < c && r.slot(from).tag == kTagInt32) {
+            if (fused::pickOperationPut(r, c, r.slot(from).i32, left)) return;
             r.advance(1);
-            return fused::operand(r, c, r.slot(from).i32);
+            return fused::operandAt(r, c, r.slot(from).i32, left - 1);
         }
     }
     pick(r);
@@ -212,12 +284,14 @@ YSTVM_FUSED void pickFused(RegisterContext& r) {
 
 YSTVM_FUSED void loadLocalFused(RegisterContext& r) {
     const std::uint32_t c = r.count();
-    if (canFuse(r, 1)) {
+    const std::uint32_t left = r.available();
+    if (canFuse(r, left, 1)) {
         const std::uint32_t from = static_cast<std::uint32_t>(r.frameBase()) +
                                    static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(0)));
         if (from < c && r.slot(from).tag == kTagInt32) {
+            if (fused::localOperationConstant(r, c, r.slot(from).i32, left)) return;
             r.advance(1);
-            return fused::operand(r, c, r.slot(from).i32);
+            return fused::operandAt(r, c, r.slot(from).i32, left - 1);
         }
     }
     loadLocal(r);
@@ -225,25 +299,30 @@ YSTVM_FUSED void loadLocalFused(RegisterContext& r) {
 
 YSTVM_FUSED void dupFused(RegisterContext& r) {
     const std::uint32_t c = r.count();
-    if (canFuse(r, 0) && c >= 1 && r.slot(c - 1).tag == kTagInt32) return fused::operand(r, c, r.slot(c - 1).i32);
+    const std::uint32_t left = r.available();
+    if (canFuse(r, left, 0) && c >= 1 && r.slot(c - 1).tag == kTagInt32)
+        return fused::operandAt(r, c, r.slot(c - 1).i32, left);
     dup(r);
 }
 
 YSTVM_FUSED void pushI8Fused(RegisterContext& r) {
-    if (canFuse(r, 1)) {
+    const std::uint32_t left = r.available();
+    if (canFuse(r, left, 1)) {
         const std::int32_t v = static_cast<std::int8_t>(r.peek(0));
+        if (fused::operationDupTest(r, v, left)) return;
         r.advance(1);
-        return fused::operand(r, r.count(), v);
+        return fused::operandAt(r, r.count(), v, left - 1);
     }
     pushI8(r);
 }
 
 // Also PUSH_U32.
 YSTVM_FUSED void pushI32Fused(RegisterContext& r) {
-    if (canFuse(r, 4)) {
+    const std::uint32_t left = r.available();
+    if (canFuse(r, left, 4)) {
         const std::int32_t v = r.peekInt32(0);
         r.advance(4);
-        return fused::operand(r, r.count(), v);
+        return fused::operandAt(r, r.count(), v, left - 4);
     }
     pushI32(r);
 }
