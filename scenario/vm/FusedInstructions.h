@@ -220,6 +220,12 @@ YSTVM_FUSED bool localOperationConstant(RegisterContext& r, std::uint32_t c, std
         return true;
     }
     r.advance(4);
+    // An argument for the call that follows: pushed, no more to look for.
+    if (left >= 5 && r.peek(0) == byte(Opcode::CALL)) {
+        setInt32(r.slot(c), v);
+        r.setCount(c + 1);
+        return true;
+    }
     resultAt(r, c, v, left - 4);
     return true;
 }
@@ -368,6 +374,14 @@ YSTVM_FUSED void pushZeroFused(RegisterContext& r) {
 // A call's argument dropped, then the next call's result slot reserved or the
 // results added.
 YSTVM_FUSED void popFused(RegisterContext& r) {
+    // An int32 dropped and 0 pushed: the slot is overwritten in place.
+    const std::uint32_t c = r.count();
+    if (c >= 1 && r.slot(c - 1).tag == kTagInt32 && r.available() != 0 && r.peek(0) == fused::byte(Opcode::PUSH_ZERO)) {
+        r.slot(c - 1).i32 = 0;
+        r.advance(1);
+        if (fused::nextIs(r, Opcode::LOAD_LOCAL, Opcode::LOAD_LOCAL)) loadLocalFused(r);
+        return;
+    }
     pop(r);
     if (fused::nextIs(r, Opcode::PUSH_ZERO, Opcode::PUSH_ZERO)) return pushZeroFused(r);
     if (fused::nextIs(r, Opcode::ADD_I32, Opcode::ADD_I32)) addI32Fused(r);
