@@ -13,6 +13,10 @@
 // cursor (slots above the count are not part of it). Otherwise the instruction
 // runs alone, as the plain handler, and the next one is dispatched as usual.
 //
+// A few (the pops, the end of a frame) run their plain handler and then the
+// successor's, each with all its checks, which is the same as dispatching
+// them one by one.
+//
 // The look is made when the instruction has run, at the bytes then following
 // it, so a jump into the middle of such a sequence runs from there.
 
@@ -79,8 +83,8 @@ YSTVM_FUSED void result(RegisterContext& r, std::uint32_t at, std::int32_t v, st
         }
         std::uint32_t target = ~0u;
         if (opcode == byte(Opcode::STORE_LOCAL))
-            target =
-                static_cast<std::uint32_t>(r.frameBase()) + static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(1)));
+            target = static_cast<std::uint32_t>(r.frameBase()) +
+                     static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(1)));
         else if (opcode == byte(Opcode::PUT))
             target = at - 1 - r.peek(1);
         if (target < at && r.slot(target).tag == kTagInt32) {
@@ -94,7 +98,8 @@ YSTVM_FUSED void result(RegisterContext& r, std::uint32_t at, std::int32_t v, st
             }
             return;
         }
-        if (opcode == byte(Opcode::DUP) && (!nearEnd || left >= 6) && r.peek(1) == byte(Opcode::JUMP_IF_REL) && r.fits(at + 2)) {
+        if (opcode == byte(Opcode::DUP) && (!nearEnd || left >= 6) && r.peek(1) == byte(Opcode::JUMP_IF_REL) &&
+            r.fits(at + 2)) {
             const auto offset = static_cast<std::uint32_t>(r.peekInt32(2));
             setInt32(r.slot(at), v);
             r.setCount(at + 1);
@@ -264,6 +269,7 @@ YSTVM_FUSED bool nextIs(RegisterContext& r, Opcode a, Opcode b) {
     r.advance(1);
     return true;
 }
+YSTVM_FUSED bool nextIs(RegisterContext& r, Opcode opcode) { return nextIs(r, opcode, opcode); }
 
 }  // namespace fused
 
@@ -368,7 +374,7 @@ YSTVM_FUSED void leaveFrameFused(RegisterContext& r) {
 // A result slot reserved and the first argument loaded.
 YSTVM_FUSED void pushZeroFused(RegisterContext& r) {
     pushZero(r);
-    if (fused::nextIs(r, Opcode::LOAD_LOCAL, Opcode::LOAD_LOCAL)) loadLocalFused(r);
+    if (fused::nextIs(r, Opcode::LOAD_LOCAL)) loadLocalFused(r);
 }
 
 // A call's argument dropped, then the next call's result slot reserved or the
@@ -376,15 +382,16 @@ YSTVM_FUSED void pushZeroFused(RegisterContext& r) {
 YSTVM_FUSED void popFused(RegisterContext& r) {
     // An int32 dropped and 0 pushed: the slot is overwritten in place.
     const std::uint32_t c = r.count();
-    if (c >= 1 && r.slot(c - 1).tag == kTagInt32 && r.available() != 0 && r.peek(0) == fused::byte(Opcode::PUSH_ZERO)) {
+    if (c >= 1 && r.slot(c - 1).tag == kTagInt32 && r.available() != 0 &&
+        r.peek(0) == fused::byte(Opcode::PUSH_ZERO)) {
         r.slot(c - 1).i32 = 0;
         r.advance(1);
-        if (fused::nextIs(r, Opcode::LOAD_LOCAL, Opcode::LOAD_LOCAL)) loadLocalFused(r);
+        if (fused::nextIs(r, Opcode::LOAD_LOCAL)) loadLocalFused(r);
         return;
     }
     pop(r);
-    if (fused::nextIs(r, Opcode::PUSH_ZERO, Opcode::PUSH_ZERO)) return pushZeroFused(r);
-    if (fused::nextIs(r, Opcode::ADD_I32, Opcode::ADD_I32)) addI32Fused(r);
+    if (fused::nextIs(r, Opcode::PUSH_ZERO)) return pushZeroFused(r);
+    if (fused::nextIs(r, Opcode::ADD_I32)) addI32Fused(r);
 }
 
 }  // namespace ystvm::op

@@ -50,9 +50,11 @@ struct InstructionDef {
 };
 
 // A second handler name marks the instructions the run loop keeps on its
-// registers. Opcodes sharing a handler behave identically: RETURN is
-// JUMP_INDIRECT, and the unsigned forms of the 32- and 64-bit immediates and
-// loads are the same bytes as the signed ones.
+// registers; the ...Fused ones also take the instructions that commonly
+// follow them in the same dispatch (FusedInstructions.h). Opcodes sharing a
+// handler behave identically: RETURN is JUMP_INDIRECT, and the unsigned forms
+// of the 32- and 64-bit immediates and loads are the same bytes as the signed
+// ones.
 inline constexpr InstructionDef kInstructionSet[] = {
     {0x08, "JUMP", "T", op::jump, op::jump},
     {0x09, "JUMP_REL", "R", op::jumpRel, op::jumpRel},

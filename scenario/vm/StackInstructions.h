@@ -1,6 +1,9 @@
 #pragma once
 // Handlers of the stack and frame instructions. Defined here, inline, so that
-// the run loop's dispatch compiles each one into its own case.
+// the run loop's dispatch compiles each one into its own case. The templates
+// here and with the other frequent instructions are always inlined: one left
+// out of line would take the run loop's register view by address, and the
+// whole loop would keep it in memory.
 //
 // Slot indexes are computed in 32 bits and compared unsigned: an index below
 // 0 wraps far past the stack and fails as out of range.

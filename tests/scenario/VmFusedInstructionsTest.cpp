@@ -184,7 +184,8 @@ TEST(VmFusedInstructionsTest, AJumpIntoASequenceRunsFromThere) {
         {"PUSH_I8 3\nPUSH_I8 4\nJUMP_REL mid\nPICK 1\nmid: PICK 1\nADD_I32\nPUT 0\nHALT", "7"},
         {"PUSH_I8 3\nPUSH_I8 4\nJUMP_REL mid\nPICK 1\nPICK 1\nmid: ADD_I32\nDUP\nJUMP_IF_REL end\nend: HALT", "7"},
         {"PUSH_I8 3\nPUSH_I8 4\nJUMP_REL mid\nADD_I32\nmid: PUT 0\nHALT", "4"},
-        {"PUSH_I8 2\nJUMP_REL mid\nPUSH_I8 1\nmid: SUB_I32\nDUP\nJUMP_IF_REL end\nend: HALT", "error: Short stack size."},
+        {"PUSH_I8 2\nJUMP_REL mid\nPUSH_I8 1\nmid: SUB_I32\nDUP\nJUMP_IF_REL end\nend: HALT",
+         "error: Short stack size."},
         {"PUSH_I8 2\nPUSH_I8 0\nJUMP_REL mid\nDUP\nmid: JUMP_IF_REL end\nPUSH_I8 9\nend: HALT", "2 9"},
         // A loop whose back jump lands on the second operand of its sum.
         {R"(
