@@ -40,6 +40,7 @@ public:
         count_ = context_.count_;
         frameBase_ = context_.frameBase_;
         current_ = context_.reader_.current_;
+        end_ = context_.reader_.end_;
     }
 
     // --- stack, as ExecutionContext ---------------------------------------
@@ -158,13 +159,13 @@ public:
         current_ = code.begin_ + (position < code.size_ ? position : code.size_);
     }
     YSTVM_INLINE std::uint8_t fetch() {
-        if (current_ == code().end_) raise(kInstructionOverrun);
+        if (current_ == end_) raise(kInstructionOverrun);
         return *current_++;
     }
 
     // --- looking ahead, for the fused forms (FusedInstructions.h) ---------
     // Bytes left after the cursor; peek and advance stay within them.
-    YSTVM_INLINE std::uint32_t available() const { return static_cast<std::uint32_t>(code().end_ - current_); }
+    YSTVM_INLINE std::uint32_t available() const { return static_cast<std::uint32_t>(end_ - current_); }
     YSTVM_INLINE std::uint8_t peek(std::uint32_t at) const { return current_[at]; }
     YSTVM_INLINE std::int32_t peekInt32(std::uint32_t at) const {
         std::int32_t value;
@@ -192,7 +193,7 @@ public:
 private:
     template <class T>
     YSTVM_INLINE T read() {
-        if (static_cast<std::size_t>(code().end_ - current_) < sizeof(T)) raise(kInstructionOverrun);
+        if (static_cast<std::size_t>(end_ - current_) < sizeof(T)) raise(kInstructionOverrun);
         T value;
         std::memcpy(&value, current_, sizeof value);
         current_ += sizeof value;
@@ -211,7 +212,10 @@ private:
         reload();
     }
 
-    // Only what changes from one instruction to the next is held here; the
+    // Besides what changes from one instruction to the next, only the code's
+    // end is held here, which every fetch and look-ahead compares with: read
+    // from the context, it was loaded again after every slot written, since
+    // the compiler cannot tell such a store from one to the reader. The other
     // bounds are read from the context, which keeps the few registers free.
     YSTVM_INLINE const InstructionReader& code() const { return context_.reader_; }
 
@@ -220,6 +224,7 @@ private:
     std::uint32_t count_;
     std::int32_t frameBase_;
     const std::uint8_t* current_;
+    const std::uint8_t* end_;
 };
 
 }  // namespace ystvm
