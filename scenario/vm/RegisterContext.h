@@ -41,6 +41,7 @@ public:
         frameBase_ = context_.frameBase_;
         current_ = context_.reader_.current_;
         end_ = context_.reader_.end_;
+        capacity_ = context_.capacity_;
     }
 
     // --- stack, as ExecutionContext ---------------------------------------
@@ -176,7 +177,7 @@ public:
     YSTVM_INLINE std::uint32_t codeSize() const { return code().size_; }
     YSTVM_INLINE std::uint8_t codeAt(std::uint32_t position) const { return code().begin_[position]; }
     // Whether a stack of n slots fits without growing.
-    YSTVM_INLINE bool fits(std::uint32_t n) const { return n <= context_.capacity_; }
+    YSTVM_INLINE bool fits(std::uint32_t n) const { return n <= capacity_; }
     // Slot i from the bottom, unchecked; below the capacity it may lie above the count.
     YSTVM_INLINE Slot& slot(std::uint32_t i) { return slots_[i]; }
     YSTVM_INLINE void setCount(std::uint32_t count) { count_ = count; }
@@ -201,7 +202,7 @@ private:
     }
 
     YSTVM_INLINE Slot& newTop() {
-        if (count_ == context_.capacity_) [[unlikely]]
+        if (count_ == capacity_) [[unlikely]]
             grow();
         return slots_[count_++];
     }
@@ -213,10 +214,11 @@ private:
     }
 
     // Besides what changes from one instruction to the next, only the code's
-    // end is held here, which every fetch and look-ahead compares with: read
-    // from the context, it was loaded again after every slot written, since
-    // the compiler cannot tell such a store from one to the reader. The other
-    // bounds are read from the context, which keeps the few registers free.
+    // end and the stack's capacity are held here, which every fetch, look
+    // ahead and push compares with: read from the context, they were loaded
+    // again after every slot written, since the compiler cannot tell such a
+    // store from one to the context. The other bounds are read from the
+    // context, which keeps the few registers free.
     YSTVM_INLINE const InstructionReader& code() const { return context_.reader_; }
 
     ExecutionContext& context_;
@@ -225,6 +227,7 @@ private:
     std::int32_t frameBase_;
     const std::uint8_t* current_;
     const std::uint8_t* end_;
+    std::uint32_t capacity_;
 };
 
 }  // namespace ystvm
