@@ -1,7 +1,8 @@
 // The scenario machine against Lua 5.4 on the same two programs, in one run:
 // an integer loop of 10^8 iterations (sum the counter, count down, test, jump
-// back) and the recursive fib(30). The "per_loop" and "per_call" counters give
-// the time of one loop iteration and of one call of fib.
+// back), on the stack and on a frame's locals, and the recursive fib(30). The
+// "per_loop" and "per_call" counters give the time of one loop iteration and
+// of one call of fib.
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,27 @@ const char* const kVmLoop = R"(
         DUP
         JUMP_IF_REL loop        ; while i ~= 0
         POP
+        HALT
+)";
+
+// The same loop on locals of a frame, as a compiler that gives each variable
+// a slot of its own writes it; Lua's while loop above is its twin.
+const char* const kVmLocalLoop = R"(
+        ENTER_FRAME
+        PUSH_ZERO               ; local 1: s
+        PUSH_I32 100000000      ; local 2: i
+    loop:
+        LOAD_LOCAL 1
+        LOAD_LOCAL 2
+        ADD_I32
+        STORE_LOCAL 1           ; s = s + i
+        LOAD_LOCAL 2
+        PUSH_I8 1
+        SUB_I32
+        STORE_LOCAL 2           ; i = i - 1
+        LOAD_LOCAL 2
+        JUMP_IF_REL loop        ; while i ~= 0
+        LOAD_LOCAL 1
         HALT
 )";
 
@@ -114,6 +136,11 @@ void BM_VmIntegerLoop(benchmark::State& state) {
     perLoop(state);
 }
 
+void BM_VmLocalLoop(benchmark::State& state) {
+    runVm(state, kVmLocalLoop, loopSum32());
+    perLoop(state);
+}
+
 void BM_LuaIntegerLoop(benchmark::State& state) {
     runLua(state, kLuaLoop, kLoopCount * (kLoopCount + 1) / 2);
     perLoop(state);
@@ -138,6 +165,7 @@ void BM_LuaFib30(benchmark::State& state) {
 
 BENCHMARK(BM_VmIntegerLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaIntegerLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VmLocalLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaForLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VmFib30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaFib30)->Unit(benchmark::kMillisecond);

@@ -11,7 +11,7 @@ namespace ystvm::op {
 
 // The two int32 operands: B (the top) is checked before A.
 template <class Context>
-inline void requireInt32Pair(Context& ctx) {
+[[gnu::always_inline]] inline void requireInt32Pair(Context& ctx) {
     ctx.require(2);
     if (ctx.fromTop(0).tag != kTagInt32 || ctx.fromTop(1).tag != kTagInt32) raise(kTypeMismatch);
 }
@@ -19,7 +19,7 @@ inline void requireInt32Pair(Context& ctx) {
 // A becomes f(A, B) and B is dropped. B goes first: it holds no count, and
 // dropped before A is written, its tag just checked need not be read again.
 template <class Context, class F>
-inline void int32Pair(Context& ctx, F f) {
+[[gnu::always_inline]] inline void int32Pair(Context& ctx, F f) {
     requireInt32Pair(ctx);
     const std::int32_t result = f(ctx.fromTop(1).i32, ctx.fromTop(0).i32);
     ctx.dropTop();
@@ -27,21 +27,21 @@ inline void int32Pair(Context& ctx, F f) {
 }
 
 template <class Context>
-inline void addI32(Context& ctx) {
+[[gnu::always_inline]] inline void addI32(Context& ctx) {
     int32Pair(ctx, [](std::int32_t a, std::int32_t b) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
     });
 }
 
 template <class Context>
-inline void subI32(Context& ctx) {
+[[gnu::always_inline]] inline void subI32(Context& ctx) {
     int32Pair(ctx, [](std::int32_t a, std::int32_t b) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
     });
 }
 
 template <class Context>
-inline void ltI32(Context& ctx) {
+[[gnu::always_inline]] inline void ltI32(Context& ctx) {
     int32Pair(ctx, [](std::int32_t a, std::int32_t b) { return a < b ? 1 : 0; });
 }
 

@@ -11,63 +11,63 @@
 namespace ystvm::op {
 
 template <class Context>
-inline std::uint32_t readRelativeTarget(Context& ctx) {
+[[gnu::always_inline]] inline std::uint32_t readRelativeTarget(Context& ctx) {
     const std::uint32_t offset = ctx.readU32();
     return ctx.reader().position() + offset;
 }
 
 template <class Context>
-inline void jump(Context& ctx) { ctx.reader().setPosition(ctx.readU32()); }
+[[gnu::always_inline]] inline void jump(Context& ctx) { ctx.reader().setPosition(ctx.readU32()); }
 
 template <class Context>
-inline void jumpRel(Context& ctx) { ctx.reader().setPosition(readRelativeTarget(ctx)); }
+[[gnu::always_inline]] inline void jumpRel(Context& ctx) { ctx.reader().setPosition(readRelativeTarget(ctx)); }
 
 // Also RETURN: the return address is a code address like any other.
 template <class Context>
-inline void jumpIndirect(Context& ctx) { ctx.reader().setPosition(ctx.popCodeAddress()); }
+[[gnu::always_inline]] inline void jumpIndirect(Context& ctx) { ctx.reader().setPosition(ctx.popCodeAddress()); }
 
 template <class Context>
-inline void jumpIf(Context& ctx) {
+[[gnu::always_inline]] inline void jumpIf(Context& ctx) {
     const std::uint32_t target = ctx.readU32();
     if (ctx.popInt32() != 0) ctx.reader().setPosition(target);
 }
 
 template <class Context>
-inline void jumpIfRel(Context& ctx) {
+[[gnu::always_inline]] inline void jumpIfRel(Context& ctx) {
     const std::uint32_t target = readRelativeTarget(ctx);
     if (ctx.popInt32() != 0) ctx.reader().setPosition(target);
 }
 
 template <class Context>
-inline void jumpIfIndirect(Context& ctx) {
+[[gnu::always_inline]] inline void jumpIfIndirect(Context& ctx) {
     const std::uint32_t target = ctx.popCodeAddress();
     if (ctx.popInt32() != 0) ctx.reader().setPosition(target);
 }
 
 template <class Context>
-inline void callTo(Context& ctx, std::uint32_t target) {
+[[gnu::always_inline]] inline void callTo(Context& ctx, std::uint32_t target) {
     ctx.pushCodeAddress(ctx.reader().position());
     ctx.reader().setPosition(target);
 }
 
 template <class Context>
-inline void call(Context& ctx) { callTo(ctx, ctx.readU32()); }
+[[gnu::always_inline]] inline void call(Context& ctx) { callTo(ctx, ctx.readU32()); }
 
 template <class Context>
-inline void callRel(Context& ctx) { callTo(ctx, readRelativeTarget(ctx)); }
+[[gnu::always_inline]] inline void callRel(Context& ctx) { callTo(ctx, readRelativeTarget(ctx)); }
 
 template <class Context>
-inline void callIndirect(Context& ctx) { callTo(ctx, ctx.popCodeAddress()); }
+[[gnu::always_inline]] inline void callIndirect(Context& ctx) { callTo(ctx, ctx.popCodeAddress()); }
 
 template <class Context>
-inline void pushCodeRel(Context& ctx) { ctx.pushCodeAddress(readRelativeTarget(ctx)); }
+[[gnu::always_inline]] inline void pushCodeRel(Context& ctx) { ctx.pushCodeAddress(readRelativeTarget(ctx)); }
 
 // Calls through an entry of a preset array of {int64 entry, int64 data}
 // records; the invoker checks both words before anything is called.
 void callNative(ExecutionContext& ctx);
 
 template <class Context>
-inline void halt(Context& ctx) { ctx.halt(); }
+[[gnu::always_inline]] inline void halt(Context& ctx) { ctx.halt(); }
 
 // Every opcode number without an instruction.
 void invalidOpcode(ExecutionContext& ctx);

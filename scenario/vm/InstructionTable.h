@@ -19,6 +19,7 @@
 #include "scenario/vm/ConstantInstructions.h"
 #include "scenario/vm/ControlInstructions.h"
 #include "scenario/vm/ExecutionContext.h"
+#include "scenario/vm/FusedInstructions.h"
 #include "scenario/vm/ReferenceInstructions.h"
 #include "scenario/vm/RegisterContext.h"
 #include "scenario/vm/StackInstructions.h"
@@ -49,9 +50,11 @@ struct InstructionDef {
 };
 
 // A second handler name marks the instructions the run loop keeps on its
-// registers. Opcodes sharing a handler behave identically: RETURN is
-// JUMP_INDIRECT, and the unsigned forms of the 32- and 64-bit immediates and
-// loads are the same bytes as the signed ones.
+// registers; the ...Fused ones also take the instructions that commonly
+// follow them in the same dispatch (FusedInstructions.h). Opcodes sharing a
+// handler behave identically: RETURN is JUMP_INDIRECT, and the unsigned forms
+// of the 32- and 64-bit immediates and loads are the same bytes as the signed
+// ones.
 inline constexpr InstructionDef kInstructionSet[] = {
     {0x08, "JUMP", "T", op::jump, op::jump},
     {0x09, "JUMP_REL", "R", op::jumpRel, op::jumpRel},
@@ -59,18 +62,18 @@ inline constexpr InstructionDef kInstructionSet[] = {
     {0x0B, "JUMP_IF", "T", op::jumpIf, op::jumpIf},
     {0x0C, "JUMP_IF_REL", "R", op::jumpIfRel, op::jumpIfRel},
     {0x0D, "JUMP_IF_INDIRECT", "", op::jumpIfIndirect, op::jumpIfIndirect},
-    {0x0E, "CALL", "T", op::call, op::call},
-    {0x0F, "CALL_REL", "R", op::callRel, op::callRel},
+    {0x0E, "CALL", "T", op::call, op::callFused},
+    {0x0F, "CALL_REL", "R", op::callRel, op::callRelFused},
     {0x10, "CALL_INDIRECT", "", op::callIndirect, op::callIndirect},
     {0x11, "RETURN", "", op::jumpIndirect, op::jumpIndirect},
     {0x12, "PUSH_CODE_REL", "R", op::pushCodeRel, op::pushCodeRel},
-    {0x13, "PUSH_I8", "b", op::pushI8, op::pushI8},
+    {0x13, "PUSH_I8", "b", op::pushI8, op::pushI8Fused},
     {0x14, "PUSH_I16", "h", op::pushI16, op::pushI16},
-    {0x15, "PUSH_I32", "i", op::pushI32, op::pushI32},
+    {0x15, "PUSH_I32", "i", op::pushI32, op::pushI32Fused},
     {0x16, "PUSH_I64", "q", op::pushI64, op::pushI64},
     {0x17, "PUSH_U8", "B", op::pushU8, op::pushU8},
     {0x18, "PUSH_U16", "H", op::pushU16, op::pushU16},
-    {0x19, "PUSH_U32", "I", op::pushI32, op::pushI32},
+    {0x19, "PUSH_U32", "I", op::pushI32, op::pushI32Fused},
     {0x1A, "PUSH_U64", "Q", op::pushI64, op::pushI64},
     {0x1B, "PUSH_F32", "f", op::pushF32, op::pushF32},
     {0x1C, "PUSH_F64", "d", op::pushF64, op::pushF64},
@@ -106,22 +109,22 @@ inline constexpr InstructionDef kInstructionSet[] = {
     {0x42, "STORE_OBJECT", "", op::storeObject},
     {0x43, "STORE_REF", "", op::storeRef},
     {0x44, "STORE_VALUE", "", op::storeValue},
-    {0x50, "DUP", "", op::dup, op::dup},
+    {0x50, "DUP", "", op::dup, op::dupFused},
     {0x51, "SWAP", "", op::swap, op::swap},
-    {0x52, "POP", "", op::pop, op::pop},
+    {0x52, "POP", "", op::pop, op::popFused},
     {0x53, "POP_N", "B", op::popN, op::popN},
-    {0x54, "PUSH_ZERO", "", op::pushZero, op::pushZero},
+    {0x54, "PUSH_ZERO", "", op::pushZero, op::pushZeroFused},
     {0x55, "PUSH_ZEROS", "B", op::pushZeros, op::pushZeros},
     {0x56, "ENTER_FRAME", "", op::enterFrame, op::enterFrame},
-    {0x57, "LEAVE_FRAME", "", op::leaveFrame, op::leaveFrame},
-    {0x58, "LOAD_LOCAL", "b", op::loadLocal, op::loadLocal},
+    {0x57, "LEAVE_FRAME", "", op::leaveFrame, op::leaveFrameFused},
+    {0x58, "LOAD_LOCAL", "b", op::loadLocal, op::loadLocalFused},
     {0x59, "STORE_LOCAL", "b", op::storeLocal, op::storeLocal},
     {0x5A, "NEW_ARRAY", "I", op::newArray},
     {0x5B, "CONCAT_ARRAYS", "", op::concatArrays},
     {0x5C, "RESIZE_ARRAY", "", op::resizeArray},
     {0x5D, "COMPARE_ARRAYS", "", op::compareArrays},
     {0x5E, "ARRAY_LENGTH", "", op::arrayLength},
-    {0x60, "PICK", "B", op::pick, op::pick},
+    {0x60, "PICK", "B", op::pick, op::pickFused},
     {0x61, "PUT", "B", op::put, op::put},
     {0x62, "LOAD_SLOT", "", op::loadSlot, op::loadSlot},
     {0x63, "STORE_SLOT", "", op::storeSlot, op::storeSlot},
@@ -137,11 +140,11 @@ inline constexpr InstructionDef kInstructionSet[] = {
     {0x79, "REF_MEMBER_AT", "B", op::refMemberAt},
     {0x7A, "PUSH_ARRAY_CONST_SHORT", "BB*", op::pushArrayConstShort},
     {0x7B, "SET_MEMBER_FLAG", "B", op::setMemberFlag},
-    {0x80, "ADD_I32", "", op::addI32, op::addI32},
+    {0x80, "ADD_I32", "", op::addI32, op::addI32Fused},
     {0x81, "ADD_I64", "", op::addI64},
     {0x82, "ADD_F32", "", op::addF32},
     {0x83, "ADD_F64", "", op::addF64},
-    {0x84, "SUB_I32", "", op::subI32, op::subI32},
+    {0x84, "SUB_I32", "", op::subI32, op::subI32Fused},
     {0x85, "SUB_I64", "", op::subI64},
     {0x86, "SUB_F32", "", op::subF32},
     {0x87, "SUB_F64", "", op::subF64},
@@ -191,7 +194,7 @@ inline constexpr InstructionDef kInstructionSet[] = {
     {0xB3, "NE_F64", "", op::neF64},
     {0xB4, "NE_OBJECT", "", op::neObject},
     {0xB5, "NE_REF", "", op::neRef},
-    {0xB6, "LT_I32", "", op::ltI32, op::ltI32},
+    {0xB6, "LT_I32", "", op::ltI32, op::ltI32Fused},
     {0xB7, "LT_I64", "", op::ltI64},
     {0xB8, "LT_F32", "", op::ltF32},
     {0xB9, "LT_F64", "", op::ltF64},

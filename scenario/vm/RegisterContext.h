@@ -40,6 +40,8 @@ public:
         count_ = context_.count_;
         frameBase_ = context_.frameBase_;
         current_ = context_.reader_.current_;
+        end_ = context_.reader_.end_;
+        capacity_ = context_.capacity_;
     }
 
     // --- stack, as ExecutionContext ---------------------------------------
@@ -158,9 +160,28 @@ public:
         current_ = code.begin_ + (position < code.size_ ? position : code.size_);
     }
     YSTVM_INLINE std::uint8_t fetch() {
-        if (current_ == code().end_) raise(kInstructionOverrun);
+        if (current_ == end_) raise(kInstructionOverrun);
         return *current_++;
     }
+
+    // --- looking ahead, for the fused forms (FusedInstructions.h) ---------
+    // Bytes left after the cursor; peek and advance stay within them.
+    YSTVM_INLINE std::uint32_t available() const { return static_cast<std::uint32_t>(end_ - current_); }
+    YSTVM_INLINE std::uint8_t peek(std::uint32_t at) const { return current_[at]; }
+    YSTVM_INLINE std::int32_t peekInt32(std::uint32_t at) const {
+        std::int32_t value;
+        std::memcpy(&value, current_ + at, sizeof value);
+        return value;
+    }
+    YSTVM_INLINE void advance(std::uint32_t n) { current_ += n; }
+    YSTVM_INLINE std::uint32_t codeSize() const { return code().size_; }
+    YSTVM_INLINE std::uint8_t codeAt(std::uint32_t position) const { return code().begin_[position]; }
+    // Whether a stack of n slots fits without growing.
+    YSTVM_INLINE bool fits(std::uint32_t n) const { return n <= capacity_; }
+    // Slot i from the bottom, unchecked; below the capacity it may lie above the count.
+    YSTVM_INLINE Slot& slot(std::uint32_t i) { return slots_[i]; }
+    YSTVM_INLINE void setCount(std::uint32_t count) { count_ = count; }
+    YSTVM_INLINE void setFrameBase(std::int32_t base) { frameBase_ = base; }
     YSTVM_INLINE std::uint8_t readU8() { return read<std::uint8_t>(); }
     YSTVM_INLINE std::uint16_t readU16() { return read<std::uint16_t>(); }
     YSTVM_INLINE std::uint32_t readU32() { return read<std::uint32_t>(); }
@@ -173,7 +194,7 @@ public:
 private:
     template <class T>
     YSTVM_INLINE T read() {
-        if (static_cast<std::size_t>(code().end_ - current_) < sizeof(T)) raise(kInstructionOverrun);
+        if (static_cast<std::size_t>(end_ - current_) < sizeof(T)) raise(kInstructionOverrun);
         T value;
         std::memcpy(&value, current_, sizeof value);
         current_ += sizeof value;
@@ -181,7 +202,7 @@ private:
     }
 
     YSTVM_INLINE Slot& newTop() {
-        if (count_ == context_.capacity_) [[unlikely]]
+        if (count_ == capacity_) [[unlikely]]
             grow();
         return slots_[count_++];
     }
@@ -192,8 +213,12 @@ private:
         reload();
     }
 
-    // Only what changes from one instruction to the next is held here; the
-    // bounds are read from the context, which keeps the few registers free.
+    // Besides what changes from one instruction to the next, only the code's
+    // end and the stack's capacity are held here, which every fetch, look
+    // ahead and push compares with: read from the context, they were loaded
+    // again after every slot written, since the compiler cannot tell such a
+    // store from one to the context. The other bounds are read from the
+    // context, which keeps the few registers free.
     YSTVM_INLINE const InstructionReader& code() const { return context_.reader_; }
 
     ExecutionContext& context_;
@@ -201,6 +226,8 @@ private:
     std::uint32_t count_;
     std::int32_t frameBase_;
     const std::uint8_t* current_;
+    const std::uint8_t* end_;
+    std::uint32_t capacity_;
 };
 
 }  // namespace ystvm

@@ -1,6 +1,9 @@
 #pragma once
 // Handlers of the stack and frame instructions. Defined here, inline, so that
-// the run loop's dispatch compiles each one into its own case.
+// the run loop's dispatch compiles each one into its own case. The templates
+// here and with the other frequent instructions are always inlined: one left
+// out of line would take the run loop's register view by address, and the
+// whole loop would keep it in memory.
 //
 // Slot indexes are computed in 32 bits and compared unsigned: an index below
 // 0 wraps far past the stack and fails as out of range.
@@ -12,62 +15,62 @@
 namespace ystvm::op {
 
 template <class Context>
-inline void dup(Context& ctx) { ctx.dupTop(); }
+[[gnu::always_inline]] inline void dup(Context& ctx) { ctx.dupTop(); }
 
 template <class Context>
-inline void swap(Context& ctx) { ctx.swapTop(); }
+[[gnu::always_inline]] inline void swap(Context& ctx) { ctx.swapTop(); }
 
 template <class Context>
-inline void pop(Context& ctx) { ctx.pop(); }
+[[gnu::always_inline]] inline void pop(Context& ctx) { ctx.pop(); }
 
 template <class Context>
-inline void popN(Context& ctx) { ctx.popN(ctx.readU8()); }
+[[gnu::always_inline]] inline void popN(Context& ctx) { ctx.popN(ctx.readU8()); }
 
 template <class Context>
-inline void pushZero(Context& ctx) { ctx.pushInt32(0); }
+[[gnu::always_inline]] inline void pushZero(Context& ctx) { ctx.pushInt32(0); }
 
 template <class Context>
-inline void pushZeros(Context& ctx) {
+[[gnu::always_inline]] inline void pushZeros(Context& ctx) {
     for (std::uint32_t n = ctx.readU8(); n; --n) ctx.pushInt32(0);
 }
 
 template <class Context>
-inline void enterFrame(Context& ctx) { ctx.enterFrame(); }
+[[gnu::always_inline]] inline void enterFrame(Context& ctx) { ctx.enterFrame(); }
 
 template <class Context>
-inline void leaveFrame(Context& ctx) { ctx.leaveFrame(); }
+[[gnu::always_inline]] inline void leaveFrame(Context& ctx) { ctx.leaveFrame(); }
 
 template <class Context>
-inline std::uint32_t localIndex(Context& ctx) {
+[[gnu::always_inline]] inline std::uint32_t localIndex(Context& ctx) {
     const auto offset = static_cast<std::int8_t>(ctx.readU8());
     return static_cast<std::uint32_t>(ctx.frameBase()) + static_cast<std::uint32_t>(offset);
 }
 
 template <class Context>
-inline void loadLocal(Context& ctx) { ctx.pushCopyOf(localIndex(ctx)); }
+[[gnu::always_inline]] inline void loadLocal(Context& ctx) { ctx.pushCopyOf(localIndex(ctx)); }
 
 template <class Context>
-inline void storeLocal(Context& ctx) {
+[[gnu::always_inline]] inline void storeLocal(Context& ctx) {
     const std::uint32_t index = localIndex(ctx);
     ctx.copySlot(ctx.count() - 1, index);
     ctx.dropTop();
 }
 
 template <class Context>
-inline void pick(Context& ctx) {
+[[gnu::always_inline]] inline void pick(Context& ctx) {
     const std::uint32_t n = ctx.readU8();
     ctx.pushCopyOf(ctx.count() - 1 - n);
 }
 
 template <class Context>
-inline void put(Context& ctx) {
+[[gnu::always_inline]] inline void put(Context& ctx) {
     const std::uint32_t n = ctx.readU8();
     ctx.copySlot(ctx.count() - 1, ctx.count() - 2 - n);
     ctx.dropTop();
 }
 
 template <class Context>
-inline void loadSlot(Context& ctx) {
+[[gnu::always_inline]] inline void loadSlot(Context& ctx) {
     ctx.require(1);
     const Slot& top = ctx.fromTop(0);
     if (top.tag != kTagInt32) raise(kTypeMismatch);
@@ -75,7 +78,7 @@ inline void loadSlot(Context& ctx) {
 }
 
 template <class Context>
-inline void storeSlot(Context& ctx) {
+[[gnu::always_inline]] inline void storeSlot(Context& ctx) {
     ctx.require(2);
     const Slot& index = ctx.fromTop(1);
     if (index.tag != kTagInt32) raise(kTypeMismatch);
@@ -85,9 +88,9 @@ inline void storeSlot(Context& ctx) {
 }
 
 template <class Context>
-inline void pushFrameBase(Context& ctx) { ctx.pushInt32(ctx.frameBase()); }
+[[gnu::always_inline]] inline void pushFrameBase(Context& ctx) { ctx.pushInt32(ctx.frameBase()); }
 
 template <class Context>
-inline void pushDepth(Context& ctx) { ctx.pushInt32(static_cast<std::int32_t>(ctx.count())); }
+[[gnu::always_inline]] inline void pushDepth(Context& ctx) { ctx.pushInt32(static_cast<std::int32_t>(ctx.count())); }
 
 }  // namespace ystvm::op

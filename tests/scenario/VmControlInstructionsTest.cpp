@@ -99,7 +99,10 @@ TEST(VmControlInstructionsTest, EveryUnassignedNumberFailsAsAnInvalidOpcode) {
 
 TEST(VmControlInstructionsTest, OpcodesThatShareAHandlerBehaveIdentically) {
     const std::pair<int, int> pairs[] = {{0x0A, 0x11}, {0x15, 0x19}, {0x16, 0x1A}, {0x32, 0x36}, {0x33, 0x37}};
-    for (const auto& [a, b] : pairs) EXPECT_EQ(ystvm::kHandlers[a], ystvm::kHandlers[b]) << a << " " << b;
+    for (const auto& [a, b] : pairs) {
+        EXPECT_EQ(ystvm::kHandlers[a], ystvm::kHandlers[b]) << a << " " << b;
+        EXPECT_EQ(ystvm::kRegisterHandlers[a], ystvm::kRegisterHandlers[b]) << a << " " << b;
+    }
 
     const std::pair<const char*, const char*> programs[] = {
         {"PUSH_CODE end\nJUMP_INDIRECT\nPUSH_I8 1\nend: HALT", "PUSH_CODE end\nRETURN\nPUSH_I8 1\nend: HALT"},

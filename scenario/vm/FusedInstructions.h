@@ -1,0 +1,399 @@
+#pragma once
+// The run loop's forms of the frequent instructions. Each looks at the bytes
+// after its own instruction, and when they hold the instructions a stack
+// compiler puts after it (a second operand, an int32 operation, a store of the
+// result or a test of it), it does their work too in the same dispatch,
+// without writing the slots in between.
+//
+// A sequence is taken together only when the instructions one by one could not
+// fail there: every operand lies inside the code, the slots read are int32,
+// the slots written hold no count, and the stack has room for every slot the
+// instructions would push, so that none would have to grow it. The result is
+// then exactly what running them one by one leaves: stack, frame base and
+// cursor (slots above the count are not part of it). Otherwise the instruction
+// runs alone, as the plain handler, and the next one is dispatched as usual.
+//
+// A few (the pops, the end of a frame) run their plain handler and then the
+// successor's, each with all its checks, which is the same as dispatching
+// them one by one.
+//
+// The look is made when the instruction has run, at the bytes then following
+// it, so a jump into the middle of such a sequence runs from there.
+
+#include <array>
+#include <cstdint>
+
+#include "scenario/vm/ArithmeticInstructions.h"
+#include "scenario/vm/ConstantInstructions.h"
+#include "scenario/vm/ControlInstructions.h"
+#include "scenario/vm/Opcode.h"
+#include "scenario/vm/RegisterContext.h"
+#include "scenario/vm/StackInstructions.h"
+
+#define YSTVM_FUSED [[gnu::always_inline]] inline
+
+namespace ystvm::op {
+
+YSTVM_FUSED void loadLocalFused(RegisterContext& r);
+YSTVM_FUSED void leaveFrameFused(RegisterContext& r);
+
+namespace fused {
+
+constexpr std::uint8_t byte(Opcode opcode) { return static_cast<std::uint8_t>(opcode); }
+
+// The int32 operations that cannot fail, by opcode; 0 for every other opcode.
+enum Operation : std::uint8_t { kNoOperation, kAdd, kSub, kLess };
+
+constexpr std::array<std::uint8_t, 256> makeOperationTable() {
+    std::array<std::uint8_t, 256> table{};
+    table[byte(Opcode::ADD_I32)] = kAdd;
+    table[byte(Opcode::SUB_I32)] = kSub;
+    table[byte(Opcode::LT_I32)] = kLess;
+    return table;
+}
+
+inline constexpr std::array<std::uint8_t, 256> kOperations = makeOperationTable();
+
+// The three are cheaper to compute than to tell apart by branches.
+YSTVM_FUSED std::int32_t apply(std::uint8_t operation, std::int32_t a, std::int32_t b) {
+    const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+    const auto difference = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+    const std::int32_t less = a < b ? 1 : 0;
+    return operation == kAdd ? sum : operation == kSub ? difference : less;
+}
+
+YSTVM_FUSED void setInt32(Slot& slot, std::int32_t v) {
+    slot.tag = kTagInt32;
+    slot.i32 = v;
+}
+
+// The instructions so far leave the int32 v in slot `at` as the new top (the
+// slot lies below the capacity), and `left` bytes of code follow. Takes what
+// follows: a test, a store to a local or a slot below, or DUP and a test.
+template <bool nearEnd>
+YSTVM_FUSED void result(RegisterContext& r, std::uint32_t at, std::int32_t v, std::uint32_t left) {
+    if (!nearEnd || left >= 2) {
+        const std::uint8_t opcode = r.peek(0);
+        if (opcode == byte(Opcode::JUMP_IF_REL) && (!nearEnd || left >= 5)) {
+            const auto offset = static_cast<std::uint32_t>(r.peekInt32(1));
+            r.advance(5);
+            r.setCount(at);
+            if (v != 0) r.setPosition(r.position() + offset);
+            return;
+        }
+        std::uint32_t target = ~0u;
+        if (opcode == byte(Opcode::STORE_LOCAL))
+            target = static_cast<std::uint32_t>(r.frameBase()) +
+                     static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(1)));
+        else if (opcode == byte(Opcode::PUT))
+            target = at - 1 - r.peek(1);
+        if (target < at && r.slot(target).tag == kTagInt32) {
+            r.slot(target).i32 = v;
+            r.setCount(at);
+            r.advance(2);
+            // A function's result stored: it returns.
+            if ((!nearEnd || left >= 3) && r.peek(0) == byte(Opcode::LEAVE_FRAME)) {
+                r.advance(1);
+                leaveFrameFused(r);
+            }
+            return;
+        }
+        if (opcode == byte(Opcode::DUP) && (!nearEnd || left >= 6) && r.peek(1) == byte(Opcode::JUMP_IF_REL) &&
+            r.fits(at + 2)) {
+            const auto offset = static_cast<std::uint32_t>(r.peekInt32(2));
+            setInt32(r.slot(at), v);
+            r.setCount(at + 1);
+            r.advance(6);
+            if (v != 0) r.setPosition(r.position() + offset);
+            return;
+        }
+    }
+    setInt32(r.slot(at), v);
+    r.setCount(at + 1);
+}
+
+// The instruction just run pushes the int32 a onto a stack of c slots, with
+// room for two more, and `left` bytes of code follow, at least one. Takes what
+// follows: an operation with the slot below, a second operand and an
+// operation, or what follows a result.
+template <bool nearEnd>
+YSTVM_FUSED void operand(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
+    const std::uint8_t opcode = r.peek(0);
+    if (const std::uint8_t operation = kOperations[opcode]) {
+        if (c >= 1 && r.slot(c - 1).tag == kTagInt32) {
+            r.advance(1);
+            return result<nearEnd>(r, c - 1, apply(operation, r.slot(c - 1).i32, a), left - 1);
+        }
+        return result<nearEnd>(r, c, a, left);
+    }
+    if (!nearEnd || left >= 3) {
+        if (const std::uint8_t operation = kOperations[r.peek(2)]) {
+            std::int32_t b = 0;
+            bool known = false;
+            if (opcode == byte(Opcode::PUSH_I8)) {
+                b = static_cast<std::int8_t>(r.peek(1));
+                known = true;
+            } else {
+                std::uint32_t from = ~0u;
+                if (opcode == byte(Opcode::PICK))
+                    from = c - r.peek(1);
+                else if (opcode == byte(Opcode::LOAD_LOCAL))
+                    from = static_cast<std::uint32_t>(r.frameBase()) +
+                           static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(1)));
+                // Slot c is the operand a itself.
+                if (from == c) {
+                    b = a;
+                    known = true;
+                } else if (from < c && r.slot(from).tag == kTagInt32) {
+                    b = r.slot(from).i32;
+                    known = true;
+                }
+            }
+            if (known) {
+                r.advance(3);
+                return result<nearEnd>(r, c, apply(operation, a, b), left - 3);
+            }
+        }
+    }
+    result<nearEnd>(r, c, a, left);
+}
+
+// The most bytes the sequences look at past an operand: a second operand and
+// an operation (3), then DUP and JUMP_IF_REL with its offset (6). With that
+// much code left the looks need no bound of their own.
+inline constexpr std::uint32_t kLookahead = 9;
+
+YSTVM_FUSED void operandAt(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
+    if (left >= kLookahead) return operand<false>(r, c, a, left);
+    operand<true>(r, c, a, left);
+}
+
+YSTVM_FUSED void resultAt(RegisterContext& r, std::uint32_t at, std::int32_t v, std::uint32_t left) {
+    if (left >= kLookahead)
+        result<false>(r, at, v, left);
+    else
+        result<true>(r, at, v, left);
+}
+
+// Two shapes of loops written for a stack, taken first, whole: a slot set
+// from itself and another (PICK, PICK, an operation, PUT) ...
+YSTVM_FUSED bool pickOperationPut(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
+    // The bytes: the first PICK's operand, PICK m, the operation, PUT k.
+    if (left < 6 || r.peek(1) != byte(Opcode::PICK) || r.peek(4) != byte(Opcode::PUT)) return false;
+    const std::uint8_t operation = kOperations[r.peek(3)];
+    const std::uint32_t from = c - r.peek(2);
+    const std::uint32_t target = c - 1 - r.peek(5);
+    if (!operation || from > c || target >= c || r.slot(target).tag != kTagInt32) return false;
+    std::int32_t b = a;
+    if (from < c) {
+        if (r.slot(from).tag != kTagInt32) return false;
+        b = r.slot(from).i32;
+    }
+    r.slot(target).i32 = apply(operation, a, b);
+    r.advance(6);
+    return true;
+}
+
+// ... and a counter stepped and tested (PUSH_I8, an operation, DUP, JUMP_IF_REL).
+YSTVM_FUSED bool operationDupTest(RegisterContext& r, std::int32_t k, std::uint32_t left) {
+    // The bytes: PUSH_I8's operand, the operation, DUP, JUMP_IF_REL and its offset.
+    if (left < 8 || r.peek(2) != byte(Opcode::DUP) || r.peek(3) != byte(Opcode::JUMP_IF_REL)) return false;
+    const std::uint8_t operation = kOperations[r.peek(1)];
+    const std::uint32_t c = r.count();
+    if (!operation || c < 1 || r.slot(c - 1).tag != kTagInt32) return false;
+    const std::int32_t v = apply(operation, r.slot(c - 1).i32, k);
+    r.slot(c - 1).i32 = v;
+    const auto offset = static_cast<std::uint32_t>(r.peekInt32(4));
+    r.advance(8);
+    if (v != 0) r.setPosition(r.position() + offset);
+    return true;
+}
+
+// A local and a constant (LOAD_LOCAL, PUSH_I8, an operation), and what
+// follows the result.
+YSTVM_FUSED bool localOperationConstant(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
+    // The bytes: LOAD_LOCAL's operand, PUSH_I8 k, the operation.
+    if (left < 4 || r.peek(1) != byte(Opcode::PUSH_I8)) return false;
+    const std::uint8_t operation = kOperations[r.peek(3)];
+    if (!operation) return false;
+    const std::int32_t v = apply(operation, a, static_cast<std::int8_t>(r.peek(2)));
+    // Most often a condition, tested at once.
+    if (left >= 9 && r.peek(4) == byte(Opcode::JUMP_IF_REL)) {
+        const auto offset = static_cast<std::uint32_t>(r.peekInt32(5));
+        r.advance(9);
+        if (v != 0) r.setPosition(r.position() + offset);
+        return true;
+    }
+    r.advance(4);
+    // An argument for the call that follows: pushed, no more to look for.
+    if (left >= 5 && r.peek(0) == byte(Opcode::CALL)) {
+        setInt32(r.slot(c), v);
+        r.setCount(c + 1);
+        return true;
+    }
+    resultAt(r, c, v, left - 4);
+    return true;
+}
+
+// The int32 operation on the top two slots, when both are int32.
+YSTVM_FUSED bool binary(RegisterContext& r, Operation operation) {
+    const std::uint32_t c = r.count();
+    if (c < 2 || r.slot(c - 1).tag != kTagInt32 || r.slot(c - 2).tag != kTagInt32) return false;
+    resultAt(r, c - 2, apply(operation, r.slot(c - 2).i32, r.slot(c - 1).i32), r.available());
+    return true;
+}
+
+// A call whose target enters a frame first: both pushes at once.
+YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
+    const std::uint32_t c = r.count();
+    if (target < r.codeSize() && r.codeAt(target) == byte(Opcode::ENTER_FRAME) && r.fits(c + 2)) {
+        Slot& address = r.slot(c);
+        address.tag = kTagCode;
+        address.code = r.position();
+        setInt32(r.slot(c + 1), r.frameBase());
+        r.setFrameBase(static_cast<std::int32_t>(c + 1));
+        r.setCount(c + 2);
+        r.setPosition(target + 1);
+        if (r.available() != 0 && r.peek(0) == byte(Opcode::LOAD_LOCAL)) {
+            r.advance(1);
+            loadLocalFused(r);
+        }
+        return;
+    }
+    callTo(r, target);
+}
+
+// The next opcode when it is one of the two, fetched.
+YSTVM_FUSED bool nextIs(RegisterContext& r, Opcode a, Opcode b) {
+    if (r.available() == 0 || (r.peek(0) != byte(a) && r.peek(0) != byte(b))) return false;
+    r.advance(1);
+    return true;
+}
+YSTVM_FUSED bool nextIs(RegisterContext& r, Opcode opcode) { return nextIs(r, opcode, opcode); }
+
+}  // namespace fused
+
+// The producers take what follows when the code holds their operand and at
+// least the next opcode, and the stack has room for two more slots (the
+// operand and a second one), so that no push of the sequence would grow it.
+YSTVM_FUSED bool canFuse(RegisterContext& r, std::uint32_t left, std::uint32_t operandBytes) {
+    return left > operandBytes && r.fits(r.count() + 2);
+}
+
+YSTVM_FUSED void pickFused(RegisterContext& r) {
+    const std::uint32_t c = r.count();
+    const std::uint32_t left = r.available();
+    if (canFuse(r, left, 1)) {
+        const std::uint32_t from = c - 1 - r.peek(0);
+        if (from < c && r.slot(from).tag == kTagInt32) {
+            if (fused::pickOperationPut(r, c, r.slot(from).i32, left)) return;
+            r.advance(1);
+            return fused::operandAt(r, c, r.slot(from).i32, left - 1);
+        }
+    }
+    pick(r);
+}
+
+YSTVM_FUSED void loadLocalFused(RegisterContext& r) {
+    const std::uint32_t c = r.count();
+    const std::uint32_t left = r.available();
+    if (canFuse(r, left, 1)) {
+        const std::uint32_t from = static_cast<std::uint32_t>(r.frameBase()) +
+                                   static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(0)));
+        if (from < c && r.slot(from).tag == kTagInt32) {
+            if (fused::localOperationConstant(r, c, r.slot(from).i32, left)) return;
+            r.advance(1);
+            return fused::operandAt(r, c, r.slot(from).i32, left - 1);
+        }
+    }
+    loadLocal(r);
+}
+
+YSTVM_FUSED void dupFused(RegisterContext& r) {
+    const std::uint32_t c = r.count();
+    const std::uint32_t left = r.available();
+    if (canFuse(r, left, 0) && c >= 1 && r.slot(c - 1).tag == kTagInt32)
+        return fused::operandAt(r, c, r.slot(c - 1).i32, left);
+    dup(r);
+}
+
+YSTVM_FUSED void pushI8Fused(RegisterContext& r) {
+    const std::uint32_t left = r.available();
+    if (canFuse(r, left, 1)) {
+        const std::int32_t v = static_cast<std::int8_t>(r.peek(0));
+        if (fused::operationDupTest(r, v, left)) return;
+        r.advance(1);
+        return fused::operandAt(r, r.count(), v, left - 1);
+    }
+    pushI8(r);
+}
+
+// Also PUSH_U32.
+YSTVM_FUSED void pushI32Fused(RegisterContext& r) {
+    const std::uint32_t left = r.available();
+    if (canFuse(r, left, 4)) {
+        const std::int32_t v = r.peekInt32(0);
+        r.advance(4);
+        return fused::operandAt(r, r.count(), v, left - 4);
+    }
+    pushI32(r);
+}
+
+YSTVM_FUSED void addI32Fused(RegisterContext& r) {
+    if (!fused::binary(r, fused::kAdd)) addI32(r);
+}
+YSTVM_FUSED void subI32Fused(RegisterContext& r) {
+    if (!fused::binary(r, fused::kSub)) subI32(r);
+}
+YSTVM_FUSED void ltI32Fused(RegisterContext& r) {
+    if (!fused::binary(r, fused::kLess)) ltI32(r);
+}
+
+YSTVM_FUSED void callFused(RegisterContext& r) { fused::call(r, r.readU32()); }
+YSTVM_FUSED void callRelFused(RegisterContext& r) { fused::call(r, readRelativeTarget(r)); }
+
+// The end of a function: the frame left, then the return. Most often the
+// frame holds nothing above the saved base any more and the return address
+// lies right below it.
+YSTVM_FUSED void leaveFrameFused(RegisterContext& r) {
+    const auto base = static_cast<std::uint32_t>(r.frameBase());
+    const std::uint32_t c = r.count();
+    if (c >= 2 && base == c - 1 && r.slot(base).tag == kTagInt32 && r.slot(base - 1).tag == kTagCode &&
+        r.available() != 0 &&
+        (r.peek(0) == fused::byte(Opcode::RETURN) || r.peek(0) == fused::byte(Opcode::JUMP_INDIRECT))) {
+        r.advance(1);
+        r.setFrameBase(r.slot(base).i32);
+        r.setCount(base - 1);
+        r.setPosition(r.slot(base - 1).code);
+        return;
+    }
+    leaveFrame(r);
+    if (fused::nextIs(r, Opcode::RETURN, Opcode::JUMP_INDIRECT)) jumpIndirect(r);
+}
+
+// A result slot reserved and the first argument loaded.
+YSTVM_FUSED void pushZeroFused(RegisterContext& r) {
+    pushZero(r);
+    if (fused::nextIs(r, Opcode::LOAD_LOCAL)) loadLocalFused(r);
+}
+
+// A call's argument dropped, then the next call's result slot reserved or the
+// results added.
+YSTVM_FUSED void popFused(RegisterContext& r) {
+    // An int32 dropped and 0 pushed: the slot is overwritten in place.
+    const std::uint32_t c = r.count();
+    if (c >= 1 && r.slot(c - 1).tag == kTagInt32 && r.available() != 0 &&
+        r.peek(0) == fused::byte(Opcode::PUSH_ZERO)) {
+        r.slot(c - 1).i32 = 0;
+        r.advance(1);
+        if (fused::nextIs(r, Opcode::LOAD_LOCAL)) loadLocalFused(r);
+        return;
+    }
+    pop(r);
+    if (fused::nextIs(r, Opcode::PUSH_ZERO)) return pushZeroFused(r);
+    if (fused::nextIs(r, Opcode::ADD_I32)) addI32Fused(r);
+}
+
+}  // namespace ystvm::op
+
+#undef YSTVM_FUSED

@@ -1,0 +1,233 @@
+// The run loop takes common instruction sequences in one dispatch. Each
+// program here runs twice: on the executor, and one instruction at a time
+// through the plain handler table on a bare context, which never fuses
+// anything. Both must end alike: the same stack (or the same fault, with the
+// stack emptied), read position and frame base. Every program also runs cut
+// short at each byte after its stack set-up, so operands and sequences that
+// stop at the end of the code are covered.
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scenario/vm/Executor.h"
+#include "scenario/vm/InstructionTable.h"
+#include "tests/scenario/VmRunFixture.h"
+#include "tests/support/VmAssembler.h"
+
+namespace {
+
+struct Outcome {
+    std::string result;  // the stack, or "error: <message>"
+    std::uint32_t position;
+    std::int32_t frameBase;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+    return out << "{" << o.result << " | at " << o.position << " | frame " << o.frameBase << "}";
+}
+
+Outcome runFused(const std::vector<std::uint8_t>& code) {
+    ystvm::Executor executor(nullptr, code.data(), static_cast<std::uint32_t>(code.size()), 0,
+                             std::make_shared<ystvm::TypeManager>(), nullptr);
+    vmtest::LogCapture::instance().take();
+    const bool ok = executor.run();
+    const std::string log = vmtest::LogCapture::instance().take();
+    std::string result;
+    if (ok) {
+        result = vmtest::describeStack(executor.context());
+    } else {
+        const std::string prefix = "Because: ";
+        const std::size_t at = log.find(prefix);
+        result = "error: " + (at == std::string::npos ? std::string("<no log>") : log.substr(at + prefix.size()));
+        while (result.back() == '\n') result.pop_back();
+        if (executor.context().count() != 0) result += " <stack not emptied>";
+    }
+    return {result, executor.reader().position(), executor.context().frameBase()};
+}
+
+Outcome runStepwise(const std::vector<std::uint8_t>& code) {
+    ystvm::ExecutionContext ctx(std::make_shared<ystvm::TypeManager>(), code.data(),
+                                static_cast<std::uint32_t>(code.size()), 0);
+    std::string result;
+    try {
+        while (!ctx.halted()) ystvm::kHandlers[ctx.reader().fetch()](ctx);
+        result = vmtest::describeStack(ctx);
+    } catch (const std::exception& e) {
+        ctx.clear();
+        result = std::string("error: ") + e.what();
+    }
+    return {result, ctx.reader().position(), ctx.frameBase()};
+}
+
+// Jump targets and a function for the sequences below.
+const char* const kTail = R"(
+        HALT
+    t:  PUSH_I8 99
+        HALT
+    f:  ENTER_FRAME
+        LOAD_LOCAL -2
+        PUSH_I8 1
+        ADD_I32
+        STORE_LOCAL -3
+        LEAVE_FRAME
+        RETURN
+)";
+
+// Stacks the sequences start on: short ones, wrong tags, values at the ends of
+// int32, frames, and counts around the first growth of the stack (64 slots).
+const char* const kStacks[] = {
+    "",
+    "PUSH_I8 5",
+    "PUSH_I32 7\nPUSH_I8 5",
+    "PUSH_I8 2\nPUSH_I8 4\nPUSH_I8 6\nPUSH_I8 8",
+    "PUSH_I32 2147483647\nPUSH_I8 1\nPUSH_I8 1",
+    "PUSH_I32 -2147483648\nPUSH_I8 0\nPUSH_I8 1",
+    "PUSH_I64 1\nPUSH_I8 5",
+    "PUSH_I8 5\nPUSH_F32 1.5",
+    "PUSH_NULL\nPUSH_I8 3\nPUSH_I8 4",
+    "PUSH_I8 4\nPUSH_I8 3\nPUSH_NULL",
+    "PUSH_CODE t\nPUSH_I8 0",
+    "PUSH_I8 4\nPUSH_I8 9\nENTER_FRAME\nPUSH_I8 1\nPUSH_I8 2",
+    "PUSH_ZERO\nPUSH_I8 6\nPUSH_CODE t\nENTER_FRAME",
+    "PUSH_ZERO\nPUSH_I8 6\nPUSH_CODE t\nENTER_FRAME\nPUSH_I8 1",
+    "PUSH_I8 1\nPUSH_I8 2\nPUSH_I8 3\nENTER_FRAME\nPUSH_NULL\nPUSH_I8 0",
+    "PUSH_CODE t\nENTER_FRAME\nPUSH_F32 1.5\nSTORE_LOCAL 0",
+    "PUSH_ZEROS 60\nPUSH_I8 1\nPUSH_I8 2",
+    "PUSH_ZEROS 61\nPUSH_I8 1\nPUSH_I8 2",
+    "PUSH_ZEROS 62\nPUSH_I8 1\nPUSH_I8 2",
+};
+
+// The sequences the loop takes together, and near misses of them.
+const char* const kSequences[] = {
+    "PICK 1\nPICK 1\nADD_I32\nPUT 1",
+    "PICK 0\nPICK 2\nSUB_I32\nPUT 0",
+    "PICK 1\nPICK 0\nLT_I32\nPUT 2",
+    "PICK 3\nPICK 1\nADD_I32",
+    "PICK 1\nPICK 9\nADD_I32\nPUT 1",
+    "PICK 1\nPICK 1\nADD_I32\nPUT 9",
+    "PICK 1\nPICK 1\nMUL_I32\nPUT 1",
+    "PICK 1\nADD_I32\nPUT 0",
+    "PICK 0\nJUMP_IF_REL t",
+    "PICK 0\nJUMP_IF_REL -100",
+    "PUSH_I8 1\nSUB_I32\nDUP\nJUMP_IF_REL t",
+    "PUSH_I8 -1\nADD_I32\nJUMP_IF_REL t",
+    "PUSH_I8 5\nLT_I32\nJUMP_IF_REL t",
+    "PUSH_I8 1\nPUSH_I8 2\nSUB_I32\nPUT 0",
+    "PUSH_I32 -2147483648\nSUB_I32\nPUT 0",
+    "PUSH_I32 7\nPICK 0\nADD_I32\nSTORE_LOCAL 0",
+    "PUSH_U32 0xFFFFFFFF\nADD_I32\nDUP\nJUMP_IF_REL t",
+    "PUSH_I8 3\nSTORE_LOCAL -1",
+    "PUSH_I8 3\nPUT 0",
+    "DUP\nJUMP_IF_REL t",
+    "DUP\nADD_I32\nDUP\nJUMP_IF_REL t",
+    "DUP\nPICK 2\nLT_I32\nJUMP_IF_REL t",
+    "ADD_I32\nPUT 0",
+    "SUB_I32\nJUMP_IF_REL t",
+    "LT_I32\nDUP\nJUMP_IF_REL t",
+    "ADD_I32\nSTORE_LOCAL 1",
+    "ADD_I32\nSTORE_LOCAL -1\nLEAVE_FRAME\nRETURN",
+    "LOAD_LOCAL 0\nPUSH_I8 2\nLT_I32\nJUMP_IF_REL t",
+    "LOAD_LOCAL 1\nLOAD_LOCAL 0\nSUB_I32\nSTORE_LOCAL 0",
+    "LOAD_LOCAL 0\nLOAD_LOCAL 1\nADD_I32",
+    "LOAD_LOCAL 0\nSTORE_LOCAL 1",
+    "LOAD_LOCAL -2\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
+    "LOAD_LOCAL -1\nSTORE_LOCAL 5",
+    "LOAD_LOCAL 7\nPUSH_I8 1\nADD_I32",
+    "LOAD_LOCAL 0\nPUSH_I8 1\nADD_I32\nSTORE_LOCAL 0",
+    "LOAD_LOCAL 1\nPUSH_I8 -1\nSUB_I32\nDUP\nJUMP_IF_REL t",
+    "LOAD_LOCAL -1\nPUSH_I8 3\nLT_I32\nPUT 0",
+    "LOAD_LOCAL 0\nPUSH_I8 1\nSUB_I32\nCALL f\nPOP",
+    "LOAD_LOCAL 2\nSTORE_LOCAL 2",
+    "POP\nPUSH_ZERO\nLOAD_LOCAL 0\nPUSH_I8 1\nSUB_I32",
+    "POP\nADD_I32\nPUT 0",
+    "PUSH_ZERO\nLOAD_LOCAL 0\nADD_I32",
+    "PUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP",
+    "PUSH_ZERO\nPUSH_I8 4\nCALL_REL f\nPOP\nADD_I32",
+    "CALL f",
+    "CALL t",
+    "CALL 100000",
+    "LEAVE_FRAME\nRETURN",
+    "LEAVE_FRAME\nJUMP_INDIRECT",
+    "POP\nLEAVE_FRAME\nRETURN",
+    "PUSH_I8 1\nLEAVE_FRAME\nRETURN",
+};
+
+std::vector<std::uint8_t> assemble(const std::string& source) {
+    return velmarin::test::VmAssembler().add(source).finish();
+}
+
+TEST(VmFusedInstructionsTest, SequencesEndAsTheirInstructionsOneByOne) {
+    for (const char* stack : kStacks) {
+        // The labels the stacks name lie past them.
+        const std::size_t stackBytes = assemble(std::string(stack) + "\nt:\nf:").size();
+        for (const char* sequence : kSequences) {
+            const std::string source = std::string(stack) + "\n" + sequence + "\n" + kTail;
+            const std::vector<std::uint8_t> code = assemble(source);
+            for (std::size_t size = stackBytes; size <= code.size(); ++size) {
+                const std::vector<std::uint8_t> cut(code.begin(), code.begin() + static_cast<std::ptrdiff_t>(size));
+                ASSERT_EQ(runFused(cut), runStepwise(cut)) << source << "\n(cut to " << size << " bytes)";
+            }
+        }
+    }
+}
+
+// A jump into the middle of a sequence runs it from there.
+TEST(VmFusedInstructionsTest, AJumpIntoASequenceRunsFromThere) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"PUSH_I8 3\nPUSH_I8 4\nJUMP_REL mid\nPICK 1\nmid: PICK 1\nADD_I32\nPUT 0\nHALT", "7"},
+        {"PUSH_I8 3\nPUSH_I8 4\nJUMP_REL mid\nPICK 1\nPICK 1\nmid: ADD_I32\nDUP\nJUMP_IF_REL end\nend: HALT", "7"},
+        {"PUSH_I8 3\nPUSH_I8 4\nJUMP_REL mid\nADD_I32\nmid: PUT 0\nHALT", "4"},
+        {"PUSH_I8 2\nJUMP_REL mid\nPUSH_I8 1\nmid: SUB_I32\nDUP\nJUMP_IF_REL end\nend: HALT",
+         "error: Short stack size."},
+        {"PUSH_I8 2\nPUSH_I8 0\nJUMP_REL mid\nDUP\nmid: JUMP_IF_REL end\nPUSH_I8 9\nend: HALT", "2 9"},
+        // A loop whose back jump lands on the second operand of its sum.
+        {R"(
+            PUSH_I8 0
+            PUSH_I8 5
+            PICK 1
+        again:
+            PICK 1
+            ADD_I32
+            PUT 1
+            PUSH_I8 1
+            SUB_I32
+            DUP
+            JUMP_IF_REL next
+            HALT
+        next:
+            PICK 1
+            JUMP_REL again
+        )",
+         "15 0"},
+    };
+    for (const auto& [source, expected] : cases) {
+        const std::vector<std::uint8_t> code = assemble(source);
+        const Outcome outcome = runFused(code);
+        EXPECT_EQ(outcome.result, expected) << source;
+        EXPECT_EQ(outcome, runStepwise(code)) << source;
+    }
+}
+
+// Sequences that push two slots onto a stack that can take only one more fail
+// where their second push fails.
+TEST(VmFusedInstructionsTest, AFullStackFailsAtTheSamePush) {
+    for (const std::uint32_t depth : {ystvm::kMaxStackSlots - 2, ystvm::kMaxStackSlots - 1}) {
+        for (const char* sequence : {"PICK 0\nPICK 0\nADD_I32", "PUSH_I8 1\nPUSH_I8 2\nADD_I32", "DUP\nJUMP_IF_REL t",
+                                     "PUSH_ZERO\nCALL f"}) {
+            // The loop's test needs two slots above the count: the last two are pushed after it.
+            const std::string source = "fill: PUSH_ZERO\nPUSH_DEPTH\nPUSH_I32 " + std::to_string(depth - 2) +
+                                       "\nLT_I32\nJUMP_IF_REL fill\nPUSH_ZERO\nPUSH_ZERO\n" + sequence + "\n" + kTail;
+            const std::vector<std::uint8_t> code = assemble(source);
+            EXPECT_EQ(runFused(code), runStepwise(code)) << depth << "\n" << sequence;
+        }
+    }
+}
+
+}  // namespace
