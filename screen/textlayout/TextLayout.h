@@ -35,8 +35,11 @@ class TextLayout {
 public:
     // The defaults below and one empty logical line.
     TextLayout();
+    // A copy would share its lines with the original.
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
+    TextLayout(TextLayout&&) = default;
+    TextLayout& operator=(TextLayout&&) = default;
 
     // The settings of logical lines appended afterwards.
     void setLineMode(const LineMode& mode);

@@ -41,8 +41,6 @@ bool LayoutedLogicalLine::extend() {
     // of the base items before them, back to the start of its stretch.
     int from = old;
     while (from > 0 && items_[from - 1].item->ruby) --from;
-    // A line built anew would start without adjustments.
-    for (Junction& j : junctions_) j.extra = 0;
     takeItems(from);
     changedFrom = std::min(changedFrom, from);
     recomputeFrom(from);
@@ -90,6 +88,7 @@ void LayoutedLogicalLine::unmarkBreak(int j) {
 void LayoutedLogicalLine::dropBreaksFrom(int k) {
     for (std::size_t b = k; b < breaks.size(); ++b) setBreakFlag(breaks[b], false);
     breaks.resize(k);
+    horizons.resize(std::min(horizons.size(), breaks.size()));
     firstMark_ = breaks.empty() ? INT_MAX : breaks.front();
 }
 

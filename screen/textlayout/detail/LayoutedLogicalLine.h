@@ -72,6 +72,9 @@ public:
     ArrangeKey arrangeKey;
     // The first item added or reclassified since the last arrangement.
     std::int32_t changedFrom = 0;
+    // Per visual line, the last item its break search looked at: a line
+    // whose search stopped short of the items added since keeps its break.
+    std::vector<std::int32_t> horizons;
     // Visual lines from the start whose placement still holds.
     std::int32_t placedLines = 0;
     PlaceKey placeKey;

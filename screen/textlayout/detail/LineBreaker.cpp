@@ -133,8 +133,9 @@ float badnessOf(LayoutedLogicalLine& line, int s, int r, std::int32_t a) {
     return 10.0f * c * c;
 }
 
-// The junction that ends the visual line starting at s, in available width a.
-int findBreak(LayoutedLogicalLine& line, int s, std::int32_t a) {
+// The junction that ends the visual line starting at s, in available width a;
+// horizon: the last item the search depended on.
+int findBreak(LayoutedLogicalLine& line, int s, std::int32_t a, int& horizon) {
     const int tail = line.tail();
     line.recomputeFrom(s);
     int r = s + 1;
@@ -143,6 +144,8 @@ int findBreak(LayoutedLogicalLine& line, int s, std::int32_t a) {
         if (j.isBreak) break;
         if (j.breakAllowed && j.prevNaturalEnd >= a && !isBlankClass(line.itemRaw(r - 1).breakClass)) break;
     }
+    // Junction r depends on the item after it, and the tail on where the line ends.
+    horizon = r;
 
     int best = -1;
     float bestBadness = kWorst;
@@ -170,15 +173,17 @@ int findBreak(LayoutedLogicalLine& line, int s, std::int32_t a) {
     line.recomputeFrom(s);
     best = s + 1;
     while (best != tail && line.item(best).minimumEnd <= a) ++best;
+    horizon = std::max(horizon, best);
     return best;
 }
 
-// The last visual line whose first item comes before item `changed`, or -1.
+// The first visual line whose break depends on item `changed` or a later one.
 int firstStaleLine(const LayoutedLogicalLine& line, int changed) {
-    for (int k = static_cast<int>(line.breaks.size()) - 1; k >= 0; --k) {
-        if (line.visualLineStart(k) < changed) return k;
+    const int count = static_cast<int>(line.horizons.size());
+    for (int k = 0; k < count; ++k) {
+        if (line.horizons[k] >= changed) return k;
     }
-    return -1;
+    return count;
 }
 
 }  // namespace
@@ -197,7 +202,8 @@ void arrangeLine(LayoutedLogicalLine& line, std::int32_t w, std::int32_t carry) 
     int from = 0;
     if (line.arranged && line.arrangeKey == key) {
         if (line.changedFrom >= line.itemCount) return;
-        from = std::max(0, firstStaleLine(line, line.changedFrom));
+        from = std::min(firstStaleLine(line, line.changedFrom), static_cast<int>(line.breaks.size()) - 1);
+        from = std::max(from, 0);
     }
     if (from == 0) {
         line.junctionRaw(line.head()).lineStartOffset = carry;
@@ -214,10 +220,12 @@ void arrangeLine(LayoutedLogicalLine& line, std::int32_t w, std::int32_t carry) 
     int s = line.visualLineStart(from);
     for (;;) {
         const std::int32_t a = line.availableWidth(line.startIndent(line.breaks.empty() ? 0 : 1));
-        const int best = findBreak(line, s, a);
+        int horizon = s;
+        const int best = findBreak(line, s, a, horizon);
         line.markBreak(best);
         line.recomputeFrom(s);
         line.breaks.push_back(best);
+        line.horizons.push_back(horizon);
         if (best == line.tail()) break;
         s = best;
     }
@@ -253,9 +261,6 @@ void justifyVisualLine(LayoutedLogicalLine& line, int k) {
         case 4:
             distribute(line, p, q, e, 1, stretchWeights);
             break;
-        case 1:
-            setExtra(line, p, q, 0);
-            break;
         case 2:
             setExtra(line, p, q, 0);
             line.junctionRaw(p).extra = e;
@@ -265,6 +270,9 @@ void justifyVisualLine(LayoutedLogicalLine& line, int k) {
             line.junctionRaw(p).extra = e / 2;
             break;
         default:
+            // Start alignment, and the line as broken for values without a
+            // meaning: no adjustment left over from an earlier alignment.
+            setExtra(line, p, q, 0);
             break;
         }
     } else {
