@@ -19,7 +19,7 @@ namespace {
 
 using test::runPasses;
 
-struct ItemSpec {
+struct ItemRecipe {
     std::int32_t code;
     std::int32_t em;
     std::int32_t advance;
@@ -28,7 +28,7 @@ struct ItemSpec {
     int reading;
 };
 
-struct ReadingSpec {
+struct ReadingRecipe {
     int chars;
     int group;
     std::int32_t totalAdvance;
@@ -36,13 +36,13 @@ struct ReadingSpec {
 
 struct Step {
     enum Kind { kItem, kParagraph, kSettings } kind = kItem;
-    ItemSpec item{};
+    ItemRecipe item{};
     LineMode mode{};
     std::vector<std::int32_t> tabs;
     AutoIndent autoIndent{};
 };
 
-Step itemStep(const ItemSpec& item) {
+Step itemStep(const ItemRecipe& item) {
     Step step;
     step.kind = Step::kItem;
     step.item = item;
@@ -50,7 +50,7 @@ Step itemStep(const ItemSpec& item) {
 }
 
 struct Script {
-    std::vector<ReadingSpec> readings;
+    std::vector<ReadingRecipe> readings;
     int groups = 0;
     std::vector<Step> steps;
     std::int32_t width = 0;
@@ -116,16 +116,16 @@ struct Text {
     explicit Text(const Script& script) {
         std::vector<std::shared_ptr<Ruby>> groups;
         for (int g = 0; g < script.groups; ++g) groups.push_back(std::make_shared<Ruby>());
-        for (const ReadingSpec& spec : script.readings) {
+        for (const ReadingRecipe& recipe : script.readings) {
             auto reading = std::make_shared<RubyText>();
-            for (int c = 0; c < spec.chars; ++c) {
+            for (int c = 0; c < recipe.chars; ++c) {
                 auto ch = test::glyph(0x304B, 10);
                 ch->advance = 8 + c % 3;
                 reading->chars.push_back(ch);
                 rubyChars.push_back(ch);
             }
-            reading->totalAdvance = spec.totalAdvance;
-            if (spec.group >= 0) reading->group = groups[spec.group];
+            reading->totalAdvance = recipe.totalAdvance;
+            if (recipe.group >= 0) reading->group = groups[recipe.group];
             readings.push_back(reading);
         }
     }
