@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,7 +102,16 @@ struct Pango {
     PangoLayout* layout;
 };
 
-using Clock = std::chrono::steady_clock;
+// The machine is shared: the time this thread ran, not the time that passed.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec));
+    }
+};
 
 // A layout of 2,000 items holds some 240 KB of arrays. Freed at the top of
 // the heap, that is handed back to the system after every iteration and
