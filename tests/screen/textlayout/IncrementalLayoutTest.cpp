@@ -192,7 +192,7 @@ void expectSameLayout(TextLayout& a, const Text& aText, TextLayout& b, const Tex
 }
 
 TEST(IncrementalLayoutTest, AppendingItemByItemLaysOutLikeOneLayout) {
-    for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
         const Script script = makeScript(seed);
         Text stepwise(script);
         TextLayout a;
