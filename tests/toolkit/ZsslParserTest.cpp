@@ -73,6 +73,8 @@ TEST(ZsslParserTest, ErrorsWithTheirLineAndColumn) {
         {"P { v: 10PX; }", "syntax error.", 1, 10},                        // 10 is read, then PX
         {"P { v: #fffffffff; }", "Cannot convert 'fffffffff' to hexadecimal number.", 1, 9},
         {"P { v: #ffgg; }", "Cannot convert 'ffgg' to hexadecimal number.", 1, 9},
+        {"P { v: #-fffffffff; }", "Cannot convert '-fffffffff' to hexadecimal number.", 1, 9},
+        {"P { v: #-_a; }", "Cannot convert '-_a' to hexadecimal number.", 1, 9},
         {"P { v: 12345678901; }", "syntax error.", 1, 8},                  // eleven digits
         {"P { v: \"abc\ndef\"; }", "syntax error.", 1, 8},                 // a line feed in a string
         {"P { v: \"abc", "syntax error.", 1, 8},                           // an open string
@@ -130,6 +132,8 @@ TEST(ZsslParserTest, ValuesAndUnits) {
         {"#ff0000ff", "n -16776961"},
         {"#80ff0000", "n -2130771968"},
         {"#FFFFFFFF", "n -1"},
+        {"#-ff", "n -255"},  // a name with a leading "-" is negated
+        {"#-ffffffff", "n 1"},
         {"4294967295", "n -1"},
         {"9999999999", "n 1410065407"},  // ten digits wrap
         {"@auto", "auto"},

@@ -248,14 +248,19 @@ StyleValue SheetParser::scalar() {
             n = t.value;
             break;
         default: {
-            // "#" and a name: a colour whose first digit is a letter. Like the
-            // C run time's unsigned long on the original platform, it holds 32 bits.
+            // "#" and a name: a colour whose first digit is a letter. The
+            // number holds 32 bits; a name that begins with "-" ("#-ff")
+            // gives the negated number, wrapped.
             if (token_.kind != Token::kIdentifier) fail(kSyntaxError, token_);
             const std::string& digits = token_.text;
+            const bool negative = !digits.empty() && digits.front() == '-';
+            const char* first = digits.data() + (negative ? 1 : 0);
+            const char* last = digits.data() + digits.size();
             std::uint32_t number = 0;
-            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number, 16);
-            if (error != std::errc() || end != digits.data() + digits.size())
+            const auto [end, error] = std::from_chars(first, last, number, 16);
+            if (error != std::errc() || end != last)
                 fail("Cannot convert '" + digits + "' to hexadecimal number.", token_);
+            if (negative) number = 0u - number;
             n = static_cast<std::int32_t>(number);
             advance();
             break;
