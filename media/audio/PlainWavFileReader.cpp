@@ -1,0 +1,74 @@
+#include "media/audio/PlainWavFileReader.h"
+
+#include <algorithm>
+
+#include "media/audio/RiffWaveFile.h"
+#include "platform/io/IOException.h"
+
+namespace lumo::audio {
+
+bool PlainWavFileReader::open(const std::u16string& path) {
+    if (isOpen()) return false;
+    auto stream = std::make_unique<io::FileInputStream>(path);
+    if (!stream->isOpen()) return false;
+    try {
+        const auto layout = readRiffWave(*stream);
+        if (!layout) return false;
+        const auto format = parseWaveFormat(layout->formatBlock);
+        if (!format || format->formatTag != kWaveFormatPcm) return false;
+        return openEntry(std::move(stream), *format, layout->dataOffset, layout->dataSize);
+    } catch (const io::IOException&) {
+        return false;
+    }
+}
+
+bool PlainWavFileReader::openEntry(std::unique_ptr<io::FileInputStream> stream, const WaveFormat& format,
+                                   std::uint64_t dataOffset, std::uint32_t dataSize) {
+    if (isOpen() || !stream || !stream->isOpen() || !isPlayablePcm(format)) return false;
+    try {
+        dataSize = cutToFile(dataOffset, dataSize, static_cast<std::uint64_t>(stream->size()));
+        stream->seek(static_cast<std::int64_t>(dataOffset), 0);
+    } catch (const io::IOException&) {
+        return false;
+    }
+    stream_ = std::move(stream);
+    dataOffset_ = dataOffset;
+    dataSize_ = dataSize;
+    remaining_ = dataSize;
+    format_ = format;
+    return true;
+}
+
+bool PlainWavFileReader::read(void* destination, std::size_t count, std::size_t* delivered) {
+    if (!isOpen()) return false;
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, remaining_));
+    std::size_t got = 0;
+    try {
+        got = stream_->read(destination, wanted);
+    } catch (const io::IOException&) {
+    }
+    // A short read means the file ended or failed: the sound ends there rather
+    // than promising bytes that never come.
+    remaining_ = got < wanted ? 0 : remaining_ - static_cast<std::uint32_t>(got);
+    if (delivered) *delivered = got;
+    return true;
+}
+
+bool PlainWavFileReader::seek(std::uint32_t frame) {
+    if (!isOpen()) return false;
+    const std::uint64_t offset = std::uint64_t{frame} * format_.blockAlign;
+    if (offset > dataSize_) return false;
+    try {
+        stream_->seek(static_cast<std::int64_t>(dataOffset_ + offset), 0);
+    } catch (const io::IOException&) {
+        return false;
+    }
+    remaining_ = dataSize_ - static_cast<std::uint32_t>(offset);
+    return true;
+}
+
+std::uint32_t PlainWavFileReader::tell() { return isOpen() ? (dataSize_ - remaining_) / format_.blockAlign : 0; }
+
+std::uint32_t PlainWavFileReader::length() const { return isOpen() ? dataSize_ / format_.blockAlign : 0; }
+
+}  // namespace lumo::audio
