@@ -27,6 +27,8 @@ bool PlainWavFileReader::openEntry(std::unique_ptr<io::FileInputStream> stream, 
     if (isOpen() || !stream || !stream->isOpen() || !isPlayablePcm(format)) return false;
     try {
         dataSize = cutToFile(dataOffset, dataSize, static_cast<std::uint64_t>(stream->size()));
+        // A piece of a frame at the end is no sound.
+        dataSize -= dataSize % format.blockAlign;
         stream->seek(static_cast<std::int64_t>(dataOffset), 0);
     } catch (const io::IOException&) {
         return false;

@@ -68,7 +68,8 @@ std::optional<WarEntry> readWarEntry(io::FileInputStream& stream, std::int32_t i
         const std::string magic = io::readChars(stream, 4);
         if (magic == "war ") return readFixedRecord(stream, index);
         if (magic == "war2") return readOffsetTableEntry(stream, index);
-    } catch (const io::IOFormatException&) {
+    } catch (const io::IOException&) {
+        // A short read, or a position no file can have.
     }
     return std::nullopt;
 }

@@ -31,7 +31,8 @@ struct WarEntry {
 
 // Reads entry index of the archive open in stream and leaves the stream at the
 // entry's data. nullopt for another magic, an index outside the table, a short
-// read, a "war2" entry that ends before it starts or is shorter than its header.
+// read or a failing seek, a "war2" entry that ends before it starts or is
+// shorter than its header.
 std::optional<WarEntry> readWarEntry(io::FileInputStream& stream, std::int32_t index);
 
 }  // namespace lumo::audio

@@ -41,7 +41,11 @@ inline std::vector<std::uint8_t> readAll(const std::string& path) {
     return bytes;
 }
 
+// Replaces the file. The old one is removed first: ext4 flushes a file that
+// was truncated and written again to the disk when it is closed, which costs
+// milliseconds in a loop over thousands of files.
 inline bool writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::remove(path.c_str());
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
