@@ -25,9 +25,11 @@ using Stream = std::unique_ptr<io::FileInputStream>;
 std::unique_ptr<WaveReader> openWaveData(Stream stream, const WarEntry& entry) {
     const std::uint32_t formatSize = io::readUInt32(*stream);
     const std::uint32_t dataSize = io::readUInt32(*stream);
-    if (formatSize < kMinPcmFormat) return nullptr;
+    const std::uint64_t formatAt = entry.dataOffset + 8;
+    const auto fileSize = static_cast<std::uint64_t>(stream->size());
+    if (formatSize < kMinPcmFormat || formatAt > fileSize || formatSize > fileSize - formatAt) return nullptr;
     const std::string formatBlock = io::readChars(*stream, formatSize);
-    const std::uint64_t dataOffset = entry.dataOffset + 8 + formatSize;
+    const std::uint64_t dataOffset = formatAt + formatSize;
     if (entry.type == war::kTypePcm) {
         auto reader = std::make_unique<PlainWavFileReader>();
         const auto format = parseWaveFormat(formatBlock);

@@ -1,12 +1,13 @@
-// Seeded mutations of valid sound files of every kind the readers take. A
-// damaged file either fails to open or opens as a consistent sound whose
-// reads deliver at most its length, and no file takes long.
+// Seeded mutations of valid and damaged sound files of every kind the readers
+// take: the committed inputs of the sound fuzz harnesses (made by sox, ffmpeg
+// and oggenc). A file either fails to open or opens as a consistent sound
+// whose reads deliver at most its length, and no file takes long.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <functional>
-#include <memory>
+#include <filesystem>
 #include <random>
 
 #include "media/audio/FfmpegWavFileReader.h"
@@ -15,8 +16,6 @@
 #include "media/audio/WarFileReader.h"
 #include "platform/log/Log.h"
 #include "tests/media/SoundFiles.h"
-#include "tests/support/RiffWriter.h"
-#include "tests/support/WarWriter.h"
 
 namespace velmarin::test {
 namespace {
@@ -26,39 +25,29 @@ using lumo::audio::WaveReader;
 enum class Kind { Wave, Ogg, Archive };
 
 struct Seed {
-    const char* name;
+    std::string name;
     Kind kind;
     Bytes bytes;
 };
 
-Bytes waveDataOf(const Bytes& file) { return WarWriter::waveData(chunkBody(file, "fmt "), chunkBody(file, "data")); }
-
-std::vector<Seed> makeSeeds() {
+// Every input of the three harnesses, without the first byte, which only
+// steers the harness.
+std::vector<Seed> loadSeeds() {
     std::vector<Seed> seeds;
-    const auto sox = [&](const char* name, int rate, int channels, const char* length, const char* encoding) {
-        seeds.push_back({name, Kind::Wave, readAll(makeSweep(std::string("seed-") + name + ".wav", rate, channels, length, encoding))});
-    };
-    sox("pcm", 8000, 2, "0.02", "-b 16");
-    sox("pcm8", 8000, 1, "0.02", "-b 8 -e unsigned");
-    sox("ms-adpcm", 8000, 1, "0.1", "-e ms-adpcm");
-    sox("ima-adpcm", 8000, 2, "0.05", "-e ima-adpcm");
-    sox("gsm", 8000, 1, "0.1", "-e gsm-full-rate");
-    sox("alaw", 8000, 1, "0.05", "-e a-law");
-    const std::string mp3Source = makeSweep("seed-mp3-source.wav", 22050, 1, "0.12");
-    seeds.push_back({"mp3", Kind::Wave,
-                     readAll(makeSound("seed-mp3.wav", std::string(kFfmpeg) + " -i '" + mp3Source +
-                                                            "' -b:a 32k -c:a mp3 {out}"))});
-    const std::string oggSource = makeSweep("seed-ogg-source.wav", 8000, 1, "0.05");
-    seeds.push_back({"ogg", Kind::Ogg, readAll(makeSound("seed.ogg", std::string(kOggenc) + " -q 0 -o {out} '" + oggSource + "'"))});
-
-    WarWriter writer;
-    writer.add({.type = 0, .data = waveDataOf(seeds[0].bytes), .hasLoop = true, .loopStart = 10, .loopEnd = 90, .loopCount = 2});
-    writer.add({.type = 1, .data = waveDataOf(seeds[2].bytes)});
-    writer.add({.type = 2, .data = seeds[7].bytes, .streaming = true});
-    writer.add(WarWriter::fileReference("seed-pcm.wav"));
-    seeds.push_back({"war", Kind::Archive, writer.buildWar()});
-    seeds.push_back({"war2", Kind::Archive, writer.buildWar2()});
-    for (const Seed& s : seeds) EXPECT_FALSE(s.bytes.empty()) << s.name;
+    const std::pair<const char*, Kind> folders[] = {{"wave", Kind::Wave}, {"ogg", Kind::Ogg}, {"war", Kind::Archive}};
+    for (const auto& [folder, kind] : folders) {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(VELMARIN_FUZZ_CORPUS) + "/" + folder)) {
+            files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const auto& file : files) {
+            Bytes bytes = readAll(file.string());
+            if (bytes.empty()) continue;
+            bytes.erase(bytes.begin());
+            seeds.push_back({std::string(folder) + "/" + file.filename().string(), kind, std::move(bytes)});
+        }
+    }
     return seeds;
 }
 
@@ -130,10 +119,16 @@ void exercise(WaveReader& reader, std::uint64_t fileSize, bool plain, std::mt199
 }
 
 TEST(ReaderMutation, TenThousandDamagedFilesOpenFalseOrReadOnlyWhatTheyHold) {
-    const std::vector<Seed> seeds = makeSeeds();
-    // The type-5 entry of the archives names a file beside them.
-    const std::string folder = soundFolder();
-    const std::string path = folder + "/mutated.bin";
+    const std::vector<Seed> seeds = loadSeeds();
+    ASSERT_GE(seeds.size(), 20u);
+    TempDir dir;
+    const std::string path = dir.file("mutated.bin");
+    // The archives' file references name this one beside them.
+    for (const Seed& seed : seeds) {
+        if (seed.name == "ogg/small") {
+            ASSERT_TRUE(writeAll(dir.file("small.ogg"), seed.bytes));
+        }
+    }
     // Undecodable Ogg files are logged as warnings; thousands of them would only fill the output.
     lumo::log::setOutputLevel(u"DebugString", lumo::log::kLevelError);
 
@@ -144,7 +139,7 @@ TEST(ReaderMutation, TenThousandDamagedFilesOpenFalseOrReadOnlyWhatTheyHold) {
         const Seed& seed = seeds[static_cast<std::size_t>(i) % seeds.size()];
         const Bytes bytes = mutate(seed.bytes, rng);
         ASSERT_TRUE(writeAll(path, bytes));
-        SCOPED_TRACE(std::string(seed.name) + " mutation " + std::to_string(i));
+        SCOPED_TRACE(seed.name + " mutation " + std::to_string(i));
 
         const auto begin = std::chrono::steady_clock::now();
         switch (seed.kind) {
