@@ -9,6 +9,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <mutex>
 
@@ -194,6 +195,7 @@ bool FfmpegWavFileReader::countFrames(std::uint64_t& frames) {
     AVCodecContext* scratch = avcodec_alloc_context3(nullptr);
     bool ok = parser && scratch;
     frames = 0;
+    frameStarts_.clear();
     try {
         if (ok) stream_->seek(static_cast<std::int64_t>(dataOffset_), 0);
         std::uint32_t left = dataSize_;
@@ -213,7 +215,11 @@ bool FfmpegWavFileReader::countFrames(std::uint64_t& frames) {
                     break;
                 }
                 used = n == 0 && size == 0 ? got : used + static_cast<std::size_t>(n);
-                if (size > 0 && parser->duration > 0) frames += static_cast<std::uint64_t>(parser->duration);
+                if (size > 0 && parser->duration > 0 && parser->frame_offset >= 0 && parser->frame_offset < dataSize_) {
+                    frameStarts_.push_back({static_cast<std::uint32_t>(parser->frame_offset),
+                                            static_cast<std::uint32_t>(std::min<std::uint64_t>(frames, std::numeric_limits<std::uint32_t>::max()))});
+                    frames += static_cast<std::uint64_t>(parser->duration);
+                }
             } while (used < got);
             if (got == 0) break;
         }
@@ -227,6 +233,7 @@ bool FfmpegWavFileReader::countFrames(std::uint64_t& frames) {
 
 void FfmpegWavFileReader::close() {
     decoder_.reset();
+    frameStarts_.clear();
     stream_.reset();
     end_ = false;
     finished_ = false;
@@ -262,8 +269,12 @@ bool FfmpegWavFileReader::seek(std::uint32_t frame) {
     if (framesPerBlock_ > 0) {
         offset = std::uint64_t{frame / framesPerBlock_} * sourceBlockAlign_;
     } else {
-        offset = length_ == 0 ? 0 : std::uint64_t{frame} * dataSize_ / length_;
-        offset -= offset % sourceBlockAlign_;
+        // A parser started inside a frame may take bytes of sound for a frame
+        // header and lose the rest of the stream, so decoding starts again at
+        // the frame that holds the one asked for, as found when counting.
+        const auto holder = std::upper_bound(frameStarts_.begin(), frameStarts_.end(), frame,
+                                             [](std::uint32_t f, const FrameStart& s) { return f < s.firstFrame; });
+        offset = holder == frameStarts_.begin() ? 0 : std::prev(holder)->offset;
     }
     offset = std::min<std::uint64_t>(offset, dataSize_);
     if (!decoder_->restartParser()) {

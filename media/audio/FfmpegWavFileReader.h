@@ -6,11 +6,11 @@
 //
 // The data chunk is fed to the decoder in whole blocks of the format. The
 // length counts the frames the data decodes to: from the blocks for codecs
-// whose blocks hold a fixed number of frames, by walking the frame headers
-// otherwise (the format block's bytes per second are often wrong in files
-// written by common tools). Seeking starts decoding at the block that holds
-// the frame, or at the byte estimate for streams without fixed blocks, and
-// counts positions from the frame asked for; reads stop at the length.
+// whose blocks hold a fixed number of frames, by walking the frame headers of
+// MPEG audio (the format block's bytes per second are often wrong in files
+// written by common tools). Seeking starts decoding at the block or MPEG frame
+// that holds the frame asked for and counts positions from that frame; reads
+// stop at the length.
 
 #include <cstdint>
 #include <memory>
@@ -47,6 +47,10 @@ public:
 
 private:
     struct Decoder;
+    struct FrameStart {
+        std::uint32_t offset;      // from the start of the data
+        std::uint32_t firstFrame;  // the first sound frame it decodes to
+    };
 
     std::size_t readChunk();
     bool decodeMore();
@@ -63,6 +67,7 @@ private:
     std::uint32_t remaining_ = 0;       // compressed bytes not yet read
     std::uint16_t sourceBlockAlign_ = 0;
     std::uint32_t framesPerBlock_ = 0;  // 0 when blocks hold no fixed count
+    std::vector<FrameStart> frameStarts_;  // of MPEG audio, whose frames vary in size
     std::uint32_t length_ = 0;
     std::uint64_t position_ = 0;        // decoded bytes, counted from frame 0
     bool end_ = false;

@@ -115,12 +115,14 @@ void checkCodec(const CodecCase& c, const Bytes& expected) {
     EXPECT_EQ(reader.tell(), reader.length());
     EXPECT_FALSE(reader.seek(reader.length() + 1));
 
-    // A seek to the middle delivers at most the rest of the sound.
+    // A seek to the middle delivers the rest of the sound, short of at most
+    // the MPEG frame whose bits came in frames before it.
     const std::uint32_t half = reader.length() / 2;
     ASSERT_TRUE(reader.seek(half));
     const Bytes rest = readToEnd(reader);
-    EXPECT_GT(rest.size(), 0u);
-    EXPECT_LE(rest.size(), expected.size() - std::size_t{half} * format.blockAlign);
+    const std::size_t left = expected.size() - std::size_t{half} * format.blockAlign;
+    EXPECT_LE(rest.size(), left);
+    EXPECT_GE(rest.size() + std::size_t{1152} * format.blockAlign, left);
 }
 
 TEST(FfmpegWavFileReader, DecodesAsFfmpegDoesWithTheExactLength) {

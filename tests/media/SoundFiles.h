@@ -18,7 +18,8 @@
 
 namespace velmarin::test {
 
-inline constexpr const char* kSox = "/usr/bin/sox";
+// -R: the same dither noise in every run, so a file is the same each time.
+inline constexpr const char* kSox = "/usr/bin/sox -R";
 inline constexpr const char* kFfmpeg = "/usr/bin/ffmpeg -hide_banner -loglevel error -nostdin -y";
 inline constexpr const char* kOggenc = "/usr/bin/oggenc --quiet";
 inline constexpr const char* kOggdec = "/usr/bin/oggdec --quiet";
