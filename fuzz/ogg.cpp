@@ -15,7 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (whole.open(path)) velmarin::fuzz::drain(whole, data[0]);
     lumo::audio::OggFileReader range;
     auto stream = std::make_unique<lumo::io::FileInputStream>(path);
-    if (range.openRange(std::move(stream), 1, static_cast<std::int64_t>(size) - 2)) velmarin::fuzz::drain(range, data[0]);
+    if (range.openRange(std::move(stream), 1, static_cast<std::int64_t>(size) - 2)) {
+        velmarin::fuzz::drain(range, data[0]);
+    }
     velmarin::fuzz::removeInput(path);
     return 0;
 }

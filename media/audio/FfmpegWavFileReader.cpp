@@ -31,10 +31,10 @@ struct CodecByTag {
 };
 
 constexpr CodecByTag kCodecs[] = {
-    {0x0002, 0, AV_CODEC_ID_ADPCM_MS, true},       {0x0003, 32, AV_CODEC_ID_PCM_F32LE, true},
-    {0x0003, 64, AV_CODEC_ID_PCM_F64LE, true},     {0x0006, 0, AV_CODEC_ID_PCM_ALAW, true},
-    {0x0007, 0, AV_CODEC_ID_PCM_MULAW, true},      {0x0011, 0, AV_CODEC_ID_ADPCM_IMA_WAV, true},
-    {0x0031, 0, AV_CODEC_ID_GSM_MS, true},         {0x0055, 0, AV_CODEC_ID_MP3, false},
+    {0x0002, 0, AV_CODEC_ID_ADPCM_MS, true},   {0x0003, 32, AV_CODEC_ID_PCM_F32LE, true},
+    {0x0003, 64, AV_CODEC_ID_PCM_F64LE, true}, {0x0006, 0, AV_CODEC_ID_PCM_ALAW, true},
+    {0x0007, 0, AV_CODEC_ID_PCM_MULAW, true},  {0x0011, 0, AV_CODEC_ID_ADPCM_IMA_WAV, true},
+    {0x0031, 0, AV_CODEC_ID_GSM_MS, true},     {0x0055, 0, AV_CODEC_ID_MP3, false},
 };
 
 const CodecByTag* codecFor(const WaveFormat& format) {
@@ -96,15 +96,9 @@ FfmpegWavFileReader::~FfmpegWavFileReader() = default;
 
 bool FfmpegWavFileReader::open(const std::u16string& path) {
     if (isOpen()) return false;
-    auto stream = std::make_unique<io::FileInputStream>(path);
-    if (!stream->isOpen()) return false;
-    try {
-        const auto layout = readRiffWave(*stream);
-        if (!layout) return false;
-        return openEntry(std::move(stream), layout->formatBlock, layout->dataOffset, layout->dataSize);
-    } catch (const io::IOException&) {
-        return false;
-    }
+    auto wave = openRiffWave(path);
+    return wave &&
+           openEntry(std::move(wave->stream), wave->layout.formatBlock, wave->layout.dataOffset, wave->layout.dataSize);
 }
 
 bool FfmpegWavFileReader::openEntry(std::unique_ptr<io::FileInputStream> stream, const std::string& formatBlock,
@@ -172,7 +166,8 @@ bool FfmpegWavFileReader::openEntry(std::unique_ptr<io::FileInputStream> stream,
         framesPerBlock_ = static_cast<std::uint32_t>(perBlock);
         frames = std::uint64_t{dataSize_ / sourceBlockAlign_} * framesPerBlock_;
         if (const std::uint32_t tailBytes = dataSize_ % sourceBlockAlign_) {
-            frames += static_cast<std::uint32_t>(std::max(0, av_get_audio_frame_duration(context, static_cast<int>(tailBytes))));
+            frames += static_cast<std::uint32_t>(
+                std::max(0, av_get_audio_frame_duration(context, static_cast<int>(tailBytes))));
         }
     } else {
         framesPerBlock_ = 0;
@@ -217,7 +212,8 @@ bool FfmpegWavFileReader::countFrames(std::uint64_t& frames) {
                 used = n == 0 && size == 0 ? got : used + static_cast<std::size_t>(n);
                 if (size > 0 && parser->duration > 0 && parser->frame_offset >= 0 && parser->frame_offset < dataSize_) {
                     frameStarts_.push_back({static_cast<std::uint32_t>(parser->frame_offset),
-                                            static_cast<std::uint32_t>(std::min<std::uint64_t>(frames, std::numeric_limits<std::uint32_t>::max()))});
+                                            static_cast<std::uint32_t>(std::min<std::uint64_t>(
+                                                frames, std::numeric_limits<std::uint32_t>::max()))});
                     frames += static_cast<std::uint64_t>(parser->duration);
                 }
             } while (used < got);
@@ -355,8 +351,9 @@ bool FfmpegWavFileReader::feedDecoder() {
                 if (size == 0) return sendEndOfInput();
                 break;
             }
-            const int used = av_parser_parse2(decoder_->parser, decoder_->context, &data, &size, chunk_.data() + parsed_,
-                                              static_cast<int>(fill_ - parsed_), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+            const int used =
+                av_parser_parse2(decoder_->parser, decoder_->context, &data, &size, chunk_.data() + parsed_,
+                                 static_cast<int>(fill_ - parsed_), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
             if (used < 0) return sendEndOfInput();
             parsed_ = used == 0 && size == 0 ? fill_ : parsed_ + static_cast<std::size_t>(used);
         }

@@ -64,16 +64,16 @@ private:
     WaveFormat format_;
     std::uint64_t dataOffset_ = 0;
     std::uint32_t dataSize_ = 0;
-    std::uint32_t remaining_ = 0;       // compressed bytes not yet read
+    std::uint32_t remaining_ = 0;  // compressed bytes not yet read
     std::uint16_t sourceBlockAlign_ = 0;
-    std::uint32_t framesPerBlock_ = 0;  // 0 when blocks hold no fixed count
+    std::uint32_t framesPerBlock_ = 0;     // 0 when blocks hold no fixed count
     std::vector<FrameStart> frameStarts_;  // of MPEG audio, whose frames vary in size
     std::uint32_t length_ = 0;
-    std::uint64_t position_ = 0;        // decoded bytes, counted from frame 0
+    std::uint64_t position_ = 0;  // decoded bytes, counted from frame 0
     bool end_ = false;
-    bool finished_ = false;             // the decoder has nothing more to give
+    bool finished_ = false;  // the decoder has nothing more to give
 
-    std::vector<std::uint8_t> chunk_;   // whole blocks of the data, plus FFmpeg's padding
+    std::vector<std::uint8_t> chunk_;  // whole blocks of the data, plus FFmpeg's padding
     std::size_t chunkSize_ = 0;
     std::size_t fill_ = 0;
     std::size_t parsed_ = 0;

@@ -15,9 +15,7 @@
 namespace lumo::audio {
 namespace {
 
-void logWarning(const char* message) {
-    log::write(log::kLevelWarning, u"%s", i18n::translate(message));
-}
+void logWarning(const char* message) { log::write(log::kLevelWarning, u"%s", i18n::translate(message)); }
 
 OggFileRange& rangeOf(void* source) { return *static_cast<OggFileRange*>(source); }
 
@@ -126,7 +124,8 @@ bool OggFileReader::read(void* destination, std::size_t count, std::size_t* deli
     if (!isOpen()) return false;
     const std::uint64_t position = bytePosition();
     const std::uint64_t total = std::uint64_t{length_} * format_.blockAlign;
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, total - std::min(position, total)));
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, total - std::min(position, total)));
     auto* out = static_cast<std::uint8_t*>(destination);
     std::size_t done = 0;
     while (done < wanted) {

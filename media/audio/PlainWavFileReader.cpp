@@ -9,17 +9,11 @@ namespace lumo::audio {
 
 bool PlainWavFileReader::open(const std::u16string& path) {
     if (isOpen()) return false;
-    auto stream = std::make_unique<io::FileInputStream>(path);
-    if (!stream->isOpen()) return false;
-    try {
-        const auto layout = readRiffWave(*stream);
-        if (!layout) return false;
-        const auto format = parseWaveFormat(layout->formatBlock);
-        if (!format || format->formatTag != kWaveFormatPcm) return false;
-        return openEntry(std::move(stream), *format, layout->dataOffset, layout->dataSize);
-    } catch (const io::IOException&) {
-        return false;
-    }
+    auto wave = openRiffWave(path);
+    if (!wave) return false;
+    const auto format = parseWaveFormat(wave->layout.formatBlock);
+    if (!format || format->formatTag != kWaveFormatPcm) return false;
+    return openEntry(std::move(wave->stream), *format, wave->layout.dataOffset, wave->layout.dataSize);
 }
 
 bool PlainWavFileReader::openEntry(std::unique_ptr<io::FileInputStream> stream, const WaveFormat& format,

@@ -66,6 +66,16 @@ std::optional<RiffWaveLayout> readRiffWave(io::FileInputStream& stream) {
     return std::nullopt;
 }
 
+std::optional<OpenedRiffWave> openRiffWave(const std::u16string& path) {
+    auto stream = std::make_unique<io::FileInputStream>(path);
+    if (!stream->isOpen()) return std::nullopt;
+    try {
+        if (auto layout = readRiffWave(*stream)) return OpenedRiffWave{std::move(stream), std::move(*layout)};
+    } catch (const io::IOException&) {
+    }
+    return std::nullopt;
+}
+
 std::optional<WaveFormat> parseWaveFormat(std::string_view block) {
     if (block.size() < 16) return std::nullopt;
     io::MemoryInputStream in(block.data(), block.data() + 16);

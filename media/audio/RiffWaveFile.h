@@ -5,6 +5,7 @@
 // beyond the end of the file is cut to the file.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,15 @@ struct RiffWaveLayout {
 // nullopt for other ids, a short file or no "data" chunk. Throws IOException
 // only when the file itself fails.
 std::optional<RiffWaveLayout> readRiffWave(io::FileInputStream& stream);
+
+// A WAVE file opened for a reader, with its layout read.
+struct OpenedRiffWave {
+    std::unique_ptr<io::FileInputStream> stream;
+    RiffWaveLayout layout;
+};
+
+// nullopt when the file cannot be opened or read, or is no WAVE file with "data".
+std::optional<OpenedRiffWave> openRiffWave(const std::u16string& path);
 
 // The first 16 bytes of a format block; nullopt when the block is shorter.
 std::optional<WaveFormat> parseWaveFormat(std::string_view block);

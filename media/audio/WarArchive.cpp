@@ -11,7 +11,9 @@ constexpr std::uint8_t kWar2HasLoop = 0x40;
 constexpr std::uint8_t kWar2TypeMask = 0x0F;
 constexpr std::uint32_t kWarStreaming = 0x100;
 
-void seekTo(io::FileInputStream& stream, std::uint64_t position) { stream.seek(static_cast<std::int64_t>(position), 0); }
+void seekTo(io::FileInputStream& stream, std::uint64_t position) {
+    stream.seek(static_cast<std::int64_t>(position), 0);
+}
 
 std::optional<WarEntry> readFixedRecord(io::FileInputStream& stream, std::int32_t index) {
     const std::uint32_t table = io::readUInt32(stream);

@@ -186,14 +186,12 @@ TEST(FfmpegWavFileReader, DataBeyondTheFileIsCutAndAShortReadEndsTheInput) {
 
 TEST(FfmpegWavFileReader, StreamsAboveThreeSecondsAt44100Frames) {
     TempDir dir;
-    for (std::uint32_t frames : {132300u, 132301u}) {
+    expectStreamingAbove132300Frames<FfmpegWavFileReader>([&](std::uint32_t frames) {
         const std::string path = dir.file("long.wav");
-        ASSERT_TRUE(writeAll(path, riffFile({{"fmt ", formatBlock(7, 1, 44100, 8, 1)}, {"data", Bytes(frames, 0xFF)}})));
-        FfmpegWavFileReader reader;
-        ASSERT_TRUE(reader.open(wide(path)));
-        EXPECT_EQ(reader.length(), frames);
-        EXPECT_EQ(reader.preferStreaming(), frames > 132300) << frames;
-    }
+        EXPECT_TRUE(
+            writeAll(path, riffFile({{"fmt ", formatBlock(7, 1, 44100, 8, 1)}, {"data", Bytes(frames, 0xFF)}})));
+        return path;
+    });
 }
 
 // A ".wav" that is not PCM: the plain reader refuses it, the compressed one takes it.

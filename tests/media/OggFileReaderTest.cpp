@@ -19,7 +19,8 @@ using lumo::audio::OggFileReader;
 std::string oggFile(const std::string& name, int rate, int channels, const std::string& seconds) {
     static int serial = 100;
     const std::string source = makeSweep(name + ".wav", rate, channels, seconds);
-    return makeSound(name, std::string(kOggenc) + " -q 2 -s " + std::to_string(++serial) + " -o {out} '" + source + "'");
+    return makeSound(name,
+                     std::string(kOggenc) + " -q 2 -s " + std::to_string(++serial) + " -o {out} '" + source + "'");
 }
 
 TEST(OggFileReader, DecodesAsOggdecDoesAlsoAfterASeek) {
@@ -107,9 +108,10 @@ TEST(OggFileRange, StaysInsideItsRange) {
         bool ok;
         std::int64_t position;  // afterwards
     } cases[] = {
-        {0, SEEK_END, true, 50}, {1, SEEK_END, false, 50}, {-50, SEEK_END, true, 0}, {-51, SEEK_END, false, 0},
-        {50, SEEK_SET, true, 50}, {51, SEEK_SET, false, 50}, {-1, SEEK_SET, false, 50}, {-20, SEEK_CUR, true, 30},
-        {20, SEEK_CUR, true, 50}, {1, SEEK_CUR, false, 50}, {0, 3, false, 50}, {INT64_MIN, SEEK_CUR, false, 50},
+        {0, SEEK_END, true, 50},          {1, SEEK_END, false, 50},  {-50, SEEK_END, true, 0},
+        {-51, SEEK_END, false, 0},        {50, SEEK_SET, true, 50},  {51, SEEK_SET, false, 50},
+        {-1, SEEK_SET, false, 50},        {-20, SEEK_CUR, true, 30}, {20, SEEK_CUR, true, 50},
+        {1, SEEK_CUR, false, 50},         {0, 3, false, 50},         {INT64_MIN, SEEK_CUR, false, 50},
         {INT64_MAX, SEEK_SET, false, 50},
     };
     for (const SeekCase& c : cases) {
@@ -180,15 +182,11 @@ TEST(OggFileReader, RefusesWhatItCannotOpenOrDecode) {
 }
 
 TEST(OggFileReader, StreamsAboveThreeSecondsAt44100Frames) {
-    for (std::uint32_t frames : {132300u, 132301u}) {
+    expectStreamingAbove132300Frames<OggFileReader>([](std::uint32_t frames) {
         const std::string name = "frames-" + std::to_string(frames);
         const std::string source = makeSweep(name + ".wav", 22050, 1, std::to_string(frames) + "s");
-        const std::string path = makeSound(name + ".ogg", std::string(kOggenc) + " -q 0 -o {out} '" + source + "'");
-        OggFileReader reader;
-        ASSERT_TRUE(reader.open(wide(path)));
-        EXPECT_EQ(reader.length(), frames);
-        EXPECT_EQ(reader.preferStreaming(), frames > 132300) << frames;
-    }
+        return makeSound(name + ".ogg", std::string(kOggenc) + " -q 0 -o {out} '" + source + "'");
+    });
 }
 
 }  // namespace

@@ -88,19 +88,18 @@ TEST_P(PlainWavFiles, ReadExactlyTheDataChunkAndSeekByFrame) {
     EXPECT_FALSE(reader.seek(reader.length() + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sox, PlainWavFiles,
-    ::testing::Values(PcmCase{"u8-mono-22050", 22050, 1, "-b 8 -e unsigned", Container::AsWritten},
-                      PcmCase{"s16-stereo-44100", 44100, 2, "-b 16", Container::AsWritten},
-                      PcmCase{"fmt18", 22050, 1, "-b 16", Container::EighteenByteFormat},
-                      PcmCase{"list", 44100, 2, "-b 8 -e unsigned", Container::ListBeforeData}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (ch == '-') ch = '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Sox, PlainWavFiles,
+                         ::testing::Values(PcmCase{"u8-mono-22050", 22050, 1, "-b 8 -e unsigned", Container::AsWritten},
+                                           PcmCase{"s16-stereo-44100", 44100, 2, "-b 16", Container::AsWritten},
+                                           PcmCase{"fmt18", 22050, 1, "-b 16", Container::EighteenByteFormat},
+                                           PcmCase{"list", 44100, 2, "-b 8 -e unsigned", Container::ListBeforeData}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name) {
+                                 if (ch == '-') ch = '_';
+                             }
+                             return name;
+                         });
 
 TEST(PlainWavFileReader, OpensOnceAndFailsWhenClosed) {
     const std::string path = makeSweep("once.wav", 8000, 1, "0.05");
@@ -129,20 +128,29 @@ std::vector<Hostile> hostileFiles() {
     const Bytes samples(200, 0x11);
     std::vector<Hostile> cases;
     cases.push_back({"no data chunk", riffFile({{"fmt ", pcm16}, {"LIST", Bytes(10, 0)}}), false, 0});
-    cases.push_back({"format block under 16 bytes", riffFile({{"fmt ", Bytes(pcm16.begin(), pcm16.begin() + 14)}, {"data", samples}}), false, 0});
-    cases.push_back({"block alignment 0", riffFile({{"fmt ", formatBlock(1, 1, 8000, 16, 0)}, {"data", samples}}), false, 0});
-    cases.push_back({"three channels", riffFile({{"fmt ", formatBlock(1, 3, 8000, 16, 6)}, {"data", samples}}), false, 0});
+    cases.push_back({"format block under 16 bytes",
+                     riffFile({{"fmt ", Bytes(pcm16.begin(), pcm16.begin() + 14)}, {"data", samples}}), false, 0});
+    cases.push_back(
+        {"block alignment 0", riffFile({{"fmt ", formatBlock(1, 1, 8000, 16, 0)}, {"data", samples}}), false, 0});
+    cases.push_back(
+        {"three channels", riffFile({{"fmt ", formatBlock(1, 3, 8000, 16, 6)}, {"data", samples}}), false, 0});
     cases.push_back({"12 bits", riffFile({{"fmt ", formatBlock(1, 1, 8000, 12, 2)}, {"data", samples}}), false, 0});
-    cases.push_back({"alignment not one frame", riffFile({{"fmt ", formatBlock(1, 2, 8000, 16, 2)}, {"data", samples}}), false, 0});
+    cases.push_back(
+        {"alignment not one frame", riffFile({{"fmt ", formatBlock(1, 2, 8000, 16, 2)}, {"data", samples}}), false, 0});
     cases.push_back({"rate 0", riffFile({{"fmt ", formatBlock(1, 1, 0, 16, 2)}, {"data", samples}}), false, 0});
-    cases.push_back({"compressed tag", riffFile({{"fmt ", formatBlock(6, 1, 8000, 8, 1)}, {"data", samples}}), false, 0});
-    cases.push_back({"format not first", riffFile({{"LIST", Bytes(4, 0)}, {"fmt ", pcm16}, {"data", samples}}), false, 0});
-    cases.push_back({"not WAVE", [&] {
+    cases.push_back(
+        {"compressed tag", riffFile({{"fmt ", formatBlock(6, 1, 8000, 8, 1)}, {"data", samples}}), false, 0});
+    cases.push_back(
+        {"format not first", riffFile({{"LIST", Bytes(4, 0)}, {"fmt ", pcm16}, {"data", samples}}), false, 0});
+    cases.push_back({"not WAVE",
+                     [&] {
                          Bytes b = riffFile({{"fmt ", pcm16}, {"data", samples}});
                          b[8] = 'A';
                          return b;
-                     }(), false, 0});
-    cases.push_back({"truncated header", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't'}, false, 0});
+                     }(),
+                     false, 0});
+    cases.push_back(
+        {"truncated header", Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't'}, false, 0});
     {
         // The data size claims far more than the file holds: cut to the file.
         Bytes b = riffFile({{"fmt ", pcm16}, {"data", samples}});
@@ -225,15 +233,9 @@ TEST(PlainWavFileReader, AFileThatShrinksWhileOpenEndsWhereItsBytesEnd) {
 }
 
 TEST(PlainWavFileReader, StreamsAboveThreeSecondsAt44100Frames) {
-    TempDir dir;
-    for (std::uint32_t frames : {132300u, 132301u}) {
-        const std::string path = dir.file("long.wav");
-        ASSERT_TRUE(writeAll(path, riffFile({{"fmt ", formatBlock(1, 1, 22050, 8, 1)}, {"data", Bytes(frames, 128)}})));
-        PlainWavFileReader reader;
-        ASSERT_TRUE(reader.open(wide(path)));
-        EXPECT_EQ(reader.length(), frames);
-        EXPECT_EQ(reader.preferStreaming(), frames > 132300) << frames;
-    }
+    expectStreamingAbove132300Frames<PlainWavFileReader>([](std::uint32_t frames) {
+        return makeSweep("frames-" + std::to_string(frames) + ".wav", 22050, 1, std::to_string(frames) + "s", "-b 8");
+    });
 }
 
 }  // namespace

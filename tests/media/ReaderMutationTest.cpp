@@ -37,7 +37,8 @@ std::vector<Seed> loadSeeds() {
     const std::pair<const char*, Kind> folders[] = {{"wave", Kind::Wave}, {"ogg", Kind::Ogg}, {"war", Kind::Archive}};
     for (const auto& [folder, kind] : folders) {
         std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(std::string(VELMARIN_FUZZ_CORPUS) + "/" + folder)) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(VELMARIN_FUZZ_CORPUS) + "/" + folder)) {
             files.push_back(entry.path());
         }
         std::sort(files.begin(), files.end());
@@ -64,18 +65,21 @@ Bytes mutate(Bytes bytes, std::mt19937& rng) {
         case 2: {
             static const std::uint32_t kValues[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 0xFFFFFFF8, 16, 0x10000};
             const std::uint32_t v = kValues[rng() % std::size(kValues)];
-            for (std::size_t i = 0; i < 4 && at + i < bytes.size(); ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+            for (std::size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
+                bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
             break;
         }
         case 3: bytes.resize(rng() % bytes.size()); break;
         case 4: {
             const std::size_t length = std::min<std::size_t>(rng() % 64, bytes.size() - at);
-            const Bytes piece(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+            const Bytes piece(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                              bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
             bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(rng() % bytes.size()), piece.begin(), piece.end());
             break;
         }
         default:
-            for (std::size_t i = at; i < std::min(bytes.size(), at + 1 + rng() % 16); ++i) bytes[i] = static_cast<std::uint8_t>(rng());
+            for (std::size_t i = at; i < std::min(bytes.size(), at + 1 + rng() % 16); ++i)
+                bytes[i] = static_cast<std::uint8_t>(rng());
             break;
         }
     }
@@ -142,36 +146,24 @@ TEST(ReaderMutation, TenThousandDamagedFilesOpenFalseOrReadOnlyWhatTheyHold) {
         SCOPED_TRACE(seed.name + " mutation " + std::to_string(i));
 
         const auto begin = std::chrono::steady_clock::now();
-        switch (seed.kind) {
-        case Kind::Wave: {
+        // Every reader the player would try on such a file.
+        const auto attempt = [&](WaveReader& reader, bool opens, bool plain) {
+            if (!opens) return;
+            ++opened;
+            exercise(reader, bytes.size(), plain, rng);
+        };
+        const std::u16string file = wide(path);
+        if (seed.kind == Kind::Wave) {
             lumo::audio::PlainWavFileReader plain;
-            if (plain.open(wide(path))) {
-                ++opened;
-                exercise(plain, bytes.size(), true, rng);
-            }
+            attempt(plain, plain.open(file), true);
             lumo::audio::FfmpegWavFileReader compressed;
-            if (compressed.open(wide(path))) {
-                ++opened;
-                exercise(compressed, bytes.size(), false, rng);
-            }
-            break;
-        }
-        case Kind::Ogg: {
+            attempt(compressed, compressed.open(file), false);
+        } else if (seed.kind == Kind::Ogg) {
             lumo::audio::OggFileReader ogg;
-            if (ogg.open(wide(path))) {
-                ++opened;
-                exercise(ogg, bytes.size(), false, rng);
-            }
-            break;
-        }
-        case Kind::Archive: {
+            attempt(ogg, ogg.open(file), false);
+        } else {
             lumo::audio::WarFileReader war;
-            if (war.open(wide(path), static_cast<std::int32_t>(rng() % 5) - 1)) {
-                ++opened;
-                exercise(war, bytes.size(), false, rng);
-            }
-            break;
-        }
+            attempt(war, war.open(file, static_cast<std::int32_t>(rng() % 5) - 1), false);
         }
         slowest = std::max(slowest, std::chrono::steady_clock::now() - begin);
         if (HasFatalFailure()) break;

@@ -89,6 +89,18 @@ inline Bytes readToEnd(lumo::audio::WaveReader& reader, std::size_t piece = 4096
     return out;
 }
 
+// Sounds of 132,300 frames (three seconds at 44,100 Hz) play from a static
+// buffer, one frame more streams. makeFile gives a file of that many frames.
+template <class Reader, class MakeFile>
+void expectStreamingAbove132300Frames(const MakeFile& makeFile) {
+    for (std::uint32_t frames : {132300u, 132301u}) {
+        Reader reader;
+        ASSERT_TRUE(reader.open(wide(makeFile(frames)))) << frames;
+        EXPECT_EQ(reader.length(), frames);
+        EXPECT_EQ(reader.preferStreaming(), frames > 132300) << frames;
+    }
+}
+
 inline Bytes slice(const Bytes& bytes, std::size_t from) {
     return from >= bytes.size() ? Bytes{} : Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end());
 }

@@ -105,7 +105,13 @@ TEST_P(WarLayouts, EveryEntryTypeReadsAsTheStandAloneFile) {
 TEST_P(WarLayouts, TheEntryCarriesLoopSettingsAndTheStreamingFlag) {
     const Bytes pcm = WarWriter::waveData(formatBlock(1, 1, 8000, 8, 1), Bytes(1000, 128));
     WarWriter writer;
-    writer.add({.type = 0, .data = pcm, .streaming = true, .hasLoop = true, .loopStart = 100, .loopEnd = 700, .loopCount = -1});
+    writer.add({.type = 0,
+                .data = pcm,
+                .streaming = true,
+                .hasLoop = true,
+                .loopStart = 100,
+                .loopEnd = 700,
+                .loopCount = -1});
     writer.add({.type = 0, .data = pcm, .hasLoop = true, .loopStart = 0, .loopEnd = 0, .loopCount = 2});
     writer.add({.type = 0, .data = pcm, .hasLoop = true, .loopStart = 500, .loopEnd = 500, .loopCount = 1});
     writer.add({.type = 0, .data = pcm});
@@ -143,17 +149,17 @@ TEST_P(WarLayouts, RefusesEntriesItCannotRead) {
     const auto add = [&](std::uint8_t type, Bytes data) { writer.add({.type = type, .data = std::move(data)}); };
     writer.add(WarWriter::fileReference("voice.WAV"));   // 0: the extension is compared with its letter case
     writer.add(WarWriter::fileReference("..\\up.wav"));  // 1
-    writer.add(WarWriter::fileReference(absolute));     // 2
-    writer.add(WarWriter::fileReference(std::string(251, 'a') + ".wav"));  // 3: name too long
-    writer.add(WarWriter::fileReference("voice.txt"));  // 4
-    writer.add(WarWriter::fileReference("missing.wav"));  // 5
-    add(3, waveDataOf(s.pcm));                            // 6: no such type
-    add(0, WarWriter::waveData({}, Bytes(100, 0)));       // 7: no format block
-    add(0, WarWriter::waveData(Bytes(12, 1), Bytes(100, 0)));  // 8: format block under 16 bytes
-    add(0, WarWriter::waveData(formatBlock(1, 4, 8000, 16, 8), Bytes(100, 0)));  // 9: four channels
+    writer.add(WarWriter::fileReference(absolute));      // 2
+    writer.add(WarWriter::fileReference(std::string(251, 'a') + ".wav"));              // 3: name too long
+    writer.add(WarWriter::fileReference("voice.txt"));                                 // 4
+    writer.add(WarWriter::fileReference("missing.wav"));                               // 5
+    add(3, waveDataOf(s.pcm));                                                         // 6: no such type
+    add(0, WarWriter::waveData({}, Bytes(100, 0)));                                    // 7: no format block
+    add(0, WarWriter::waveData(Bytes(12, 1), Bytes(100, 0)));                          // 8: format block under 16 bytes
+    add(0, WarWriter::waveData(formatBlock(1, 4, 8000, 16, 8), Bytes(100, 0)));        // 9: four channels
     add(1, WarWriter::waveData(formatBlock(0x1234, 1, 8000, 4, 256), Bytes(100, 0)));  // 10: unknown codec
-    add(2, Bytes(300, 7));                                // 11: not Ogg
-    add(1, [] {                                           // 12: a format block size far beyond the file
+    add(2, Bytes(300, 7));                                                             // 11: not Ogg
+    add(1, [] {  // 12: a format block size far beyond the file
         ByteWriter w;
         w.u32(0xFFFFFFF0u).u32(10).zeros(40);
         return w.take();

@@ -42,7 +42,8 @@ inline std::vector<std::uint8_t> chunkBody(const std::vector<std::uint8_t>& file
                                    (static_cast<std::uint32_t>(file[at + 7]) << 24);
         if (std::string(file.begin() + at, file.begin() + at + 4) == id) {
             const std::size_t end = std::min<std::size_t>(file.size(), at + 8 + size);
-            return {file.begin() + static_cast<std::ptrdiff_t>(at + 8), file.begin() + static_cast<std::ptrdiff_t>(end)};
+            return {file.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                    file.begin() + static_cast<std::ptrdiff_t>(end)};
         }
         at += 8 + size + (size & 1);
     }

@@ -35,7 +35,8 @@ inline std::vector<std::uint8_t> readAll(const std::string& path) {
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         std::array<std::uint8_t, 4096> buffer{};
         std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) bytes.insert(bytes.end(), buffer.data(), buffer.data() + n);
+        while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
+            bytes.insert(bytes.end(), buffer.data(), buffer.data() + n);
         std::fclose(f);
     }
     return bytes;
