@@ -32,6 +32,8 @@ bool PlainWavFileReader::openEntry(std::unique_ptr<io::FileInputStream> stream, 
     dataSize_ = dataSize;
     remaining_ = dataSize;
     format_ = format;
+    // Archive entries may carry another tag; the bytes are delivered as PCM all the same.
+    format_.formatTag = kWaveFormatPcm;
     return true;
 }
 

@@ -114,7 +114,8 @@ TEST_P(WarLayouts, TheEntryCarriesLoopSettingsAndTheStreamingFlag) {
                 .loopCount = -1});
     writer.add({.type = 0, .data = pcm, .hasLoop = true, .loopStart = 0, .loopEnd = 0, .loopCount = 2});
     writer.add({.type = 0, .data = pcm, .hasLoop = true, .loopStart = 500, .loopEnd = 500, .loopCount = 1});
-    writer.add({.type = 0, .data = pcm});
+    // Type 0 takes its data as PCM whatever the format tag says.
+    writer.add({.type = 0, .data = WarWriter::waveData(formatBlock(0x55, 1, 8000, 8, 1), Bytes(1000, 128))});
     TempDir dir;
     const std::string archive = dir.file("loops.war");
     ASSERT_TRUE(writeAll(archive, build(writer)));
@@ -133,6 +134,7 @@ TEST_P(WarLayouts, TheEntryCarriesLoopSettingsAndTheStreamingFlag) {
         EXPECT_EQ(reader.loopEnd(), expected[index].loopEnd);
         EXPECT_EQ(reader.loopCount(), expected[index].loopCount);
         EXPECT_EQ(reader.preferStreaming(), expected[index].streaming);
+        EXPECT_EQ(reader.getFormat(), (lumo::audio::WaveFormat{1, 1, 8000, 8000, 1, 8}));
     }
 }
 
