@@ -14,6 +14,10 @@
 #include "media/audio/WaveReader.h"
 #include "platform/text/Utf8.h"
 
+// vorbisfile loses a list of stream serial numbers when it gives up on some
+// damaged chained streams; that is the library's leak, not the reader's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+
 namespace velmarin::fuzz {
 
 inline std::u16string writeInput(const char* name, const std::uint8_t* data, std::size_t size) {
