@@ -24,7 +24,10 @@ public:
         kKindStringChoice = 4,
     };
 
+    SettingItem() = default;
     virtual ~SettingItem() = default;
+    SettingItem(const SettingItem&) = delete;
+    SettingItem& operator=(const SettingItem&) = delete;
 
     virtual const char16_t* getTitle() const = 0;
     virtual const char16_t* getId() const = 0;

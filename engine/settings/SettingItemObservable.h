@@ -18,7 +18,10 @@ public:
 
 class SettingItemObservable {
 public:
+    SettingItemObservable() = default;
     virtual ~SettingItemObservable() = default;
+    SettingItemObservable(const SettingItemObservable&) = delete;
+    SettingItemObservable& operator=(const SettingItemObservable&) = delete;
 
     // Not owned; an observer added twice is told once.
     void addObserver(SettingItemObserver* observer) { observers_.add(observer); }

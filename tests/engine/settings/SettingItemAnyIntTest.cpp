@@ -34,7 +34,13 @@ SettingItemAnyInt linear(std::int32_t initial, std::int32_t min, std::int32_t ma
     return SettingItemAnyInt(u"Lin", u"Linear", SettingItemAnyInt::kTypeIntLinear, initial, min, max, u"slow", u"fast");
 }
 
-TEST(SettingItemAnyIntTest, OnlyValuesInsideTheRangeAreTakenAndEachIsTold) {
+class SettingItemAnyIntTest : public testing::Test {
+protected:
+    std::vector<std::string> log;
+    RecordingObserver observer{log, "o"};
+};
+
+TEST_F(SettingItemAnyIntTest, OnlyValuesInsideTheRangeAreTakenAndEachIsTold) {
     SettingItemAnyInt choice(u"Ch", u"Choice", SettingItemAnyInt::kTypeIntChoice, 1, {u"a", u"b", u"c"});
     SettingItemAnyInt inverted = linear(7, 10, 5);
     SettingItemAnyInt flag(u"Fl", u"Flag", SettingItemAnyInt::kTypeIntBool, 0, 20, 30, u"", u"");
@@ -53,8 +59,7 @@ TEST(SettingItemAnyIntTest, OnlyValuesInsideTheRangeAreTakenAndEachIsTold) {
     };
     for (const auto& c : cases) {
         const std::int32_t initial = c.item->getValue();
-        std::vector<std::string> log;
-        RecordingObserver observer(log, "o");
+        log.clear();
         c.item->addObserver(&observer);
         std::vector<std::string> expected;
         for (std::int32_t v : c.tried) c.item->setValue(v);
@@ -69,17 +74,15 @@ TEST(SettingItemAnyIntTest, OnlyValuesInsideTheRangeAreTakenAndEachIsTold) {
     EXPECT_EQ(inverted.getKind(), tov::SettingItem::kKindLinear);
 }
 
-TEST(SettingItemAnyIntTest, TheSameValueAgainIsToldAgain) {
+TEST_F(SettingItemAnyIntTest, TheSameValueAgainIsToldAgain) {
     SettingItemAnyInt item = linear(2, 0, 5);
-    std::vector<std::string> log;
-    RecordingObserver observer(log, "o");
     item.addObserver(&observer);
     item.setValue(2);
     item.setValue(2);
     EXPECT_EQ(log, (std::vector<std::string>{"o=2", "o=2"}));
 }
 
-TEST(SettingItemAnyIntTest, ChoiceTextsAndCaptionsAreNeverNull) {
+TEST_F(SettingItemAnyIntTest, ChoiceTextsAndCaptionsAreNeverNull) {
     SettingItemAnyInt choice(u"Ch", u"Choice", SettingItemAnyInt::kTypeIntChoice, 0, {u"a", u"b", u"c"});
     EXPECT_EQ(std::u16string(choice.getChoiceText(2)), u"c");
     for (std::int32_t outside : {-1, 3, 1000}) {
@@ -98,10 +101,8 @@ TEST(SettingItemAnyIntTest, ChoiceTextsAndCaptionsAreNeverNull) {
     EXPECT_EQ(std::u16string(lin.getTitle()), u"Linear");
 }
 
-TEST(SettingItemAnyIntTest, ResetToDefaultGoesThroughTheRangeCheckAndTellsObservers) {
+TEST_F(SettingItemAnyIntTest, ResetToDefaultGoesThroughTheRangeCheckAndTellsObservers) {
     SettingItemAnyInt item = linear(4, 0, 5);
-    std::vector<std::string> log;
-    RecordingObserver observer(log, "o");
     item.addObserver(&observer);
     item.setDefaultValue(1);
     item.resetToDefault();
@@ -111,9 +112,8 @@ TEST(SettingItemAnyIntTest, ResetToDefaultGoesThroughTheRangeCheckAndTellsObserv
     EXPECT_EQ(log, (std::vector<std::string>{"o=1"}));
 }
 
-TEST(SettingItemAnyIntTest, ObserversAreToldOnceEachWhileTheListChanges) {
+TEST_F(SettingItemAnyIntTest, ObserversAreToldOnceEachWhileTheListChanges) {
     SettingItemAnyInt item = linear(0, 0, 5);
-    std::vector<std::string> log;
     RecordingObserver a(log, "a"), b(log, "b"), c(log, "c"), d(log, "d"), late(log, "late");
     item.addObserver(&a);
     item.addObserver(&b);
@@ -136,10 +136,8 @@ TEST(SettingItemAnyIntTest, ObserversAreToldOnceEachWhileTheListChanges) {
     EXPECT_EQ(log, (std::vector<std::string>{"b=4", "c=4", "late=4"}));
 }
 
-TEST(SettingItemAnyIntTest, NotifyingIsForChangedItemsOnly) {
+TEST_F(SettingItemAnyIntTest, NotifyingIsForChangedItemsOnly) {
     SettingItemAnyInt item = linear(0, 0, 5);
-    std::vector<std::string> log;
-    RecordingObserver observer(log, "o");
     item.addObserver(&observer);
     item.notifyObservers();
     item.setValue(8);  // refused: no change mark either
