@@ -5,14 +5,19 @@
 namespace lumo::gl {
 namespace {
 
-struct SinCos {
-    float s;
-    float c;
-};
-
-SinCos sinCos(float angle) {
-    const double a = angle;
-    return {static_cast<float>(std::sin(a)), static_cast<float>(std::cos(a))};
+// The identity turned in the plane of axes a and b, so that a positive angle
+// turns axis a towards axis b. The sine and cosine are taken in double and
+// rounded to float.
+Matrix4 planeRotation(float angle, int a, int b) {
+    const double radians = angle;
+    const auto s = static_cast<float>(std::sin(radians));
+    const auto c = static_cast<float>(std::cos(radians));
+    Matrix4 t = Matrix4::identity();
+    t.m[4 * a + a] = c;
+    t.m[4 * a + b] = s;
+    t.m[4 * b + a] = -s;
+    t.m[4 * b + b] = c;
+    return t;
 }
 
 }  // namespace
@@ -55,35 +60,9 @@ Matrix4 Matrix4::fromMatrix3(const Matrix3x3& rows) {
     return t;
 }
 
-Matrix4 Matrix4::makeRotationX(float angle) {
-    const SinCos a = sinCos(angle);
-    Matrix4 t = identity();
-    t.m[5] = a.c;
-    t.m[6] = a.s;
-    t.m[9] = -a.s;
-    t.m[10] = a.c;
-    return t;
-}
-
-Matrix4 Matrix4::makeRotationY(float angle) {
-    const SinCos a = sinCos(angle);
-    Matrix4 t = identity();
-    t.m[0] = a.c;
-    t.m[2] = -a.s;
-    t.m[8] = a.s;
-    t.m[10] = a.c;
-    return t;
-}
-
-Matrix4 Matrix4::makeRotationZ(float angle) {
-    const SinCos a = sinCos(angle);
-    Matrix4 t = identity();
-    t.m[0] = a.c;
-    t.m[1] = a.s;
-    t.m[4] = -a.s;
-    t.m[5] = a.c;
-    return t;
-}
+Matrix4 Matrix4::makeRotationX(float angle) { return planeRotation(angle, 1, 2); }
+Matrix4 Matrix4::makeRotationY(float angle) { return planeRotation(angle, 2, 0); }
+Matrix4 Matrix4::makeRotationZ(float angle) { return planeRotation(angle, 0, 1); }
 
 void Matrix4::multiply(const Matrix4& a, const Matrix4& b) { multiplyMatrix4Elements(m, a.m, b.m); }
 
