@@ -36,6 +36,7 @@
 #include "scenario/vm/SavedTypeCtor.h"
 #include "scenario/vm/TypeManager.h"
 #include "scenario/vm/VMException.h"
+#include "scenario/vm/ValueWalk.h"
 
 namespace ystvm {
 
@@ -150,6 +151,23 @@ public:
             if (target && fixup.root && target->type().get() != fixup.root) throw VMException("");
             PackedObjectPtr(objects_[fixup.owner]->data() + fixup.offset).store(target);
         }
+    }
+
+    // Releases what a failed read built: every reference the objects of the
+    // table hold is dropped and cleared, then the table is emptied, so no
+    // cycle that the fix-ups closed keeps them alive. Objects the caller took
+    // from the table stay valid, without references.
+    void discard() noexcept {
+        try {
+            for (const ObjectPtr& object : objects_) {
+                releaseValueReferences(object.get(), 0, object->type().get());
+                std::memset(object->data(), 0, object->size());
+            }
+        } catch (...) {
+            // No memory to walk them: what is left stays allocated.
+        }
+        objects_.clear();
+        fixups_.clear();
     }
 
     // The object at an index (one count added), or null outside the table.
