@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/log/Log.h"
 #include "scenario/file/SecReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,9 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (char c : "/proc/self/fd/" + std::to_string(fd)) p.push_back(static_cast<char16_t>(c));
         return p;
     }();
-    // Every refusal is logged; keep the log off standard error while fuzzing.
-    static const bool quiet = lumo::log::setOutputLevel(u"DebugString", 1);
-    (void)quiet;
     if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
     if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
 

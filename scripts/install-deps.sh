@@ -33,6 +33,8 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   # a real window for the window checks
   xvfb xauth x11-utils xdotool xclip
+  # the fuzz build: clang and, of the same version, its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
 )
 
 missing=()
