@@ -5,15 +5,13 @@
 // of steps. Sizes the file declares meet the allocations they cause here,
 // so a fuzzer run with -rss_limit_mb sees any that the reader lets through.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "commands/DecoderCmdExecutor.h"
+#include "fuzz/InputFile.h"
 #include "platform/io/IOException.h"
 #include "scenario/NativeFunctionManager.h"
 #include "scenario/decoder/Decoder.h"
@@ -22,14 +20,8 @@
 #include "tests/support/MockCodeCmdExecutor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const int fd = memfd_create("scenario-start-fuzz", 0);
-    static const std::u16string path = [] {
-        std::u16string p;
-        for (char c : "/proc/self/fd/" + std::to_string(fd)) p.push_back(static_cast<char16_t>(c));
-        return p;
-    }();
-    if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
-    if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
+    const std::u16string path = velmarin::fuzz::inputAsFile(data, size);
+    if (path.empty()) return 0;
 
     tov::SecReader reader;
     if (!reader.open(path)) return 0;

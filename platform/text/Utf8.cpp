@@ -67,6 +67,27 @@ std::size_t validSequence(std::string_view in, char32_t& c) {
 
 constexpr char16_t kEscapedByteBase = 0xDC00;
 
+// UTF-16 to UTF-8; unpaired surrogates become U+FFFD, except the escaped
+// bytes of file names when they are kept.
+std::string encodeUtf8(std::u16string_view in, bool keepEscapedBytes) {
+    std::string out;
+    out.reserve(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        char32_t c = in[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+            ++i;
+        } else if (keepEscapedBytes && c >= kEscapedByteBase + 0x80 && c <= kEscapedByteBase + 0xFF) {
+            out.push_back(static_cast<char>(c - kEscapedByteBase));
+            continue;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = kReplacement;
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::u16string decodeFileName(std::string_view in) {
@@ -86,24 +107,7 @@ std::u16string decodeFileName(std::string_view in) {
     return out;
 }
 
-std::string encodeFileName(std::u16string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        char32_t c = in[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= kEscapedByteBase + 0x80 && c <= kEscapedByteBase + 0xFF) {
-            out.push_back(static_cast<char>(c - kEscapedByteBase));
-            continue;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;
-        }
-        appendUtf8(out, c);
-    }
-    return out;
-}
+std::string encodeFileName(std::u16string_view in) { return encodeUtf8(in, true); }
 
 std::u16string utf8ToUtf16(std::string_view in) {
     std::u16string out;
@@ -150,20 +154,6 @@ std::u16string utf8ToUtf16(std::string_view in) {
     return out;
 }
 
-std::string utf16ToUtf8(std::u16string_view in) {
-    std::string out;
-    out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        char32_t c = in[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;
-        }
-        appendUtf8(out, c);
-    }
-    return out;
-}
+std::string utf16ToUtf8(std::u16string_view in) { return encodeUtf8(in, false); }
 
 }  // namespace lumo::text

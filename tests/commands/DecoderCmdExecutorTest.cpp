@@ -8,9 +8,8 @@
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
-#include "platform/log/Log.h"
-#include "platform/text/Utf8.h"
 #include "scenario/decoder/Decoder.h"
+#include "tests/scenario/VmRunFixture.h"
 #include "tests/support/MockCodeCmdExecutor.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
@@ -162,40 +161,22 @@ TEST_F(DecoderCmdExecutorTest, CallWithoutATargetDoesNothing) {
     EXPECT_TRUE(decoder_->codeReader().returnStack().empty());
 }
 
-// Keeps the log's error entries, and keeps them off the screen.
-class ErrorLog : public lumo::log::Output {
-public:
-    static ErrorLog& instance() {
-        static const std::shared_ptr<ErrorLog> log = [] {
-            auto l = std::make_shared<ErrorLog>();
-            lumo::log::addOutput(u"DecoderCmdExecutorTest", l, lumo::log::kLevelError);
-            lumo::log::setOutputLevel(u"MessageBox", 1);
-            lumo::log::setOutputLevel(u"DebugString", 1);
-            return l;
-        }();
-        return *log;
-    }
-    void write(std::u16string_view, std::u16string_view text) override {
-        lines.push_back(lumo::text::utf16ToUtf8(text));
-    }
-    std::vector<std::string> lines;
-};
-
 // A call taken to something that is not a code position must not go to
 // position 0: that would run the scenario from its start again and again. It
 // stops the scenario as a fault, with one line of its own.
 TEST_F(DecoderCmdExecutorTest, CallToSomethingThatIsNoPositionStopsTheScenario) {
     struct Case {
         const char* target;
-        std::size_t logLines;  // the machine's own line comes first when the expression failed
+        bool evaluationFails;  // the machine's own line then comes first
     };
     const Case cases[] = {
-        {"PUSH_I32 0", 1},
-        {"PUSH_F64 1.0", 1},
-        {"PUSH_I32 1\nPUSH_I32 0\nDIV_I32", 2},
+        {"PUSH_I32 0", false},
+        {"PUSH_F64 1.0", false},
+        {"PUSH_I32 1\nPUSH_I32 0\nDIV_I32", true},
     };
+    auto& log = vmtest::LogCapture::instance();
     for (const Case& c : cases) {
-        ErrorLog::instance().lines.clear();
+        log.take();
         listener_.reasons.clear();
         text_.texts.clear();
         Stream s;
@@ -206,14 +187,16 @@ TEST_F(DecoderCmdExecutorTest, CallToSomethingThatIsNoPositionStopsTheScenario) 
         EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0})) << c.target;
         EXPECT_TRUE(decoder_->stoppedByFault()) << c.target;
         EXPECT_EQ(decoder_->runningCode(), tov::Decoder::kNoCommand) << c.target;
-        const auto& lines = ErrorLog::instance().lines;
-        ASSERT_EQ(lines.size(), c.logLines) << c.target;
-        EXPECT_EQ(lines.back(), "The call at position 1 has no code position to go to. The scenario stops.");
+        const std::string stop = "The call at position 1 has no code position to go to. The scenario stops.\n";
+        const std::string expected = c.evaluationFails ? "Failed to evaluate expression in this scenario program.\n"
+                                                         "Because: Division by zero.\n" + stop
+                                                       : stop;
+        EXPECT_EQ(log.take(), expected) << c.target;
     }
 
     // Not taken, it is no fault; a return without a call ends the scenario
     // the ordinary way.
-    ErrorLog::instance().lines.clear();
+    log.take();
     listener_.reasons.clear();
     text_.texts.clear();
     Stream notTaken;
@@ -222,7 +205,7 @@ TEST_F(DecoderCmdExecutorTest, CallToSomethingThatIsNoPositionStopsTheScenario) 
     EXPECT_EQ(visited(), u"B");
     EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0}));
     EXPECT_FALSE(decoder_->stoppedByFault());
-    EXPECT_TRUE(ErrorLog::instance().lines.empty());
+    EXPECT_EQ(log.take(), "");
 }
 
 TEST_F(DecoderCmdExecutorTest, DeepCallsKeepTheNewest64Returns) {
