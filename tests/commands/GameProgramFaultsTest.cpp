@@ -40,8 +40,9 @@ int count(const std::string& text, const std::string& part) {
 }
 
 // Runs the game program on a scenario, headless, in its own settings and
-// runtime folders; one that has not ended after 60 seconds is killed.
-ProgramRun runProgram(const std::string& scenario, const velmarin::test::TempDir& home) {
+// runtime folders, with at most dataBytes of data memory when that is not 0;
+// one that has not ended after 60 seconds is killed.
+ProgramRun runProgram(const std::string& scenario, const velmarin::test::TempDir& home, rlim_t dataBytes = 0) {
     int errors[2];
     if (pipe(errors) != 0) return {};
     const auto start = std::chrono::steady_clock::now();
@@ -55,6 +56,10 @@ ProgramRun runProgram(const std::string& scenario, const velmarin::test::TempDir
         setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
         setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+        if (dataBytes != 0) {
+            const rlimit limit{dataBytes, dataBytes};
+            setrlimit(RLIMIT_DATA, &limit);
+        }
         execl(VELMARIN_SYS_PROGRAM, VELMARIN_SYS_PROGRAM, scenario.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -158,6 +163,24 @@ TEST_F(GameProgramFaultsTest, HugeVariablesAreRefusedAtStartUp) {
     EXPECT_EQ(count(run.errors, "cannot be used"), 1) << run.errors;
     RecordProperty("seconds", std::to_string(run.seconds));
     RecordProperty("peak_kilobytes", std::to_string(run.peakKilobytes));
+}
+
+// Variables within the limits that this machine cannot hold all the same
+// (here a data limit of 100 MB against 256 MiB): the failed allocation is
+// logged and ends the start-up with 1, never an abort.
+TEST_F(GameProgramFaultsTest, RunningOutOfMemoryAtStartUpExitsWithOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's own memory does not fit a data limit";
+#endif
+    ScenarioBuilder file;
+    file.codePages(932, 932, 1200)
+        .types({{"game", TypeNode::array(TypeNode::primitive(0), 128u << 20)},
+                {"system", TypeNode::array(TypeNode::primitive(0), 128u << 20)}})
+        .variables(0, 1)
+        .code({26});
+    const ProgramRun run = runProgram(write(file, "big.sec5"), home_, 100u << 20);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_EQ(count(run.errors, "There is not enough memory to go on. The program stops."), 1) << run.errors;
 }
 
 // A scenario in a folder whose name is not UTF-8 runs; the messages show the
