@@ -4,11 +4,11 @@
 #include <exception>
 
 #include "platform/core/Clock.h"
+#include "platform/i18n/TextDomain.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
 #include "platform/io/StreamReadWrite.h"
-#include "platform/i18n/TextDomain.h"
 #include "scenario/ScenarioLog.h"
 #include "scenario/code/CodePointer.h"
 
@@ -177,7 +177,7 @@ void Decoder::runSlice() {
         logError(kStoppedByFaultFormat, lumo::i18n::translate(e.what()));
         stopOnFault();
     } catch (const lumo::io::IOException&) {
-        logError(kStoppedByFaultFormat, lumo::i18n::translate("A command failed to read or write its data."));
+        logError(kStoppedByFaultFormat, lumo::i18n::translate(kCommandDataFailedMessage));
         stopOnFault();
     }
 }

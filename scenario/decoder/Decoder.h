@@ -24,6 +24,7 @@
 namespace tov {
 
 inline constexpr const char* kStoppedByFaultFormat = "The scenario was stopped by a fault.\nBecause: %s";
+inline constexpr const char* kCommandDataFailedMessage = "A command failed to read or write its data.";
 
 class NativeFunctionManager;
 class SecReader;

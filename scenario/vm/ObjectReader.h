@@ -153,18 +153,23 @@ public:
         }
     }
 
-    // Releases what a failed read built: every reference the objects of the
-    // table hold is dropped and cleared, then the table is emptied, so no
-    // cycle that the fix-ups closed keeps them alive. Objects the caller took
-    // from the table stay valid, without references.
+    // Releases what a failed read built: the objects of the table are
+    // emptied, the references they held released, and the table cleared, so
+    // no cycle that the fix-ups closed keeps them alive. Objects the caller
+    // took from the table stay valid, emptied.
     void discard() noexcept {
         try {
+            std::vector<Object*> held;
             for (const ObjectPtr& object : objects_) {
-                releaseValueReferences(object.get(), 0, object->type().get());
+                // Listed first, so that an object is either emptied whole or left as it was.
+                held.clear();
+                forEachReferencedObject(object->data(), 0, object->type().get(),
+                                        [&held](Object* referenced) { held.push_back(referenced); });
                 std::memset(object->data(), 0, object->size());
+                for (Object* referenced : held) Object::release(referenced);
             }
         } catch (...) {
-            // No memory to walk them: what is left stays allocated.
+            // No memory to list them: the objects left keep their references.
         }
         objects_.clear();
         fixups_.clear();
