@@ -35,6 +35,25 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The length of the sequence a lead byte starts (0 for a byte that starts
+// none), its bits of the code point, and the least code point that length may
+// carry (a smaller one is an overlong form).
+std::size_t leadByte(std::uint8_t b0, char32_t& c, char32_t& min) {
+    if ((b0 & 0xE0) == 0xC0) {
+        c = b0 & 0x1F, min = 0x80;
+        return 2;
+    }
+    if ((b0 & 0xF0) == 0xE0) {
+        c = b0 & 0x0F, min = 0x800;
+        return 3;
+    }
+    if ((b0 & 0xF8) == 0xF0) {
+        c = b0 & 0x07, min = 0x10000;
+        return 4;
+    }
+    return 0;
+}
+
 // The length of the valid UTF-8 sequence at the start of `in` and its code
 // point; 0 when the first byte does not begin one (overlong forms, surrogates
 // and values above U+10FFFF are not valid).
@@ -44,17 +63,9 @@ std::size_t validSequence(std::string_view in, char32_t& c) {
         c = b0;
         return 1;
     }
-    std::size_t length;
     char32_t min;
-    if ((b0 & 0xE0) == 0xC0) {
-        length = 2, c = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, c = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, c = b0 & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
+    const std::size_t length = leadByte(b0, c, min);
+    if (length == 0) return 0;
     if (in.size() < length) return 0;
     for (std::size_t j = 1; j < length; ++j) {
         const auto b = static_cast<std::uint8_t>(in[j]);
@@ -120,20 +131,15 @@ std::u16string utf8ToUtf16(std::string_view in) {
             ++i;
             continue;
         }
-        int extra;
         char32_t c;
         char32_t min;
-        if ((b0 & 0xE0) == 0xC0) {
-            extra = 1, c = b0 & 0x1F, min = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            extra = 2, c = b0 & 0x0F, min = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            extra = 3, c = b0 & 0x07, min = 0x10000;
-        } else {
+        const std::size_t length = leadByte(b0, c, min);
+        if (length == 0) {
             out.push_back(kReplacement);
             ++i;
             continue;
         }
+        const int extra = static_cast<int>(length) - 1;
         std::size_t j = 1;
         for (; j <= static_cast<std::size_t>(extra); ++j) {
             if (i + j >= in.size()) break;
