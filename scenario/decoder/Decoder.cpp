@@ -162,6 +162,12 @@ void Decoder::step() {
         codeReader_.readTextRun();
         wake();
     }
+    // A command cut off by the end of the code ran on what it could read. Left
+    // at the end, the next step ends the scenario; taken anywhere else (a call
+    // read whole before the cut-off, above all) it would meet the cut-off again
+    // and again: the code is damaged, and the scenario stops here.
+    if (state_ != kStopped && codeReader_.metCutOff() && codeReader_.position() < codeReader_.codeSize())
+        stopOnFault();
 }
 
 bool Decoder::sliceLeft(std::uint32_t startMs) const {

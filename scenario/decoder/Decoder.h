@@ -72,7 +72,7 @@ public:
     // stoppedByFault() holds until the next start. Nothing is logged here.
     void stopOnFault();
     // The last stop was a fault: stopOnFault, an exception out of a step
-    // (logged), or the end of a code that was cut off inside a command.
+    // (logged), or a command cut off by the end of the code.
     bool stoppedByFault() const { return faulted_; }
 
     void step();

@@ -208,6 +208,27 @@ TEST_F(DecoderCmdExecutorTest, CallToSomethingThatIsNoPositionStopsTheScenario) 
     EXPECT_EQ(log.take(), "");
 }
 
+// A call whose target was read whole, in a command the end of the code cuts
+// off, went back to its target for ever, logging the cut-off each time.
+TEST_F(DecoderCmdExecutorTest, ACallCutOffByTheEndOfTheCodeStopsTheScenario) {
+    auto& log = vmtest::LogCapture::instance();
+    log.take();
+    Stream s;
+    s.unit('A').command(3).operand(1, code(0));
+    s.bytes.insert(s.bytes.end(), {2, 40, 0, 1});  // an operand of 40 bytes, 1 of them there
+    run(s);
+    EXPECT_EQ(visited(), u"A");
+    EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped);
+    EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0}));
+    EXPECT_TRUE(decoder_->stoppedByFault());
+    EXPECT_EQ(decoder_->runningCode(), tov::Decoder::kNoCommand);
+    // Once, not once a round.
+    const std::string lines = log.take();
+    const std::string cutOff = "The scenario code ends inside a command";
+    EXPECT_NE(lines.find(cutOff), std::string::npos) << lines;
+    EXPECT_EQ(lines.find(cutOff), lines.rfind(cutOff)) << lines;
+}
+
 TEST_F(DecoderCmdExecutorTest, DeepCallsKeepTheNewest64Returns) {
     // 65 nested calls, each to the next one; the innermost returns 65 times.
     constexpr int kDepth = 65;
