@@ -39,6 +39,8 @@ packages=(
   sox ffmpeg vorbis-tools
   # a real window for the window checks
   xvfb xauth x11-utils xdotool xclip
+  # the fuzz build: clang and, of the same version, its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -77,7 +77,7 @@ bool AppSdl::acquireSingleInstanceMutex(const std::u16string* name) {
             return false;
         case SingleInstanceMutex::Result::CouldNotCreate:
             log::write(log::kLevelWarning, u"The single-instance lock %s could not be created; running without it.",
-                       text::utf8ToUtf16(mutex_.path()));
+                       text::decodeFileName(mutex_.path()));
             return true;
     }
     return true;
