@@ -207,6 +207,10 @@ void Decoder::skipFeed() {
             step();
         }
     }
+    poll();
+}
+
+void Decoder::poll() {
     if ((state_ == kExecuting || state_ == kExecutingPaused) && runningExecutor_) runningExecutor_->skip();
 }
 

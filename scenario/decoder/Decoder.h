@@ -83,6 +83,9 @@ public:
     void runSlice();
     // The "SkipFeed" user command.
     void skipFeed();
+    // Hurries the command being executed, also while paused, once: a pending
+    // click or timed wait ends at once. Nothing when no command runs.
+    void poll();
     bool isTextCommandRunning() const;
 
     void onPause(const PauseEvent& event) override;

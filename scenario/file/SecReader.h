@@ -95,7 +95,9 @@ public:
     std::int32_t resourceCount() const { return static_cast<std::int32_t>(resources_.entries().size()); }
     std::string getResourceName(std::int32_t index) const;
     std::int32_t findResourceIndex(std::string_view name) const { return resources_.findIndex(name); }
+    // Not owned: its owner detaches it (null) before it goes away.
     void setResourceUseRecorder(lumo::util::BitArray* recorder) { resourceUseRecorder_ = recorder; }
+    lumo::util::BitArray* resourceUseRecorder() const { return resourceUseRecorder_; }
 
     void addListener(SecReaderEventListener* listener);
     void removeListener(SecReaderEventListener* listener);
