@@ -113,7 +113,9 @@ void Voice::mixInto(float* out, std::size_t frames) {
         std::lock_guard guard(lock_);
         if (!playing_) return;
         const std::uint64_t before = position_ >> 32;
-        if (bits_ == 16) {
+        if (gainLeft_ == 0.0f && gainRight_ == 0.0f) {
+            skipFrames(frames);
+        } else if (bits_ == 16) {
             if (channels_ == 2) mixFrames<std::int16_t, 2>(out, frames);
             else mixFrames<std::int16_t, 1>(out, frames);
         } else {
@@ -126,6 +128,19 @@ void Voice::mixInto(float* out, std::size_t frames) {
         }
     }
     if (entered) wake_.notify_one();
+}
+
+void Voice::skipFrames(std::size_t frames) {
+    // A silent voice moves on as if it were heard.
+    const std::uint64_t wrap = std::uint64_t{frameCount_} << 32;
+    position_ += step_ * frames;
+    if (position_ < wrap) return;
+    if (looping_) {
+        position_ %= wrap;
+    } else {
+        playing_ = false;
+        position_ = 0;
+    }
 }
 
 template <class Sample, int Channels>

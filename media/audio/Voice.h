@@ -54,6 +54,7 @@ public:
 private:
     template <class Sample, int Channels>
     void mixFrames(float* out, std::size_t frames);
+    void skipFrames(std::size_t frames);
 
     std::mutex lock_;
     std::condition_variable wake_;
