@@ -253,8 +253,10 @@ TEST_F(MixerDeviceTest, LoopedStreamEqualsTheSameCutBySox) {
     ASSERT_EQ(out.size(), expected.size());
     EXPECT_TRUE(out == expected);
 
-    // Right after a jump back the position is near the loop start; it stays
-    // before the loop end until the loops are done, and then only goes on.
+    // After a jump back the position lies in the loop section, never beyond
+    // its end, until the loops are done; then it only goes on. (How near the
+    // loop start it is right after the jump is pinned with a pulled device: a
+    // busy machine may look only some periods later.)
     int jumps = 0;
     bool pastLoops = false;
     for (std::size_t i = 1; i < positions.size(); ++i) {
@@ -262,7 +264,7 @@ TEST_F(MixerDeviceTest, LoopedStreamEqualsTheSameCutBySox) {
             ++jumps;
             EXPECT_FALSE(pastLoops);
             EXPECT_GE(positions[i], 1000);
-            EXPECT_LT(positions[i], 1000 + 2048);
+            EXPECT_LT(positions[i], 5000);
         }
         pastLoops = pastLoops || positions[i] >= 5000;
     }
@@ -299,8 +301,11 @@ TEST_F(MixerDeviceTest, LongOggStopsWithinASegmentOfItsEnd) {
     buffer->play();
     ASSERT_TRUE(waitUntilStopped(*buffer));
     const std::size_t played = framesWritten() - started;
+    // The worker stops it at the first segment it is woken for after the end
+    // (pinned exactly with a pulled device). On a loaded machine it may wake
+    // late, but never after a whole ring of silence.
     EXPECT_GE(played, length - 2048);
-    EXPECT_LE(played, length + kSegmentFrames + 3 * 1024);
+    EXPECT_LE(played, length + 7 * kSegmentFrames);
     buffer.reset();
     finish();
 }

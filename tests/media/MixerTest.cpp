@@ -176,6 +176,26 @@ TEST(MixerTest, StaticPositionsMoveTheCursorAndStayInsideTheSound) {
     EXPECT_FALSE(buffer->setPosition(1000));
 }
 
+TEST(MixerTest, ASilentVoiceMovesOnAsIfHeard) {
+    for (bool loops : {false, true}) {
+        auto mixer = pulledMixer();
+        auto reader = std::make_shared<MemoryWaveReader>(numberedFrames(1000), pcmFormat(2, 22050, 16));
+        reader->setLoop(0, 0, loops ? -1 : 0);
+        auto buffer = staticBuffer(mixer, reader);
+        buffer->setVolume(lumo::audio::kVolumeSilent);
+        buffer->play();
+        EXPECT_TRUE(pull(*mixer, 1000) == std::vector<std::int16_t>(2000, 0));
+        EXPECT_EQ(buffer->getPosition(), 500);
+        pull(*mixer, 1100);
+        EXPECT_EQ(buffer->isPlaying(), loops);
+        EXPECT_EQ(buffer->getPosition(), loops ? 50 : 0);
+        buffer->setVolume(0);
+        if (loops) {
+            EXPECT_EQ(pull(*mixer, 1)[0], 50);
+        }
+    }
+}
+
 TEST(MixerTest, AShortStaticReadIsFilledUpWithSilence) {
     for (std::uint16_t bits : {8, 16}) {
         auto mixer = pulledMixer();

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <thread>
 
+#include "media/audio/OggFileReader.h"
 #include "media/audio/StreamSoundBuffer.h"
 #include "tests/media/MixerFixtures.h"
+#include "tests/media/SoundFiles.h"
 
 namespace velmarin::test {
 namespace {
@@ -40,19 +42,21 @@ std::vector<std::int16_t> numbers(std::uint32_t from, std::uint32_t to) {
 // Frames in a segment of a 44,100 Hz sound.
 constexpr std::size_t kSegmentFrames = 16538;
 
-// Pulls a device period at a time until the worker has stopped the buffer;
-// the frames pulled, or 0 when it kept playing past limit frames.
-std::size_t pullUntilStopped(lumo::audio::Mixer& mixer, StreamSoundBuffer& buffer, std::size_t limit) {
-    std::size_t frames = 0;
-    while (buffer.isPlaying()) {
-        if (frames >= limit) return 0;
+// Pulls device periods until the mixer has entered the segment after the one
+// holding the last of soundFrames frames of output, giving the worker time at
+// every segment; then, pulling no more, waits for the worker to stop the
+// buffer. pulled: frames of output pulled already. Whether it stopped.
+bool playsOutAndStops(lumo::audio::Mixer& mixer, StreamSoundBuffer& buffer, std::size_t soundFrames,
+                      std::size_t pulled = 0) {
+    const std::size_t boundary = (soundFrames - 1) / kSegmentFrames * kSegmentFrames + kSegmentFrames;
+    for (std::size_t frames = pulled; frames < boundary; frames += 1024) {
+        if (!buffer.isPlaying()) return false;
         pull(mixer, 1024);
-        frames += 1024;
-        // The worker answers each segment the mixer enters; give it time to.
-        if (frames / kSegmentFrames == (frames - 1024) / kSegmentFrames) continue;
-        for (int i = 0; i < 400 && buffer.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if ((frames + 1024) / kSegmentFrames != frames / kSegmentFrames)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return frames;
+    for (int i = 0; i < 5000 && buffer.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !buffer.isPlaying();
 }
 
 int threadCount() {
@@ -146,11 +150,7 @@ TEST(StreamSoundBufferTest, ShortStreamPlaysOnceAndStopsBySelf) {
         std::vector<std::uint8_t> bytes(std::size_t{frames} * bits / 8, bits == 8 ? 192 : 0x40);
         auto buffer = streamBuffer(mixer, std::make_shared<MemoryWaveReader>(bytes, pcmFormat(1, 44100, bits)));
         buffer->play();
-        const std::size_t played = pullUntilStopped(*mixer, *buffer, 44100 * 4);
-        ASSERT_NE(played, 0u) << bits;
-        // It stops within the segment after the one its last frame lies in.
-        EXPECT_GE(played, frames) << bits;
-        EXPECT_LE(played, 3 * kSegmentFrames + 1024) << bits;
+        ASSERT_TRUE(playsOutAndStops(*mixer, *buffer, frames)) << bits;
         EXPECT_EQ(buffer->getPosition(), static_cast<std::int32_t>(frames));
         // Nothing after the sound but silence: 8-bit padding is 128.
         buffer->play();
@@ -171,9 +171,22 @@ TEST(StreamSoundBufferTest, AReaderRunningDryBeforeItsLengthEndsTheSound) {
         EXPECT_EQ(out[19999], 19999);
         EXPECT_EQ(out[20000], loopCount == 0 ? 0 : 10000) << loopCount;
         if (loopCount >= 0) {
-            EXPECT_NE(pullUntilStopped(*mixer, *buffer, 44100 * 8), 0u) << loopCount;
+            EXPECT_TRUE(playsOutAndStops(*mixer, *buffer, 20000 + 10000 * loopCount, 20010)) << loopCount;
         }
     }
+}
+
+TEST(StreamSoundBufferTest, LongOggStopsWithinASegmentOfItsEnd) {
+    const std::string wav = makeSweep("ogg-10s.wav", 44100, 2, "10");
+    const std::string ogg = makeSound("ogg-10s.ogg", std::string(kOggenc) + " -q 2 -o {out} '" + wav + "'");
+    auto reader = std::make_shared<lumo::audio::OggFileReader>();
+    ASSERT_TRUE(reader->open(wide(ogg)));
+    ASSERT_EQ(reader->length(), 441000u);
+    auto mixer = pulledMixer();
+    auto buffer = streamBuffer(mixer, reader);
+    buffer->play();
+    EXPECT_TRUE(playsOutAndStops(*mixer, *buffer, 441000));
+    EXPECT_EQ(buffer->getPosition(), 441000);
 }
 
 TEST(StreamSoundBufferTest, RefillsKeepTheSoundGoingAroundTheRing) {
