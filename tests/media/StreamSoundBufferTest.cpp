@@ -53,7 +53,7 @@ bool playsOutAndStops(lumo::audio::Mixer& mixer, StreamSoundBuffer& buffer, std:
         if (!buffer.isPlaying()) return false;
         pull(mixer, 1024);
         if ((frames + 1024) / kSegmentFrames != frames / kSegmentFrames)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     for (int i = 0; i < 5000 && buffer.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return !buffer.isPlaying();
@@ -198,8 +198,8 @@ TEST(StreamSoundBufferTest, RefillsKeepTheSoundGoingAroundTheRing) {
     while (out.size() < frames) {
         const auto part = leftOf(pull(*mixer, 1024));
         out.insert(out.end(), part.begin(), part.end());
-        // Slower than the worker: after each period it has caught up.
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        // Slower than the worker: it has seven segments of time to catch up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     out.resize(frames);
     EXPECT_TRUE(out == numbers(0, frames));
