@@ -41,6 +41,15 @@ if(VELMARIN_SANITIZE)
   target_link_options(velmarin_options INTERFACE ${VELMARIN_SANITIZE_FLAGS})
 endif()
 
+if(VELMARIN_TSAN)
+  if(VELMARIN_SANITIZE)
+    message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer")
+  endif()
+  set(VELMARIN_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(velmarin_options INTERFACE ${VELMARIN_TSAN_FLAGS})
+  target_link_options(velmarin_options INTERFACE ${VELMARIN_TSAN_FLAGS})
+endif()
+
 # velmarin_library(NAME <target> [DEPS ...] [PUBLIC_LIBS ...])
 # A subsystem library built from every source file below its folder.
 function(velmarin_library name)

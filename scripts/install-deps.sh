@@ -27,6 +27,8 @@ packages=(
   libpango1.0-dev libunibreak-dev
   # platform layer; gettext compiles the built-in message catalogues
   libsdl2-dev libx11-dev gettext
+  # the mixer benchmark mixes next to SDL_mixer
+  libsdl2-mixer-dev
   # the save-file dialog
   libgtk-3-dev
   # glyphs: FreeType rendering, fontconfig matching, HarfBuzz vertical forms;
