@@ -143,7 +143,7 @@ protected:
                            << std::dec << (inside ? "" : " (band)") << "; ";
                 }
             }
-        if (differences) result << differences << " pixels differ";
+        if (differences) result << differences << " pixels differ in " << s.width << " x " << s.height;
         return result;
     }
 

@@ -47,7 +47,7 @@ protected:
     // The window's contents as another client reads them (import), in the
     // layout of what the renderer shows; empty when the capture failed.
     Shown screenshot() {
-        const std::string ppm = runCommand("import -window " + xid() + " ppm:- 2>/dev/null");
+        const std::string ppm = runCommand("import -window " + xid() + " -depth 8 ppm:- 2>/dev/null");
         std::istringstream in(ppm);
         std::string magic;
         int width = 0, height = 0, maximum = 0;
@@ -126,9 +126,11 @@ TEST_F(X11ScreenTest, AltEnterTypedByThePlayerSwitchesToDesktopFullScreenAndBack
     const auto typeAltEnter = [&] { typeKeys(id, "alt+Return"); };
 
     typeAltEnter();
-    ASSERT_TRUE(waitFor([&] { return window->isFullscreen(); }));
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+    const lumo::core::WindowSize desktop{display.w, display.h};
+    ASSERT_TRUE(waitFor([&] { return window->isFullscreen() && window->getCurrentClientSize() == desktop; }));
     EXPECT_FALSE(sdl->getRaw().displayModeChanged());
-    const lumo::core::WindowSize desktop = window->getCurrentClientSize();
     const Rect view = lumo::screen2d::computeViewRect(0, 800, 600, desktop.width, desktop.height);
     EXPECT_TRUE(waitUntilShown(*scaledReference(canvas(), view.width, view.height), view));
 
