@@ -35,6 +35,8 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   # a real window for the window checks
   xvfb xauth x11-utils xdotool xclip
+  # a window manager for the full-screen checks: full screen is its business under X
+  openbox
 )
 
 missing=()

@@ -79,8 +79,8 @@ std::string runCompare(const std::string& actual, const std::string& golden, con
 }
 
 TEST(SpriteGolden, SpriteOverBackgroundEqualsTheGoldenImage) {
-    const std::string file = __FILE__;
-    const std::string golden = file.substr(0, file.find_last_of('/')) + "/golden/sprite_over_background.png";
+    // Absolute: the test runs in its build folder, and __FILE__ may be relative.
+    const std::string golden = VELMARIN_IMAGE_TEST_DATA "/../draw/golden/sprite_over_background.png";
     for (bool simd : {false, true}) {
         const draw_test::SimdSwitch simdSwitch(simd);
         auto target = background();
