@@ -43,6 +43,8 @@ packages=(
   xvfb xauth x11-utils xdotool xclip
   # the fuzz build: clang and, of the same version, its libFuzzer and sanitizer runtimes
   clang libclang-rt-dev
+  # a window manager for the full-screen checks: full screen is its business under X
+  openbox
 )
 
 missing=()
