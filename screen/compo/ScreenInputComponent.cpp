@@ -1,6 +1,7 @@
 #include "screen/compo/ScreenInputComponent.h"
 
 #include <iterator>
+#include <vector>
 #include <utility>
 
 #include "platform/core/WinDefs.h"
@@ -86,23 +87,35 @@ ScreenInputComponent::~ScreenInputComponent() {
     if (input_) input_->removeListener(this);
 }
 
-bool ScreenInputComponent::isInTree(const Component* component) const {
-    return component && isAncestorOf(component);
+namespace {
+// Whether component is ancestor or lies below it; walks up, so both must be alive.
+bool isWithin(const Component* component, const Component* ancestor) {
+    for (const Component* c = component; c; c = c->getParent()) {
+        if (c == ancestor) return true;
+    }
+    return false;
 }
+}  // namespace
+
+// The pointers kept here are forgotten when their component leaves the tree
+// (onDescendantRemoved), so walking up from them is safe.
+bool ScreenInputComponent::isInTree(const Component* component) const { return isWithin(component, this); }
 
 void ScreenInputComponent::onDescendantRemoved(Component* descendant) {
     ScreenComponent::onDescendantRemoved(descendant);
     if (!descendant) return;
     // The component (and what lies below it) may be freed next, and another
-    // one made at its address must not inherit a press or the hover.
-    if (hover_ && descendant->isAncestorOf(hover_)) hover_ = nullptr;
+    // one made at its address must not inherit a press, a capture or the hover.
+    if (isWithin(hover_, descendant)) hover_ = nullptr;
     for (InputableComponent*& pressed : pressed_) {
-        if (pressed && descendant->isAncestorOf(pressed)) pressed = nullptr;
+        if (isWithin(pressed, descendant)) pressed = nullptr;
     }
+    std::erase_if(captures_, [descendant](const Capture& c) { return isWithin(c.component, descendant); });
 }
 
 bool ScreenInputComponent::captureMouse(InputableComponent* component, bool exclusive) {
-    if (!component) return false;
+    // Only components of this tree: the entry is forgotten when it leaves.
+    if (!isInTree(component)) return false;
     captures_.push_back({component, exclusive});
     refreshHover();
     return true;
@@ -225,8 +238,9 @@ void ScreenInputComponent::mouseMove(std::int32_t x, std::int32_t y, std::int32_
     lastY_ = y;
     lastButtonState_ = static_cast<std::uint32_t>(buttonState);
     mouseInside_ = true;
-    refreshHover();
+    // The hover target is the move's own target.
     const Hit target = findTarget(x, y, kMouseMoveBit);
+    setHover(target);
     if (target.component) sendEvent(target, kMouseMove, 0, 0);
 }
 

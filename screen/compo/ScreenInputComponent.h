@@ -9,9 +9,9 @@
 // routed as queued messages, the preview pass from the root down to the target
 // and the bubble pass back up. Keys run down the focus chain.
 //
-// The hover, pressed and capture pointers are not owned: each is checked to
-// be in the tree before it is called, and the pressed ones are forgotten when
-// their component leaves the tree.
+// The hover, pressed and capture pointers are not owned: each is forgotten
+// when its component leaves the tree, so a component made later at the same
+// address inherits nothing.
 
 #include <cstdint>
 #include <memory>

@@ -217,7 +217,7 @@ TEST(ScreenInputRoutingTest, ACapturingComponentRemovedGetsNoFurtherEvent) {
     f.root.leftDown(170, 20, 1, false);
     const Log log = f.take();
     for (const std::string& line : log) EXPECT_EQ(line.rfind("list", 0), std::string::npos) << line;
-    EXPECT_EQ(f.root.getCaptureDepth(), 0u);  // dropped at the lookup
+    EXPECT_EQ(f.root.getCaptureDepth(), 0u);  // dropped with it
 }
 
 TEST(ScreenInputRoutingTest, WheelPassesAComponentThatIgnoresIt) {
@@ -321,6 +321,19 @@ TEST(ScreenInputRoutingTest, KeysGoToTheTakerOrStayUnhandled) {
     drainMessages();
     EXPECT_EQ(taker.pressed, (std::vector<std::int32_t>{'A'}));
     EXPECT_EQ(taker.typed, (std::vector<std::int32_t>{'a'}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScreenInputRoutingTest, OnlyComponentsOfTheTreeCapture) {
+    InputFixture f;
+    Node stray("stray");
+    EXPECT_FALSE(f.root.captureMouse(&stray, true));
+    EXPECT_FALSE(f.root.captureMouse(nullptr, true));
+    EXPECT_TRUE(f.root.captureMouse(&f.root, false));
+    EXPECT_EQ(f.root.getCaptureDepth(), 1u);
 }
 
 }  // namespace
