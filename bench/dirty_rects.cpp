@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/SizeOnlyScreen.h"
 #include "image/Rect.h"
 #include "screen/compo/ScreenComponent.h"
 
@@ -17,21 +18,7 @@ namespace {
 constexpr std::int32_t kWidth = 1280;
 constexpr std::int32_t kHeight = 720;
 
-// A screen with nothing to show: the root only needs its size.
-class SizeOnlyScreen : public lumo::screen2d::Screen2D {
-public:
-    std::shared_ptr<lumo::screen2d::Canvas> getCanvas() override { return nullptr; }
-    bool checkDevice() override { return false; }
-    bool needsFullPresent() override { return false; }
-    void presentRect(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-    void presentAll() override {}
-    void flush() override {}
-    void endFrame() override {}
-    bool canPresentPartially() override { return true; }
-    std::int32_t getWidth() override { return kWidth; }
-    std::int32_t getHeight() override { return kHeight; }
-    lumo::screen2d::Screen2DInput* getInput() override { return nullptr; }
-};
+using SizeOnlyScreen = velmarin::bench::SizeOnlyScreen<kWidth, kHeight>;
 
 std::vector<lumo::Rect> frameRects(std::size_t count, unsigned seed) {
     std::mt19937 rng(seed);

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/SizeOnlyScreen.h"
 #include "platform/core/MessageQueue.h"
 #include "screen/compo/MouseEvent.h"
 #include "screen/compo/ScreenInputComponent.h"
@@ -17,20 +18,7 @@ namespace {
 
 constexpr std::int32_t kSize = 1024;
 
-class SizeOnlyScreen : public lumo::screen2d::Screen2D {
-public:
-    std::shared_ptr<lumo::screen2d::Canvas> getCanvas() override { return nullptr; }
-    bool checkDevice() override { return false; }
-    bool needsFullPresent() override { return false; }
-    void presentRect(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-    void presentAll() override {}
-    void flush() override {}
-    void endFrame() override {}
-    bool canPresentPartially() override { return true; }
-    std::int32_t getWidth() override { return kSize; }
-    std::int32_t getHeight() override { return kSize; }
-    lumo::screen2d::Screen2DInput* getInput() override { return nullptr; }
-};
+using SizeOnlyScreen = velmarin::bench::SizeOnlyScreen<kSize, kSize>;
 
 class Counter : public lumo::imagecompo::MouseListener, public lumo::imagecompo::RoutedMouseEventListener {
 public:
