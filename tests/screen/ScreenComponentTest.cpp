@@ -122,6 +122,11 @@ TEST(ScreenComponentTest, MergeTable) {
         {"partner search order",
          {{0, 0, 10, 10}, x, {7, 0, 10, 10}, y, z, {4, 0, 10, 10}},
          {{0, 0, 17, 10}, x, z, y}},
+        // A union that now meets an earlier rectangle takes it; the ones
+        // between move down in order.
+        {"earlier partner",
+         {{12, 9, 1, 5}, {50, 50, 5, 5}, {9, 11, 3, 2}, {60, 60, 5, 5}, {9, 6, 4, 6}},
+         {{50, 50, 5, 5}, {9, 6, 4, 8}, {60, 60, 5, 5}}},
     };
     for (const Case& c : cases) {
         ScreenFixture f;
