@@ -8,18 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 
 namespace lumo::image {
-
-// An image size that no block could hold (negative sides, or a row pitch or
-// total size past what the address arithmetic can express). It is a kind of
-// std::bad_alloc, so callers that turn memory errors into "no image" treat
-// both alike.
-class ImageSizeError : public std::bad_alloc {
-public:
-    const char* what() const noexcept override { return "image size out of range"; }
-};
 
 // A block of pixel memory, not cleared. Failure throws std::bad_alloc.
 std::uint8_t* allocateImageMemory(std::size_t bytes);
