@@ -75,10 +75,10 @@ inline std::vector<std::uint8_t> everyChunkScenario() {
         .types({{"i32", TypeNode::primitive(2)},
                 {"Rec", TypeNode::record({{"a", TypeNode::reference(0)}, {"b", TypeNode::array(TypeNode::primitive(0), 4)}})}})
         .variables(1, 0)
-        .zones({{"main", 0, {AnchorBlockSpec{true, 0, 0, {0, 4, 9}}}}, {"sub", 32, {AnchorBlockSpec{false, 2, 5, {1}}}}},
+        .zones({{"main", 0, {AnchorBlockDesc{true, 0, 0, {0, 4, 9}}}}, {"sub", 32, {AnchorBlockDesc{false, 2, 5, {1}}}}},
                true)
         .namedValues({{"n", 5}})
-        .dspi(u"d", {DspiEntrySpec{u"e", 1, 2, u"ab", u"cd"}})
+        .dspi(u"d", {DspiEntryDesc{u"e", 1, 2, u"ab", u"cd"}})
         .build();
 }
 
