@@ -15,9 +15,9 @@
 #include "image/ImageBS.h"
 #include "image/loaders/IarLoader.h"
 #include "image/loaders/SgfLoader.h"
-#include "platform/log/Log.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/IarWriter.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SgfWriter.h"
 
 using namespace lumo::image;
@@ -25,23 +25,9 @@ using velmarin::test::AllocationCounter;
 
 namespace {
 
-class CapturingOutput : public lumo::log::Output {
-public:
-    void write(std::u16string_view, std::u16string_view text) override { lines.emplace_back(text); }
-    std::vector<std::u16string> lines;
-};
-
 class ImageSizeLimitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static const std::shared_ptr<CapturingOutput> output = [] {
-            auto o = std::make_shared<CapturingOutput>();
-            lumo::log::addOutput(u"ImageSizeLimitTest", o, lumo::log::kLevelWarning);
-            return o;
-        }();
-        log_ = output;
-        log_->lines.clear();
-    }
+    void SetUp() override { log_ = velmarin::test::captureLog(u"ImageSizeLimitTest", lumo::log::kLevelWarning); }
 
     // Runs make under an allocation counter: it must give no image, allocate
     // less than one row of the refused picture, and log the refusal once.
@@ -62,7 +48,7 @@ protected:
         EXPECT_NE(log_->lines[0].find(u"An image of " + size + u" pixels is refused"), std::u16string::npos);
     }
 
-    std::shared_ptr<CapturingOutput> log_;
+    std::shared_ptr<velmarin::test::CapturingOutput> log_;
 };
 
 TEST_F(ImageSizeLimitTest, TheLimitItself) {

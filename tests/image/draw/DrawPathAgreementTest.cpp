@@ -37,13 +37,16 @@ struct Form {
 
 std::vector<Form> drawForms() {
     return {
-        {"same size", [](ImageBitmap& t, const Image& s, std::int32_t o) { t.drawImageOpacity(&s, 1, 1, 0, 0, 1, 1, o); }},
-        {"stretched", [](ImageBitmap& t, const Image& s, std::int32_t o) { t.drawImageStretched(&s, 0, 0, 2, 2, 0, 0, 1, 1, o); }},
+        {"same size",
+         [](ImageBitmap& t, const Image& s, std::int32_t o) { t.drawImageOpacity(&s, 1, 1, 0, 0, 1, 1, o); }},
+        {"stretched",
+         [](ImageBitmap& t, const Image& s, std::int32_t o) { t.drawImageStretched(&s, 0, 0, 2, 2, 0, 0, 1, 1, o); }},
         {"transformed",
          [](ImageBitmap& t, const Image& s, std::int32_t o) {
              t.drawImageTransformed(&s, Matrix3x3{2, 0, 0, 0, 2, 0, 0, 0, 1}, 0, 0, 1, 1, o);
          }},
-        {"scaled", [](ImageBitmap& t, const Image& s, std::int32_t o) { t.drawImageScaled(&s, 0, 0, 2, 2, 0, 0, 1, 1, o); }},
+        {"scaled",
+         [](ImageBitmap& t, const Image& s, std::int32_t o) { t.drawImageScaled(&s, 0, 0, 2, 2, 0, 0, 1, 1, o); }},
     };
 }
 
@@ -76,10 +79,12 @@ TEST(DrawPathAgreement, OverAtAnEffectiveAlphaOfZeroChangesNothing) {
 // every path: 255 * 128 >> 8 = 127, where a division by 255 would give 128.
 TEST(DrawPathAgreement, TranslucentAddOf24BitImagesScalesByAShift) {
     const std::vector<Form> forms = {
-        {"same size", [](ImageBitmap& t, const Image& s, std::int32_t o) { t.addImageOpacity(&s, 0, 0, 0, 0, 1, 1, o); }},
+        {"same size",
+         [](ImageBitmap& t, const Image& s, std::int32_t o) { t.addImageOpacity(&s, 0, 0, 0, 0, 1, 1, o); }},
         {"stretched, equal sizes",
          [](ImageBitmap& t, const Image& s, std::int32_t o) { t.addImageStretched(&s, 0, 0, 1, 1, 0, 0, 1, 1, o); }},
-        {"stretched", [](ImageBitmap& t, const Image& s, std::int32_t o) { t.addImageStretched(&s, 0, 0, 2, 2, 0, 0, 1, 1, o); }},
+        {"stretched",
+         [](ImageBitmap& t, const Image& s, std::int32_t o) { t.addImageStretched(&s, 0, 0, 2, 2, 0, 0, 1, 1, o); }},
         {"transformed",
          [](ImageBitmap& t, const Image& s, std::int32_t o) {
              t.addImageTransformed(&s, Matrix3x3{2, 0, 0, 0, 2, 0, 0, 0, 1}, 0, 0, 1, 1, o);

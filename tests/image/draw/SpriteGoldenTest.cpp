@@ -79,8 +79,9 @@ std::string runCompare(const std::string& actual, const std::string& golden, con
 }
 
 TEST(SpriteGolden, SpriteOverBackgroundEqualsTheGoldenImage) {
-    const std::string file = __FILE__;
-    const std::string golden = file.substr(0, file.find_last_of('/')) + "/golden/sprite_over_background.png";
+    // From the source folder the build names: a cached compile may give
+    // __FILE__ as a path relative to where it ran.
+    const std::string golden = VELMARIN_IMAGE_TEST_DATA "/../draw/golden/sprite_over_background.png";
     for (bool simd : {false, true}) {
         const draw_test::SimdSwitch simdSwitch(simd);
         auto target = background();

@@ -103,7 +103,8 @@ TEST(StretchRows, CombinationsWithoutAKernelDrawNothing) {
     EXPECT_FALSE(stretchRows(SampleOp::Draw, SampleFormat::Bs, SampleFormat::Bs, stretchWhole(t, s), 255));
     // Insets can only be cut off, never added.
     PixelPlane u(2, 2, 3);
-    EXPECT_TRUE(stretchRows(SampleOp::Copy, SampleFormat::Rgb, SampleFormat::Rgb, stretchWhole(u, s, -1, 0, 1, 0), 255));
+    EXPECT_TRUE(
+        stretchRows(SampleOp::Copy, SampleFormat::Rgb, SampleFormat::Rgb, stretchWhole(u, s, -1, 0, 1, 0), 255));
     for (std::size_t i = 0; i < u.size(); ++i) EXPECT_EQ(u.block[i], 0);
 }
 
