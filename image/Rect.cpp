@@ -1,23 +1,15 @@
 #include "image/Rect.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace lumo {
 
 namespace {
-
-std::int32_t clamp32(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
 
 Rect bounding(const Rect& a, const Rect& b) {
     Rect out;
     out.x = std::min(a.x, b.x);
     out.y = std::min(a.y, b.y);
-    out.width = clamp32(std::max(a.right(), b.right()) - out.x);
-    out.height = clamp32(std::max(a.bottom(), b.bottom()) - out.y);
+    out.width = saturateToInt32(std::max(a.right(), b.right()) - out.x);
+    out.height = saturateToInt32(std::max(a.bottom(), b.bottom()) - out.y);
     return out;
 }
 
@@ -26,8 +18,8 @@ Rect bounding(const Rect& a, const Rect& b) {
 Rect& intersectRects(Rect& out, const Rect& a, const Rect& b) {
     const std::int32_t x = std::max(a.x, b.x);
     const std::int32_t y = std::max(a.y, b.y);
-    out.width = clamp32(std::min(a.right(), b.right()) - x);
-    out.height = clamp32(std::min(a.bottom(), b.bottom()) - y);
+    out.width = saturateToInt32(std::min(a.right(), b.right()) - x);
+    out.height = saturateToInt32(std::min(a.bottom(), b.bottom()) - y);
     out.x = x;
     out.y = y;
     return out;
@@ -52,6 +44,29 @@ void Rect::setUnion(const Rect& a, const Rect& b) {
     } else {
         *this = bounding(a, b);
     }
+}
+
+bool intersects(const Rect& a, const Rect& b) {
+    return !a.isEmpty() && !b.isEmpty() && a.x < b.right() && b.x < a.right() && a.y < b.bottom() &&
+           b.y < a.bottom();
+}
+
+bool Rect::containsRect(const Rect& inner) const {
+    return inner.x >= x && inner.y >= y && inner.x < right() && inner.y < bottom() && inner.right() >= x &&
+           inner.right() <= right() && inner.bottom() >= y && inner.bottom() <= bottom();
+}
+
+Rect Rect::translated(std::int64_t dx, std::int64_t dy) const {
+    Rect out;
+    const std::int64_t left = x + dx;
+    const std::int64_t top = y + dy;
+    out.x = saturateToInt32(left);
+    out.y = saturateToInt32(top);
+    // A non-empty rectangle keeps its far edges where they fit; a cut-off
+    // width may not fit int32 either, and saturates too.
+    out.width = width > 0 ? saturateToInt32(std::int64_t{saturateToInt32(left + width)} - out.x) : width;
+    out.height = height > 0 ? saturateToInt32(std::int64_t{saturateToInt32(top + height)} - out.y) : height;
+    return out;
 }
 
 }  // namespace lumo

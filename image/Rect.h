@@ -4,9 +4,17 @@
 // saturate to 32 bits, so rectangles near the ends of the int32 range (which
 // drawing calls may be given) never overflow.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace lumo {
+
+// v cut to the int32 range.
+constexpr std::int32_t saturateToInt32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
 
 struct Rect {
     std::int32_t x = 0;
@@ -17,6 +25,16 @@ struct Rect {
     bool isEmpty() const { return width <= 0 || height <= 0; }
     std::int64_t right() const { return std::int64_t{x} + width; }
     std::int64_t bottom() const { return std::int64_t{y} + height; }
+    // x <= px < right and y <= py < bottom.
+    bool containsPoint(std::int32_t px, std::int32_t py) const {
+        return px >= x && py >= y && px < right() && py < bottom();
+    }
+    // inner's top-left pixel lies inside, and its far corner within
+    // [x, right] x [y, bottom] (the edges may touch).
+    bool containsRect(const Rect& inner) const;
+    // The rectangle moved by (dx, dy). Edges beyond the int32 range saturate;
+    // an empty rectangle keeps its width and height.
+    Rect translated(std::int64_t dx, std::int64_t dy) const;
     // This becomes the bounding rectangle of a and b; an empty one is ignored,
     // and when both are empty the result is b.
     void setUnion(const Rect& a, const Rect& b);
@@ -28,5 +46,8 @@ struct Rect {
 Rect& intersectRects(Rect& out, const Rect& a, const Rect& b);
 // out = the bounding rectangle of a and b; an empty one contributes nothing.
 Rect& uniteRects(Rect& out, const Rect& a, const Rect& b);
+// True only when a and b share an area: both non-empty, strictly overlapping
+// on both axes.
+bool intersects(const Rect& a, const Rect& b);
 
 }  // namespace lumo

@@ -23,6 +23,8 @@ packages=(
   libcairo2-dev
   # the LZ benchmark compares with inflate
   zlib1g-dev
+  # the text-layout benchmark lays out next to Pango and libunibreak
+  libpango1.0-dev libunibreak-dev
   # platform layer; gettext compiles the built-in message catalogues
   libsdl2-dev libx11-dev gettext
   # the save-file dialog

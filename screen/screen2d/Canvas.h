@@ -1,0 +1,42 @@
+#pragma once
+// The target of one frame's painting: a bitmap (the screen's 24-bit image, or
+// a cached image of a compositor), whose drawing offset and clip rectangle the
+// paint pass moves, and a depth buffer of the same size made on first request.
+//
+// Depth-tested drawers share one clear per frame: the first of them clears
+// the buffer and sets the flag, and the screen resets the flag at the end of
+// every frame.
+
+#include <memory>
+#include <utility>
+
+#include "image/ImageBitmap.h"
+#include "screen/gl/DepthBuffer.h"
+
+namespace lumo::screen2d {
+
+class Canvas {
+public:
+    explicit Canvas(std::shared_ptr<image::ImageBitmap> image) : image_(std::move(image)) {}
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    image::ImageBitmap* getImage() const { return image_.get(); }
+    const std::shared_ptr<image::ImageBitmap>& getSharedImage() const { return image_; }
+
+    // Made, not cleared, on first request with the image's width and height.
+    const std::shared_ptr<gl::DepthBuffer>& getDepthBuffer();
+    bool hasDepthBuffer() const { return depthBuffer_ != nullptr; }
+    // The depth buffer, cleared to the far value unless this frame cleared it already.
+    gl::DepthBuffer& getDepthBufferForFrame();
+
+    bool isDepthCleared() const { return depthCleared_; }
+    void setDepthCleared(bool cleared) { depthCleared_ = cleared; }
+
+private:
+    std::shared_ptr<image::ImageBitmap> image_;
+    std::shared_ptr<gl::DepthBuffer> depthBuffer_;
+    bool depthCleared_ = false;
+};
+
+}  // namespace lumo::screen2d

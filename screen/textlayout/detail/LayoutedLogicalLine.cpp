@@ -1,0 +1,189 @@
+#include "screen/textlayout/detail/LayoutedLogicalLine.h"
+
+#include <algorithm>
+
+#include "screen/textlayout/LineBreakRules.h"
+#include "screen/textlayout/LineBreakTables.h"
+
+namespace lumo::textlayout::detail {
+namespace {
+
+constexpr LineMode kNoLineMode{};
+
+}  // namespace
+
+LayoutedLogicalLine::LayoutedLogicalLine(std::shared_ptr<LogicalLine> line) : logicalLine(std::move(line)) {
+    junctions_.resize(1);
+    takeItems(0);
+}
+
+void LayoutedLogicalLine::takeItems(int from) {
+    const auto& source = logicalLine->items;
+    const int count = static_cast<int>(source.size());
+    items_.resize(count);
+    junctions_.resize(count + 1);
+    const std::vector<std::int32_t> classes = classifyItems(source, from);
+    for (int i = from; i < count; ++i) {
+        items_[i].item = source[i];
+        items_[i].breakClass = classes[i - from];
+    }
+    for (int j = std::max(1, from); j < count; ++j)
+        computeJunction(junctions_[j], items_[j - 1].breakClass, *source[j - 1], items_[j].breakClass, *source[j]);
+    itemCount = count;
+}
+
+bool LayoutedLogicalLine::extend() {
+    const auto& source = logicalLine->items;
+    const int old = itemCount;
+    if (static_cast<int>(source.size()) <= old) return false;
+    if (old > 0 && source[old - 1] != items_[old - 1].item) return false;
+    // A reading may now continue into the new items and change the classes
+    // of the base items before them, back to the start of its stretch.
+    int from = old;
+    while (from > 0 && items_[from - 1].item->ruby) --from;
+    takeItems(from);
+    changedFrom = std::min(changedFrom, from);
+    recomputeFrom(from);
+    return true;
+}
+
+const LineMode& LayoutedLogicalLine::lineMode() const {
+    return logicalLine->lineMode ? *logicalLine->lineMode : kNoLineMode;
+}
+
+std::int32_t LayoutedLogicalLine::startIndent(int k) const {
+    return k == 0 ? lineMode().firstIndent : lineMode().indent;
+}
+
+std::int32_t LayoutedLogicalLine::availableWidth(std::int32_t indent) const {
+    return std::max(0, width - lineMode().endIndent - indent);
+}
+
+std::int32_t LayoutedLogicalLine::availableAt(int i) const {
+    // Item i is on the first visual line while no break lies before it.
+    return availableWidth(firstMark_ > i ? lineMode().firstIndent : lineMode().indent);
+}
+
+void LayoutedLogicalLine::recomputeFrom(int j) {
+    computed_ = std::min(computed_, j);
+    run_ = RubyRun{};
+}
+
+void LayoutedLogicalLine::setBreakFlag(int j, bool on) {
+    junctions_[j].isBreak = on ? 1 : 0;
+    recomputeFrom(j);
+    if (j > 0 && items_[j - 1].item->ruby) recomputeFrom(rubyStretchStart(*this, j - 1));
+}
+
+void LayoutedLogicalLine::markBreak(int j) {
+    setBreakFlag(j, true);
+    firstMark_ = std::min(firstMark_, j);
+}
+
+void LayoutedLogicalLine::unmarkBreak(int j) {
+    setBreakFlag(j, false);
+    if (j == firstMark_) firstMark_ = breaks.empty() ? INT_MAX : breaks.front();
+}
+
+void LayoutedLogicalLine::dropBreaksFrom(int k) {
+    for (std::size_t b = k; b < breaks.size(); ++b) setBreakFlag(breaks[b], false);
+    breaks.resize(k);
+    horizons.resize(std::min(horizons.size(), breaks.size()));
+    firstMark_ = breaks.empty() ? INT_MAX : breaks.front();
+}
+
+std::int32_t LayoutedLogicalLine::endOffset() {
+    return junction(tail()).lineStartOffset;
+}
+
+void LayoutedLogicalLine::step() {
+    const int v = computed_;
+    Junction& j = junctions_[v];
+    std::int32_t naturalSpace;
+    std::int32_t minimumSpace;
+    if (v > 0 && !j.isBreak && items_[v - 1].naturalEnd != 0) {
+        const LayoutedItem& prev = items_[v - 1];
+        j.prevNaturalEnd = prev.naturalEnd;
+        j.prevMinimumEnd = prev.minimumEnd;
+        j.prevActualEnd = prev.actualEnd;
+        naturalSpace = j.naturalSpace;
+        minimumSpace = j.minimumSpace;
+    } else {
+        // Spacing collapses into the start of a visual line.
+        j.prevNaturalEnd = 0;
+        j.prevMinimumEnd = 0;
+        j.prevActualEnd = 0;
+        naturalSpace = j.lineStartOffset;
+        minimumSpace = j.lineStartOffset;
+    }
+    j.nextNaturalStart = naturalSpace + j.prevNaturalEnd;
+    j.nextMinimumStart = minimumSpace + j.prevMinimumEnd;
+    j.nextActualStart = naturalSpace + j.extra + j.prevActualEnd;
+    if (v < itemCount) computeItem(v);
+    computed_ = v + 1;
+}
+
+void LayoutedLogicalLine::computeItem(int i) {
+    const Junction& before = junctions_[i];
+    LayoutedItem& it = items_[i];
+    const Widths w = widthsAt(i, before.nextNaturalStart, before.nextMinimumStart);
+    it.naturalWidth = w.natural;
+    it.minimumWidth = w.minimum;
+    it.naturalEnd = w.natural + before.nextNaturalStart;
+    it.minimumEnd = w.minimum + before.nextMinimumStart;
+    it.actualEnd = w.natural + before.nextActualStart;
+    if (it.item->ruby) {
+        computeRubyWidening(*this, i, run_);
+        const std::int32_t widening = it.rubyWidenBefore + it.rubyWidenAfter;
+        it.naturalEnd += widening;
+        it.minimumEnd += widening;
+        it.actualEnd += widening;
+    } else {
+        it.rubyWidenBefore = 0;
+        it.rubyWidenAfter = 0;
+    }
+    junctions_[i + 1].lineStartOffset = it.item->code == kCodeIndentMarker ? w.wrap : before.lineStartOffset;
+}
+
+std::int32_t LayoutedLogicalLine::naturalWidthAt(int i, std::int32_t s) const {
+    return widthsAt(i, s, s).natural;
+}
+
+LayoutedLogicalLine::Widths LayoutedLogicalLine::widthsAt(int i, std::int32_t s, std::int32_t sMin) const {
+    const Inline& in = *items_[i].item;
+    const int cls = items_[i].breakClass;
+    if (in.code == kCodeIndentMarker) {
+        const AutoIndent* autoIndent = logicalLine->autoIndent.get();
+        if (!autoIndent) return {0, std::max(0, s - sMin), 0};
+        std::int32_t p = s;
+        if (autoIndent->mode == kAutoIndentAbsolute) p = autoIndent->amount;
+        if (autoIndent->mode == kAutoIndentRelative) p = s + autoIndent->amount;
+        const std::int32_t available = availableAt(i);
+        const std::int32_t target = std::clamp(p, 0, available);
+        const std::int32_t wrap = p + autoIndent->wrapOffset;
+        return {std::max(0, target - s), std::max(0, target - sMin), wrap < 0 ? 0 : std::min(wrap, available)};
+    }
+    if (in.code == kCodeTab) {
+        const std::int32_t target = tabTarget(i, s);
+        return {target - s, target - sMin, 0};
+    }
+    if (isSpaceClass(cls)) return s == 0 ? Widths{0, 0, 0} : Widths{in.advance, in.advance * 3 / 4, 0};
+    if (cls % kHalfWidth == kClassIdeographicSpace) {
+        // Taken away at the start of a wrapped line, kept where it opens the paragraph.
+        const std::int32_t width = s == 0 && i > 0 ? 0 : in.advance;
+        return {width, width, 0};
+    }
+    return {in.advance, in.advance, 0};
+}
+
+std::int32_t LayoutedLogicalLine::tabTarget(int i, std::int32_t s) const {
+    const std::int32_t available = availableAt(i);
+    if (const TabSet* tabs = logicalLine->tabSet.get()) {
+        for (std::int32_t stop : tabs->stops) {
+            if (s == 0 ? stop >= 0 : stop > s) return std::min(stop, available);
+        }
+    }
+    return available;
+}
+
+}  // namespace lumo::textlayout::detail
