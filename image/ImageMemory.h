@@ -8,8 +8,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace lumo::image {
+
+// A size no block could hold, for the buffers that throw rather than answer
+// (the image classes answer a refused size with no image). It is a kind of
+// std::bad_alloc, so callers that turn memory errors into failure treat both
+// alike.
+class ImageSizeError : public std::bad_alloc {
+public:
+    const char* what() const noexcept override { return "image size out of range"; }
+};
 
 // A block of pixel memory, not cleared. Failure throws std::bad_alloc.
 std::uint8_t* allocateImageMemory(std::size_t bytes);
