@@ -36,7 +36,7 @@ void MessageQueue::post(Message* message) {
         }
     }
     if (message == nullptr) {
-    wakeMainLoop();
+        wakeMainLoop();
     } else {
         delete message;  // outside the lock: its destructor may destroy a listener
     }
@@ -72,24 +72,24 @@ bool MessageQueue::dispatchOne() {
 void MessageQueue::removeMessagesFor(const MessageListener* listener) {
     std::vector<Message*> removed;
     {
-    std::lock_guard<std::mutex> lock(lock_);
-    for (Message*& entry : entries_) {
-        if (entry && entry->getTarget() == listener) {
+        std::lock_guard<std::mutex> lock(lock_);
+        for (Message*& entry : entries_) {
+            if (entry && entry->getTarget() == listener) {
                 removed.push_back(entry);
-            entry = nullptr;
+                entry = nullptr;
+            }
         }
     }
-}
     for (Message* message : removed) delete message;
 }
 
 void MessageQueue::destroy() {
     std::deque<Message*> removed;
     {
-    std::lock_guard<std::mutex> lock(lock_);
+        std::lock_guard<std::mutex> lock(lock_);
         removed.swap(entries_);
-    alive_ = false;
-    g_destroyed = true;
+        alive_ = false;
+        g_destroyed = true;
     }
     for (Message* message : removed) delete message;
 }

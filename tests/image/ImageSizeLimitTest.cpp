@@ -16,6 +16,7 @@
 #include "image/loaders/IarLoader.h"
 #include "image/loaders/SgfLoader.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/ByteWriter.h"
 #include "tests/support/IarWriter.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SgfWriter.h"
@@ -90,6 +91,21 @@ TEST_F(ImageSizeLimitTest, ArchiveRecordsRefuseWithoutAllocating) {
     expectRefused("archive 17000 x 1", [&] { return loadIarFromMemory(wideBytes, 0, false); }, 17000,
                   u"17000 x 1");
 
+    // A record header announcing 20,000 x 20,000 pixels: past what the archive
+    // format itself allows, so it is refused as a damaged record (no log line)
+    // before its data is read.
+    IarWriter square;
+    square.add(makeIarBitmap(0x001C, 2, 2, 3, std::vector<std::uint8_t>(12, 7)));
+    std::vector<std::uint8_t> squareBytes = square.build();
+    putU32(squareBytes, square.recordOffset(0) + IarWriter::kWidth, 20000);
+    putU32(squareBytes, square.recordOffset(0) + IarWriter::kHeight, 20000);
+    putU32(squareBytes, square.recordOffset(0) + IarWriter::kPitch, 60000);
+    {
+        AllocationCounter counter;
+        EXPECT_EQ(loadIarFromMemory(squareBytes, 0, false), nullptr);
+        EXPECT_LT(counter.largest(), 20000u);
+    }
+
     // A container record announcing 20,000 x 20,000 pixels packed into a
     // block that could expand to them.
     SgfRecord huge;
@@ -103,13 +119,10 @@ TEST_F(ImageSizeLimitTest, ArchiveRecordsRefuseWithoutAllocating) {
     writer.add(huge);
     std::vector<std::uint8_t> hugeBytes = writer.build();
     const std::size_t record = writer.recordOffset(0);
-    const auto put = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) hugeBytes[record + at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    put(SgfWriter::kFlags, 2);                             // LZ-packed
-    put(SgfWriter::kDataUnpacked, 20000u * 20000u * 3u);   // 1.2 GB
-    hugeBytes.resize(hugeBytes.size() + 15'000'000, 0);   // enough packed bytes to expand that far
-    put(SgfWriter::kDataStored, 15'000'000 + 64);
+    putU32(hugeBytes, record + SgfWriter::kFlags, 2);                            // LZ-packed
+    putU32(hugeBytes, record + SgfWriter::kDataUnpacked, 20000u * 20000u * 3u);  // 1.2 GB
+    hugeBytes.resize(hugeBytes.size() + 15'000'000, 0);  // enough packed bytes to expand that far
+    putU32(hugeBytes, record + SgfWriter::kDataStored, 15'000'000 + 64);
     expectRefused("container 20000 x 20000", [&] { return loadSgfFromMemory(hugeBytes, 0); }, 20000,
                   u"20000 x 20000");
 }

@@ -110,7 +110,9 @@ TEST_F(ImageResourceCacheTest, ResourcesThatAreNoImagesStayEmpty) {
             used_.set(static_cast<std::size_t>(index), false);
             EXPECT_FALSE(tov::getImageResource(index, &reader_)) << index;
             // Every request asks the scenario again.
-            if (index < kCount) EXPECT_TRUE(used_.get(static_cast<std::size_t>(index))) << index;
+            if (index < kCount) {
+                EXPECT_TRUE(used_.get(static_cast<std::size_t>(index))) << index;
+            }
         }
     }
     EXPECT_FALSE(tov::loadImageResource(nullptr, kArchive));

@@ -11,6 +11,7 @@
 #include "image/loaders/IarRecord.h"
 #include "platform/text/Utf8.h"
 #include "tests/image/loaders/LoaderTestSupport.h"
+#include "tests/support/ByteWriter.h"
 #include "tests/support/IarWriter.h"
 #include "tests/support/LzWriter.h"
 #include "tests/support/RunCodeWriter.h"
@@ -21,15 +22,6 @@ using lumo::image::loadIarFromMemory;
 using namespace velmarin::test;
 
 namespace {
-
-void putU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-void putU16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
 
 IarRecordHeader validHeader() {
     IarRecordHeader h;
