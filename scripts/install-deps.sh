@@ -33,6 +33,10 @@ packages=(
   # the IPA fonts stand in for the Japanese Windows faces, hb-shape cross-checks
   libfreetype-dev libfontconfig-dev libharfbuzz-dev libharfbuzz-bin
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
+  # sound: compressed WAVE through FFmpeg's decoders and resampler, Ogg Vorbis
+  # through vorbisfile; sox, ffmpeg and oggenc/oggdec make and check the test sounds
+  libavcodec-dev libavutil-dev libswresample-dev libvorbis-dev libogg-dev
+  sox ffmpeg vorbis-tools
   # a real window for the window checks
   xvfb xauth x11-utils xdotool xclip
 )

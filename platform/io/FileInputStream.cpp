@@ -18,7 +18,8 @@ std::size_t FileInputStream::read(void* buffer, std::size_t count) {
     if (done == count) return done;
     // Large reads go straight to the file; small ones refill the buffer.
     if (count - done >= kBufferSize) return done + file_.readUpTo(out + done, count - done);
-    if (!buffer_) buffer_ = std::make_unique<std::uint8_t[]>(kBufferSize);
+    // Left uninitialised: every byte handed out is read from the file first.
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
     cursor_ = 0;
     limit_ = file_.readUpTo(buffer_.get(), kBufferSize);
     const std::size_t more = std::min(count - done, limit_);

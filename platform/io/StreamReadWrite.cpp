@@ -7,7 +7,7 @@ namespace {
 
 // Lengths come from files that may be damaged, so a large one is read in pieces:
 // memory grows with the bytes actually present, never with the claimed length.
-constexpr std::size_t kReadPiece = 1 << 20;
+constexpr std::size_t kReadPiece = 256 << 10;
 
 std::uint64_t readLittleEndian(InputStream& in, std::size_t size) {
     std::uint8_t bytes[8];
@@ -58,6 +58,12 @@ std::string readChars(InputStream& in, std::size_t n) {
     std::string s;
     readExactly(in, n, s);
     return s;
+}
+
+std::vector<std::uint8_t> readBytes(InputStream& in, std::size_t n) {
+    std::vector<std::uint8_t> bytes;
+    readExactly(in, n, bytes);
+    return bytes;
 }
 
 std::string readString(InputStream& in, std::uint32_t maxLength) {

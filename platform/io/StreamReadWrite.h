@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/io/IOException.h"
 #include "platform/io/InputStream.h"
@@ -22,6 +23,9 @@ void skipFully(InputStream& in, std::int64_t n);
 
 // n narrow characters; n = 0 reads nothing.
 std::string readChars(InputStream& in, std::size_t n);
+// n raw bytes. A claimed n larger than the stream is found out before more than
+// a bounded piece beyond the bytes present is allocated.
+std::vector<std::uint8_t> readBytes(InputStream& in, std::size_t n);
 // A 32-bit length, then that many bytes. A length above maxLength (compared
 // unsigned, so a negative one is always above) is malformed.
 std::string readString(InputStream& in, std::uint32_t maxLength);

@@ -333,13 +333,19 @@ TEST_F(AppSettingsTest, KillingAWriterAtAnyMomentLeavesAReadableFile) {
     setenv("XDG_CONFIG_HOME", scratch->path().c_str(), 1);
     const std::string file = scratch->path() + "/Maker/Game.reg";
     constexpr int kWrites = 10000;
+    constexpr int kRounds = 40;
 
+    // Each round waits for its writer's first write, however long a loaded
+    // machine takes to start it, then kills it a few moments later, in the
+    // middle of one of the writes that follow.
     std::mt19937 rng(2026);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
     int rounds = 0, written = 0;
-    while (written < kWrites && std::chrono::steady_clock::now() < deadline) {
+    while (rounds < kRounds && written < kWrites) {
+        int progress[2];
+        ASSERT_EQ(pipe(progress), 0);
         const pid_t child = fork();
         if (child == 0) {
+            close(progress[0]);
             // Carries on from the last write that reached the file.
             AppSettings s(u"Maker", u"Game");
             if (!s.open(u"", true)) _exit(1);
@@ -351,15 +357,24 @@ TEST_F(AppSettingsTest, KillingAWriterAtAnyMomentLeavesAReadableFile) {
                     s.writeString("text", std::u16string(static_cast<std::size_t>(i % 97), u'z') + u"end");
                     s.writeInt("counter", i);
                 }
+                if (progress[1] >= 0) {
+                    [[maybe_unused]] const ssize_t n = write(progress[1], "w", 1);
+                    close(progress[1]);
+                    progress[1] = -1;
+                }
             }
             _exit(0);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 6000));
+        close(progress[1]);
+        char first = 0;
+        [[maybe_unused]] const ssize_t n = read(progress[0], &first, 1);  // 0 when the writer ended first
+        close(progress[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         ++rounds;
 
-        if (!exists(file)) continue;
+        ASSERT_TRUE(exists(file)) << "round " << rounds;
         const std::string text = readText(file);
         std::size_t line = 0;
         ASSERT_TRUE(lumo::util::parseRegFile(
@@ -367,14 +382,13 @@ TEST_F(AppSettingsTest, KillingAWriterAtAnyMomentLeavesAReadableFile) {
             << "round " << rounds << " line " << line << "\n" << text;
         AppSettings s(u"Maker", u"Game");
         ASSERT_TRUE(s.open(u"", false));
+        const int before = written;
         written = s.readInt("counter", -1) + 1;
-        // A writer killed right after creating the file leaves no counter yet,
-        // and reading a missing value sets the error flag.
-        if (written > 0) ASSERT_FALSE(s.hasError());
+        ASSERT_FALSE(s.hasError()) << "round " << rounds;
+        ASSERT_GT(written, before) << "round " << rounds;
     }
     EXPECT_FALSE(exists(file + ".bad"));
-    EXPECT_GT(rounds, 10);
-    // A writer that died left its new file behind; the next writer cleared them.
+    // Whatever a killed writer left behind is gone after the next write.
     AppSettings s(u"Maker", u"Game");
     ASSERT_TRUE(s.open(u"", false));
     s.writeInt("last", 1);

@@ -145,4 +145,10 @@ TEST(StreamReadWriteTest, LongStringsReadInPiecesStillCompleteOrFail) {
 
     MemoryInputStream truncated(w.data().data(), w.data().data() + w.size() - 1);
     EXPECT_THROW(readString(truncated, 0xFFFFFFFFu), IOFormatException);
+
+    MemoryInputStream raw(body.data(), body.data() + body.size());
+    EXPECT_EQ(readBytes(raw, body.size()), body);
+    MemoryInputStream shortRaw(body.data(), body.data() + body.size());
+    EXPECT_THROW(readBytes(shortRaw, body.size() + 1), IOFormatException);
+    EXPECT_TRUE(readBytes(shortRaw, 0).empty());
 }

@@ -10,8 +10,10 @@
 
 // fontconfig keeps a block of its configuration, loaded on first use, until
 // the process ends, with no pointer the leak checker can see; fonts reach
-// fontconfig from every test that opens one.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// fontconfig from every test that opens one. vorbisfile loses a list of
+// stream serial numbers when it gives up on some damaged chained streams,
+// which the damaged-sound tests feed it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libvorbisfile.so\n"; }
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

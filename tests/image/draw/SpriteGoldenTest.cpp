@@ -79,9 +79,9 @@ std::string runCompare(const std::string& actual, const std::string& golden, con
 }
 
 TEST(SpriteGolden, SpriteOverBackgroundEqualsTheGoldenImage) {
-    // From the source folder the build names: a cached compile may give
-    // __FILE__ as a path relative to where it ran.
-    const std::string golden = VELMARIN_IMAGE_TEST_DATA "/../draw/golden/sprite_over_background.png";
+    // Found from the suite's data folder: __FILE__ may be relative to wherever
+    // the compiler ran (a compiler cache rewrites the paths it is given).
+    const std::string golden = std::string(VELMARIN_IMAGE_TEST_DATA) + "/../draw/golden/sprite_over_background.png";
     for (bool simd : {false, true}) {
         const draw_test::SimdSwitch simdSwitch(simd);
         auto target = background();

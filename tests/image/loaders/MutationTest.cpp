@@ -12,6 +12,7 @@
 #include "image/loaders/IarLoader.h"
 #include "image/loaders/SgfLoader.h"
 #include "tests/image/loaders/LoaderTestSupport.h"
+#include "tests/support/ByteMutator.h"
 #include "tests/support/IarWriter.h"
 #include "tests/support/RunCodeWriter.h"
 #include "tests/support/SgfWriter.h"
@@ -103,28 +104,6 @@ std::vector<std::vector<std::uint8_t>> sgfSeeds() {
     return seeds;
 }
 
-void mutate(std::vector<std::uint8_t>& bytes, std::mt19937& rng) {
-    static constexpr std::uint32_t kInteresting[] = {0,          1,          2,          3,          4,
-                                                     0x7F,       0x80,       0xFF,       0x100,      0xFFFF,
-                                                     0x10000,    0x20000,    0x3FFFFFF,  0x40000000, 0x7FFFFFFF,
-                                                     0x80000000, 0xFFFFFFF8, 0xFFFFFFFF};
-    const int edits = 1 + static_cast<int>(rng() % 4);
-    for (int e = 0; e < edits && !bytes.empty(); ++e) {
-        const std::size_t at = rng() % bytes.size();
-        switch (rng() % 5) {
-        case 0: bytes[at] ^= static_cast<std::uint8_t>(1u << (rng() % 8)); break;
-        case 1: bytes[at] = static_cast<std::uint8_t>(rng()); break;
-        case 2: {
-            const std::uint32_t v = kInteresting[rng() % std::size(kInteresting)];
-            for (std::size_t i = 0; i < 4 && at + i < bytes.size(); ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-            break;
-        }
-        case 3: bytes.resize(at); break;
-        default: bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<std::uint8_t>(rng())); break;
-        }
-    }
-}
-
 // Reads every byte an image may hand to a drawing kernel.
 std::uint32_t touch(const lumo::image::Image& image) {
     std::uint32_t sum = 0;
@@ -148,7 +127,7 @@ TEST(MutationTest, ImageArchives) {
     std::uint32_t sink = 0;
     for (int i = 0; i < kCases; ++i) {
         auto bytes = seeds[rng() % seeds.size()];
-        mutate(bytes, rng);
+        mutateBytes(bytes, rng);
         const auto image = lumo::image::loadIarFromMemory(bytes, static_cast<std::int32_t>(rng() % 7), true);
         if (image) {
             ++loaded;
@@ -167,7 +146,7 @@ TEST(MutationTest, SgfContainers) {
     std::uint32_t sink = 0;
     for (int i = 0; i < kCases; ++i) {
         auto bytes = seeds[rng() % seeds.size()];
-        mutate(bytes, rng);
+        mutateBytes(bytes, rng);
         const auto image = lumo::image::loadSgfFromMemory(bytes, rng() % 4);
         if (image) {
             ++loaded;
