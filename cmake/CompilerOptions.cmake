@@ -21,11 +21,33 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
   target_compile_options(velmarin_options INTERFACE -msse2)
 endif()
 
+# The fuzz build instruments every library for libFuzzer's coverage and checks
+# it with AddressSanitizer and UndefinedBehaviorSanitizer, so the fuzzers see
+# inside the readers they drive; only the harness programs link libFuzzer itself
+# (fuzz/CMakeLists.txt).
+if(VELMARIN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VELMARIN_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  target_compile_options(velmarin_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(velmarin_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 if(VELMARIN_SANITIZE)
   set(VELMARIN_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
       -fno-sanitize-recover=undefined)
   target_compile_options(velmarin_options INTERFACE ${VELMARIN_SANITIZE_FLAGS})
   target_link_options(velmarin_options INTERFACE ${VELMARIN_SANITIZE_FLAGS})
+endif()
+
+if(VELMARIN_TSAN)
+  if(VELMARIN_SANITIZE)
+    message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer")
+  endif()
+  set(VELMARIN_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(velmarin_options INTERFACE ${VELMARIN_TSAN_FLAGS})
+  target_link_options(velmarin_options INTERFACE ${VELMARIN_TSAN_FLAGS})
 endif()
 
 # velmarin_library(NAME <target> [DEPS ...] [PUBLIC_LIBS ...])

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/io/IOException.h"
+#include "scenario/ScenarioLog.h"
 #include "scenario/decoder/CodeReader.h"
 #include "scenario/decoder/Decoder.h"
 
@@ -25,17 +26,32 @@ void readOperands(CodeReader& reader, Take take) {
 }
 
 // Operands 0: condition (true when absent), 1: target. The position pushed is
-// the one after the operand list.
-bool call(CodeReader& reader, Decoder&) {
+// the one after the operand list. A call taken to a target that gives no code
+// position (its expression failed or gave another kind of value) stops the
+// scenario: any position put in its place, 0 above all, would run the code
+// from there again and again.
+bool call(CodeReader& reader, Decoder& decoder) {
     bool condition = true;
+    bool hasTarget = false;
     std::optional<std::uint32_t> target;
     readOperands(reader, [&](std::uint8_t key) {
-        if (key == 0) condition = reader.readBool();
-        else if (key == 1) target = reader.readPointer();
-        else return false;
+        if (key == 0) {
+            condition = reader.readBool();
+        } else if (key == 1) {
+            hasTarget = true;
+            target = reader.readPointer();
+        } else {
+            return false;
+        }
         return true;
     });
-    if (target && condition) reader.pushReturnAndJump(static_cast<std::int32_t>(*target));
+    if (!hasTarget || !condition) return false;
+    if (!target) {
+        logError(kCallWithoutTargetMessage, decoder.runningPosition());
+        decoder.stopOnFault();
+        return true;
+    }
+    reader.pushReturnAndJump(static_cast<std::int32_t>(*target));
     return false;
 }
 

@@ -11,6 +11,9 @@
 
 namespace tov {
 
+inline constexpr const char* kCallWithoutTargetMessage =
+    "The call at position %d has no code position to go to. The scenario stops.";
+
 class DecoderCmdExecutor final : public CodeCmdExecutor {
 public:
     static constexpr std::int32_t kCall = 0x03;

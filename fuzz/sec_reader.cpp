@@ -1,27 +1,15 @@
 // Fuzzes the compiled scenario reader: each input is offered as a scenario file
 // through an in-memory file, so the real open path runs without touching disk.
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 
-#include "platform/log/Log.h"
+#include "fuzz/InputFile.h"
 #include "scenario/file/SecReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const int fd = memfd_create("sec-fuzz", 0);
-    static const std::u16string path = [] {
-        std::u16string p;
-        for (char c : "/proc/self/fd/" + std::to_string(fd)) p.push_back(static_cast<char16_t>(c));
-        return p;
-    }();
-    // Every refusal is logged; keep the log off standard error while fuzzing.
-    static const bool quiet = lumo::log::setOutputLevel(u"DebugString", 1);
-    (void)quiet;
-    if (fd < 0 || ftruncate(fd, 0) != 0) return 0;
-    if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
+    const std::u16string path = velmarin::fuzz::inputAsFile(data, size);
+    if (path.empty()) return 0;
 
     tov::SecReader reader;
     if (reader.open(path)) {

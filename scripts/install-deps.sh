@@ -27,6 +27,8 @@ packages=(
   libpango1.0-dev libunibreak-dev
   # platform layer; gettext compiles the built-in message catalogues
   libsdl2-dev libx11-dev gettext
+  # the mixer benchmark mixes next to SDL_mixer
+  libsdl2-mixer-dev
   # the save-file dialog
   libgtk-3-dev
   # glyphs: FreeType rendering, fontconfig matching, HarfBuzz vertical forms;
@@ -39,6 +41,10 @@ packages=(
   sox ffmpeg vorbis-tools
   # a real window for the window checks
   xvfb xauth x11-utils xdotool xclip
+  # the fuzz build: clang and, of the same version, its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
+  # a window manager for the full-screen checks: full screen is its business under X
+  openbox
 )
 
 missing=()

@@ -41,6 +41,7 @@ public:
     void setSecondOffset(std::int32_t dx, std::int32_t dy) { decor_.offsetX = dx, decor_.offsetY = dy; }
     void setLineSpacing(std::int32_t pixels) { lineSpacing_ = pixels; }
     void setCharSpacing(std::int32_t pixels) { charSpacing_ = pixels; }
+    std::int32_t getLineSpacing() const { return lineSpacing_; }
 
     std::int32_t getFontHeight() const { return font_.getHeight(); }
     std::int32_t getFontAscent() const { return font_.getAscent(); }
@@ -48,6 +49,9 @@ public:
     std::int32_t getAverageCharWidth() const { return font_.getAverageCharWidth(); }
     // The face, width, size, weight and flags in use.
     const FontDesc& getFontDesc() const { return desc_; }
+    // The pen's step after one character; 0 when the font has no glyph for it.
+    std::int32_t getGlyphAdvanceX(char32_t ch) { return font_.getGlyphAdvanceX(ch); }
+    std::int32_t getGlyphAdvanceY(char32_t ch) { return font_.getGlyphAdvanceY(ch); }
 
     // Anchors: 0 start, 1 centre, 2 end; the block anchor moves the block
     // across the lines, the line anchor each line along itself. (x, y) is the

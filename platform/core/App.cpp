@@ -18,7 +18,7 @@ App* getCurrentApp() { return g_currentApp; }
 
 AppPlatformImpl& initFromMain(int argc, char** argv) {
     g_arguments.clear();
-    for (int i = 0; i < argc; ++i) g_arguments.push_back(text::utf8ToUtf16(argv[i] ? argv[i] : ""));
+    for (int i = 0; i < argc; ++i) g_arguments.push_back(text::decodeFileName(argv[i] ? argv[i] : ""));
     return getPlatformInstance();
 }
 

@@ -72,7 +72,8 @@ private:
 // The application under construction or running; null otherwise.
 App* getCurrentApp();
 
-// Stores the program's arguments (converted from UTF-8) and returns the platform.
+// Stores the program's arguments (decoded as file names: undecodable bytes
+// survive, see decodeFileName) and returns the platform.
 AppPlatformImpl& initFromMain(int argc, char** argv);
 const std::vector<std::u16string>& getArguments();
 

@@ -129,6 +129,15 @@ public:
     // ...), each value a shared pointer to the attachment.
     std::map<std::string, std::any>& attachments() { return attachments_; }
 
+    // The first attachment (in name order) held as a std::shared_ptr<T>; empty
+    // when there is none.
+    template <class T>
+    std::shared_ptr<T> findAttachment() const {
+        for (const auto& [name, value] : attachments_)
+            if (const auto* held = std::any_cast<std::shared_ptr<T>>(&value)) return *held;
+        return {};
+    }
+
 private:
     std::unique_ptr<WindowPlatformImpl> impl_;
     std::map<std::string, std::any> attachments_;

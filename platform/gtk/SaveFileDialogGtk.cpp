@@ -50,19 +50,20 @@ std::u16string showSaveFileDialog(const std::u16string& initialName, const std::
     gtk_file_chooser_set_filter(chooser, filter);
 
     // An initial name with a folder opens the dialog in that folder.
-    const std::string initial = text::utf16ToUtf8(initialName);
-    const std::size_t slash = initial.find_last_of('/');
-    if (slash != std::string::npos) {
-        gtk_file_chooser_set_current_folder(chooser, slash == 0 ? "/" : initial.substr(0, slash).c_str());
-        gtk_file_chooser_set_current_name(chooser, initial.substr(slash + 1).c_str());
+    // The folder is a file name (bytes); the name in the entry is display text.
+    const std::size_t slash = initialName.find_last_of(u'/');
+    if (slash != std::u16string::npos) {
+        const std::string folder = slash == 0 ? "/" : text::encodeFileName(initialName.substr(0, slash));
+        gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+        gtk_file_chooser_set_current_name(chooser, text::utf16ToUtf8(initialName.substr(slash + 1)).c_str());
     } else {
-        gtk_file_chooser_set_current_name(chooser, initial.c_str());
+        gtk_file_chooser_set_current_name(chooser, text::utf16ToUtf8(initialName).c_str());
     }
 
     std::u16string result;
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
         std::unique_ptr<char, decltype(&g_free)> name(gtk_file_chooser_get_filename(chooser), &g_free);
-        if (name) result = withDefaultExtension(text::utf8ToUtf16(name.get()), defaultExtension);
+        if (name) result = withDefaultExtension(text::decodeFileName(name.get()), defaultExtension);
     }
     gtk_widget_destroy(dialog);
     drainGtkEvents();

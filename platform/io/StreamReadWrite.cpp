@@ -117,4 +117,19 @@ void writeUInt32(OutputStream& out, std::uint32_t v) { writeLittleEndian(out, v,
 void writeInt64(OutputStream& out, std::int64_t v) { writeLittleEndian(out, static_cast<std::uint64_t>(v), 8); }
 void writeUInt64(OutputStream& out, std::uint64_t v) { writeLittleEndian(out, v, 8); }
 
+void writeString(OutputStream& out, std::string_view s) {
+    writeUInt32(out, static_cast<std::uint32_t>(s.size()));
+    out.write(s.data(), s.size());
+}
+
+void writeWString(OutputStream& out, std::u16string_view s) {
+    writeUInt32(out, static_cast<std::uint32_t>(s.size()));
+    std::string bytes(2 * s.size(), '\0');
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(s[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(s[i] >> 8);
+    }
+    out.write(bytes.data(), bytes.size());
+}
+
 }  // namespace lumo::io

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/io/IOException.h"
@@ -44,5 +45,9 @@ void writeInt32(OutputStream& out, std::int32_t v);
 void writeUInt32(OutputStream& out, std::uint32_t v);
 void writeInt64(OutputStream& out, std::int64_t v);
 void writeUInt64(OutputStream& out, std::uint64_t v);
+// The counterparts of readString and readWString: a 32-bit length, then the
+// bytes or the UTF-16LE units.
+void writeString(OutputStream& out, std::string_view s);
+void writeWString(OutputStream& out, std::u16string_view s);
 
 }  // namespace lumo::io

@@ -10,6 +10,21 @@ namespace lumo::log {
 namespace {
 
 std::atomic<WallClock> wallClock{nullptr};
+std::uint64_t entryCount = 0;
+std::uint64_t entryBeingWritten = 0;
+
+// File names keep undecodable bytes as lone surrogates; an entry shows them,
+// like any unpaired surrogate, as U+FFFD.
+void replaceLoneSurrogates(std::u16string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            text[i] = 0xFFFD;
+        }
+    }
+}
 
 void putTwoDigits(std::u16string& out, std::int32_t value) {
     out.push_back(static_cast<char16_t>(u'0' + value / 10 % 10));
@@ -91,13 +106,19 @@ void writeEntry(std::int32_t level, const char16_t* format, std::span<const Form
                                      kEntryBufferSize - 1);
     // The outputs take terminated text, so a 0 written by %c ends it.
     if (const std::size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
+    replaceLoneSurrogates(text);
     // A copy, so an output that registers another one does not pull the
     // vector from under this loop.
     const std::vector<OutputEntry> outputs = getOutputs();
+    const std::uint64_t outer = entryBeingWritten;
+    entryBeingWritten = ++entryCount;
     for (const OutputEntry& e : outputs) {
         if (e.level >= level && e.output) e.output->write(stamp, text);
     }
+    entryBeingWritten = outer;
 }
+
+std::uint64_t currentEntryNumber() { return entryBeingWritten; }
 
 std::optional<LevelOption> parseLevelOption(std::u16string_view value) {
     const std::size_t colon = value.find(u':');

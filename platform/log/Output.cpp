@@ -1,5 +1,6 @@
 #include "platform/log/Output.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -10,7 +11,15 @@
 namespace lumo::log {
 namespace {
 
-void writeToStandardError(const std::string& line) {
+// The last entry of the log that standard error took; outputs called outside
+// the log (number 0) always write.
+std::uint64_t lastEntryOnStandardError = 0;
+
+void writeEntryToStandardError(std::u16string_view stamp, std::u16string_view text) {
+    const std::uint64_t entry = currentEntryNumber();
+    if (entry != 0 && entry == lastEntryOnStandardError) return;
+    lastEntryOnStandardError = entry;
+    const std::string line = text::utf16ToUtf8(stamp) + " " + text::utf16ToUtf8(text) + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
@@ -24,13 +33,13 @@ void appendUtf16Le(std::string& out, std::u16string_view text) {
 
 }  // namespace
 
-void OutputToMessageBox::write(std::u16string_view, std::u16string_view text) {
+void OutputToMessageBox::write(std::u16string_view stamp, std::u16string_view text) {
     if (core::showMessageBoxSdl(u"Report", text)) return;
-    writeToStandardError(text::utf16ToUtf8(text) + "\n");
+    writeEntryToStandardError(stamp, text);
 }
 
 void OutputToDebugString::write(std::u16string_view stamp, std::u16string_view text) {
-    writeToStandardError(text::utf16ToUtf8(stamp) + " " + text::utf16ToUtf8(text) + "\n");
+    writeEntryToStandardError(stamp, text);
 }
 
 OutputToFile::OutputToFile(const std::u16string& path)

@@ -2,11 +2,16 @@
 // The sinks of the log: each registered output receives the entries whose
 // level is at or below its own.
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/io/File.h"
 
 namespace lumo::log {
+
+// The number of the log entry being handed to the outputs (from 1); 0 outside
+// the log's own writing.
+std::uint64_t currentEntryNumber();
 
 class Output {
 public:
@@ -15,14 +20,15 @@ public:
     virtual void write(std::u16string_view stamp, std::u16string_view text) = 0;
 };
 
-// A box captioned "Report" showing the text (not the stamp); standard error
-// when no display can show one.
+// A box captioned "Report" showing the text (not the stamp); where no display
+// can show one, the entry goes to standard error as OutputToDebugString writes it.
 class OutputToMessageBox : public Output {
 public:
     void write(std::u16string_view stamp, std::u16string_view text) override;
 };
 
-// Standard error, one line per entry: stamp, blank, text.
+// Standard error, one line per entry: stamp, blank, text. An entry of the log
+// reaches standard error once, however many outputs write it there.
 class OutputToDebugString : public Output {
 public:
     void write(std::u16string_view stamp, std::u16string_view text) override;

@@ -46,14 +46,14 @@ std::string findEntry(const std::string& folder, const std::string& element, boo
     const int kind = kindOf(exact);
     if (kind == 1 || (kind == 0 && !wantFolder)) return element;
 
-    const std::u16string wanted = text::utf8ToUtf16(element);
+    const std::u16string wanted = text::decodeFileName(element);
     std::string best;
     DIR* dir = opendir(folder.c_str());
     if (!dir) return {};
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == ".." || (!best.empty() && name >= best)) continue;
-        if (!equalsIgnoringCase(text::utf8ToUtf16(name), wanted)) continue;
+        if (!equalsIgnoringCase(text::decodeFileName(name), wanted)) continue;
         const int found = kindOf(folder + "/" + name);
         if (found == 1 || (found == 0 && !wantFolder)) best = name;
     }
@@ -75,18 +75,18 @@ std::optional<std::u16string> resolveDataPath(std::u16string_view base, std::u16
         while (end < relative.size() && !isSeparator(relative[end])) ++end;
         const std::u16string_view element = relative.substr(start, end - start);
         if (element == u"..") return std::nullopt;
-        if (!element.empty() && element != u".") elements.push_back(text::utf16ToUtf8(element));
+        if (!element.empty() && element != u".") elements.push_back(text::encodeFileName(element));
         start = end + 1;
     }
     if (elements.empty()) return std::nullopt;
 
-    std::string folder = base.empty() ? "." : text::utf16ToUtf8(removeTrailingSeparator(base));
+    std::string folder = base.empty() ? "." : text::encodeFileName(removeTrailingSeparator(base));
     std::u16string resolved(base.empty() ? u"" : removeTrailingSeparator(base));
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const std::string name = findEntry(folder, elements[i], i + 1 < elements.size());
         if (name.empty()) return std::nullopt;
         folder += "/" + name;
-        resolved = joinPath(resolved, text::utf8ToUtf16(name));
+        resolved = joinPath(resolved, text::decodeFileName(name));
     }
     return resolved;
 }

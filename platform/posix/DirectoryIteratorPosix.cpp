@@ -27,7 +27,7 @@ struct directory_iterator::State {
                 break;
             }
             if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-            current = joinPath(folder, text::utf8ToUtf16(entry->d_name));
+            current = joinPath(folder, text::decodeFileName(entry->d_name));
             return true;
         }
         return false;
@@ -38,7 +38,7 @@ directory_iterator::directory_iterator(const std::u16string& folder) {
     if (folder.empty() || folder.find(u'\0') != std::u16string::npos) return;
     auto state = std::make_shared<State>();
     state->folder = folder;
-    state->dir = opendir(text::utf16ToUtf8(folder).c_str());
+    state->dir = opendir(text::encodeFileName(folder).c_str());
     if (state->next()) state_ = std::move(state);
 }
 

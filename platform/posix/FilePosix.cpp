@@ -33,7 +33,8 @@ int openFlags(std::uint32_t flags) {
         break;
     case kFileCreateNew:
     case 36:
-    case 40: disposition = O_CREAT | O_EXCL; break;
+    // A new file is never made at the end of a link someone else planted.
+    case 40: disposition = O_CREAT | O_EXCL | O_NOFOLLOW; break;
     default: return -1;
     }
     return access | disposition | O_CLOEXEC;
@@ -60,14 +61,18 @@ void FilePosix::open(const std::u16string& path, std::uint32_t flags, std::uint3
     const int oflags = openFlags(flags);
     // A NUL inside the name would silently open a different, shorter path.
     if (oflags < 0 || path.empty() || path.find(u'\0') != std::u16string::npos) return;
-    const std::string native = text::utf16ToUtf8(path);
+    const std::string native = text::encodeFileName(path);
+    // A file opened only for reading is data: it must be a regular file, and
+    // opening must not wait (a pipe would wait for a writer for ever).
+    const bool dataFile = !(flags & kFileWrite);
     int fd;
     do {
-        fd = ::open(native.c_str(), oflags, 0666);
+        fd = ::open(native.c_str(), oflags | (dataFile ? O_NONBLOCK : 0), 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (dataFile && !S_ISREG(st.st_mode)) ||
+        (dataFile && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
         ::close(fd);
         return;
     }
@@ -76,6 +81,12 @@ void FilePosix::open(const std::u16string& path, std::uint32_t flags, std::uint3
         return;
     }
     fd_ = fd;
+}
+
+FilePosix FilePosix::fromDescriptor(int fd) {
+    FilePosix file;
+    file.fd_ = fd;
+    return file;
 }
 
 void FilePosix::close() {

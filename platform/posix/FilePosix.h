@@ -24,7 +24,9 @@ public:
     FilePosix& operator=(FilePosix&& other) noexcept;
     ~FilePosix() { close(); }
 
-    // Closes any open file first. Folders never open.
+    // Closes any open file first. Folders never open; without write access
+    // only regular files do (never a pipe, a device or a socket), and the
+    // open never waits.
     void open(const std::u16string& path, std::uint32_t flags, std::uint32_t shareMode);
     void close();
     bool isOpen() const { return fd_ >= 0; }
@@ -41,6 +43,11 @@ public:
     std::int64_t size();
     // Waits until the written bytes are on the disk.
     void sync();
+
+    // For the POSIX code around the file: the descriptor (-1 when closed),
+    // and a file made from one, which it then owns.
+    int descriptor() const { return fd_; }
+    static FilePosix fromDescriptor(int fd);
 
 private:
     int fd_ = -1;

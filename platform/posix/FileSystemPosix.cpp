@@ -27,7 +27,7 @@ bool isDirectory(const std::string& path) {
 std::u16string currentDirectory() {
     std::vector<char> buffer(PATH_MAX);
     if (!getcwd(buffer.data(), buffer.size())) return {};
-    return text::utf8ToUtf16(buffer.data());
+    return text::decodeFileName(buffer.data());
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ std::u16string getFullPath(std::u16string_view path) {
         start = end + 1;
     }
     if (full.size() > 1 && !isSeparator(path.back())) full.pop_back();
-    if (text::utf16ToUtf8(full).size() >= PATH_MAX) return {};
+    if (text::encodeFileName(full).size() >= PATH_MAX) return {};
     return full;
 }
 
@@ -71,7 +71,7 @@ std::u16string createSubdirectory(std::u16string_view parent, std::u16string_vie
     if (!validName(parent) || !validName(name)) return {};
     std::u16string path = removeTrailingSeparator(parent) + u'/';
     path += name;
-    const std::string native = text::utf16ToUtf8(path);
+    const std::string native = text::encodeFileName(path);
     if (isDirectory(native)) return path;
     if (mkdir(native.c_str(), 0777) == 0) return path;
     // Another process may have made it meanwhile.
@@ -80,7 +80,7 @@ std::u16string createSubdirectory(std::u16string_view parent, std::u16string_vie
 
 bool remove(std::u16string_view path) {
     if (!validName(path)) return false;
-    const std::string native = text::utf16ToUtf8(path);
+    const std::string native = text::encodeFileName(path);
     struct stat st {};
     if (lstat(native.c_str(), &st) != 0) return false;
     return (S_ISDIR(st.st_mode) ? rmdir(native.c_str()) : unlink(native.c_str())) == 0;

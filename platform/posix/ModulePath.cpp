@@ -13,7 +13,7 @@ std::u16string getModulePath() {
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
     buffer.resize(static_cast<std::size_t>(n));
-    return text::utf8ToUtf16(buffer);
+    return text::decodeFileName(buffer);
 }
 
 std::u16string getModuleDirectory() {

@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -47,6 +49,37 @@ bool isTemporaryName(std::string_view name, std::string_view stem) {
 
 std::string stemOf(const std::string& name) { return name.size() <= 200 ? name : std::string(); }
 
+// The writer's process id in a name isTemporaryName accepted; 0 when it does not fit.
+pid_t writerOf(std::string_view name, std::string_view stem) {
+    const std::size_t start = stem.size() + 2;
+    const std::size_t dot = name.find('.', start);
+    if (dot == std::string_view::npos || dot - start > 8) return 0;
+    std::uint64_t pid = 0;
+    for (char c : name.substr(start, dot - start))
+        pid = pid * 16 + static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+    return pid > 0 && pid <= 0x7FFFFFFF ? static_cast<pid_t>(pid) : 0;
+}
+
+bool hasEnded(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Removes the hidden new files of path's writers that `choose` picks.
+template <class Choose>
+void removeHiddenFiles(const std::u16string& path, Choose choose) {
+    const std::string folder = text::encodeFileName(fs::getDirectoryPart(path));
+    const std::string name = text::encodeFileName(fs::getFileName(path));
+    // Without its name in them, the new files of one target cannot be told from another's.
+    if (name.empty() || stemOf(name).empty()) return;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = readdir(dir)) {
+        if (isTemporaryName(entry->d_name, name) && choose(std::string_view(entry->d_name), name))
+            leftovers.push_back(folder + entry->d_name);
+    }
+    closedir(dir);
+    for (const std::string& file : leftovers) unlink(file.c_str());
+}
+
 void syncFolder(const std::string& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -59,9 +92,9 @@ void syncFolder(const std::string& folder) {
 
 ReplacingFileOutputStream::ReplacingFileOutputStream(const std::u16string& path) {
     if (path.empty() || path.find(u'\0') != std::u16string::npos) return;
-    target_ = text::utf16ToUtf8(path);
-    const std::string folder = text::utf16ToUtf8(fs::getDirectoryPart(path));
-    const std::string name = text::utf16ToUtf8(fs::getFileName(path));
+    target_ = text::encodeFileName(path);
+    folder_ = text::encodeFileName(fs::getDirectoryPart(path));
+    const std::string name = text::encodeFileName(fs::getFileName(path));
     if (name.empty()) return;
     struct stat existing {};
     if (stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
@@ -72,15 +105,50 @@ ReplacingFileOutputStream::ReplacingFileOutputStream(const std::u16string& path)
         return;
     }
     // The new file's name stays under the 255-byte limit of a file name.
-    const std::string stem = stemOf(name);
-    for (int attempt = 0; attempt < 16 && !file_.isOpen(); ++attempt) {
-        temporary_ = folder + "." + stem + uniqueSuffix();
-        file_.open(text::utf8ToUtf16(temporary_), kFileWrite | kFileCreateNew, 0);
-    }
-    if (!file_.isOpen()) return;
+    stem_ = stemOf(name);
+    removeLeftoversOfEndedWriters(path);
+    if (!openUnnamed(folder_) && !openNamed(folder_, stem_)) return;
     // The replacement keeps the permissions of the file it replaces.
     struct stat st {};
-    if (stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) chmod(temporary_.c_str(), st.st_mode & 07777);
+    if (stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fchmod(file_.descriptor(), st.st_mode & 07777);
+}
+
+bool ReplacingFileOutputStream::openUnnamed(const std::string& folder) {
+#ifdef O_TMPFILE
+    int fd;
+    do {
+        fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    file_ = File::fromDescriptor(fd);
+    unnamed_ = true;
+    return true;
+#else
+    (void)folder;
+    return false;
+#endif
+}
+
+bool ReplacingFileOutputStream::openNamed(const std::string& folder, const std::string& stem) {
+    for (int attempt = 0; attempt < 16 && !file_.isOpen(); ++attempt) {
+        temporary_ = folder + "." + stem + uniqueSuffix();
+        file_.open(text::decodeFileName(temporary_), kFileWrite | kFileCreateNew, 0);
+    }
+    return file_.isOpen();
+}
+
+bool ReplacingFileOutputStream::linkUnnamed() {
+    const std::string self = "/proc/self/fd/" + std::to_string(file_.descriptor());
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary_ = folder_ + "." + stem_ + uniqueSuffix();
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        if (errno == EEXIST) continue;
+        // Without /proc the descriptor itself names the file, where that is allowed.
+        if (linkat(file_.descriptor(), "", AT_FDCWD, temporary_.c_str(), AT_EMPTY_PATH) == 0) return true;
+        if (errno != EEXIST) break;
+    }
+    temporary_.clear();
+    return false;
 }
 
 void ReplacingFileOutputStream::write(const void* buffer, std::size_t count) { file_.write(buffer, count); }
@@ -93,7 +161,8 @@ void ReplacingFileOutputStream::write(int b) {
 void ReplacingFileOutputStream::close() {
     if (!file_.isOpen()) return;
     file_.close();
-    if (!inPlace_) unlink(temporary_.c_str());
+    // An unnamed file goes with its descriptor.
+    if (!inPlace_ && !unnamed_) unlink(temporary_.c_str());
 }
 
 bool ReplacingFileOutputStream::commit() {
@@ -108,28 +177,25 @@ bool ReplacingFileOutputStream::commit() {
         close();
         return false;
     }
+    if (unnamed_ && !linkUnnamed()) {
+        close();
+        return false;
+    }
     file_.close();
     if (rename(temporary_.c_str(), target_.c_str()) != 0) {
         unlink(temporary_.c_str());
         return false;
     }
-    syncFolder(text::utf16ToUtf8(fs::getDirectoryPart(text::utf8ToUtf16(target_))));
+    syncFolder(folder_);
     return true;
 }
 
 void ReplacingFileOutputStream::removeLeftovers(const std::u16string& path) {
-    const std::string folder = text::utf16ToUtf8(fs::getDirectoryPart(path));
-    const std::string name = text::utf16ToUtf8(fs::getFileName(path));
-    // Without its name in them, the new files of one target cannot be told from another's.
-    if (name.empty() || stemOf(name).empty()) return;
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return;
-    std::vector<std::string> leftovers;
-    while (const dirent* entry = readdir(dir)) {
-        if (isTemporaryName(entry->d_name, name)) leftovers.push_back(folder + entry->d_name);
-    }
-    closedir(dir);
-    for (const std::string& file : leftovers) unlink(file.c_str());
+    removeHiddenFiles(path, [](std::string_view, std::string_view) { return true; });
+}
+
+void ReplacingFileOutputStream::removeLeftoversOfEndedWriters(const std::u16string& path) {
+    removeHiddenFiles(path, [](std::string_view file, std::string_view stem) { return hasEnded(writerOf(file, stem)); });
 }
 
 }  // namespace lumo::io

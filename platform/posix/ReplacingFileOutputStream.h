@@ -1,11 +1,17 @@
 #pragma once
 // Replaces a file the user cares about (saves, settings, captures) without ever
-// leaving it half written: the bytes go to a new file beside it, and commit()
-// flushes that file to the disk, renames it over the old one and flushes the
-// folder. Until then the old file is untouched; a stream destroyed or closed
-// without commit() removes its new file. Writes throw IOException like any
-// file stream's; a failed open leaves a closed stream (ask isOpen()). A path
-// naming a device or a pipe is written directly, never replaced.
+// leaving it half written: the bytes go to a new file in the same folder, and
+// commit() flushes that file to the disk, renames it over the old one and
+// flushes the folder. Until then the old file is untouched; a stream destroyed
+// or closed without commit() drops its new file. Writes throw IOException like
+// any file stream's; a failed open leaves a closed stream (ask isOpen()). A
+// path naming a device or a pipe is written directly, never replaced.
+//
+// Where the file system allows it, the new file has no name until commit()
+// (O_TMPFILE), so a writer killed while writing leaves nothing behind. Else it
+// is a hidden file named after the target and the writer's process; every new
+// stream for a target first removes the hidden files of writers of that target
+// whose processes have ended.
 
 #include <string>
 
@@ -26,20 +32,33 @@ public:
     void close() override;
 
     bool isOpen() const { return file_.isOpen(); }
+    // True while the new content sits in a file without a name.
+    bool isUnnamed() const { return unnamed_; }
     // Puts the new content in place; false (and the old file untouched) when any
     // step before the rename fails. The stream is closed afterwards.
     bool commit();
 
-    // Removes the new files that writers of path left behind when they died
-    // before commit() or close(). Only for a caller that holds a lock every
-    // writer of path takes, so no live writer's file is among them.
+    // Removes every hidden new file of writers of path, live ones included.
+    // Only for a caller that holds a lock every writer of path takes, so no
+    // live writer's file is among them.
     static void removeLeftovers(const std::u16string& path);
+    // Removes the hidden new files of writers of path whose processes have
+    // ended; safe at any time.
+    static void removeLeftoversOfEndedWriters(const std::u16string& path);
 
 private:
+    bool openUnnamed(const std::string& folder);
+    bool openNamed(const std::string& folder, const std::string& stem);
+    // Gives the unnamed file a hidden name beside the target.
+    bool linkUnnamed();
+
     std::string target_;
+    std::string folder_;
+    std::string stem_;
     std::string temporary_;
     File file_;
     bool inPlace_ = false;
+    bool unnamed_ = false;
 };
 
 }  // namespace lumo::io

@@ -1,14 +1,13 @@
 #include "platform/posix/RuntimePath.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
+#include "platform/posix/UserFolders.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::core {
@@ -17,16 +16,6 @@ namespace {
 bool isDirectory(const char* path) {
     struct stat st {};
     return path && *path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string homeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    std::vector<char> buffer(16384);
-    passwd pw{};
-    passwd* result = nullptr;
-    if (getpwuid_r(getuid(), &pw, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir)
-        return result->pw_dir;
-    return "/tmp";
 }
 
 std::uint64_t fnv1a64(std::string_view bytes) {
@@ -49,8 +38,10 @@ std::string utf8Prefix(const std::string& s, std::size_t n) {
 
 std::string getRuntimeDirectory() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); isDirectory(runtime)) return runtime;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string folder = (config && *config && config[0] == '/') ? std::string(config) : homeDirectory() + "/.config";
+    // Never a folder every user shares, such as /tmp: without a home there is none.
+    const std::u16string config = util::getConfigHome();
+    if (config.empty()) return {};
+    const std::string folder = text::encodeFileName(config);
     mkdir(folder.c_str(), 0700);
     return folder;
 }
@@ -74,7 +65,8 @@ std::string makeRuntimePath(const std::string& folder, std::u16string_view id, s
 }
 
 std::string makeRuntimePath(std::u16string_view id, std::string_view suffix, std::size_t maxPathBytes) {
-    return makeRuntimePath(getRuntimeDirectory(), id, suffix, maxPathBytes);
+    const std::string folder = getRuntimeDirectory();
+    return folder.empty() ? std::string() : makeRuntimePath(folder, id, suffix, maxPathBytes);
 }
 
 }  // namespace lumo::core

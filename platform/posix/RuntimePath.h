@@ -10,13 +10,13 @@
 namespace lumo::core {
 
 // The folder: $XDG_RUNTIME_DIR when it names a folder, else the user's settings
-// folder ($XDG_CONFIG_HOME, default ~/.config).
+// folder ($XDG_CONFIG_HOME, default ~/.config); empty when neither is known.
 std::string getRuntimeDirectory();
 
 // <folder>/<name><suffix>, where <name> is the id with "/" and NUL replaced by
 // "_". When the result would be longer than maxPathBytes (or its last component
 // longer than 255 bytes), <name> becomes a prefix of the id and a hex digest of
-// the whole id, so distinct ids keep distinct files.
+// the whole id, so distinct ids keep distinct files. Empty when there is no folder.
 std::string makeRuntimePath(std::u16string_view id, std::string_view suffix, std::size_t maxPathBytes = 4095);
 std::string makeRuntimePath(const std::string& folder, std::u16string_view id, std::string_view suffix,
                             std::size_t maxPathBytes);

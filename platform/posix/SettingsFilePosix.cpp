@@ -33,7 +33,7 @@ std::u16string whereDamaged(std::size_t errorLine) {
 
 Loaded readState(const std::u16string& path) {
     Loaded loaded;
-    const std::string native = text::utf16ToUtf8(path);
+    const std::string native = text::encodeFileName(path);
     struct stat st {};
     if (stat(native.c_str(), &st) != 0) {
         loaded.state = errno == ENOENT ? State::Absent : State::Unreadable;
@@ -67,7 +67,7 @@ Loaded readState(const std::u16string& path) {
 class FolderLock {
 public:
     explicit FolderLock(const std::u16string& folder) {
-        fd_ = ::open(text::utf16ToUtf8(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        fd_ = ::open(text::encodeFileName(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0) return;
         int rc;
         do {
@@ -90,12 +90,12 @@ private:
 };
 
 bool keepAside(const std::u16string& path, std::size_t errorLine) {
-    const std::string native = text::utf16ToUtf8(path);
+    const std::string native = text::encodeFileName(path);
     const std::string aside = native + ".bad";
     if (rename(native.c_str(), aside.c_str()) == 0) {
         log::write(log::kLevelWarning,
                    u"The settings file \"%s\" cannot be parsed%s; it was kept as \"%s\" and the settings start empty.",
-                   path, whereDamaged(errorLine), text::utf8ToUtf16(aside));
+                   path, whereDamaged(errorLine), text::decodeFileName(aside));
         return true;
     }
     log::write(log::kLevelWarning, u"The settings file \"%s\" cannot be parsed%s, and it cannot be renamed aside.", path,
@@ -126,7 +126,7 @@ std::optional<SettingsFile> SettingsFile::machine(std::u16string_view manufactur
         std::u16string folder = io::fs::joinPath(dir, manufacturer);
         std::u16string path = folder + u'/' + std::u16string(application) + u".reg";
         struct stat st {};
-        if (stat(text::utf16ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        if (stat(text::encodeFileName(path).c_str(), &st) == 0 && S_ISREG(st.st_mode))
             return SettingsFile(std::move(folder), std::move(path), false);
     }
     return std::nullopt;

@@ -16,7 +16,7 @@ namespace {
 std::u16string absoluteVariable(const char* name) {
     const char* value = std::getenv(name);
     if (!value || value[0] != '/') return {};
-    return text::utf8ToUtf16(value);
+    return text::decodeFileName(value);
 }
 
 // Runs f on this user's password entry; false when there is none.
@@ -52,7 +52,7 @@ std::u16string getHomeDirectory() {
     if (auto home = absoluteVariable("HOME"); !home.empty()) return home;
     std::u16string home;
     withPasswordEntry([&](const passwd& pw) {
-        if (pw.pw_dir && pw.pw_dir[0] == '/') home = text::utf8ToUtf16(pw.pw_dir);
+        if (pw.pw_dir && pw.pw_dir[0] == '/') home = text::decodeFileName(pw.pw_dir);
     });
     return home;
 }
@@ -69,7 +69,7 @@ std::vector<std::u16string> getConfigDirs() {
     while (!list.empty()) {
         const std::size_t colon = list.find(':');
         const std::string_view entry = list.substr(0, colon);
-        if (!entry.empty() && entry.front() == '/') dirs.push_back(text::utf8ToUtf16(entry));
+        if (!entry.empty() && entry.front() == '/') dirs.push_back(text::decodeFileName(entry));
         if (colon == std::string_view::npos) break;
         list.remove_prefix(colon + 1);
     }
@@ -85,13 +85,13 @@ std::u16string getDataHome() {
 std::u16string getLoginName() {
     std::u16string name;
     withPasswordEntry([&](const passwd& pw) {
-        if (pw.pw_name) name = text::utf8ToUtf16(pw.pw_name);
+        if (pw.pw_name) name = text::decodeFileName(pw.pw_name);
     });
     return name;
 }
 
 bool createFolders(const std::u16string& path) {
-    const std::string native = text::utf16ToUtf8(path);
+    const std::string native = text::encodeFileName(path);
     if (native.empty() || native.find('\0') != std::string::npos) return false;
     for (std::size_t slash = native.find('/', 1);; slash = native.find('/', slash + 1)) {
         const std::string prefix = native.substr(0, slash);
@@ -102,7 +102,7 @@ bool createFolders(const std::u16string& path) {
 }
 
 bool isFolder(const std::u16string& path) {
-    const std::string native = text::utf16ToUtf8(path);
+    const std::string native = text::encodeFileName(path);
     return !native.empty() && native.find('\0') == std::string::npos && isNativeFolder(native);
 }
 

@@ -77,7 +77,7 @@ bool AppSdl::acquireSingleInstanceMutex(const std::u16string* name) {
             return false;
         case SingleInstanceMutex::Result::CouldNotCreate:
             log::write(log::kLevelWarning, u"The single-instance lock %s could not be created; running without it.",
-                       text::utf8ToUtf16(mutex_.path()));
+                       text::decodeFileName(mutex_.path()));
             return true;
     }
     return true;
@@ -163,9 +163,12 @@ bool MainLoopMsgPumpSdl::pumpMessages() {
             continue;
         }
         bool consumed = false;
-        // A handler may add or remove handlers, so iterate over a copy.
+        // A handler may add or remove handlers, so iterate over a copy; one
+        // removed meanwhile (and perhaps destroyed) is skipped.
         const std::vector<SdlEventHandler*> handlers = platform.eventHandlers();
         for (SdlEventHandler* handler : handlers) {
+            const auto& current = platform.eventHandlers();
+            if (std::find(current.begin(), current.end(), handler) == current.end()) continue;
             if (handler->handleSdlEvent(event)) {
                 consumed = true;
                 break;

@@ -55,6 +55,7 @@ public:
     bool addRawListener(WindowSdlRawListener* listener) override;
 
     void setFullscreenHandler(WindowSdlFullscreenImpl* handler) { fullscreenHandler_ = handler; }
+    WindowSdlFullscreenImpl* getFullscreenHandler() const { return fullscreenHandler_; }
 
     bool isCreated() const { return created_; }
     WindowSdlRaw& getRaw() { return raw_; }

@@ -294,7 +294,9 @@ std::optional<RegFile> parseRegFile(std::span<const std::uint8_t> bytes, std::si
                 joined += goesOn ? more.substr(0, more.size() - 1) : more;
                 if (!goesOn) break;
             }
-            whole = joined;
+            // A last line with nothing on it leaves the blanks before its "\"
+            // at the end, which a line read alone would not keep.
+            whole = trimRight(joined);
         }
         RegValue value;
         if (!parseValueLine(whole, value)) return fail();

@@ -1,14 +1,18 @@
 #include "VelmarinSysApp.h"
 
 #include <cstdio>
+#include <new>
 
 #include "platform/core/Window.h"
+#include "platform/i18n/TextDomain.h"
+#include "platform/log/Log.h"
 #include "platform/sdl/WindowSdl.h"
 #include "platform/text/Utf8.h"
 
 namespace {
 
 constexpr char16_t kBundledSample[] = u"samples/sample.sec5";
+constexpr const char* kOutOfMemoryMessage = "There is not enough memory to go on. The program stops.";
 
 void report(const char* what, const std::u16string& path) {
     std::fprintf(stderr, "velmarin_sys: %s %s\n", what, lumo::text::utf16ToUtf8(path).c_str());
@@ -69,12 +73,22 @@ bool VelmarinSysApp::createMainWindow() {
 bool VelmarinSysApp::init() {
     const std::u16string path = scenarioPath();
     report("scenario", path);
-    if (!openScenario(path) || !createMainWindow()) return false;
+    try {
+        if (!openScenario(path) || !createMainWindow()) return false;
+    } catch (const std::bad_alloc&) {
+        logOutOfMemory();
+        return false;
+    }
     // The first timer run steps the scenario once the main loop runs.
     decoder_->start();
     return true;
 }
 
-void VelmarinSysApp::onDecoderStopped(tov::Decoder*, std::int32_t) {
+void VelmarinSysApp::onDecoderStopped(tov::Decoder* decoder, std::int32_t) {
+    if (decoder && decoder->stoppedByFault()) stoppedByFault_ = true;
     if (const auto& window = getMainWindow()) window->destroy();
+}
+
+void VelmarinSysApp::logOutOfMemory() {
+    lumo::log::write(lumo::log::kLevelError, u"%s", lumo::i18n::translate(kOutOfMemoryMessage));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The game program's application: opens the scenario, builds the scenario
 // machine over it, and runs the scenario's code until it ends, which destroys
-// the main window and so ends the program.
+// the main window and so ends the program. The program exits with 0 when the
+// scenario ends or the window is closed, and with 1 when start-up fails or a
+// fault stops the scenario.
 
 #include <memory>
 #include <string>
@@ -19,6 +21,10 @@ public:
     ~VelmarinSysApp() override;
     bool init() override;
     void onDecoderStopped(tov::Decoder* decoder, std::int32_t reason) override;
+    // Whether the scenario was stopped by a fault rather than ended.
+    bool stoppedByFault() const { return stoppedByFault_; }
+
+    static void logOutOfMemory();
 
 private:
     // The scenario named on the command line, else the sample bundled beside the program.
@@ -33,4 +39,5 @@ private:
     std::shared_ptr<tov::DecoderTimerLumoTimer> decoderTimer_;
     tov::DecoderCmdExecutor decoderCommands_;
     std::unique_ptr<tov::Decoder> decoder_;
+    bool stoppedByFault_ = false;
 };

@@ -1,13 +1,19 @@
+#include <new>
+
 #include "VelmarinSysApp.h"
 
 int main(int argc, char** argv) {
     lumo::core::AppPlatformImpl& platform = lumo::core::initFromMain(argc, argv);
-    int exitCode;
-    {
+    try {
         VelmarinSysApp app;
         // A start-up that failed never ran the main loop: no quit request
         // carries its result.
-        exitCode = app.run() ? platform.getExitCode() : 1;
+        if (!app.run()) return 1;
+        return app.stoppedByFault() ? 1 : platform.getExitCode();
+    } catch (const std::bad_alloc&) {
+        // Whatever ran out of memory outside the scenario's own steps, which
+        // stop the scenario themselves, ends the program here.
+        VelmarinSysApp::logOutOfMemory();
+        return 1;
     }
-    return exitCode;
 }

@@ -34,6 +34,7 @@ void CodeReader::onSecLoaded(SecReader& reader) { code_ = reader.code(); }
 bool CodeReader::reset() {
     position_ = 0;
     returnStack_.clear();
+    cutOff_ = false;
     return true;
 }
 
@@ -48,6 +49,7 @@ bool CodeReader::load(lumo::io::InputStream& in) {
     if (!readRecordTag(in, kCodeReaderTag)) return false;
     position_ = readCodePointer(in, *reader_);
     returnStack_.clear();
+    cutOff_ = false;
     const std::uint32_t count = lumo::io::readUInt32(in);
     if (count > kMaxReturnPositions) return false;
     for (std::uint32_t i = 0; i < count; ++i) returnStack_.push_back(readCodePointer(in, *reader_));
@@ -70,6 +72,7 @@ std::int64_t CodeReader::remainingFrom(std::int64_t position) const {
 }
 
 void CodeReader::logCutOff(std::int64_t position) const {
+    cutOff_ = true;
     logError(kCodeCutOffMessage, static_cast<std::int32_t>(position));
 }
 
@@ -176,7 +179,7 @@ bool CodeReader::readBool(std::int32_t position, std::int32_t* next) {
     return evaluate(position, next, [](const ystvm::Executor& e) { return e.resultInt32() != 0; });
 }
 
-std::uint32_t CodeReader::readPointer(std::int32_t position, std::int32_t* next) {
+std::optional<std::uint32_t> CodeReader::readPointer(std::int32_t position, std::int32_t* next) {
     return evaluate(position, next, [](const ystvm::Executor& e) { return e.resultCodeAddress(); });
 }
 

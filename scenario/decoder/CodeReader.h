@@ -52,12 +52,18 @@ public:
     CodeReader& operator=(const CodeReader&) = delete;
 
     void onSecLoaded(SecReader& reader) override;
-    // Position 0 and no return positions; true.
+    // Position 0, no return positions and no cut-off met; true.
     virtual bool reset();
     virtual void save(lumo::io::OutputStream& out);
     // False for a foreign tag or more than 64 return positions; short reads
     // and bad code pointers throw lumo::io::IOFormatException.
     virtual bool load(lumo::io::InputStream& in);
+
+    // Whether a command code, operand list or expression was cut off by the
+    // end of the code since the last reset, load or clearCutOff: the code is
+    // damaged.
+    bool metCutOff() const { return cutOff_; }
+    void clearCutOff() { cutOff_ = false; }
 
     std::int32_t position() const { return position_; }
     void setPosition(std::int32_t position) { position_ = position; }
@@ -84,12 +90,13 @@ public:
     // Typed readers: each evaluates the expression at `position` (a uint16
     // length and that many bytes of bytecode), stores the position after it
     // into `next` when given, and reads the machine's top slot. A failed
-    // evaluation gives the empty value. The forms without a position read at
-    // the reader's position and move it.
+    // evaluation gives the empty value; for readPointer that is none, since
+    // every number is a position.
+    // The forms without a position read at the reader's position and move it.
     std::int32_t readInt(std::int32_t position, std::int32_t* next);
     double readDouble(std::int32_t position, std::int32_t* next);
     bool readBool(std::int32_t position, std::int32_t* next);
-    std::uint32_t readPointer(std::int32_t position, std::int32_t* next);
+    std::optional<std::uint32_t> readPointer(std::int32_t position, std::int32_t* next);
     std::string readString(std::int32_t position, std::int32_t* next);
     std::u16string readWString(std::int32_t position, std::int32_t* next);
     ystvm::ValueRef readValueRef(std::int32_t position, std::int32_t* next);
@@ -99,7 +106,7 @@ public:
     std::int32_t readInt() { return readInt(position_, &position_); }
     double readDouble() { return readDouble(position_, &position_); }
     bool readBool() { return readBool(position_, &position_); }
-    std::uint32_t readPointer() { return readPointer(position_, &position_); }
+    std::optional<std::uint32_t> readPointer() { return readPointer(position_, &position_); }
     std::string readString() { return readString(position_, &position_); }
     std::u16string readWString() { return readWString(position_, &position_); }
     ystvm::ValueRef readValueRef() { return readValueRef(position_, &position_); }
@@ -141,6 +148,7 @@ private:
     std::shared_ptr<const ystvm::TypeManager> noTypes_;
     std::int32_t position_ = 0;
     std::vector<std::int32_t> returnStack_;
+    mutable bool cutOff_ = false;
 };
 
 }  // namespace tov

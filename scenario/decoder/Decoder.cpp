@@ -1,12 +1,15 @@
 #include "scenario/decoder/Decoder.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/core/Clock.h"
+#include "platform/i18n/TextDomain.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
 #include "platform/io/StreamReadWrite.h"
+#include "scenario/ScenarioLog.h"
 #include "scenario/code/CodePointer.h"
 
 namespace tov {
@@ -76,6 +79,8 @@ CodeCmdExecutor* Decoder::getExecutor(std::int32_t code) const {
 
 bool Decoder::start() {
     if (state_ != kStopped) return false;
+    faulted_ = false;
+    codeReader_.clearCutOff();
     codeReader_.setPosition(0);
     wake();
     return true;
@@ -111,6 +116,11 @@ void Decoder::finishCommand(bool continueRunning) {
     runningPosition_ = -1;
 }
 
+void Decoder::stopOnFault() {
+    faulted_ = true;
+    if (state_ != kStopped) finishCommand(false);
+}
+
 void Decoder::notifyStopped(std::int32_t reason) {
     // A listener may add listeners while it is told; those are told as well.
     for (std::size_t i = 0; i < listeners_.size(); ++i)
@@ -126,6 +136,8 @@ void Decoder::step() {
         wake();
     } else if (unit == kUnitEnd) {
         state_ = kStopped;
+        // Code cut off inside a command ends here too, but as a damaged scenario.
+        faulted_ = codeReader_.metCutOff();
         notifyStopped(kDecoderStoppedAtEnd);
     } else if (unit == kUnitEscape) {
         codeReader_.advanceUnit();
@@ -150,6 +162,12 @@ void Decoder::step() {
         codeReader_.readTextRun();
         wake();
     }
+    // A command cut off by the end of the code ran on what it could read. Left
+    // at the end, the next step ends the scenario; taken anywhere else (a call
+    // read whole before the cut-off, above all) it would meet the cut-off again
+    // and again: the code is damaged, and the scenario stops here.
+    if (state_ != kStopped && codeReader_.metCutOff() && codeReader_.position() < codeReader_.codeSize())
+        stopOnFault();
 }
 
 bool Decoder::sliceLeft(std::uint32_t startMs) const {
@@ -158,8 +176,16 @@ bool Decoder::sliceLeft(std::uint32_t startMs) const {
 
 void Decoder::runSlice() {
     const std::uint32_t t0 = clockMs();
-    step();
-    while (state_ == kRunning && continuous_ && sliceLeft(t0)) step();
+    try {
+        step();
+        while (state_ == kRunning && continuous_ && sliceLeft(t0)) step();
+    } catch (const std::exception& e) {
+        logError(kStoppedByFaultFormat, lumo::i18n::translate(e.what()));
+        stopOnFault();
+    } catch (const lumo::io::IOException&) {
+        logError(kStoppedByFaultFormat, lumo::i18n::translate(kCommandDataFailedMessage));
+        stopOnFault();
+    }
 }
 
 void Decoder::skipFeed() {
@@ -181,6 +207,10 @@ void Decoder::skipFeed() {
             step();
         }
     }
+    poll();
+}
+
+void Decoder::poll() {
     if ((state_ == kExecuting || state_ == kExecutingPaused) && runningExecutor_) runningExecutor_->skip();
 }
 

@@ -23,6 +23,9 @@
 
 namespace tov {
 
+inline constexpr const char* kStoppedByFaultFormat = "The scenario was stopped by a fault.\nBecause: %s";
+inline constexpr const char* kCommandDataFailedMessage = "A command failed to read or write its data.";
+
 class NativeFunctionManager;
 class SecReader;
 class VariableManager;
@@ -64,13 +67,25 @@ public:
     // Completes the running command; false stops the decoder (reason 0).
     void finishCommand(bool continueRunning);
     void notifyStopped(std::int32_t reason);
+    // Stops the scenario because it cannot go on (a command met a fault),
+    // completing the running command: listeners are told with reason 0 and
+    // stoppedByFault() holds until the next start. Nothing is logged here.
+    void stopOnFault();
+    // The last stop was a fault: stopOnFault, an exception out of a step
+    // (logged), or a command cut off by the end of the code.
+    bool stoppedByFault() const { return faulted_; }
 
     void step();
     // One timer run: a step, then more while running in continuous mode
-    // within the time slice.
+    // within the time slice. An exception out of a step (no memory for what
+    // a command builds, an executor's own fault) is logged and stops the
+    // scenario as stopOnFault does.
     void runSlice();
     // The "SkipFeed" user command.
     void skipFeed();
+    // Hurries the command being executed, also while paused, once: a pending
+    // click or timed wait ends at once. Nothing when no command runs.
+    void poll();
     bool isTextCommandRunning() const;
 
     void onPause(const PauseEvent& event) override;
@@ -120,6 +135,7 @@ private:
     std::int32_t pauseCount_ = 0;
     bool continuous_ = false;
     std::int32_t timeSliceMs_ = kDefaultTimeSliceMs;
+    bool faulted_ = false;
 };
 
 }  // namespace tov

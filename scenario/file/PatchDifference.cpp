@@ -103,6 +103,11 @@ std::vector<std::uint8_t> applyDifferenceRecord(std::span<const std::uint8_t> re
         }
     }
 
+    // Every byte of the new body is one difference byte added to an old one or
+    // one extra byte, and both blocks must be used up: a new size that they do
+    // not add up to fails anyway, and is refused before it is allocated.
+    if (std::uint64_t{newSize} != std::uint64_t{blocks[1].size()} + blocks[2].size())
+        lumo::io::throwIOFormatException();
     std::vector<std::uint8_t> body(newSize);
     if (!applyDifference(oldBody, body, blocks[0].size() / kControlEntrySize, blocks[0], blocks[1], blocks[2]))
         lumo::io::throwIOFormatException();

@@ -38,6 +38,10 @@ inline constexpr std::uint32_t kMaxRecordMembers = 134217727;
 inline constexpr std::uint32_t kMaxDspiString = 1048576;
 inline constexpr std::uint32_t kMaxDspiEntries = 1048576;
 inline constexpr std::uint32_t kMaxDspiUnits = 1048576;
+// The most bytes a value of one of the scenario's types may take, and the
+// game and system variables together: far beyond what a game keeps, and an
+// allocation any machine that runs one can make.
+inline constexpr std::uint32_t kMaxScenarioValueBytes = 256u << 20;
 
 // Option node kinds as stored.
 enum OptionKind : std::uint8_t {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 
 #include "platform/io/FileInputStream.h"
 #include "platform/io/FileSystem.h"
@@ -12,6 +13,7 @@
 #include "scenario/file/SecFormat.h"
 #include "scenario/file/SecReaderLog.h"
 #include "scenario/file/TypeNodeReader.h"
+#include "scenario/vm/VMException.h"
 
 namespace tov {
 namespace {
@@ -128,6 +130,7 @@ bool SecReader::open(const std::u16string& path) {
         } else {
             readChunks(in);
         }
+        checkVariableSizes();
     } catch (const lumo::io::IOFormatException&) {
         refusal = "the file is damaged or not a scenario file";
     } catch (const lumo::io::IOException&) {
@@ -183,6 +186,19 @@ void SecReader::readPatch(lumo::io::InputStream& patch, const std::u16string& fo
         const std::uint32_t tag = chunk.tag;
         dispatchChunk(tag, rebuildPatchedBody(std::move(chunk)));
     }
+}
+
+void SecReader::checkVariableSizes() const {
+    const std::uint32_t count = types_ ? types_->typeCount() : 0;
+    std::uint64_t total = 0;
+    // An index outside the table is the variable manager's to refuse.
+    for (const std::int32_t index : {gameVariableTypeIndex_, systemVariableTypeIndex_}) {
+        if (index >= 0 && static_cast<std::uint32_t>(index) < count)
+            total += types_->typeAt(static_cast<std::uint32_t>(index))->size();
+    }
+    if (total > kMaxScenarioValueBytes)
+        throw ystvm::VMException("The variables take more than " + std::to_string(kMaxScenarioValueBytes >> 20) +
+                                 " MiB.");
 }
 
 void SecReader::dispatchChunk(std::uint32_t tag, std::vector<std::uint8_t>&& body) {

@@ -49,6 +49,8 @@ public:
 
     // Reads the file at path; true when the whole file was read. Chunks read
     // before a failure stay in the reader, which the caller then discards.
+    // Only regular files are read, and a scenario whose types or variables
+    // are larger than kMaxScenarioValueBytes is refused.
     bool open(const std::u16string& path);
     // Parses one chunk body; throws IOException on malformed data. The patch
     // reader feeds its rebuilt chunks through here as well.
@@ -93,7 +95,9 @@ public:
     std::int32_t resourceCount() const { return static_cast<std::int32_t>(resources_.entries().size()); }
     std::string getResourceName(std::int32_t index) const;
     std::int32_t findResourceIndex(std::string_view name) const { return resources_.findIndex(name); }
+    // Not owned: its owner detaches it (null) before it goes away.
     void setResourceUseRecorder(lumo::util::BitArray* recorder) { resourceUseRecorder_ = recorder; }
+    lumo::util::BitArray* resourceUseRecorder() const { return resourceUseRecorder_; }
 
     void addListener(SecReaderEventListener* listener);
     void removeListener(SecReaderEventListener* listener);
@@ -104,6 +108,8 @@ private:
     // A patch file ("SEP5") after its header: rebuilds each chunk of its base
     // scenario, found in the patch's folder, and dispatches it.
     void readPatch(lumo::io::InputStream& patch, const std::u16string& folder);
+    // Throws VMException when the game and system variables together are too large.
+    void checkVariableSizes() const;
 
     std::u16string path_;
     std::u16string folder_;

@@ -9,6 +9,7 @@
 #include "scenario/vm/ArrayType.h"
 #include "scenario/vm/PrimitiveType.h"
 #include "scenario/vm/RecordType.h"
+#include "scenario/vm/VMException.h"
 
 namespace tov {
 namespace {
@@ -72,6 +73,8 @@ ystvm::TypePtr readTypeNode(lumo::io::MemoryInputStream& in, const ystvm::TypeMa
                 done = std::make_shared<ystvm::RecordType>(std::move(top.members));
             }
             open.pop_back();
+            // Every composite is bounded, so no value of an inner type can be too large either.
+            if (done->size() > kMaxScenarioValueBytes) throw ystvm::VMException(ystvm::kTypeTooLargeMessage);
         }
     }
 }

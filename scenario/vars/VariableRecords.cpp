@@ -63,6 +63,8 @@ void writeGraph(GraphWriter& writer) {
     writer.writeObjects();
 }
 
+// A record that fails after this point releases everything the graph
+// reader built (GraphReader::discard), cycles included.
 void readGraph(GraphReader& graph) {
     graph.readTypes();
     graph.readObjects();
@@ -121,8 +123,8 @@ void VariableManager::saveGame(lumo::io::OutputStream& out) {
 
 bool VariableManager::loadGame(lumo::io::InputStream& in) {
     if (!readRecordTag(in, kGameTag)) return false;
+    GraphReader graph(ObjectReaderTOV5Stream(in, *reader_), types_);
     try {
-        GraphReader graph(ObjectReaderTOV5Stream(in, *reader_), types_);
         installResourceHook(graph, types_.get(), *reader_);
         readGraph(graph);
         ystvm::ObjectPtr gameVariables = graph.objectAt(0);
@@ -161,7 +163,11 @@ bool VariableManager::loadGame(lumo::io::InputStream& in) {
         loadedReferences_ = std::move(references);
         return true;
     } catch (const ystvm::VMException&) {
+        graph.discard();
         throw lumo::io::IOException();
+    } catch (...) {
+        graph.discard();
+        throw;
     }
 }
 
@@ -179,8 +185,8 @@ void VariableManager::saveSystem(lumo::io::OutputStream& out) {
 
 bool VariableManager::loadSystem(lumo::io::InputStream& in) {
     if (!readRecordTag(in, kSystemTag)) return false;
+    GraphReader graph(ObjectReaderTOV5Stream(in, *reader_), types_);
     try {
-        GraphReader graph(ObjectReaderTOV5Stream(in, *reader_), types_);
         installResourceHook(graph, types_.get(), *reader_);
         readGraph(graph);
         ystvm::ObjectPtr systemVariables = graph.objectAt(0);
@@ -188,7 +194,11 @@ bool VariableManager::loadSystem(lumo::io::InputStream& in) {
         systemVariables_ = std::move(systemVariables);
         return true;
     } catch (const ystvm::VMException&) {
+        graph.discard();
         throw lumo::io::IOException();
+    } catch (...) {
+        graph.discard();
+        throw;
     }
 }
 

@@ -197,9 +197,10 @@ ValueRef Executor::resultValueRef() const {
     return ref;
 }
 
-std::uint32_t Executor::resultCodeAddress() const {
+std::optional<std::uint32_t> Executor::resultCodeAddress() const {
     const Slot* top = topSlot();
-    return top && top->tag == kTagCode ? top->code : 0;
+    if (!top || top->tag != kTagCode) return std::nullopt;
+    return top->code;
 }
 
 }  // namespace ystvm

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "scenario/vm/ExecutionContext.h"
@@ -56,7 +57,8 @@ public:
     std::u16string resultAsWString(std::int32_t codePage) const;
     // Registered with the variables when there are any.
     ValueRef resultValueRef() const;
-    std::uint32_t resultCodeAddress() const;
+    // None unless the top slot holds a code address: 0 is a position too.
+    std::optional<std::uint32_t> resultCodeAddress() const;
 
 private:
     void loadPresets();

@@ -36,6 +36,7 @@
 #include "scenario/vm/SavedTypeCtor.h"
 #include "scenario/vm/TypeManager.h"
 #include "scenario/vm/VMException.h"
+#include "scenario/vm/ValueWalk.h"
 
 namespace ystvm {
 
@@ -150,6 +151,28 @@ public:
             if (target && fixup.root && target->type().get() != fixup.root) throw VMException("");
             PackedObjectPtr(objects_[fixup.owner]->data() + fixup.offset).store(target);
         }
+    }
+
+    // Releases what a failed read built: the objects of the table are
+    // emptied, the references they held released, and the table cleared, so
+    // no cycle that the fix-ups closed keeps them alive. Objects the caller
+    // took from the table stay valid, emptied.
+    void discard() noexcept {
+        try {
+            std::vector<Object*> held;
+            for (const ObjectPtr& object : objects_) {
+                // Listed first, so that an object is either emptied whole or left as it was.
+                held.clear();
+                forEachReferencedObject(object->data(), 0, object->type().get(),
+                                        [&held](Object* referenced) { held.push_back(referenced); });
+                std::memset(object->data(), 0, object->size());
+                for (Object* referenced : held) Object::release(referenced);
+            }
+        } catch (...) {
+            // No memory to list them: the objects left keep their references.
+        }
+        objects_.clear();
+        fixups_.clear();
     }
 
     // The object at an index (one count added), or null outside the table.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "commands/DecoderCmdExecutor.h"
@@ -8,6 +9,7 @@
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
 #include "scenario/decoder/Decoder.h"
+#include "tests/scenario/VmRunFixture.h"
 #include "tests/support/MockCodeCmdExecutor.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
@@ -157,6 +159,74 @@ TEST_F(DecoderCmdExecutorTest, CallWithoutATargetDoesNothing) {
     run(s);
     EXPECT_EQ(visited(), u"A");
     EXPECT_TRUE(decoder_->codeReader().returnStack().empty());
+}
+
+// A call taken to something that is not a code position must not go to
+// position 0: that would run the scenario from its start again and again. It
+// stops the scenario as a fault, with one line of its own.
+TEST_F(DecoderCmdExecutorTest, CallToSomethingThatIsNoPositionStopsTheScenario) {
+    struct Case {
+        const char* target;
+        bool evaluationFails;  // the machine's own line then comes first
+    };
+    const Case cases[] = {
+        {"PUSH_I32 0", false},
+        {"PUSH_F64 1.0", false},
+        {"PUSH_I32 1\nPUSH_I32 0\nDIV_I32", true},
+    };
+    auto& log = vmtest::LogCapture::instance();
+    for (const Case& c : cases) {
+        log.take();
+        listener_.reasons.clear();
+        text_.texts.clear();
+        Stream s;
+        s.unit('A').command(3).operand(1, c.target).end().unit('X').unit(26);
+        run(s, 10);
+        EXPECT_EQ(visited(), u"A") << c.target;
+        EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped) << c.target;
+        EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0})) << c.target;
+        EXPECT_TRUE(decoder_->stoppedByFault()) << c.target;
+        EXPECT_EQ(decoder_->runningCode(), tov::Decoder::kNoCommand) << c.target;
+        const std::string stop = "The call at position 1 has no code position to go to. The scenario stops.\n";
+        const std::string expected = c.evaluationFails ? "Failed to evaluate expression in this scenario program.\n"
+                                                         "Because: Division by zero.\n" + stop
+                                                       : stop;
+        EXPECT_EQ(log.take(), expected) << c.target;
+    }
+
+    // Not taken, it is no fault; a return without a call ends the scenario
+    // the ordinary way.
+    log.take();
+    listener_.reasons.clear();
+    text_.texts.clear();
+    Stream notTaken;
+    notTaken.command(3).operand(0, "PUSH_I32 0").operand(1, "PUSH_I32 5").end().unit('B').command(4).end();
+    run(notTaken);
+    EXPECT_EQ(visited(), u"B");
+    EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0}));
+    EXPECT_FALSE(decoder_->stoppedByFault());
+    EXPECT_EQ(log.take(), "");
+}
+
+// A call whose target was read whole, in a command the end of the code cuts
+// off, went back to its target for ever, logging the cut-off each time.
+TEST_F(DecoderCmdExecutorTest, ACallCutOffByTheEndOfTheCodeStopsTheScenario) {
+    auto& log = vmtest::LogCapture::instance();
+    log.take();
+    Stream s;
+    s.unit('A').command(3).operand(1, code(0));
+    s.bytes.insert(s.bytes.end(), {2, 40, 0, 1});  // an operand of 40 bytes, 1 of them there
+    run(s);
+    EXPECT_EQ(visited(), u"A");
+    EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped);
+    EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0}));
+    EXPECT_TRUE(decoder_->stoppedByFault());
+    EXPECT_EQ(decoder_->runningCode(), tov::Decoder::kNoCommand);
+    // Once, not once a round.
+    const std::string lines = log.take();
+    const std::string cutOff = "The scenario code ends inside a command";
+    EXPECT_NE(lines.find(cutOff), std::string::npos) << lines;
+    EXPECT_EQ(lines.find(cutOff), lines.rfind(cutOff)) << lines;
 }
 
 TEST_F(DecoderCmdExecutorTest, DeepCallsKeepTheNewest64Returns) {

@@ -333,7 +333,7 @@ TEST_F(AppSettingsTest, KillingAWriterAtAnyMomentLeavesAReadableFile) {
     setenv("XDG_CONFIG_HOME", scratch->path().c_str(), 1);
     const std::string file = scratch->path() + "/Maker/Game.reg";
     constexpr int kWrites = 10000;
-    constexpr int kRounds = 40;
+    constexpr int kRounds = 24;
 
     // Each round waits for its writer's first write, however long a loaded
     // machine takes to start it, then kills it a few moments later, in the

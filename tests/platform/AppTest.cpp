@@ -15,6 +15,7 @@
 #include "platform/core/TimerTask.h"
 #include "platform/core/Window.h"
 #include "platform/core/WindowSdlRawListener.h"
+#include "platform/text/Utf8.h"
 #include "tests/support/NullWindowImpl.h"
 
 using namespace lumo::core;
@@ -158,6 +159,13 @@ TEST(AppTest, ArgumentsComeFromMainAsUtf16) {
     EXPECT_EQ(platform.getArg(1), u"sc\u00E9nario.sec5");
     EXPECT_EQ(platform.getArg(2), u"");
     EXPECT_EQ(platform.getArg(-1), u"");
+    // Bytes that are not UTF-8 (a folder named in Latin-1) survive for the
+    // file to be opened by them.
+    char a2[] = "/saves/\xE9t\xE9/game.sec5";
+    char* latin1[] = {a0, a2, nullptr};
+    initFromMain(2, latin1);
+    EXPECT_EQ(platform.getArg(1), u"/saves/\xDCE9t\xDCE9/game.sec5");
+    EXPECT_EQ(lumo::text::encodeFileName(platform.getArg(1)), a2);
     initFromMain(0, nullptr);
 }
 

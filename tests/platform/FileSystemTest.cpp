@@ -211,3 +211,26 @@ TEST(FileSystemTest, ReadsWholeFilesWithinALimit) {
     EXPECT_EQ(readFile(utf8ToUtf16(dir.file("missing")), 100), std::nullopt);
     EXPECT_EQ(readFile(utf8ToUtf16(dir.path()), 1u << 30), std::nullopt);
 }
+
+// Names that are not UTF-8 keep their bytes through listing, full paths and
+// data paths, so what is found can be opened.
+TEST(FileSystemTest, NamesThatAreNotUtf8KeepTheirBytes) {
+    TempDir dir;
+    const std::string folder = dir.file("Game\xFF");
+    TempDir::makeFolder(folder);
+    TempDir::makeFolder(folder + "/BG\xE9");
+    touch(folder + "/BG\xE9/Room\x81.iar");
+    const std::u16string root = lumo::text::decodeFileName(folder);
+
+    std::vector<std::u16string> found;
+    for (const std::u16string& path : directory_iterator(root)) found.push_back(path);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(lumo::text::encodeFileName(found[0]), folder + "/BG\xE9");
+    EXPECT_EQ(lumo::text::encodeFileName(getFullPath(found[0])), folder + "/BG\xE9");
+
+    // Letter case still folds around the undecodable bytes.
+    const auto resolved = resolveDataPath(root, lumo::text::decodeFileName("bg\xE9\\ROOM\x81.IAR"));
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(lumo::text::encodeFileName(*resolved), folder + "/BG\xE9/Room\x81.iar");
+    EXPECT_TRUE(readFile(*resolved, 10));
+}

@@ -181,9 +181,19 @@ TEST_F(LogTest, RealOutputsWriteToStandardError) {
     // The tests run with SDL's offscreen driver, so the box falls back too.
     getOutputs()[0].output = std::make_shared<OutputToMessageBox>();
     getOutputs()[1].output = std::make_shared<OutputToDebugString>();
+    // An error reaches both outputs, and standard error once; so does one the
+    // box alone takes, and a warning, which only the debug output takes.
     ::testing::internal::CaptureStderr();
     write(2, u"Disk %s", u"full");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Disk full\n24-03-05 07:08:09 Disk full\n");
+    setOutputLevel(u"DebugString", 1);
+    write(2, u"Disk %s", u"still full");
+    setOutputLevel(u"DebugString", 3);
+    write(3, u"Disk %s", u"nearly full");
+    // Unpaired surrogates (undecodable bytes of file names) show as U+FFFD.
+    write(3, u"File %s", std::u16string(u"a\xDCFF\xD83D\xDE00"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "24-03-05 07:08:09 Disk full\n24-03-05 07:08:09 Disk still full\n"
+              "24-03-05 07:08:09 Disk nearly full\n24-03-05 07:08:09 File a\xEF\xBF\xBD\xF0\x9F\x98\x80\n");
 }
 
 TEST(LogLevelOptionTest, ParsesOutputColonLevel) {

@@ -108,6 +108,22 @@ TEST(RegFileTest, KeepsHexValuesOverContinuationLinesAndComments) {
     EXPECT_EQ(file->keys[0].values[1].text, u"replaced");
 }
 
+// Found by the fuzzer: blanks before the last "\", with nothing on the line
+// after it, stayed at the end of the value, and the rewritten file read back
+// without them.
+TEST(RegFileTest, HexValuesEndingInAnEmptyContinuationLineRoundTrip) {
+    const auto file = parse(
+        "Windows Registry Editor Version 5.00\n[K]\n"
+        "\"multi\"=hex(7):41,00,00, 0,4\t\t\\\n"
+        "  \t\n");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->keys[0].values[0].text, u"hex(7):41,00,00, 0,4");
+    const std::string text = formatRegFile(*file);
+    const auto again = parse(text);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(formatRegFile(*again), text);
+}
+
 TEST(RegFileTest, RefusesTextsThatDoNotFollowTheFormat) {
     struct Case {
         const char* text;

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "platform/posix/RuntimePath.h"
 #include "platform/posix/SingleInstanceMutex.h"
+#include "tests/support/TempDir.h"
 
 using lumo::core::SingleInstanceMutex;
 
@@ -51,6 +55,22 @@ TEST(SingleInstanceMutexTest, UncreatableLockIsReportedApart) {
     SingleInstanceMutex mutex;
     const std::u16string name = u"unwritable";
     EXPECT_EQ(mutex.acquire(&name), SingleInstanceMutex::Result::CouldNotCreate);
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+// The lock is never taken through a link someone planted at its name, and a
+// pipe there never holds the program up.
+TEST(SingleInstanceMutexTest, LinksAndPipesAtTheLockAreNotFollowed) {
+    velmarin::test::TempDir dir;
+    const std::string saved = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
+    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    const std::u16string linked = u"linked", piped = u"piped";
+    ASSERT_EQ(symlink(dir.file("elsewhere").c_str(), lumo::core::makeRuntimePath(linked, ".lock").c_str()), 0);
+    ASSERT_EQ(mkfifo(lumo::core::makeRuntimePath(piped, ".lock").c_str(), 0600), 0);
+    SingleInstanceMutex a, b;
+    EXPECT_EQ(a.acquire(&linked), SingleInstanceMutex::Result::CouldNotCreate);
+    EXPECT_EQ(b.acquire(&piped), SingleInstanceMutex::Result::CouldNotCreate);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere")));
     setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 

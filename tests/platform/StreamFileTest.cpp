@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -191,4 +195,45 @@ TEST(StreamFileTest, NamesThatMustNotOpen) {
         out.write("hi", 2);
     }
     EXPECT_EQ(readText(dir.file("\xE3\x81\x82.txt")), "hi");
+}
+
+// Data files are read only when they are regular files, and opening one never
+// waits: a pipe without a writer would hold the open for ever.
+TEST(StreamFileTest, OnlyRegularFilesAreReadAndOpeningNeverWaits) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    writeText(dir.file("plain"), "data");
+    ASSERT_EQ(symlink(dir.file("plain").c_str(), dir.file("link").c_str()), 0);
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& path : {dir.file("pipe"), std::string("/dev/null"), std::string("/dev/zero"), dir.path()}) {
+        EXPECT_FALSE(FileInputStream(utf8ToUtf16(path)).isOpen()) << path;
+        EXPECT_FALSE(File(utf8ToUtf16(path), kFileRead | kFileOpenExisting, kShareRead).isOpen()) << path;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // A link to a regular file is read like the file; reads still wait for data.
+    FileInputStream in(utf8ToUtf16(dir.file("link")));
+    ASSERT_TRUE(in.isOpen());
+    EXPECT_EQ(readChars(in, 4), "data");
+    // Writing to a device is another matter: /dev/null takes what it is given.
+    FileOutputStream out(u"/dev/null");
+    EXPECT_TRUE(out.isOpen());
+}
+
+// Names are bytes: one that is not UTF-8 opens the file it names.
+TEST(StreamFileTest, NamesThatAreNotUtf8) {
+    TempDir dir;
+    const std::string folder = dir.file("\xFF\xFE-saves");
+    TempDir::makeFolder(folder);
+    writeText(folder + "/\xE9t\xE9.dat", "bytes");
+    const std::u16string path = lumo::text::decodeFileName(folder + "/\xE9t\xE9.dat");
+    EXPECT_NE(path.find(u"\xDCFF\xDCFE-saves/\xDCE9t\xDCE9.dat"), std::u16string::npos);
+    FileInputStream in(path);
+    ASSERT_TRUE(in.isOpen());
+    EXPECT_EQ(readChars(in, 5), "bytes");
+    {
+        FileOutputStream out(lumo::text::decodeFileName(folder + "/\xF0new"));
+        ASSERT_TRUE(out.isOpen());
+        out.write("x", 1);
+    }
+    EXPECT_EQ(readText(folder + "/\xF0new"), "x");
 }

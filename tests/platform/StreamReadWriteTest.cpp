@@ -134,6 +134,25 @@ TEST(StreamReadWriteTest, IntegersAreLittleEndianBothWays) {
     EXPECT_EQ(in.byteReads, 0);
 }
 
+TEST(StreamReadWriteTest, CountedStringsWrittenReadBackUnchanged) {
+    ByteArrayOutputStream out;
+    writeString(out, std::string("a\0\xFF", 3));
+    writeString(out, "");
+    writeWString(out, u"\u3042z\xFFFF");
+    writeWString(out, u"");
+
+    ByteWriter expected;
+    expected.u32(3).u8('a').u8(0).u8(0xFF).u32(0).u32(3).utf16(u"\u3042z\xFFFF").u32(0);
+    ASSERT_EQ(std::vector<std::uint8_t>(out.data(), out.data() + out.size()), expected.data());
+
+    CountingStream in(expected.data());
+    EXPECT_EQ(readString(in, 3), std::string("a\0\xFF", 3));
+    EXPECT_EQ(readString(in, 0), "");
+    EXPECT_EQ(readWString(in, 3), u"\u3042z\xFFFF");
+    EXPECT_EQ(readWString(in, 0), u"");
+    EXPECT_EQ(in.remaining(), 0u);
+}
+
 TEST(StreamReadWriteTest, LongStringsReadInPiecesStillCompleteOrFail) {
     std::vector<std::uint8_t> body(3 * 1024 * 1024 + 17);
     for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<std::uint8_t>(i * 7);

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -53,7 +57,8 @@ TEST(StreamReplacingFileTest, CommitReplacesAndKeepsPermissions) {
         out.write("new", 3);
         out.write('!');
         EXPECT_EQ(readText(path), "old content");  // untouched until the commit
-        EXPECT_EQ(names(dir.path()).size(), 2u);   // the new file sits beside it
+        // The new file has no name, or a hidden one beside the old file.
+        EXPECT_EQ(names(dir.path()).size(), out.isUnnamed() ? 1u : 2u);
         EXPECT_TRUE(out.commit());
         EXPECT_FALSE(out.isOpen());
         EXPECT_THROW(out.write('x'), lumo::io::IOException);
@@ -99,28 +104,61 @@ TEST(StreamReplacingFileTest, WholeFileHelper) {
     EXPECT_EQ(names(dir.path()), (std::set<std::string>{"capture.bmp", "folder"}));
 }
 
-TEST(StreamReplacingFileTest, LeftoversOfDeadWritersAreRemovedAndNothingElse) {
+namespace {
+
+// The process id of a child that has ended and been reaped.
+pid_t endedProcess() {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+std::string hex(long value) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%lx", value);
+    return text;
+}
+
+}  // namespace
+
+TEST(StreamReplacingFileTest, NewFilesHaveNoNameWhereTheFileSystemAllows) {
+    TempDir dir;
+    const int probe = open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0) GTEST_SKIP() << "no unnamed files in " << dir.path();
+    close(probe);
+    ReplacingFileOutputStream out(utf8ToUtf16(dir.file("save.dat")));
+    ASSERT_TRUE(out.isOpen());
+    EXPECT_TRUE(out.isUnnamed());
+    out.write("abc", 3);
+    EXPECT_TRUE(names(dir.path()).empty());
+    EXPECT_TRUE(out.commit());
+    EXPECT_EQ(names(dir.path()), std::set<std::string>{"save.dat"});
+    EXPECT_EQ(readText(dir.file("save.dat")), "abc");
+}
+
+// Hidden new files are named after the target and their writer's process:
+// each new writer removes those of ended processes, and the lock holder's
+// sweep removes those of live ones too. Other files stay.
+TEST(StreamReplacingFileTest, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
     TempDir dir;
     const std::string target = dir.file("settings.reg");
-    {
-        std::ofstream(target) << "current";
-    }
-    // What a writer killed before commit leaves: its new file, found by listing.
-    auto dead = std::make_unique<ReplacingFileOutputStream>(utf8ToUtf16(target));
-    std::set<std::string> before = names(dir.path());
-    ASSERT_EQ(before.size(), 2u);
-    const std::string leftover = *std::find_if(before.begin(), before.end(),
-                                               [](const std::string& n) { return n[0] == '.'; });
-    std::filesystem::copy_file(dir.file(leftover), dir.file(leftover + "-copy"));
-    dead.reset();
-    std::filesystem::rename(dir.file(leftover + "-copy"), dir.file(leftover));
-
+    std::ofstream(target) << "current";
+    const std::string ended = ".settings.reg." + hex(endedProcess()) + ".1a2b.tmp";
+    const std::string live = ".settings.reg." + hex(getpid()) + ".3c.tmp";
     const char* keep[] = {".settings.reg.notours", ".settings.reg.1.2.txt", ".other.reg.1a.2b.tmp", "settings.reg.bad",
                           ".settings.reg.xyz.1.tmp"};
+    for (const std::string& name : {ended, live}) std::ofstream(dir.file(name)) << "x";
     for (const char* name : keep) std::ofstream(dir.file(name)) << "x";
-    ReplacingFileOutputStream::removeLeftovers(utf8ToUtf16(target));
     std::set<std::string> expected(std::begin(keep), std::end(keep));
     expected.insert("settings.reg");
+
+    ReplacingFileOutputStream(utf8ToUtf16(target)).close();
+    expected.insert(live);
+    EXPECT_EQ(names(dir.path()), expected);
+
+    ReplacingFileOutputStream::removeLeftovers(utf8ToUtf16(target));
+    expected.erase(live);
     EXPECT_EQ(names(dir.path()), expected);
     EXPECT_EQ(readText(target), "current");
 }

@@ -5,34 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
 #include <future>
 #include <string>
 
 #include "platform/core/Clipboard.h"
 #include "platform/core/SaveFileDialog.h"
-#include "platform/sdl/SdlVideo.h"
 #include "platform/text/Utf8.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/X11Tools.h"
 
 namespace {
 
-bool onX11() {
-    if (!lumo::core::initSdlVideo()) return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "x11") == 0;
-}
-
-std::string runCommand(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+using velmarin::test::onX11;
+using velmarin::test::runCommand;
 
 TEST(X11ClipboardTest, OtherProgramsSeeOurTextAndWeSeeTheirs) {
     if (!onX11()) GTEST_SKIP() << "needs an X server";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,11 +133,13 @@ TEST(CodeReaderOperands, TypedReadersTakeTheTopSlotAndMovePastTheExpression) {
         std::int32_t asInt;
         double asDouble;
         bool asBool;
-        std::uint32_t asPointer;
+        std::optional<std::uint32_t> asPointer;  // none unless a code position
     };
+    constexpr auto none = std::nullopt;
     const Expected expected[] = {
-        {0, 2.5, false, 0}, {7, 7.0, true, 0},  {0, 0.0, false, 0},   {-1, -1.0, true, 0}, {0, 0.0, false, 1234},
-        {0, 9.0, false, 0}, {0, 1.5, false, 0}, {2, 2.0, true, 0},    {0, 0.0, false, 0},
+        {0, 2.5, false, none}, {7, 7.0, true, none},  {0, 0.0, false, none}, {-1, -1.0, true, none},
+        {0, 0.0, false, 1234}, {0, 9.0, false, none}, {0, 1.5, false, none}, {2, 2.0, true, none},
+        {0, 0.0, false, none},
     };
     vmtest::LogCapture::instance().take();
     for (std::size_t i = 0; i < std::size(sources); ++i) {

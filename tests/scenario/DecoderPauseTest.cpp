@@ -179,6 +179,25 @@ TEST_F(DecoderPauseTest, SkipFeedDoesNothingWithoutACommand) {
     EXPECT_TRUE(click_.log.empty());
 }
 
+TEST_F(DecoderPauseTest, PollHurriesTheExecutingCommandOnceWhateverItIs) {
+    openWithClickWait({'A', 0, 'B', 26});
+    decoder_->start();
+    decoder_->poll();  // no command yet
+    drain();
+    ASSERT_EQ(decoder_->runningCode(), 9);
+    pause();
+    decoder_->poll();  // paused: still told, and the command completes
+    EXPECT_EQ(click_.log, (Log{"execute 9", "pause", "skip"}));
+    EXPECT_EQ(decoder_->state(), tov::Decoder::kPaused);
+    resume();
+    drain();
+    ASSERT_TRUE(decoder_->isTextCommandRunning());
+    decoder_->poll();  // unlike the skip feed, one text run only
+    EXPECT_EQ(text_.texts, (std::vector<std::u16string>{u"A"}));
+    EXPECT_EQ(text_.log, (Log{"execute -1", "skip"}));
+    EXPECT_EQ(decoder_->state(), tov::Decoder::kRunning);
+}
+
 TEST_F(DecoderPauseTest, SkipFeedGivesBackTheMainLoopToACommandLoop) {
     // Text, then a command that completes at once and jumps back to itself.
     velmarin::test::FakeClock clock;

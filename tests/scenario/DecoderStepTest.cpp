@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "platform/core/GlobalTimerTaskManager.h"
 #include "tests/scenario/DecoderFixture.h"
 #include "tests/support/FakeClock.h"
@@ -20,6 +22,7 @@ TEST_F(DecoderTest, EndUnitStopsInTheFirstRunWithReasonOne) {
     EXPECT_EQ(drain(), 1);
     EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped);
     EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{1}));
+    EXPECT_FALSE(decoder_->stoppedByFault());
     EXPECT_EQ(decoder_->codeReader().position(), 0);  // stays on the 26
 }
 
@@ -149,9 +152,42 @@ TEST_F(DecoderTest, CommandsCutOffByTheEndOfTheCodeEndTheScenario) {
         EXPECT_LE(drain(), 3);
         EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped);
         EXPECT_EQ(listener_.reasons.back(), 1);
+        // The code is damaged: the end is a fault's.
+        EXPECT_TRUE(decoder_->stoppedByFault());
         EXPECT_EQ(decoder_->codeReader().position(), static_cast<std::int32_t>(code.size()));
         listener_.reasons.clear();
+        // Started over, the fault is forgotten until met again.
+        decoder_->start();
+        EXPECT_FALSE(decoder_->stoppedByFault());
+        drain();
+        EXPECT_TRUE(decoder_->stoppedByFault());
+        listener_.reasons.clear();
     }
+}
+
+// Whatever escapes a command (here no memory for what it builds) cannot
+// unwind through the main loop: the step logs it and stops the scenario as a
+// fault, and the command counts as finished.
+TEST_F(DecoderTest, AnExceptionOutOfACommandStopsTheScenario) {
+    Bytes code;
+    appendCommand(code, 5);
+    code.push_back(0xFF);
+    code.insert(code.end(), {'X', 26});
+    MockCodeCmdExecutor failing({5});
+    failing.onExecute = [](tov::CodeReader&, tov::Decoder&) { throw std::bad_alloc(); };
+    MockCodeCmdExecutor text({-1});
+    open(code);
+    decoder_->addExecutor(&failing);
+    decoder_->addExecutor(&text);
+    vmtest::LogCapture::instance().take();
+    decoder_->start();
+    drain();
+    EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped);
+    EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0}));
+    EXPECT_TRUE(decoder_->stoppedByFault());
+    EXPECT_EQ(decoder_->runningCode(), tov::Decoder::kNoCommand);
+    EXPECT_TRUE(text.texts.empty());
+    EXPECT_EQ(vmtest::LogCapture::instance().take(), "The scenario was stopped by a fault.\nBecause: std::bad_alloc\n");
 }
 
 TEST_F(DecoderTest, TextGoesToTheTextExecutorOrIsDropped) {

@@ -170,6 +170,10 @@ TEST(PatchDifferenceTest, MalformedRecords) {
         {"a new size of 4 GiB", withU32(good, 25, 0xFFFFFFFF)},
         {"plain bytes taken as packed", withByte(good, 0, 1)},
         {"a failing difference", withU32(good, 25, 6)},
+        // Refused by what the record holds before the new body is made.
+        {"a new size of 100,000,000 from empty blocks",
+         withU32(PatchWriter::makeDifferenceRecord({}, {}, {}, 0, 0), 25, 100000000)},
+        {"a new size beyond the difference and extra bytes", withU32(good, 25, 100000000)},
     };
     for (const Case& c : cases) {
         EXPECT_THROW(tov::applyDifferenceRecord(c.record, old), lumo::io::IOFormatException) << c.what;

@@ -81,6 +81,19 @@ std::vector<RefusalCase> refusalCases() {
         {"duplicate type name", ScenarioBuilder().types({{"a", TypeNode::primitive(2)}, {"a", TypeNode::primitive(3)}}).build()},
         {"type registered twice", ScenarioBuilder().types({{"a", TypeNode::primitive(2)}, {"", TypeNode::reference(0)}}).build()},
         {"type too large", ScenarioBuilder().types({{"a", TypeNode::array(TypeNode::primitive(3), 0x20000000)}}).build()},
+        // Sizes the machine could hold but no game needs are refused before
+        // anything of that size is made.
+        {"type of 4 GiB", ScenarioBuilder().types({{"a", TypeNode::array(TypeNode::primitive(2), 0x3FFFFFFF)}}).build()},
+        {"type over 256 MiB inside an empty array",
+         ScenarioBuilder()
+             .types({{"a", TypeNode::array(TypeNode::array(TypeNode::primitive(0), (256u << 20) + 1), 0)}})
+             .build()},
+        {"variables over 256 MiB together",
+         ScenarioBuilder()
+             .types({{"game", TypeNode::array(TypeNode::primitive(0), 128u << 20)},
+                     {"system", TypeNode::array(TypeNode::primitive(0), (128u << 20) + 1)}})
+             .variables(0, 1)
+             .build()},
     };
     return cases;
 }
@@ -112,6 +125,13 @@ TEST_F(SecRefusalTest, BoundaryValuesJustInsideAreAccepted) {
         {"option binary at its limit",
          ScenarioBuilder().options(OptionNode::map({{"b", OptionNode::binary(std::string(65536, 'x'))}})).build()},
         {"chunk reaching the end of the file", withChunk("ZZZZ", 3, {1, 2, 3})},
+        {"type of 256 MiB", ScenarioBuilder().types({{"a", TypeNode::array(TypeNode::primitive(0), 256u << 20)}}).build()},
+        {"variables of 256 MiB together",
+         ScenarioBuilder()
+             .types({{"game", TypeNode::array(TypeNode::primitive(0), 128u << 20)},
+                     {"system", TypeNode::array(TypeNode::primitive(0), 128u << 20)}})
+             .variables(0, 1)
+             .build()},
     };
     for (const auto& [what, file] : cases) {
         tov::SecReader reader;

@@ -1,5 +1,14 @@
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMARIN_HAS_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VELMARIN_HAS_ASAN)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -317,6 +326,33 @@ TEST_F(VariableTest, DamagedGameRecordsFailCleanlyAndChangeNothing) {
     const auto countAt = static_cast<std::size_t>(found - record.begin()) + 8;
     tooManyFrames[countAt] = 5;
     EXPECT_THROW(loadWith(vars.gameContext(), tooManyFrames), lumo::io::IOFormatException);
+}
+
+// A record whose objects refer to each other and that fails after its graph
+// was read releases all of it: the reader's fix-ups had closed the cycle, and
+// nothing but the reader could still open it.
+TEST_F(VariableTest, FailedLoadsReleaseCyclesTheGraphClosed) {
+    tov::VariableManager vars(openScenario());
+    ystvm::Object* game = vars.gameVariables().get();
+    tov::setIntValue(ystvm::ValueRef(member(game, "n")), 5);
+    member(game, "link").valueRefPtr().store(member(game, "n"));  // the variables refer to themselves
+    const Bytes record = saveWith(vars.gameContext());
+    member(game, "link").valueRefPtr().store(ystvm::RefTarget{});
+
+    // The tail after the graph: next frame id, frame count, reference count.
+    for (std::size_t cut = 1; cut <= 16; ++cut) {
+        const Bytes damaged(record.begin(), record.end() - static_cast<std::ptrdiff_t>(cut));
+        EXPECT_THROW(loadWith(vars.gameContext(), damaged), lumo::io::IOFormatException) << cut;
+        ASSERT_EQ(vars.gameVariables().get(), game);
+    }
+#if defined(__SANITIZE_ADDRESS__) || defined(VELMARIN_HAS_ASAN)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+    // Whole, the record loads, cycle and all.
+    ASSERT_TRUE(loadWith(vars.gameContext(), record));
+    game = vars.gameVariables().get();
+    EXPECT_EQ(intAt(member(game, "link").valueRefPtr().get()), 5);
+    member(game, "link").valueRefPtr().store(ystvm::RefTarget{});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "scenario/NativeFunctionManager.h"
@@ -178,7 +179,7 @@ TEST(VmExecutorTest, ResultsReadTheTopSlotByItsTag) {
     ASSERT_TRUE(vm.run());
     EXPECT_EQ(vm.executor().resultInt32(), 0);
     EXPECT_EQ(vm.executor().resultAsDouble(), 2.5);
-    EXPECT_EQ(vm.executor().resultCodeAddress(), 0u);
+    EXPECT_EQ(vm.executor().resultCodeAddress(), std::nullopt);  // 0 would be a position
     EXPECT_FALSE(vm.executor().resultObject());
     EXPECT_TRUE(vm.executor().resultValueRef().isNull());
     EXPECT_EQ(vm.executor().resultAsString(932), "");
@@ -201,7 +202,7 @@ TEST(VmExecutorTest, ResultsReadTheTopSlotByItsTag) {
 
     vm.load("PUSH_CODE 9\nHALT");
     ASSERT_TRUE(vm.run());
-    EXPECT_EQ(vm.executor().resultCodeAddress(), 9u);
+    EXPECT_EQ(vm.executor().resultCodeAddress(), std::optional<std::uint32_t>(9));
     EXPECT_EQ(vm.context().count(), 1u);  // results never pop
 }
 

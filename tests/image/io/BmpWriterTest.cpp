@@ -4,11 +4,16 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/ImageBARGB.h"
@@ -172,6 +177,37 @@ TEST(BmpWriterTest, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(entries(dir.path()), std::set<std::string>{"picture.bmp"});
     ASSERT_TRUE(saveBmp(utf8ToUtf16(path), *image));
     EXPECT_EQ(readAll(path).size(), 54u + 64 * 192);
+}
+
+// A writer killed at any moment leaves nothing that outlives the next write
+// of the same picture: the new file has no name while it is written, and one
+// left between naming and replacing (or by a file system without unnamed
+// files) is removed by the next writer, since its process has ended.
+TEST(BmpWriterTest, KilledWritersLeaveNothingBehind) {
+    TempDir dir;
+    const std::string path = dir.file("capture.bmp");
+    const auto image = makeImage(1200, 900, false);  // about 3 MB a picture
+    std::mt19937 rng(29);
+    for (int round = 0; round < 12; ++round) {
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(started[0]);
+            [[maybe_unused]] const ssize_t n = write(started[1], "s", 1);
+            for (;;) saveBmp(utf8ToUtf16(path), *image);
+        }
+        close(started[1]);
+        char c = 0;
+        [[maybe_unused]] const ssize_t n = read(started[0], &c, 1);
+        close(started[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    ASSERT_TRUE(saveBmp(utf8ToUtf16(path), *image));
+    EXPECT_EQ(entries(dir.path()), std::set<std::string>{"capture.bmp"});
+    EXPECT_EQ(readAll(path).size(), 54u + 900 * 3600);
 }
 
 // Independent readers see the same picture: file(1) names the format,

@@ -7,9 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "image/ImageBARGB.h"
@@ -17,7 +15,7 @@
 #include "image/text/Font.h"
 #include "image/text/TextRasterizer.h"
 #include "image/text/freetype/FaceSubstitution.h"
-#include "tests/support/GreyPng.h"
+#include "tests/support/GoldenImage.h"
 
 namespace lumo::image {
 namespace {
@@ -112,22 +110,8 @@ std::vector<std::uint8_t> pixelsOf(const ImageBS& image) {
     return out;
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Compares with the committed picture; VELMARIN_UPDATE_GOLDEN=1 rewrites it.
 void expectGolden(const std::string& name, std::uint32_t w, std::uint32_t h, const std::vector<std::uint8_t>& grey) {
-    const std::string png = velmarin::test::encodeGreyPng(w, h, grey);
-    const std::string path = std::string(VELMARIN_IMAGE_TEST_DATA) + "/" + name;
-    if (const char* update = std::getenv("VELMARIN_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        std::ofstream(path, std::ios::binary) << png;
-        return;
-    }
-    EXPECT_TRUE(readFile(path) == png) << "differs from " << path;
+    velmarin::test::expectGoldenGrey(std::string(VELMARIN_IMAGE_TEST_DATA) + "/" + name, w, h, grey);
 }
 
 TEST(FontFreeTypeTest, CoverageIsFreeTypesQuantisedAndMatchesTheGoldenImage) {

@@ -6,7 +6,7 @@
 #include "image/filters/BoxBlur.h"
 #include "image/text/Font.h"
 #include "platform/text/SystemCodePage.h"
-#include "tests/image/text/FakeFontBackend.h"
+#include "tests/support/FakeFontBackend.h"
 
 namespace lumo::image {
 namespace {

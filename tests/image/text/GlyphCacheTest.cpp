@@ -4,7 +4,7 @@
 
 #include "image/text/Font.h"
 #include "image/text/GlyphCache.h"
-#include "tests/image/text/FakeFontBackend.h"
+#include "tests/support/FakeFontBackend.h"
 
 namespace lumo::image {
 namespace {

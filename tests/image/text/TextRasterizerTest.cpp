@@ -5,7 +5,7 @@
 
 #include "image/ImageBRGB.h"
 #include "image/text/TextRasterizer.h"
-#include "tests/image/text/FakeFontBackend.h"
+#include "tests/support/FakeFontBackend.h"
 
 namespace lumo::image {
 namespace {
@@ -93,6 +93,21 @@ TEST_F(TextRasterizerTest, SpacingAndLineAnchors) {
     text_.setCharSpacing(0);
     text_.setLineSpacing(10);
     EXPECT_EQ(text_.measureText(u"A\nB", 0, 0), (Rect{0, -12, 8, 42}));
+}
+
+TEST_F(TextRasterizerTest, LineSpacingAndAdvancesReadBack) {
+    EXPECT_EQ(text_.getLineSpacing(), 2);
+    EXPECT_EQ(text_.getGlyphAdvanceX(u'A'), 0);  // no font yet
+    open();
+    text_.setLineSpacing(-7);
+    EXPECT_EQ(text_.getLineSpacing(), -7);
+    EXPECT_EQ(text_.getGlyphAdvanceX(u'A'), 8);
+    EXPECT_EQ(text_.getGlyphAdvanceY(u'A'), 0);
+    EXPECT_EQ(text_.getGlyphAdvanceX(0x3042), 16);
+    EXPECT_EQ(text_.getGlyphAdvanceX(0xFFFF), 0);
+    open(true);
+    EXPECT_EQ(text_.getGlyphAdvanceX(u'A'), 0);
+    EXPECT_EQ(text_.getGlyphAdvanceY(u'A'), 8);
 }
 
 TEST_F(TextRasterizerTest, VerticalWritingAdvancesDownAndLinesLeft) {

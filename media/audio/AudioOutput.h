@@ -1,0 +1,18 @@
+#pragma once
+// The device behind the mixer: once opened it asks the mixer for frames of
+// 44,100 Hz signed 16-bit stereo from its own thread until it is closed.
+
+namespace lumo::audio {
+
+class Mixer;
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // False when there is no device to play on.
+    virtual bool open(Mixer& mixer) = 0;
+    // Stops asking for frames before it returns.
+    virtual void close() = 0;
+};
+
+}  // namespace lumo::audio

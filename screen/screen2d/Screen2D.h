@@ -1,0 +1,40 @@
+#pragma once
+// A 2D screen: a canvas of fixed size that the component tree paints into,
+// and the means to show rectangles of it, or all of it, to the player.
+//
+// A frame queues what changed (presentRect, presentAll), shows it (flush) and
+// ends (endFrame). checkDevice comes first: it recovers a lost presentation
+// and tells whether the last one is still busy.
+
+#include <cstdint>
+#include <memory>
+
+#include "screen/screen2d/Canvas.h"
+#include "screen/screen2d/Screen2DInput.h"
+
+namespace lumo::screen2d {
+
+class Screen2D {
+public:
+    Screen2D() = default;
+    Screen2D(const Screen2D&) = delete;
+    Screen2D& operator=(const Screen2D&) = delete;
+    virtual ~Screen2D() = default;
+
+    // Empty for a screen without canvas.
+    virtual std::shared_ptr<Canvas> getCanvas() = 0;
+    virtual bool checkDevice() = 0;
+    // The whole canvas must be presented this frame.
+    virtual bool needsFullPresent() = 0;
+    virtual void presentRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) = 0;
+    virtual void presentAll() = 0;
+    virtual void flush() = 0;
+    virtual void endFrame() = 0;
+    virtual bool canPresentPartially() = 0;
+    virtual std::int32_t getWidth() = 0;
+    virtual std::int32_t getHeight() = 0;
+    // Null for a screen without input.
+    virtual Screen2DInput* getInput() = 0;
+};
+
+}  // namespace lumo::screen2d

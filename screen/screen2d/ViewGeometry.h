@@ -1,0 +1,62 @@
+#pragma once
+// The arithmetic of showing a canvas in a window: where the canvas lies in the
+// client area for each stretch method, the display mode a full-screen request
+// may ask for, and which canvas and view rectangles a presented rectangle
+// touches. Every division truncates toward zero; none divides by an empty size.
+
+#include <cstdint>
+#include <optional>
+
+#include "image/Rect.h"
+#include "screen/screen2d/FullscreenSettings.h"
+
+namespace lumo::screen2d {
+
+enum StretchMethod : std::int32_t {
+    kStretchFit = 0,      // inside the client area, aspect ratio kept (also any unknown value)
+    kStretchFill = 1,     // covering the client area, aspect ratio kept, overflow cut off
+    kStretchFull = 2,     // the whole client area
+    kStretchCentred = 3,  // unscaled, centred
+};
+
+// The stretch method of the given state: its own method while its fit flag is
+// set, else centred.
+std::int32_t stretchMethodOf(const FullscreenSettings& settings, bool fullscreen);
+
+// The view rectangle, in client pixels, of a canvas of canvasWidth x
+// canvasHeight in a client area of clientWidth x clientHeight. Empty
+// (0, 0, 0, 0) when either size is empty.
+Rect computeViewRect(std::int32_t method, std::int32_t canvasWidth, std::int32_t canvasHeight,
+                     std::int32_t clientWidth, std::int32_t clientHeight);
+
+// A display mode as a full-screen request stores it: width and height only
+// when both are at least the canvas size (and below a million), else both 0;
+// bits per pixel 16..99, else 0; a refresh rate of 30..999 Hz, else 0.
+struct DisplayModeRequest {
+    bool keepDisplayMode = true;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t bitsPerPixel = 0;
+    std::int32_t refreshRate = 0;
+
+    static DisplayModeRequest validated(std::int32_t canvasWidth, std::int32_t canvasHeight, bool keepDisplayMode,
+                                        std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel,
+                                        std::int32_t refreshRate);
+
+    friend bool operator==(const DisplayModeRequest&, const DisplayModeRequest&) = default;
+};
+
+// Pixels this far around a presented rectangle are shown with it.
+inline constexpr std::int32_t kPresentMargin = 50;
+
+// The presented rectangle widened by kPresentMargin on every side and cut to
+// the canvas; nothing for an empty rectangle or one that misses the canvas.
+std::optional<Rect> widenPresentRect(const Rect& rect, std::int32_t canvasWidth, std::int32_t canvasHeight);
+
+// The part of a scaled view (in view pixels, relative to the view's corner)
+// that a canvas rectangle affects, with a margin of one canvas pixel so that
+// the resampling of its edge pixels sees their neighbours. Empty when the
+// canvas or the view is.
+Rect scaledPartOf(const Rect& canvasRect, const Rect& view, std::int32_t canvasWidth, std::int32_t canvasHeight);
+
+}  // namespace lumo::screen2d

@@ -1,0 +1,59 @@
+#pragma once
+// One way of showing the canvas of an SDL window's screen. The screen makes a
+// presentation for the window's state (windowed or full screen), starts it,
+// and replaces it on every switch.
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "image/DibSectionImage.h"
+#include "image/Rect.h"
+#include "platform/sdl/WindowSdl.h"
+#include "screen/screen2d/ViewGeometry.h"
+
+namespace lumo::screen2d::sdl {
+
+class Screen2DImpl {
+public:
+    Screen2DImpl(core::WindowSdl* window, image::DibSectionImage* canvas, std::int32_t canvasWidth,
+                 std::int32_t canvasHeight)
+        : window_(window),
+          handle_(window ? window->getRaw().sdlWindow() : nullptr),
+          canvas_(canvas),
+          canvasWidth_(canvasWidth),
+          canvasHeight_(canvasHeight) {}
+    Screen2DImpl(const Screen2DImpl&) = delete;
+    Screen2DImpl& operator=(const Screen2DImpl&) = delete;
+    virtual ~Screen2DImpl() = default;
+
+    // The display mode full screen asks for; values out of range are dropped
+    // (see DisplayModeRequest).
+    virtual void setFullscreenMode(bool keepDisplayMode, std::int32_t width, std::int32_t height,
+                                   std::int32_t bitsPerPixel, std::int32_t refreshRate) {
+        mode_ = DisplayModeRequest::validated(canvasWidth_, canvasHeight_, keepDisplayMode, width, height,
+                                              bitsPerPixel, refreshRate);
+    }
+    virtual bool start() = 0;
+    virtual bool isDeviceLost() = 0;
+    virtual bool isBusy() = 0;
+    virtual bool needsFullPresent() = 0;
+    // Canvas rectangles to show at the next flush.
+    virtual void presentRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) = 0;
+    virtual void presentAll() = 0;
+    virtual void flush(const Rect& view) = 0;
+    virtual void endFrame() = 0;
+    // Shows the whole canvas in the view and the rest of the client area black.
+    virtual void paint(SDL_Window* window, const Rect& view) = 0;
+    virtual void onMouseMove() = 0;
+
+protected:
+    core::WindowSdl* window_;
+    SDL_Window* handle_;
+    image::DibSectionImage* canvas_;
+    std::int32_t canvasWidth_;
+    std::int32_t canvasHeight_;
+    DisplayModeRequest mode_;
+};
+
+}  // namespace lumo::screen2d::sdl

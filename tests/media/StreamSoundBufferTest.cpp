@@ -1,0 +1,247 @@
+// Stream buffers through a device the test pulls from: the ring's sizes, loops
+// applied while reading, the position across loop jumps, the stop after the
+// last sound, damaged readers, and the pool of workers.
+
+#include <gtest/gtest.h>
+#include <dirent.h>
+
+#include <chrono>
+#include <thread>
+
+#include "media/audio/OggFileReader.h"
+#include "media/audio/StreamSoundBuffer.h"
+#include "tests/media/MixerFixtures.h"
+#include "tests/media/SoundFiles.h"
+
+namespace velmarin::test {
+namespace {
+
+using lumo::audio::StreamSoundBuffer;
+using lumo::audio::ThreadPool;
+
+std::unique_ptr<StreamSoundBuffer> streamBuffer(const std::shared_ptr<lumo::audio::Mixer>& mixer,
+                                                std::shared_ptr<lumo::audio::WaveReader> reader,
+                                                ThreadPool& pool = ThreadPool::shared()) {
+    auto buffer = std::make_unique<StreamSoundBuffer>(pool);
+    EXPECT_TRUE(buffer->create(mixer, std::move(reader)));
+    return buffer;
+}
+
+std::vector<std::int16_t> leftOf(const std::vector<std::int16_t>& samples) {
+    std::vector<std::int16_t> left(samples.size() / 2);
+    for (std::size_t i = 0; i < left.size(); ++i) left[i] = samples[2 * i];
+    return left;
+}
+
+std::vector<std::int16_t> numbers(std::uint32_t from, std::uint32_t to) {
+    std::vector<std::int16_t> out;
+    for (std::uint32_t i = from; i < to; ++i) out.push_back(static_cast<std::int16_t>(i % 30000));
+    return out;
+}
+
+// Frames in a segment of a 44,100 Hz sound.
+constexpr std::size_t kSegmentFrames = 16538;
+
+// Pulls device periods until the mixer has entered the segment after the one
+// holding the last of soundFrames frames of output, giving the worker time at
+// every segment; then, pulling no more, waits for the worker to stop the
+// buffer. pulled: frames of output pulled already. Whether it stopped.
+bool playsOutAndStops(lumo::audio::Mixer& mixer, StreamSoundBuffer& buffer, std::size_t soundFrames,
+                      std::size_t pulled = 0) {
+    const std::size_t boundary = (soundFrames - 1) / kSegmentFrames * kSegmentFrames + kSegmentFrames;
+    for (std::size_t frames = pulled; frames < boundary; frames += 1024) {
+        if (!buffer.isPlaying()) return false;
+        pull(mixer, 1024);
+        if ((frames + 1024) / kSegmentFrames != frames / kSegmentFrames)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (int i = 0; i < 5000 && buffer.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !buffer.isPlaying();
+}
+
+int threadCount() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (const dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+        closedir(dir);
+    }
+    return count;
+}
+
+TEST(StreamSoundBufferTest, SegmentsAreThreeEighthsOfASecondInWholeFrames) {
+    struct Case {
+        std::uint16_t channels;
+        std::uint32_t rate;
+        std::uint16_t bits;
+        std::uint32_t segment;
+    };
+    const Case cases[] = {{2, 44100, 16, 66152}, {1, 22050, 8, 8269}, {1, 11025, 16, 8270}, {2, 48000, 16, 72000}};
+    auto mixer = pulledMixer();
+    for (const Case& c : cases) {
+        auto buffer = streamBuffer(
+            mixer, std::make_shared<MemoryWaveReader>(std::vector<std::uint8_t>(4000), pcmFormat(c.channels, c.rate, c.bits)));
+        EXPECT_EQ(buffer->segmentBytes(), c.segment) << c.rate;
+        EXPECT_EQ(buffer->bufferBytes(), 8 * c.segment) << c.rate;
+    }
+}
+
+TEST(StreamSoundBufferTest, LoopSectionRepeatsAsOftenAsCountedThenTheSoundGoesOn) {
+    auto mixer = pulledMixer();
+    auto reader = std::make_shared<MemoryWaveReader>(numberedFrames(30000), pcmFormat(2, 44100, 16));
+    reader->setLoop(1000, 5000, 2);
+    auto buffer = streamBuffer(mixer, reader);
+    ASSERT_TRUE(buffer->play());
+    // All of it lies in the ring filled before playing started.
+    std::vector<std::int16_t> expected = numbers(0, 5000);
+    for (int i = 0; i < 2; ++i) {
+        const auto again = numbers(1000, 5000);
+        expected.insert(expected.end(), again.begin(), again.end());
+    }
+    const auto rest = numbers(5000, 30000);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    const auto out = leftOf(pull(*mixer, expected.size()));
+    ASSERT_EQ(out.size(), expected.size());
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], expected[i]) << "frame " << i;
+}
+
+TEST(StreamSoundBufferTest, PositionFollowsTheLoopJumps) {
+    auto mixer = pulledMixer();
+    auto reader = std::make_shared<MemoryWaveReader>(numberedFrames(30000), pcmFormat(2, 44100, 16));
+    reader->setLoop(1000, 5000, 2);
+    auto buffer = streamBuffer(mixer, reader);
+    EXPECT_EQ(buffer->getPosition(), 0);
+    buffer->play();
+    struct Step {
+        std::size_t pull;
+        std::int32_t position;
+    };
+    // Output frame 5010 is source frame 1010; 9010 is 1010 again; 13010 is 5010.
+    const Step steps[] = {{4990, 4990}, {20, 1010}, {4000, 1010}, {4000, 5010}, {10000, 15010}};
+    for (const Step& s : steps) {
+        pull(*mixer, s.pull);
+        EXPECT_EQ(buffer->getPosition(), s.position);
+    }
+}
+
+TEST(StreamSoundBufferTest, EndlessLoopAndSetPosition) {
+    auto mixer = pulledMixer();
+    auto reader = std::make_shared<MemoryWaveReader>(numberedFrames(30000), pcmFormat(2, 44100, 16));
+    reader->setLoop(100, 300, -1);
+    auto buffer = streamBuffer(mixer, reader);
+    buffer->play();
+    pull(*mixer, 300 + 200 * 50 + 7);
+    EXPECT_EQ(buffer->getPosition(), 107);
+    EXPECT_TRUE(buffer->setPosition(20000));
+    EXPECT_TRUE(buffer->isPlaying());
+    EXPECT_EQ(buffer->getPosition(), 20000);
+    EXPECT_EQ(leftOf(pull(*mixer, 3)), numbers(20000, 20003));
+    EXPECT_TRUE(buffer->stop());
+    EXPECT_EQ(buffer->getPosition(), 20003);
+    buffer->play();
+    EXPECT_EQ(leftOf(pull(*mixer, 2)), numbers(20003, 20005)) << "play goes on where it stopped";
+    buffer->restart();
+    EXPECT_EQ(leftOf(pull(*mixer, 2)), numbers(0, 2));
+}
+
+TEST(StreamSoundBufferTest, ShortStreamPlaysOnceAndStopsBySelf) {
+    for (std::uint16_t bits : {8, 16}) {
+        auto mixer = pulledMixer();
+        const std::uint32_t frames = 44100;  // one second
+        std::vector<std::uint8_t> bytes(std::size_t{frames} * bits / 8, bits == 8 ? 192 : 0x40);
+        auto buffer = streamBuffer(mixer, std::make_shared<MemoryWaveReader>(bytes, pcmFormat(1, 44100, bits)));
+        buffer->play();
+        ASSERT_TRUE(playsOutAndStops(*mixer, *buffer, frames)) << bits;
+        EXPECT_EQ(buffer->getPosition(), static_cast<std::int32_t>(frames));
+        // Nothing after the sound but silence: 8-bit padding is 128.
+        buffer->play();
+        EXPECT_TRUE(pull(*mixer, 1024) == std::vector<std::int16_t>(2048, 0)) << bits;
+    }
+}
+
+TEST(StreamSoundBufferTest, AReaderRunningDryBeforeItsLengthEndsTheSound) {
+    for (std::int32_t loopCount : {0, 2, -1}) {
+        auto mixer = pulledMixer();
+        auto reader = std::make_shared<MemoryWaveReader>(numberedFrames(200000), pcmFormat(2, 44100, 16));
+        reader->setDryAfter(20000 * 4);
+        // A loop reaching past where the data really ends.
+        reader->setLoop(10000, 150000, loopCount);
+        auto buffer = streamBuffer(mixer, reader);
+        ASSERT_TRUE(buffer->play());
+        const auto out = leftOf(pull(*mixer, 20010));
+        EXPECT_EQ(out[19999], 19999);
+        EXPECT_EQ(out[20000], loopCount == 0 ? 0 : 10000) << loopCount;
+        if (loopCount >= 0) {
+            EXPECT_TRUE(playsOutAndStops(*mixer, *buffer, 20000 + 10000 * loopCount, 20010)) << loopCount;
+        }
+    }
+}
+
+TEST(StreamSoundBufferTest, LongOggStopsWithinASegmentOfItsEnd) {
+    const std::string wav = makeSweep("ogg-10s.wav", 44100, 2, "10");
+    const std::string ogg = makeSound("ogg-10s.ogg", std::string(kOggenc) + " -q 2 -o {out} '" + wav + "'");
+    auto reader = std::make_shared<lumo::audio::OggFileReader>();
+    ASSERT_TRUE(reader->open(wide(ogg)));
+    ASSERT_EQ(reader->length(), 441000u);
+    auto mixer = pulledMixer();
+    auto buffer = streamBuffer(mixer, reader);
+    buffer->play();
+    EXPECT_TRUE(playsOutAndStops(*mixer, *buffer, 441000));
+    EXPECT_EQ(buffer->getPosition(), 441000);
+}
+
+TEST(StreamSoundBufferTest, RefillsKeepTheSoundGoingAroundTheRing) {
+    auto mixer = pulledMixer();
+    const std::uint32_t frames = 44100 * 8;
+    auto buffer = streamBuffer(mixer, std::make_shared<MemoryWaveReader>(numberedFrames(frames), pcmFormat(2, 44100, 16)));
+    buffer->play();
+    std::vector<std::int16_t> out;
+    while (out.size() < frames) {
+        const auto part = leftOf(pull(*mixer, 1024));
+        out.insert(out.end(), part.begin(), part.end());
+        // Slower than the worker: it has seven segments of time to catch up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    out.resize(frames);
+    EXPECT_TRUE(out == numbers(0, frames));
+}
+
+TEST(StreamSoundBufferTest, APoolWithNoWorkerToSpareRefusesTheStream) {
+    auto mixer = pulledMixer();
+    ThreadPool pool(1);
+    const auto reader = [] {
+        return std::make_shared<MemoryWaveReader>(numberedFrames(1000), pcmFormat(2, 44100, 16));
+    };
+    auto first = std::make_unique<StreamSoundBuffer>(pool);
+    ASSERT_TRUE(first->create(mixer, reader()));
+    StreamSoundBuffer second(pool);
+    EXPECT_FALSE(second.create(mixer, reader()));
+    EXPECT_FALSE(second.play());
+    first.reset();
+    StreamSoundBuffer third(pool);
+    EXPECT_TRUE(third.create(mixer, reader())) << "the worker serves the next stream";
+}
+
+TEST(StreamSoundBufferTest, WorkersAreReusedAndJoinedWithTheirPool) {
+    auto mixer = pulledMixer();
+    const int before = threadCount();
+    {
+        ThreadPool pool(16);
+        const auto reader = [] {
+            return std::make_shared<MemoryWaveReader>(numberedFrames(1000), pcmFormat(2, 44100, 16));
+        };
+        {
+            std::vector<std::unique_ptr<StreamSoundBuffer>> live;
+            for (int i = 0; i < 3; ++i) live.push_back(streamBuffer(mixer, reader(), pool));
+            EXPECT_EQ(threadCount(), before + 3);
+        }
+        for (int i = 0; i < 50; ++i) {
+            auto buffer = streamBuffer(mixer, reader(), pool);
+            buffer->play();
+        }
+        EXPECT_EQ(threadCount(), before + 3) << "never more workers than streams alive at once";
+    }
+    EXPECT_EQ(threadCount(), before);
+}
+
+}  // namespace
+}  // namespace velmarin::test

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The screen in a real X window under Xvfb: screenshots taken by another X
+# client against the canvas, and Alt+Enter typed through the X server. Under X
+# a window manager puts a window in full screen, so one runs beside the tests.
+# Exits 77 (skipped) when the X tools are missing.
+set -u
+tests=$1
+for tool in xvfb-run import xdotool xprop openbox; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+
+if [ -z "${XVFB_INNER:-}" ]; then
+  # Large enough for a window of twice the canvas size.
+  XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 2048x1536x24" "$0" "$@"
+fi
+
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+# Ready once it announces what it supports on the root window.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN && break
+  sleep 0.1
+done
+
+export SDL_VIDEODRIVER=x11
+# Sanitized builds: the system libraries' own lifetime allocations are not ours.
+export LSAN_OPTIONS="suppressions=$(dirname "$0")/../platform/XvfbLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+"$tests" --gtest_filter='X11*'
+rc=$?
+kill "$wm" 2>/dev/null
+wait "$wm" 2>/dev/null
+exit $rc

@@ -1,0 +1,15 @@
+#pragma once
+// Compares greyscale pixels with a committed PNG picture, byte for byte;
+// VELMARIN_UPDATE_GOLDEN=1 in the environment rewrites the picture instead.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmarin::test {
+
+// pixels: width * height bytes, rows top-down.
+void expectGoldenGrey(const std::string& path, std::uint32_t width, std::uint32_t height,
+                      const std::vector<std::uint8_t>& pixels);
+
+}  // namespace velmarin::test
