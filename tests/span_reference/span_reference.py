@@ -81,12 +81,12 @@ def over_rgb24(d, s):
 
 
 def composite_over(d, s, a):
+    if a == 0:  # drawing nothing changes nothing, even on a transparent target
+        return
     da = d[3]
     if da == 0 or a == 255:
         d[0:3] = s[0:3]
         d[3] = a
-        return
-    if a == 0:
         return
     if da == 255:
         lerp_shift(d, s, a)
