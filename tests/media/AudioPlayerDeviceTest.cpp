@@ -46,7 +46,7 @@ TEST(AudioPlayerDeviceTest, FadedSineFallsLinearly) {
     // One device period of 1,024 frames every 23 ms: close to real time.
     env.set("SDL_DISKAUDIODELAY", "23");
 
-    using P = std::vector<std::pair<std::string, ResourceSpec::Value>>;
+    using P = std::vector<std::pair<std::string, ResourceDesc::Value>>;
     const auto reader = scenarioInMemory(
         ScenarioBuilder().resources({{"sine", "audio", "file-wav", P{{"path", sine}}}}).build());
     {

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "media/audio/StaticSoundBuffer.h"
+#include "media/audio/StreamSoundBuffer.h"
 #include "media/player/AudioPlayerSdl.h"
 #include "scenario/file/SecReader.h"
 #include "tests/media/MixerFixtures.h"
@@ -20,7 +22,7 @@ namespace {
 
 using tov::AudioFader;
 using tov::AudioPlayerSdl;
-using velmarin::test::ResourceSpec;
+using velmarin::test::ResourceDesc;
 using velmarin::test::ScenarioBuilder;
 using velmarin::test::makeSweep;
 using velmarin::test::soundFolder;
@@ -47,7 +49,7 @@ protected:
     }
 
     AudioPlayerTest() {
-        using P = std::vector<std::pair<std::string, ResourceSpec::Value>>;
+        using P = std::vector<std::pair<std::string, ResourceDesc::Value>>;
         const std::string absolute = velmarin::test::soundPath("player-short.wav");
         reader_ = velmarin::test::scenarioInMemory(
             ScenarioBuilder()
@@ -167,6 +169,24 @@ TEST_F(AudioPlayerTest, SourcesAndPaths) {
     EXPECT_EQ(plain.resolvePath(u"a\\B.wav"), u"a\\B.wav");
     EXPECT_NE(play(plain, kAbsolute), -1);
     EXPECT_EQ(play(plain, kShort), -1);
+}
+
+TEST_F(AudioPlayerTest, BufferKindFollowsTheReader) {
+    using velmarin::test::MemoryWaveReader;
+    const auto reader = [](bool streaming, std::uint16_t bits) {
+        auto made = std::make_shared<MemoryWaveReader>(std::vector<std::uint8_t>(48000),
+                                                       velmarin::test::pcmFormat(2, 44100, bits));
+        made->setStreaming(streaming);
+        return made;
+    };
+    EXPECT_NE(dynamic_cast<lumo::audio::StreamSoundBuffer*>(player_.createBuffer(reader(true, 16)).get()), nullptr);
+    EXPECT_NE(dynamic_cast<lumo::audio::StaticSoundBuffer*>(player_.createBuffer(reader(false, 16)).get()), nullptr);
+    // Neither buffer plays 24-bit frames; nothing without a reader or a device.
+    EXPECT_EQ(player_.createBuffer(reader(false, 24)), nullptr);
+    EXPECT_EQ(player_.createBuffer(reader(true, 24)), nullptr);
+    EXPECT_EQ(player_.createBuffer(nullptr), nullptr);
+    AudioPlayerSdl silent(u"", deadMixer(), AudioFader::Ticking::kManual);
+    EXPECT_EQ(silent.createBuffer(reader(false, 16)), nullptr);
 }
 
 TEST_F(AudioPlayerTest, FadesStepThroughTheFader) {
