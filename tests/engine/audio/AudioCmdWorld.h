@@ -63,8 +63,10 @@ public:
 
 class AudioCmdWorld {
 public:
-    explicit AudioCmdWorld(const Bytes& code, std::shared_ptr<tov::AudioPlayer> withPlayer = nullptr)
-        : reader(audioScenario(code)),
+    // The sounds' paths are under folder (ending in "/", or empty).
+    explicit AudioCmdWorld(const Bytes& code, std::shared_ptr<tov::AudioPlayer> withPlayer = nullptr,
+                           const std::string& folder = "")
+        : reader(audioScenario(code, folder)),
           player(std::make_shared<velmarin::test::RecordingAudioPlayer>()),
           manager(std::make_shared<tov::AudioManager>(*reader)) {
         manager->setPlayer(withPlayer ? withPlayer : player);
