@@ -68,14 +68,7 @@ protected:
         for (std::int32_t value : arguments) pushes.push_back("PUSH_I32 " + std::to_string(value));
         return callWith(entry, pushes);
     }
-    std::string run(const std::string& program) {
-        vmtest::VmRun vm;
-        vm.load(program, "", &natives);
-        if (vm.run()) return vmtest::describeStack(vm.context());
-        const std::string& text = vm.log();
-        const std::size_t at = text.find("Because: ");
-        return "error: " + (at == std::string::npos ? text : text.substr(at + 9, text.size() - at - 10));
-    }
+    std::string run(const std::string& program) { return vmtest::VmRun().outcome(program, &natives); }
 
     tov::NativeFunctionManager natives;
 };
