@@ -25,13 +25,18 @@ using Calls = std::vector<std::string>;
 
 enum Resource : std::int32_t { kLoopBgm = 0, kEffect = 1, kVoice = 2, kBad = 3, kLoopRain = 4 };
 
-inline std::unique_ptr<tov::SecReader> soundScenario(const std::vector<std::uint8_t>& code = {26}) {
+// The five sounds, their files under folder (ending in "/", or empty).
+inline std::vector<velmarin::test::ResourceDesc> soundResources(const std::string& folder = "") {
     using P = std::vector<std::pair<std::string, velmarin::test::ResourceDesc::Value>>;
     std::vector<velmarin::test::ResourceDesc> resources;
     for (const char* name : {"loop-bgm", "se", "voice", "bad", "loop-rain"})
-        resources.push_back({name, "audio", "file-wav", P{{"path", std::string(name) + ".wav"}}});
+        resources.push_back({name, "audio", "file-wav", P{{"path", folder + name + ".wav"}}});
+    return resources;
+}
+
+inline std::unique_ptr<tov::SecReader> soundScenario() {
     return velmarin::test::scenarioInMemory(
-        velmarin::test::ScenarioBuilder().codePages(932, 932, 1200).resources(resources).code(code).build());
+        velmarin::test::ScenarioBuilder().codePages(932, 932, 1200).resources(soundResources()).code({26}).build());
 }
 
 class AudioWorld {

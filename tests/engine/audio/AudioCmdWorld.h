@@ -19,6 +19,7 @@
 #include "scenario/decoder/Decoder.h"
 #include "scenario/vars/VariableManager.h"
 #include "scenario/vm/RefTarget.h"
+#include "tests/media/AudioManagerFixture.h"
 #include "tests/media/RecordingAudioPlayer.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/ScenarioBuilder.h"
@@ -27,22 +28,23 @@
 namespace audiocmdtest {
 
 using Bytes = std::vector<std::uint8_t>;
-using Calls = std::vector<std::string>;
 using velmarin::test::CodeStream;
 
-enum Resource : std::int32_t { kLoopBgm = 0, kEffect = 1, kVoice = 2, kBad = 3, kLoopRain = 4 };
+using audiotest::Calls;
+using audiotest::kBad;
+using audiotest::kEffect;
+using audiotest::kLoopBgm;
+using audiotest::kLoopRain;
+using audiotest::kVoice;
+using audiotest::soundResources;
 
 inline std::unique_ptr<tov::SecReader> audioScenario(const Bytes& code, const std::string& folder = "") {
     using velmarin::test::TypeNode;
-    using P = std::vector<std::pair<std::string, velmarin::test::ResourceDesc::Value>>;
-    std::vector<velmarin::test::ResourceDesc> resources;
-    for (const char* name : {"loop-bgm", "se", "voice", "bad", "loop-rain"})
-        resources.push_back({name, "audio", "file-wav", P{{"path", folder + name + ".wav"}}});
     std::vector<std::pair<std::string, TypeNode>> members = {{"exists", TypeNode::reference(1)}};
     for (int i = 0; i < 8; ++i) members.emplace_back("p" + std::to_string(i), TypeNode::reference(0));
     velmarin::test::ScenarioBuilder builder;
     builder.codePages(932, 932, 1200)
-        .resources(resources)
+        .resources(soundResources(folder))
         .types({{"i32", TypeNode::primitive(2)},
                 {"i8", TypeNode::primitive(0)},
                 {"Game", TypeNode::record(members)},
