@@ -20,6 +20,17 @@ bool differ(const HomogeneousPoint& a, const HomogeneousPoint& b) {
     return a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w;
 }
 
+// The point where the edge between an outside vertex (distance dOut < 0) and
+// an inside one (dIn >= 0) meets the plane. It is always measured from the
+// outside vertex, so the two polygons that share an edge, which walk it in
+// opposite directions, get the same point and leave no crack or overlap
+// between them; an inside vertex on the plane is the point itself.
+template <class Vertex>
+Vertex planeCrossing(const Vertex& outside, const Vertex& inside, float dOut, float dIn) {
+    if (dIn == 0.0f) return inside;
+    return crossing(outside, inside, dOut / (dOut - dIn));
+}
+
 // One stage for the signed distance d (inside where d >= 0; a NaN distance
 // is outside).
 template <class Vertex, class Distance>
@@ -32,14 +43,14 @@ Vertex* clipStage(const Vertex* begin, const Vertex* end, Vertex* out, Vertex* o
         const float dc = d(*current);
         if (dc >= 0.0f) {
             if (!(dp >= 0.0f)) {
-                *o = crossing(*previous, *current, dp / (dp - dc));
+                *o = planeCrossing(*previous, *current, dp, dc);
                 // Equal to the current vertex, it is overwritten by it.
                 if (differ(*o, *current) && ++o == outEnd) return o;
             }
             *o = *current;
             if (++o == outEnd) return o;
         } else if (dp >= 0.0f) {
-            *o = crossing(*previous, *current, dp / (dp - dc));
+            *o = planeCrossing(*current, *previous, dc, dp);
             if (differ(*o, *previous) && ++o == outEnd) return o;
         }
         dp = dc;
