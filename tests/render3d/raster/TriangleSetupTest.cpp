@@ -181,6 +181,29 @@ TEST(PolygonClipping, AVertexOnAPlaneMakesNoDuplicate) {
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(verticesDiffer(result[i], touching[i]));
 }
 
+TEST(PolygonClipping, TwoTrianglesSharingACutEdgeGetTheSameCrossing) {
+    // The edge from a to c crosses x = 3.3 w; one triangle walks it from a to
+    // c, its neighbour from c to a. Both must cut it at the same point, or a
+    // crack (or a doubly drawn pixel) opens along it.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int trial = 0; trial < 1000; ++trial) {
+        const RasterVertex a = clipVertex(unit(random) * 1.5f, unit(random) * 9.0f, 0.5f, 0.5f + unit(random),
+                                          unit(random), unit(random));
+        const RasterVertex c = clipVertex(5.0f + unit(random) * 4.0f, unit(random) * 9.0f, 0.5f,
+                                          0.5f + unit(random), unit(random), unit(random));
+        const RasterVertex b = clipVertex(8, 9, 0.5f), d = clipVertex(9, 0, 0.5f);
+        const std::array<RasterVertex, 3> one{a, b, c}, other{c, d, a};
+        RasterVertex first[9], second[9];
+        RasterVertex* end1 = clipPlane(one.data(), one.data() + 3, first, first + 9, 1, 0, 0, -3.3f);
+        RasterVertex* end2 = clipPlane(other.data(), other.data() + 3, second, second + 9, 1, 0, 0, -3.3f);
+        bool shared = false;
+        for (RasterVertex* p = first; p != end1; ++p)
+            for (RasterVertex* q = second; q != end2; ++q) shared |= !verticesDiffer(*p, *q) && verticesDiffer(*p, c);
+        EXPECT_TRUE(shared) << trial;
+    }
+}
+
 TEST(PolygonClipping, AStageStopsAtTheEndOfItsOutput) {
     const std::array<RasterVertex, 3> triangle{clipVertex(0, 0, 0.5f), clipVertex(4, 0, -0.5f),
                                                clipVertex(0, 4, -0.5f)};
