@@ -90,41 +90,33 @@ TEST(MeshDrawing, AMissingTextureLeavesOnlyItsSubsetsUndrawn) {
 }
 
 TEST(MeshDrawing, OnlyWholeTrianglesOfTriangleListsDraw) {
-    // Three triangles side by side in 4 x 4 squares along a strip of nine
-    // vertices (u, v all 0).
+    // Three triangles side by side, each half of an 8 x 8 square, over a
+    // strip of eight vertices (u, v all 0).
     TestModel m = makeTexturedQuad();
     m.vertexFloats.clear();
     for (float x : {0.0f, 1.0f, 2.0f, 3.0f})
         for (float y : {0.0f, 1.0f}) m.vertexFloats.insert(m.vertexFloats.end(), {x, y, 0.0f, 0.0f, 0.0f});
-    m.indices = {0, 2, 3, 2, 4, 5, 4, 6, 7};
-    m.subsets = {{4, 0, 7, 0, 8, 0}};
-    {
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> indices;
+        velmarin::test::ModelSubset subset;
+        int drawn;                 // pixels, 36 a triangle (its diagonal is a left edge)
+        bool second, third;        // whether those triangles drew
+    };
+    const Case cases[] = {
+        {"index count 7", {0, 2, 3, 2, 4, 5, 4, 6, 7}, {4, 0, 7, 0, 8, 0}, 72, true, false},
+        {"a triangle strip", {0, 2, 3, 2, 4, 5, 4, 6, 7}, {5, 0, 9, 0, 8, 0}, 0, false, false},
+        {"an index past the vertices", {0, 2, 3, 2, 4, 99, 4, 6, 7}, {4, 0, 9, 0, 8, 0}, 72, false, true},
+    };
+    for (const Case& c : cases) {
+        m.indices = c.indices;
+        m.subsets = {c.subset};
         QuadScene scene(m);
         scene.state.matrix = Matrix4::makeScale(8, 8, 1, 1);
         scene.draw();
-        // Index count 7: the first two triangles, 36 pixels each (the
-        // diagonal is a left edge).
-        EXPECT_EQ(scene.count(kRed), 72);
-        EXPECT_EQ(scene.target->getPixelAddress(15, 7)[0], kRed);
-        EXPECT_EQ(scene.target->getPixelAddress(23, 7)[0], 0);
-    }
-    m.subsets = {{5, 0, 9, 0, 8, 0}};  // a triangle strip
-    {
-        QuadScene scene(m);
-        scene.state.matrix = Matrix4::makeScale(8, 8, 1, 1);
-        scene.draw();
-        EXPECT_EQ(scene.count(kRed), 0);
-    }
-    // An index past the vertices skips its triangle only.
-    m.indices = {0, 2, 3, 2, 4, 99, 4, 6, 7};
-    m.subsets = {{4, 0, 9, 0, 8, 0}};
-    {
-        QuadScene scene(m);
-        scene.state.matrix = Matrix4::makeScale(8, 8, 1, 1);
-        scene.draw();
-        EXPECT_EQ(scene.count(kRed), 72);
-        EXPECT_EQ(scene.target->getPixelAddress(15, 7)[0], 0);
-        EXPECT_EQ(scene.target->getPixelAddress(23, 7)[0], kRed);
+        EXPECT_EQ(scene.count(kRed), c.drawn) << c.what;
+        EXPECT_EQ(scene.target->getPixelAddress(15, 7)[0] == kRed, c.second) << c.what;
+        EXPECT_EQ(scene.target->getPixelAddress(23, 7)[0] == kRed, c.third) << c.what;
     }
 }
 
