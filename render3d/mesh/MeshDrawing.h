@@ -2,8 +2,8 @@
 // Drawing a loaded model into the render state's target with the software
 // rasteriser: each mesh's vertices are transformed into clip space once per
 // draw (through the mesh's bone, then the state's matrix), and every triangle
-// of every triangle-list subset is drawn with its material's texture. Missing
-// pieces (mesh, buffers, material, texture) leave their part undrawn.
+// of every triangle-list subset is drawn with its material's texture. What
+// lacks a mesh, buffers, a material or a texture is left undrawn.
 
 #include <span>
 
