@@ -18,6 +18,8 @@ namespace {
 constexpr std::size_t kVideoAhead = 4;
 constexpr std::uint64_t kAudioAhead = MovieAudioVoice::kRate / 2;
 constexpr std::uint64_t kAudioCap = MovieAudioVoice::kRate * 8;
+// Sound left in the ring below which silence is added: about one period of the device.
+constexpr std::uint32_t kStarved = 1024;
 // The longest sleep while running: sound must be written before the ring runs dry.
 constexpr std::int64_t kMaxSleepNs = 5000000;
 // The sound clock is followed once it strays this far from the monotonic one.
@@ -75,11 +77,14 @@ void FfmpegMovieReader::Impl::apply(const Commands& next) {
         freezeClock();
         current.target = next.target;
         if (current.target == MoviePlayState::kRunning) {
-            startClock();
             if (voice) {
+                // Sound enough to start on, so that the device never meets an empty ring.
+                while (!finished && !demuxDone && wantsPackets() && readPacket()) {
+                }
                 fillAudio();
                 voice->play();
             }
+            startClock();
         } else if (voice) {
             voice->pause();
         }
@@ -279,7 +284,7 @@ void FfmpegMovieReader::Impl::fillAudio() {
     }
     // Past the last sound, or starved of it, the ring must not play what it
     // played a second ago.
-    if (audioQueue.empty() && voice->queued() < 4096) voice->writeSilence(flushed ? voice->room() : 4096);
+    if (audioQueue.empty() && voice->queued() < kStarved) voice->writeSilence(flushed ? voice->room() : kStarved);
 }
 
 bool FfmpegMovieReader::Impl::present(std::int64_t now, std::int64_t& wait) {
@@ -300,12 +305,16 @@ bool FfmpegMovieReader::Impl::present(std::int64_t now, std::int64_t& wait) {
                 wait = wait < 0 ? ns : std::min(wait, ns);
                 break;
             }
-            if (pacing == MoviePacing::kRealTime && videoQueue.size() > 1 && videoQueue[1].time <= now) {
-                if (next.picture) av_frame_free(&next.picture);
-                videoQueue.pop_front();
-                ++dropped;
-                moved = true;
-                continue;
+            if (pacing == MoviePacing::kRealTime && now >= next.time + std::max<std::int64_t>(frameUnits, 1)) {
+                // Late: when its successor is due as well, it is never shown.
+                if (videoQueue.size() > 1 && videoQueue[1].time <= now) {
+                    if (next.picture) av_frame_free(&next.picture);
+                    videoQueue.pop_front();
+                    ++dropped;
+                    moved = true;
+                    continue;
+                }
+                if (videoQueue.size() == 1 && !flushed) break;
             }
         } else if (pacing == MoviePacing::kFreeRun && current.target != MoviePlayState::kRunning && !preroll) {
             break;

@@ -31,10 +31,23 @@ inline std::string toneMovie() {
                                      " -c:v mpeg1video -c:a mp2 -f mpeg {out}");
 }
 
-// Made with the picture options given (size, rate, length) and no sound.
-inline std::string silentMovie(const std::string& name, const std::string& picture,
-                               const std::string& codec = "-c:v mpeg1video -f mpeg") {
-    return makeSound(name, std::string(kFfmpeg) + " -f lavfi -i testsrc=" + picture + " -an " + codec + " {out}");
+// Short movies without sound, all made by one run of ffmpeg (it starts
+// slowly): "small.mpg" (32 x 32, 5 frames), "wide.mpg" (321 x 240, 10 frames),
+// "raw.avi" (321 x 240 in BGR rows, 10 frames), and containers the engine
+// does not read: "matroska.mpg", "flash.mpg", "flash.bin"; "probe.bin" is an AVI.
+inline std::string silentMovie(const std::string& name) {
+    const auto out = [](const char* file) { return " '" + soundPath(file) + "'"; };
+    makeSound("small.mpg", std::string(kFfmpeg) +
+                               " -f lavfi -i testsrc=size=32x32:rate=25:duration=0.2"
+                               " -f lavfi -i testsrc=size=321x240:rate=25:duration=0.4 -an"
+                               " -map 0:v -c:v mpeg1video -f mpeg {out}"
+                               " -map 0:v -c:v mpeg1video -f matroska" + out("matroska.mpg") +
+                               " -map 0:v -f flv" + out("flash.mpg") +
+                               " -map 0:v -f flv" + out("flash.bin") +
+                               " -map 0:v -c:v mpeg1video -f avi" + out("probe.bin") +
+                               " -map 1:v -c:v mpeg1video -f mpeg" + out("wide.mpg") +
+                               " -map 1:v -c:v rawvideo -pix_fmt bgr24 -f avi" + out("raw.avi"));
+    return soundPath(name);
 }
 
 inline int ffprobeFrameCount(const std::string& path) {
@@ -114,7 +127,7 @@ bool pumpUntil(lumo::movie::MemoryVideoGraph& graph, Done done,
         }
         if (done()) return true;
         if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
 }
 

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "media/movie/MemoryVideoGraph.h"
 #include "platform/archive/GarEntry.h"
 #include "tests/media/MixerFixtures.h"
 #include "tests/media/MovieFixtures.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/GarWriter.h"
 
 namespace velmarin::test {
@@ -80,17 +82,22 @@ TEST(MovieGraphTest, ContainersAreChosenByNameAndOnlyFromTheList) {
     TempDir dir;
     const std::string capitals = dir.file("TONE.MPG");
     std::filesystem::copy_file(toneMovie(), capitals);
-    const std::string matroska = silentMovie("matroska.mpg", "size=64x48:rate=25:duration=0.4",
-                                             "-c:v mpeg1video -f matroska");
-    const std::string flv = silentMovie("flash.mpg", "size=64x48:rate=25:duration=0.4", "-f flv");
-    const std::string avi = silentMovie("probe.bin", "size=64x48:rate=25:duration=0.4", "-c:v mpeg1video -f avi");
-    const std::string flvNoName = silentMovie("flash.bin", "size=64x48:rate=25:duration=0.4", "-f flv");
+    const std::string matroska = silentMovie("matroska.mpg");
+    const std::string flv = silentMovie("flash.mpg");
+    const std::string avi = silentMovie("probe.bin");
+    const std::string flvNoName = silentMovie("flash.bin");
+    // No limit on the length of a path.
+    std::string deep = dir.path();
+    for (int i = 0; i < 6; ++i) deep += "/" + std::string(100, static_cast<char>('a' + i));
+    std::filesystem::create_directories(deep);
+    deep += "/movie.avi";
+    std::filesystem::copy_file(avi, deep);
     struct Case {
         std::string path;
         bool opens;
     };
     for (const Case& c : {Case{capitals, true}, Case{matroska, false}, Case{flv, false}, Case{avi, true},
-                          Case{flvNoName, false}, Case{dir.file("missing.mpg"), false}}) {
+                          Case{flvNoName, false}, Case{dir.file("missing.mpg"), false}, Case{deep, true}}) {
         SCOPED_TRACE(c.path);
         MemoryVideoGraph graph;
         EXPECT_EQ(graph.openFile(wide(c.path)), c.opens);
@@ -124,8 +131,8 @@ TEST(MovieGraphTest, PlaysFromABlockArchive) {
 
 TEST(MovieGraphTest, PictureWithoutSoundAndCopiedPictures) {
     // Picture only, with a mixer at hand.
-    RecordingComponent silent(pulledMixer(), nullptr, MoviePacing::kFreeRun);
-    ASSERT_TRUE(silent.graph().openFile(wide(silentMovie("silent.mpg", "size=321x240:rate=25:duration=0.4"))));
+    RecordingComponent silent(pulledMixer(), nullptr, MoviePacing::kNoDrop);
+    ASSERT_TRUE(silent.graph().openFile(wide(silentMovie("wide.mpg"))));
     EXPECT_FALSE(silent.graph().reader()->hasAudio());
     EXPECT_TRUE(silent.graph().reader()->hasVideo());
     ASSERT_TRUE(playToEnd(silent));
@@ -134,8 +141,7 @@ TEST(MovieGraphTest, PictureWithoutSoundAndCopiedPictures) {
     EXPECT_EQ(silent.lastPitch, 964);
 
     // A picture decoded straight into our format is copied once.
-    const std::string raw =
-        silentMovie("raw.avi", "size=321x240:rate=25:duration=0.4", "-c:v rawvideo -pix_fmt bgr24 -f avi");
+    const std::string raw = silentMovie("raw.avi");
     RecordingComponent copied(nullptr, nullptr, MoviePacing::kNoDrop);
     ASSERT_TRUE(copied.graph().openFile(wide(raw)));
     ASSERT_TRUE(playToEnd(copied));
@@ -179,6 +185,43 @@ TEST(MovieGraphTest, ATruncatedMovieEndsSoonAfterItsDamage) {
     EXPECT_EQ(component.ended.size(), 1u);
     pumpUntil(component.graph(), [] { return false; }, std::chrono::milliseconds(50));
     EXPECT_EQ(component.ended.size(), 1u);
+}
+
+TEST(MovieGraphTest, LateFramesAreDroppedAndTheRateMovesTheClock) {
+    FakeClock clock;
+    RecordingComponent component(nullptr, nullptr, MoviePacing::kRealTime);
+    ASSERT_TRUE(component.graph().openFile(wide(toneMovie())));
+    FfmpegMovieRenderer* renderer = component.graph().renderer();
+    component.graph().run();
+    // The clock moves only once the worker has started it: step it until the first frame is out.
+    ASSERT_TRUE(pumpUntil(component.graph(), [&] {
+        clock.advanceMs(1);
+        return renderer->publishedFrames() >= 1;
+    }));
+    // A second passes at once: the frames it held are late.
+    clock.advanceMs(1000);
+    ASSERT_TRUE(pumpUntil(component.graph(), [&] { return component.getPosition() >= 1000; }));
+    while (component.ended.empty()) {
+        clock.advanceMs(10);
+        ASSERT_TRUE(pumpUntil(component.graph(), [] { return true; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::uint64_t dropped = component.graph().reader()->droppedFrames();
+    EXPECT_GT(dropped, 15u);
+    EXPECT_EQ(renderer->publishedFrames() + dropped, 50u);
+
+    ASSERT_TRUE(component.graph().openFile(wide(toneMovie())));
+    ASSERT_TRUE(component.graph().setRate(2.0));
+    EXPECT_FALSE(component.graph().setRate(0.0));
+    component.graph().run();
+    ASSERT_TRUE(pumpUntil(component.graph(), [&] {
+        clock.advanceMs(1);
+        return component.graph().renderer()->publishedFrames() >= 1;
+    }));
+    const std::int32_t before = component.getPosition();
+    clock.advanceMs(500);
+    ASSERT_TRUE(pumpUntil(component.graph(), [&] { return component.getPosition() >= before + 1000; }));
+    EXPECT_LT(component.getPosition(), before + 1100);
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST(FfmpegMovieRendererTest, ForeignPicturesAreCopiedOnceIntoTheirRows) {
 TEST(MovieComponentTest, OnlyTheNewestOfTwoFramesIsShown) {
     RecordingComponent component;
     // A movie only gives the graph a renderer; nothing plays.
-    ASSERT_TRUE(component.graph().openFile(wide(silentMovie("small.mpg", "size=32x32:rate=25:duration=0.2"))));
+    ASSERT_TRUE(component.graph().openFile(wide(silentMovie("small.mpg"))));
     FfmpegMovieRenderer* renderer = component.graph().renderer();
     ASSERT_TRUE(renderer->setFormat(321, 3, false));
     auto first = renderer->acquireBuffer();
