@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "image/Image.h"
+#include "media/audio/FfmpegLog.h"
 #include "media/movie/FfmpegMovieReaderImpl.h"
 #include "media/movie/MovieFormats.h"
 #include "platform/i18n/TextDomain.h"
@@ -139,6 +140,7 @@ AVCodecContext* FfmpegMovieReader::Impl::openDecoder(int index) {
 
 bool FfmpegMovieReader::Impl::open(std::shared_ptr<InputStream> source, const std::string& demuxer) {
     if (!source) return false;
+    audio::quietFfmpegLog();
     stream = std::move(source);
     streamPosition = 0;
     const AVInputFormat* input = nullptr;

@@ -1,10 +1,15 @@
 // Seeded damage to small movies in each container the engine reads: every
-// damaged movie either fails to open or plays to one ended event, soon.
+// damaged movie either fails to open or plays to its end, or to a failure,
+// soon. Three readers run side by side, each on movies of its own.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
+#include "media/movie/FfmpegMovieReader.h"
+#include "media/movie/MovieFormats.h"
 #include "tests/media/MixerFixtures.h"
 #include "tests/media/MovieFixtures.h"
 #include "tests/support/ByteMutator.h"
@@ -20,6 +25,8 @@ struct Seed {
 };
 
 constexpr Seed kSeeds[] = {{"tiny.mpg", u"mpg"}, {"tiny.avi", u"avi"}, {"tiny.mov", u"mov"}};
+constexpr int kMutations = 2000;
+constexpr int kThreads = 3;
 
 // Five frames of 32 x 32 with 0.2 s of tone, in the three containers.
 void makeSeeds() {
@@ -32,34 +39,61 @@ void makeSeeds() {
                               " -c:v mpeg1video -c:a mp2 -f mov" + out("tiny.mov"));
 }
 
-double g_open = 0, g_play = 0;
+enum class Outcome { kRefused, kEnded, kEndedTwice, kHung };
+
+Outcome play(Bytes bytes, const Seed& seed, const std::shared_ptr<lumo::audio::Mixer>& mixer) {
+    auto events = std::make_shared<MovieEventQueue>();
+    FfmpegMovieReader reader(std::make_shared<FfmpegMovieRenderer>(events), events, mixer, MoviePacing::kFreeRun);
+    if (!reader.open(std::make_shared<MemoryMovieStream>(std::move(bytes)), demuxerForFormatName(seed.format)))
+        return Outcome::kRefused;
+    reader.run();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int ends = 0;
+    while (ends == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        for (GraphEvent event; events->take(event);) {
+            ends += event.code == GraphEvent::kComplete || event.code == GraphEvent::kErrorAbort;
+        }
+    }
+    if (ends == 0) return Outcome::kHung;
+    // Nothing follows the end.
+    for (GraphEvent event; events->take(event);) {
+        ends += event.code == GraphEvent::kComplete || event.code == GraphEvent::kErrorAbort;
+    }
+    return ends == 1 ? Outcome::kEnded : Outcome::kEndedTwice;
+}
+
 TEST(MovieMutationTest, DamagedMoviesFailOrEndOnce) {
     makeSeeds();
-    auto mixer = pulledMixer();
-    std::mt19937 rng(55);
-    int opened = 0;
-    for (int i = 0; i < 2000; ++i) {
-        const Seed& seed = kSeeds[i % std::size(kSeeds)];
-        Bytes bytes = readAll(soundPath(seed.file));
-        ASSERT_FALSE(bytes.empty());
-        if (!getenv("NOMUT")) mutateBytes(bytes, rng);
-        auto t0 = std::chrono::steady_clock::now();
-        RecordingComponent component(mixer, nullptr, MoviePacing::kFreeRun);
-        if (!component.graph().openInputStream(std::make_shared<MemoryMovieStream>(std::move(bytes)), seed.format))
-            continue;
-        ++opened;
-        g_open += std::chrono::duration<double>(std::chrono::steady_clock::now()-t0).count();
-        t0 = std::chrono::steady_clock::now();
-        component.graph().run();
-        ASSERT_TRUE(pumpUntil(component.graph(), [&] { return !component.ended.empty(); },
-                              std::chrono::milliseconds(5000)))
-            << "mutation " << i << " of " << seed.file;
-        EXPECT_EQ(component.ended.size(), 1u);
-        g_play += std::chrono::duration<double>(std::chrono::steady_clock::now()-t0).count();
+    std::vector<Bytes> seeds;
+    for (const Seed& seed : kSeeds) {
+        seeds.push_back(readAll(soundPath(seed.file)));
+        ASSERT_FALSE(seeds.back().empty());
     }
-    printf("open %f play %f\n", g_open, g_play);
-    // Most damage leaves a playable movie.
-    EXPECT_GT(opened, 1000);
+    auto mixer = pulledMixer();
+    std::vector<Outcome> outcomes(kMutations);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = t; i < kMutations; i += kThreads) {
+                const std::size_t kind = static_cast<std::size_t>(i) % std::size(kSeeds);
+                std::mt19937 rng(55u * 100003u + static_cast<unsigned>(i));
+                Bytes bytes = seeds[kind];
+                mutateBytes(bytes, rng);
+                outcomes[static_cast<std::size_t>(i)] = play(std::move(bytes), kSeeds[kind], mixer);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    int played = 0;
+    for (int i = 0; i < kMutations; ++i) {
+        const Outcome outcome = outcomes[static_cast<std::size_t>(i)];
+        EXPECT_NE(outcome, Outcome::kHung) << "mutation " << i;
+        EXPECT_NE(outcome, Outcome::kEndedTwice) << "mutation " << i;
+        played += outcome == Outcome::kEnded;
+    }
+    // Most damage leaves a movie that opens.
+    EXPECT_GT(played, kMutations / 2);
 }
 
 }  // namespace
