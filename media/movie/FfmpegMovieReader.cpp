@@ -77,10 +77,11 @@ void FfmpegMovieReader::Impl::apply(const Commands& next) {
         freezeClock();
         current.target = next.target;
         if (current.target == MoviePlayState::kRunning) {
+            // Pictures and sound to start on: the clock starts once the first
+            // frames are at hand, and the device never meets an empty ring.
+            while (!finished && !demuxDone && wantsPackets() && readPacket()) {
+            }
             if (voice) {
-                // Sound enough to start on, so that the device never meets an empty ring.
-                while (!finished && !demuxDone && wantsPackets() && readPacket()) {
-                }
                 fillAudio();
                 voice->play();
             }
