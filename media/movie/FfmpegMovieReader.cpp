@@ -77,15 +77,7 @@ void FfmpegMovieReader::Impl::apply(const Commands& next) {
         freezeClock();
         current.target = next.target;
         if (current.target == MoviePlayState::kRunning) {
-            // Pictures and sound to start on: the clock starts once the first
-            // frames are at hand, and the device never meets an empty ring.
-            while (!finished && !demuxDone && wantsPackets() && readPacket()) {
-            }
-            if (voice) {
-                fillAudio();
-                voice->play();
-            }
-            startClock();
+            startPlaying();
         } else if (voice) {
             voice->pause();
         }
@@ -120,7 +112,17 @@ void FfmpegMovieReader::Impl::freezeClock() {
     clockBaseNs = core::getCurrentTimeNs();
 }
 
-void FfmpegMovieReader::Impl::startClock() { clockBaseNs = core::getCurrentTimeNs(); }
+void FfmpegMovieReader::Impl::startPlaying() {
+    // Pictures and sound to start on: the clock starts once the first frames
+    // are at hand, and the device never meets an empty ring.
+    while (!finished && !demuxDone && wantsPackets() && readPacket()) {
+    }
+    if (voice) {
+        fillAudio();
+        voice->play();
+    }
+    clockBaseNs = core::getCurrentTimeNs();
+}
 
 bool FfmpegMovieReader::Impl::step(std::int64_t& wait) {
     if (finished || current.target == MoviePlayState::kStopped) return false;
@@ -351,14 +353,13 @@ void FfmpegMovieReader::Impl::doSeek(std::int64_t time) {
     if (resampler) swr_free(&resampler);
     clearQueues();
     if (voice) voice->reset();
-    if (voice && current.target == MoviePlayState::kRunning) voice->play();
     nextAudioTime.reset();
     lastVideoTime = time - std::max<std::int64_t>(frameUnits, 1);
     demuxDone = flushed = finished = firstShown = false;
     endTime = INT64_MIN;
     clockBase = time;
-    clockBaseNs = core::getCurrentTimeNs();
     publicPosition = time;
+    if (current.target == MoviePlayState::kRunning) startPlaying();
 }
 
 void FfmpegMovieReader::Impl::clearQueues() {

@@ -81,7 +81,7 @@ struct FfmpegMovieReader::Impl {
     void fail();
     std::int64_t clockNow();
     void freezeClock();
-    void startClock();
+    void startPlaying();
     std::int64_t toUnits(std::int64_t pts, AVRational base) const;
 
     std::shared_ptr<FfmpegMovieRenderer> renderer;
