@@ -201,7 +201,8 @@ bool FfmpegMovieReader::Impl::receiveVideo() {
         const int width = frame->width;
         const int height = frame->height;
         if (width <= 0 || height <= 0 || !image::isImageSizeAllowed(width, height)) return false;
-        if (renderer->width() != width || renderer->height() != height) {
+        const FfmpegMovieRenderer::Format layout = renderer->format();
+        if (layout.width != width || layout.height != height) {
             if (!renderer->setFormat(width, height, false)) return false;
         }
         VideoFrame decoded;
@@ -223,7 +224,7 @@ bool FfmpegMovieReader::Impl::receiveVideo() {
                                           height, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
             if (!scaler) return false;
             std::uint8_t* planes[4] = {decoded.sample->data(), nullptr, nullptr, nullptr};
-            int strides[4] = {renderer->stride(), 0, 0, 0};
+            int strides[4] = {renderer->format().stride, 0, 0, 0};
             if (sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, strides) != height) return false;
         }
         av_frame_unref(frame);

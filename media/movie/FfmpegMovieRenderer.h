@@ -10,6 +10,7 @@
 // thread publishes; the main thread takes the newest frame; one lock guards
 // the format, the serial and the newest frame.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,11 +29,14 @@ public:
     // of 4; pitch = stride for top-down rows, -stride for bottom-up ones.
     // False, and nothing changed, for a size the image model refuses.
     bool setFormat(std::int32_t width, std::int32_t height, bool bottomUp);
-    std::int32_t width();
-    std::int32_t height();
-    std::int32_t stride();
-    std::int32_t pitch();
-    std::size_t imageSize();
+    struct Format {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::int32_t stride = 0;
+        std::int32_t pitch = 0;
+        std::size_t imageSize = 0;
+    };
+    Format format();
 
     // A pool buffer of the format's image size for the next picture; null
     // without a format or memory.
@@ -51,8 +55,8 @@ public:
     std::shared_ptr<MemoryVideoSample> getNewestFrame();
     std::int32_t getSerial();
 
-    std::uint64_t publishedFrames();
-    std::uint64_t copiedFrames();
+    std::uint64_t publishedFrames() const { return published_; }
+    std::uint64_t copiedFrames() const { return copied_; }
     MemoryVideoSamplePool& pool() { return *pool_; }
 
 private:
@@ -61,15 +65,11 @@ private:
     std::shared_ptr<MovieEventQueue> events_;
     std::shared_ptr<MemoryVideoSamplePool> pool_;
     std::mutex lock_;
-    std::int32_t width_ = 0;
-    std::int32_t height_ = 0;
-    std::int32_t stride_ = 0;
-    std::int32_t pitch_ = 0;
-    std::size_t imageSize_ = 0;
+    Format format_;
     std::int32_t serial_ = 0;
     std::shared_ptr<MemoryVideoSample> newest_;
-    std::uint64_t published_ = 0;
-    std::uint64_t copied_ = 0;
+    std::atomic<std::uint64_t> published_{0};
+    std::atomic<std::uint64_t> copied_{0};
 };
 
 }  // namespace lumo::movie

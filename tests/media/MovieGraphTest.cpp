@@ -137,7 +137,7 @@ TEST(MovieGraphTest, PictureWithoutSoundAndCopiedPictures) {
     EXPECT_TRUE(silent.graph().reader()->hasVideo());
     ASSERT_TRUE(playToEnd(silent));
     EXPECT_EQ(silent.graph().renderer()->publishedFrames(), 10u);
-    EXPECT_EQ(silent.graph().renderer()->stride(), 964);
+    EXPECT_EQ(silent.graph().renderer()->format().stride, 964);
     EXPECT_EQ(silent.lastPitch, 964);
 
     // A picture decoded straight into our format is copied once.

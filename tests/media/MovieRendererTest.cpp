@@ -58,9 +58,10 @@ TEST(FfmpegMovieRendererTest, LayoutOfRows) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         FfmpegMovieRenderer renderer(nullptr);
         ASSERT_TRUE(renderer.setFormat(c.width, c.height, c.bottomUp));
-        EXPECT_EQ(renderer.stride(), c.stride);
-        EXPECT_EQ(renderer.pitch(), c.pitch);
-        EXPECT_EQ(renderer.imageSize(), static_cast<std::size_t>(c.stride) * c.height);
+        const FfmpegMovieRenderer::Format format = renderer.format();
+        EXPECT_EQ(format.stride, c.stride);
+        EXPECT_EQ(format.pitch, c.pitch);
+        EXPECT_EQ(format.imageSize, static_cast<std::size_t>(c.stride) * c.height);
         auto sample = renderer.acquireBuffer();
         ASSERT_TRUE(sample);
         renderer.publish(sample);
