@@ -16,6 +16,7 @@ namespace {
 // mixer; beyond the cap sound is dropped rather than held (a file whose sound
 // lies far from its picture).
 constexpr std::size_t kVideoAhead = 4;
+constexpr std::size_t kVideoPacketBudget = 32 * 1024 * 1024;
 constexpr std::uint64_t kAudioAhead = MovieAudioVoice::kRate / 2;
 constexpr std::uint64_t kAudioCap = MovieAudioVoice::kRate * 8;
 // Sound left in the ring below which silence is added: about one period of the device.
@@ -115,7 +116,7 @@ void FfmpegMovieReader::Impl::freezeClock() {
 void FfmpegMovieReader::Impl::startPlaying() {
     // Pictures and sound to start on: the clock starts once the first frames
     // are at hand, and the device never meets an empty ring.
-    while (!finished && !demuxDone && wantsPackets() && readPacket()) {
+    while (!finished && feed()) {
     }
     if (voice) {
         fillAudio();
@@ -128,18 +129,8 @@ bool FfmpegMovieReader::Impl::step(std::int64_t& wait) {
     if (finished || current.target == MoviePlayState::kStopped) return false;
     if (voice) voice->update();
 
-    bool moved = false;
-    if (!demuxDone && wantsPackets()) {
-        if (!readPacket()) return true;
-        moved = true;
-    } else if (demuxDone && !flushed) {
-        flushed = true;
-        if ((video && !decode(video, nullptr)) || (audio && !decode(audio, nullptr))) {
-            fail();
-            return true;
-        }
-        moved = true;
-    }
+    bool moved = feed();
+    if (finished) return true;
     if (voice) fillAudio();
 
     const std::int64_t now = clockNow();
@@ -160,28 +151,62 @@ bool FfmpegMovieReader::Impl::step(std::int64_t& wait) {
     return moved;
 }
 
-bool FfmpegMovieReader::Impl::wantsPackets() const {
-    if (video && videoQueue.size() < kVideoAhead) return true;
-    if (audio && audioQueued < kAudioAhead) return true;
+bool FfmpegMovieReader::Impl::feed() {
+    if (video && videoQueue.size() < kVideoAhead && !videoPackets.empty()) {
+        AVPacket* next = videoPackets.front();
+        videoPackets.pop_front();
+        videoPacketBytes -= static_cast<std::size_t>(next->size);
+        const bool ok = decode(video, next);
+        av_packet_free(&next);
+        if (!ok) fail();
+        return true;
+    }
+    if (!demuxDone && wantsPackets()) {
+        readPacket();
+        return true;
+    }
+    if (demuxDone && videoPackets.empty() && !flushed) {
+        flushed = true;
+        if ((video && !decode(video, nullptr)) || (audio && !decode(audio, nullptr))) fail();
+        return true;
+    }
     return false;
 }
 
-bool FfmpegMovieReader::Impl::readPacket() {
+bool FfmpegMovieReader::Impl::wantsPackets() const {
+    // Pictures are decoded only a few ahead; their packets may run further
+    // ahead, as far as the sound needs (a container may store a picture well
+    // before the sound of its time), within a budget of bytes.
+    if (video && videoQueue.size() < kVideoAhead && videoPackets.empty()) return true;
+    return audio && audioQueued < kAudioAhead && videoPacketBytes < kVideoPacketBudget;
+}
+
+void FfmpegMovieReader::Impl::readPacket() {
     const int result = av_read_frame(format, packet);
     if (result == AVERROR_EOF || (result < 0 && avio_feof(io) && !streamFailed)) {
         demuxDone = true;
-        return true;
+        return;
     }
     if (result < 0) {
         fail();
-        return false;
+        return;
+    }
+    if (packet->stream_index == videoIndex && video) {
+        AVPacket* held = av_packet_alloc();
+        if (!held) {
+            av_packet_unref(packet);
+            fail();
+            return;
+        }
+        av_packet_move_ref(held, packet);
+        videoPacketBytes += static_cast<std::size_t>(held->size);
+        videoPackets.push_back(held);
+        return;
     }
     bool ok = true;
-    if (packet->stream_index == videoIndex && video) ok = decode(video, packet);
-    else if (packet->stream_index == audioIndex && audio) ok = decode(audio, packet);
+    if (packet->stream_index == audioIndex && audio) ok = decode(audio, packet);
     av_packet_unref(packet);
     if (!ok) fail();
-    return ok;
 }
 
 bool FfmpegMovieReader::Impl::decode(AVCodecContext* codec, const AVPacket* input) {
@@ -366,6 +391,9 @@ void FfmpegMovieReader::Impl::doSeek(std::int64_t time) {
 void FfmpegMovieReader::Impl::clearQueues() {
     for (VideoFrame& queued : videoQueue) av_frame_free(&queued.picture);
     videoQueue.clear();
+    for (AVPacket*& held : videoPackets) av_packet_free(&held);
+    videoPackets.clear();
+    videoPacketBytes = 0;
     audioQueue.clear();
     audioQueued = 0;
 }

@@ -68,8 +68,10 @@ struct FfmpegMovieReader::Impl {
     // One round of work; false when nothing moved. wait receives how long
     // the worker may sleep (nanoseconds; -1 until a command comes).
     bool step(std::int64_t& wait);
+    // One piece of work towards the queues' targets; false when there was none.
+    bool feed();
     bool wantsPackets() const;
-    bool readPacket();
+    void readPacket();
     bool decode(AVCodecContext* codec, const AVPacket* packet);
     bool receiveVideo();
     bool receiveAudio();
@@ -122,6 +124,8 @@ struct FfmpegMovieReader::Impl {
     // The worker's own.
     Commands current;
     std::deque<VideoFrame> videoQueue;
+    std::deque<AVPacket*> videoPackets;
+    std::size_t videoPacketBytes = 0;
     std::deque<AudioChunk> audioQueue;
     std::uint64_t audioQueued = 0;
     std::optional<std::int64_t> nextAudioTime;
