@@ -19,6 +19,8 @@ constexpr std::size_t kVideoAhead = 4;
 constexpr std::size_t kVideoPacketBudget = 32 * 1024 * 1024;
 constexpr std::uint64_t kAudioAhead = MovieAudioVoice::kRate / 2;
 constexpr std::uint64_t kAudioCap = MovieAudioVoice::kRate * 8;
+// Movie times stay within this, so that sums of two never overflow.
+constexpr std::int64_t kTimeLimit = std::int64_t{1} << 61;
 // Sound left in the ring below which silence is added: about one period of the device.
 constexpr std::uint32_t kStarved = 1024;
 // The longest sleep while running: sound must be written before the ring runs dry.
@@ -86,8 +88,12 @@ void FfmpegMovieReader::Impl::apply(const Commands& next) {
 }
 
 std::int64_t FfmpegMovieReader::Impl::toUnits(std::int64_t pts, AVRational base) const {
-    const std::int64_t start = av_rescale_q(startTime, AV_TIME_BASE_Q, base);
-    return av_rescale_q(pts - start, base, AVRational{1, static_cast<int>(kUnitsPerSecond)});
+    const AVRational units{1, static_cast<int>(kUnitsPerSecond)};
+    // Timestamps come from the file: any value, kept within limits where sums stay exact.
+    const std::int64_t time = std::clamp<std::int64_t>(av_rescale_q(pts, base, units), -kTimeLimit, kTimeLimit);
+    const std::int64_t start = std::clamp<std::int64_t>(av_rescale_q(startTime, AV_TIME_BASE_Q, units), -kTimeLimit,
+                                                        kTimeLimit);
+    return std::clamp<std::int64_t>(time - start, -kTimeLimit, kTimeLimit);
 }
 
 std::int64_t FfmpegMovieReader::Impl::clockNow() {
@@ -262,7 +268,16 @@ bool FfmpegMovieReader::Impl::receiveAudio() {
         const int got = avcodec_receive_frame(audio, frame);
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
         if (got < 0) return false;
+        // A stream may change its layout; the resampler must read what the frame holds.
+        if (resampler && (frame->format != resamplerInput.format || frame->sample_rate != resamplerInput.rate ||
+                          av_channel_layout_compare(&frame->ch_layout, &resamplerInput.layout) != 0)) {
+            swr_free(&resampler);
+        }
         if (!resampler) {
+            av_channel_layout_uninit(&resamplerInput.layout);
+            if (av_channel_layout_copy(&resamplerInput.layout, &frame->ch_layout) < 0) return false;
+            resamplerInput.format = frame->format;
+            resamplerInput.rate = frame->sample_rate;
             AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
             if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, MovieAudioVoice::kRate,
                                     &frame->ch_layout, static_cast<AVSampleFormat>(frame->format),
@@ -368,8 +383,8 @@ void FfmpegMovieReader::Impl::publish(VideoFrame& frameToShow) {
 }
 
 void FfmpegMovieReader::Impl::doSeek(std::int64_t time) {
-    time = std::max<std::int64_t>(time, 0);
-    const std::int64_t target = startTime + time / 10;
+    time = std::clamp<std::int64_t>(time, 0, kTimeLimit);
+    const std::int64_t target = std::clamp<std::int64_t>(startTime, -kTimeLimit, kTimeLimit) + time / 10;
     if (av_seek_frame(format, -1, target, AVSEEK_FLAG_BACKWARD) < 0 && time == 0) {
         // Some containers cannot seek by time; their start is their first byte.
         if (avio_seek(io, 0, SEEK_SET) >= 0) avformat_flush(format);

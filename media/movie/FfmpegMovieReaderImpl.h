@@ -102,6 +102,11 @@ struct FfmpegMovieReader::Impl {
     int audioIndex = -1;
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
+    struct {
+        AVChannelLayout layout{};
+        int format = -1;
+        int rate = 0;
+    } resamplerInput;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     std::unique_ptr<MovieAudioVoice> voice;

@@ -204,7 +204,9 @@ bool FfmpegMovieReader::Impl::open(std::shared_ptr<InputStream> source, const st
     if (!video && !audio) return false;
 
     startTime = format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
-    durationUnits = format->duration != AV_NOPTS_VALUE && format->duration > 0 ? format->duration * 10 : 0;
+    durationUnits = format->duration != AV_NOPTS_VALUE && format->duration > 0 && format->duration < INT64_MAX / 10
+                        ? format->duration * 10
+                        : 0;
     publicStop = durationUnits > 0 ? durationUnits : INT64_MAX;
     current.stopTime = requested.stopTime = INT64_MAX;
     packet = av_packet_alloc();
@@ -220,6 +222,7 @@ void FfmpegMovieReader::Impl::closeAll() {
     sws_freeContext(scaler);
     scaler = nullptr;
     swr_free(&resampler);
+    av_channel_layout_uninit(&resamplerInput.layout);
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&video);
