@@ -100,17 +100,25 @@ class RecordingComponent : public lumo::movie::MovieComponentImpl {
 public:
     using MovieComponentImpl::MovieComponentImpl;
 
+    void onMovieFrame(const lumo::movie::MovieEvent& event) override {
+        serial = event.serial;
+        MovieComponentImpl::onMovieFrame(event);
+    }
     void setFrameImage(std::shared_ptr<lumo::image::ImageBRGB> image) override {
         shown.push_back(image != nullptr);
         if (!image) return;
         lastPicture = packedRows(*image);
         lastPitch = image->getPitch();
+        lastSerial = serial;
     }
     void onMovieEnded(const lumo::movie::MovieEvent& event) override { ended.push_back(event); }
 
     std::vector<bool> shown;
     Bytes lastPicture;
     std::int32_t lastPitch = 0;
+    // Serial n is the movie's frame n - 1.
+    std::int32_t serial = 0;
+    std::int32_t lastSerial = 0;
     std::vector<lumo::movie::MovieEvent> ended;
 };
 
