@@ -54,6 +54,22 @@ void BM_FillMode(benchmark::State& state) {
 }
 BENCHMARK(BM_FillMode)->Arg(0)->Arg(1)->Arg(2)->Arg(11);
 
+// The same fills onto an opaque target (a canvas, a layer without holes).
+void BM_FillModeOpaqueTarget(benchmark::State& state) {
+    auto image = randomImage(1);
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* p = image->getPixelAddress(0, y);
+        for (int x = 0; x < kWidth; ++x) p[4 * x + 3] = 255;
+    }
+    const lumo::image::FillRecord record{image.get(), 0, 0, kWidth, kHeight, 0x80C08040u};
+    for (auto _ : state) {
+        lumo::image::fillRectModeSwitch(record, static_cast<std::uint32_t>(state.range(0)));
+        benchmark::ClobberMemory();
+    }
+    countPixels(state);
+}
+BENCHMARK(BM_FillModeOpaqueTarget)->Arg(0)->Arg(1);
+
 // Image onto image through the span fillers' per-pixel operation.
 void BM_BlendImageMode(benchmark::State& state) {
     auto target = randomImage(2);

@@ -9,6 +9,7 @@
 #include "image/blend/BlendRowKernels.h"
 #include "image/blend/PixelBlend.h"
 #include "image/blend/RgbTowardFill.h"
+#include "image/kernels/FillKernels.h"
 
 namespace lumo::image {
 namespace {
@@ -62,8 +63,10 @@ void fillNormalOperationArgb(const FillRecord& r) {
     if (alpha == 255) {
         fillRows<4, &storeArgb>(r.target->getPixelAddress(r.x, r.y), r.target->getPitch(), r.width, r.height,
                                 FillColor::fromArgb(r.color));
+    } else if (useMmxKernels()) {
+        kernelFillArgbOverSse2(r.target->getPixelAddress(r.x, r.y), r.target->getPitch(), r.width, r.height, r.color);
     } else {
-        launch(r, fillKernel(FillFamily::ArgbTranslucent, 0), false);
+        kernelFillArgbOver(r.target->getPixelAddress(r.x, r.y), r.target->getPitch(), r.width, r.height, r.color);
     }
 }
 
