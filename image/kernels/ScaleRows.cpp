@@ -4,7 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "image/CpuFeatures.h"
 #include "image/Saturate.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lumo::image {
 
@@ -41,11 +46,38 @@ void resampleRow(const std::uint8_t* sourceRow, const std::vector<std::int32_t>&
     }
 }
 
+// Every byte p + ((q - p) * g >> 16) for a weight g in 1..65535. The SSE2 form
+// takes the signed high half of the product with g read as a signed 16-bit
+// value g - 65536 where g >= 32768, then adds back q - p: the same floor.
+void mixRows(const std::uint8_t* p, const std::uint8_t* q, std::uint8_t* out, std::size_t bytes, std::int32_t g) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (useMmxKernels()) {
+        const __m128i weight = _mm_set1_epi16(static_cast<std::int16_t>(g >= 32768 ? g - 65536 : g));
+        const __m128i carry = g >= 32768 ? _mm_set1_epi16(-1) : _mm_setzero_si128();
+        const __m128i zero = _mm_setzero_si128();
+        auto mix = [&](__m128i a, __m128i b) {
+            const __m128i diff = _mm_sub_epi16(b, a);
+            const __m128i step = _mm_add_epi16(_mm_mulhi_epi16(diff, weight), _mm_and_si128(diff, carry));
+            return _mm_add_epi16(a, step);
+        };
+        for (; i + 16 <= bytes; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+            const __m128i lo = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+            const __m128i hi = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        }
+    }
+#endif
+    for (; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(p[i] + (((q[i] - p[i]) * g) >> 16));
+}
+
 template <class Write, std::int32_t TB, std::int32_t SB>
 void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int32_t>& columns,
            const std::vector<std::int32_t>& rows) {
     const std::size_t width = columns.size();
-    std::vector<std::uint8_t> first(width * SB, 0), second(width * SB, 0);
+    std::vector<std::uint8_t> first(width * SB, 0), second(width * SB, 0), mixed(width * SB, 0);
     const auto sourceRow = [&](std::int64_t r) { return a.source + r * a.sourcePitch; };
     std::int64_t held = std::int64_t{rows.front() >> 16} + 100;
     std::int32_t previous = 0;
@@ -62,16 +94,11 @@ void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int
         if (g != 0 && !(r == held && previous != 0)) resampleRow<SB>(sourceRow(r + 1), columns, second.data());
         std::uint8_t* d = targetRow;
         const std::uint8_t* p = first.data();
-        const std::uint8_t* q = second.data();
-        for (std::size_t i = 0; i < width; ++i, d += TB, p += SB, q += SB) {
-            if (g == 0) {
-                write(d, p);
-            } else {
-                std::uint8_t mixed[SB];
-                for (int c = 0; c < SB; ++c) mixed[c] = static_cast<std::uint8_t>(p[c] + (((q[c] - p[c]) * g) >> 16));
-                write(d, mixed);
-            }
+        if (g != 0) {
+            mixRows(p, second.data(), mixed.data(), width * SB, g);
+            p = mixed.data();
         }
+        for (std::size_t i = 0; i < width; ++i, d += TB, p += SB) write(d, p);
         held = r;
         previous = g;
         targetRow += a.targetPitch;

@@ -139,7 +139,7 @@ TEST(ScaleRows, RandomSweepMatchesDirectSampling) {
         const SampleFormat tf = formats[rng() % 2], sf = formats[rng() % 3];
         const std::int32_t opacity = static_cast<std::int32_t>(rng() % 2 ? 255 : 1 + rng() % 254);
         PixelPlane s(1 + rng() % 12, 1 + rng() % 12, bytesPerSample(sf), rng() % 2);
-        PixelPlane t(1 + rng() % 24, 1 + rng() % 24, bytesPerSample(tf), rng() % 2);
+        PixelPlane t(1 + rng() % 40, 1 + rng() % 24, bytesPerSample(tf), rng() % 2);
         s.fillRandom(rng);
         t.fillRandom(rng);
         const double sx = unit(rng) * s.width - 1, sy = unit(rng) * s.height - 1;
