@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "image/CpuFeatures.h"
@@ -32,8 +34,43 @@ std::vector<std::int32_t> buildScaleCoordinates(double targetOrigin, double targ
 
 namespace {
 
+// One resampled row: for each column v (16.16), p + ((p' - p) * f >> 16) per
+// byte with p the pixel at v >> 16, p' the next one and f = v & 0xFFFF. The
+// next pixel is read only where f != 0, so a column at the source's end reads
+// nothing past it. Where SSE2 runs, a column whose eight-byte load stays inside
+// the row (x + 2 <= sourceEnd for 4 bytes, x + 3 for 3) takes the vector form,
+// whose weight is read as in mixRows; the buffer has four bytes of slack.
 template <std::int32_t SB>
-void resampleRow(const std::uint8_t* sourceRow, const std::vector<std::int32_t>& columns, std::uint8_t* buffer) {
+void resampleRow(const std::uint8_t* sourceRow, const std::vector<std::int32_t>& columns, std::uint8_t* buffer,
+                 std::int32_t sourceEnd) {
+#if defined(__SSE2__)
+    if constexpr (SB == 3 || SB == 4) {
+        if (useMmxKernels()) {
+            const __m128i zero = _mm_setzero_si128();
+            const std::int32_t safeEnd = sourceEnd - (SB == 4 ? 2 : 3);
+            for (const std::int32_t v : columns) {
+                const std::int32_t x = v >> 16;
+                const std::int32_t f = v & 0xFFFF;
+                const std::uint8_t* p = sourceRow + static_cast<std::ptrdiff_t>(x) * SB;
+                if (x > safeEnd) {
+                    for (int c = 0; c < SB; ++c)
+                        buffer[c] = f == 0 ? p[c] : static_cast<std::uint8_t>(p[c] + (((p[SB + c] - p[c]) * f) >> 16));
+                } else {
+                    const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+                    const __m128i diff = _mm_sub_epi16(_mm_srli_si128(a, 2 * SB), a);
+                    const __m128i weight = _mm_set1_epi16(static_cast<std::int16_t>(f >= 32768 ? f - 65536 : f));
+                    const __m128i carry = f >= 32768 ? diff : zero;
+                    const __m128i r = _mm_add_epi16(a, _mm_add_epi16(_mm_mulhi_epi16(diff, weight), carry));
+                    const std::uint32_t out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(r, zero)));
+                    std::memcpy(buffer, &out, 4);
+                }
+                buffer += SB;
+            }
+            return;
+        }
+    }
+#endif
+    (void)sourceEnd;
     for (const std::int32_t v : columns) {
         const std::uint8_t* p = sourceRow + static_cast<std::ptrdiff_t>(v >> 16) * SB;
         const std::int32_t f = v & 0xFFFF;
@@ -77,7 +114,8 @@ template <class Write, std::int32_t TB, std::int32_t SB>
 void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int32_t>& columns,
            const std::vector<std::int32_t>& rows) {
     const std::size_t width = columns.size();
-    std::vector<std::uint8_t> first(width * SB, 0), second(width * SB, 0), mixed(width * SB, 0);
+    // Four bytes of slack past each buffer for the vector column stores.
+    std::vector<std::uint8_t> first(width * SB + 4, 0), second(width * SB + 4, 0), mixed(width * SB, 0);
     const auto sourceRow = [&](std::int64_t r) { return a.source + r * a.sourcePitch; };
     std::int64_t held = std::int64_t{rows.front() >> 16} + 100;
     std::int32_t previous = 0;
@@ -89,16 +127,20 @@ void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int
             if (r == held + 1 && previous != 0)
                 std::swap(first, second);
             else
-                resampleRow<SB>(sourceRow(r), columns, first.data());
+                resampleRow<SB>(sourceRow(r), columns, first.data(), a.highX);
         }
-        if (g != 0 && !(r == held && previous != 0)) resampleRow<SB>(sourceRow(r + 1), columns, second.data());
+        if (g != 0 && !(r == held && previous != 0)) resampleRow<SB>(sourceRow(r + 1), columns, second.data(), a.highX);
         std::uint8_t* d = targetRow;
         const std::uint8_t* p = first.data();
         if (g != 0) {
             mixRows(p, second.data(), mixed.data(), width * SB, g);
             p = mixed.data();
         }
-        for (std::size_t i = 0; i < width; ++i, d += TB, p += SB) write(d, p);
+        if constexpr (std::is_same_v<Write, SampleWrite<SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Rgb, false>>) {
+            std::memcpy(d, p, width * SB);  // the plain 24-bit store is a row copy
+        } else {
+            for (std::size_t i = 0; i < width; ++i, d += TB, p += SB) write(d, p);
+        }
         held = r;
         previous = g;
         targetRow += a.targetPitch;
