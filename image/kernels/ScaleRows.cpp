@@ -138,6 +138,21 @@ void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int
         }
         if constexpr (std::is_same_v<Write, SampleWrite<SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Rgb, false>>) {
             std::memcpy(d, p, width * SB);  // the plain 24-bit store is a row copy
+        } else if constexpr (std::is_same_v<Write,
+                                            SampleWrite<SampleOp::Draw, SampleFormat::Argb, SampleFormat::Argb, false>>) {
+            // OVER skips a transparent pixel and copies an opaque one: four at a time.
+            std::size_t i = 0;
+            for (; i + 4 <= width; i += 4, d += 16, p += 16) {
+                const std::uint8_t any = p[3] | p[7] | p[11] | p[15];
+                const std::uint8_t all = p[3] & p[7] & p[11] & p[15];
+                if (any == 0) continue;
+                if (all == 255) {
+                    std::memcpy(d, p, 16);
+                } else {
+                    for (int k = 0; k < 16; k += 4) write(d + k, p + k);
+                }
+            }
+            for (; i < width; ++i, d += TB, p += SB) write(d, p);
         } else {
             for (std::size_t i = 0; i < width; ++i, d += TB, p += SB) write(d, p);
         }

@@ -142,6 +142,11 @@ TEST(ScaleRows, RandomSweepMatchesDirectSampling) {
         PixelPlane t(1 + rng() % 40, 1 + rng() % 24, bytesPerSample(tf), rng() % 2);
         s.fillRandom(rng);
         t.fillRandom(rng);
+        if (sf == SampleFormat::Argb && round % 2 == 0) {
+            // Opaque and clear runs, so that whole groups of four skip or copy.
+            for (std::int32_t y = 0; y < s.height; ++y)
+                for (std::int32_t x = 0; x < s.width; ++x) s.at(x, y)[3] = ((x + y * round) / 3) % 2 ? 255 : 0;
+        }
         const double sx = unit(rng) * s.width - 1, sy = unit(rng) * s.height - 1;
         const double sw = 0.5 + unit(rng) * s.width * 1.5, sh = 0.5 + unit(rng) * s.height * 1.5;
         const double dx = unit(rng) * t.width - 2, dy = unit(rng) * t.height - 2;
