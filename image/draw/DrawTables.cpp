@@ -210,8 +210,8 @@ constexpr Sc kScaledRows[] = {
      scalePortable<SA, SR>},
     {Op::Scaled, ARGB, BS, NO, OPAQUE, nullptr, nullptr, scalePortable<SA, SB>},
     {Op::Scaled, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, scalePortable<SA, SB>},
-    {Op::Scaled, RGB, RGB, NO, OPAQUE, nullptr, scale<kernelScaleRgbRgbSse2, kernelScaleRgbRgbBufferedSse2>,
-     scalePortable<SR, SR>},
+    // 24 from 24 stored: the row resampler gives the same bytes and runs faster.
+    {Op::Scaled, RGB, RGB, NO, OPAQUE, nullptr, nullptr, scalePortable<SR, SR>},
     {Op::Scaled, RGB, RGB, NO, TRANSLUCENT, nullptr,
      scaleOpacity<kernelScaleRgbRgbOpacitySse2, kernelScaleRgbRgbOpacityBufferedSse2>, scalePortable<SR, SR>},
     {Op::Scaled, RGB, ARGB, NO, OPAQUE, nullptr, scale<kernelScaleRgbArgbSse2, kernelScaleRgbArgbBufferedSse2>,
