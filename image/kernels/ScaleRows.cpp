@@ -110,6 +110,8 @@ void mixRows(const std::uint8_t* p, const std::uint8_t* q, std::uint8_t* out, st
     for (; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(p[i] + (((q[i] - p[i]) * g) >> 16));
 }
 
+using OverWrite = SampleWrite<SampleOp::Draw, SampleFormat::Argb, SampleFormat::Argb, false>;
+
 template <class Write, std::int32_t TB, std::int32_t SB>
 void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int32_t>& columns,
            const std::vector<std::int32_t>& rows) {
@@ -138,8 +140,7 @@ void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int
         }
         if constexpr (std::is_same_v<Write, SampleWrite<SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Rgb, false>>) {
             std::memcpy(d, p, width * SB);  // the plain 24-bit store is a row copy
-        } else if constexpr (std::is_same_v<Write,
-                                            SampleWrite<SampleOp::Draw, SampleFormat::Argb, SampleFormat::Argb, false>>) {
+        } else if constexpr (std::is_same_v<Write, OverWrite>) {
             // OVER skips a transparent pixel and copies an opaque one: four at a time.
             std::size_t i = 0;
             for (; i + 4 <= width; i += 4, d += 16, p += 16) {
