@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "image/blend/PixelBlend.h"
 #include "image/blend/RgbTowardFill.h"
 #include "image/kernels/KernelArithmetic.h"
 
@@ -48,57 +47,6 @@ void kernelFillArgb(std::uint8_t* target, std::int32_t pitch, std::int32_t width
         std::uint8_t* d = row(target, pitch, y);
         for (std::int32_t x = 0; x < width; ++x) std::memcpy(d + 4 * x, &color, 4);
     }
-}
-
-void kernelFillArgbOver(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                        std::uint32_t color) {
-    fillRows<4, &compositeArgbOver>(target, pitch, width, height, FillColor::fromArgb(color));
-}
-
-void kernelFillArgbOverSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                            std::uint32_t color) {
-#if !defined(__SSE2__)
-    kernelFillArgbOver(target, pitch, width, height, color);
-#else
-    const std::uint32_t alpha = color >> 24;
-    if (alpha == 0 || width <= 0) return;
-    const FillColor c = FillColor::fromArgb(color);
-    // Over an opaque pixel the colour bytes move by d + ((c - d) * a >> 8)
-    // and the alpha byte by 0; the low byte of the logically shifted 16-bit
-    // product sum is the same as the arithmetic one.
-    const __m128i c16 = _mm_setr_epi16(c.bgra[0], c.bgra[1], c.bgra[2], 0, c.bgra[0], c.bgra[1], c.bgra[2], 0);
-    const auto a16v = static_cast<std::int16_t>(alpha);
-    const __m128i a16 = _mm_setr_epi16(a16v, a16v, a16v, 0, a16v, a16v, a16v, 0);
-    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i lowByte = _mm_set1_epi16(0xFF);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i overClear = _mm_set1_epi32(static_cast<int>(color));
-    auto toward = [&](__m128i d) {
-        const __m128i step = _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(c16, d), a16), 8);
-        return _mm_and_si128(_mm_add_epi16(d, step), lowByte);
-    };
-    for (std::int32_t y = 0; y < height; ++y) {
-        std::uint8_t* d = row(target, pitch, y);
-        std::int32_t x = 0;
-        for (; x + 4 <= width; x += 4, d += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-            const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, alphaBytes), alphaBytes));
-            if (opaque == 0xFFFF) {
-                const __m128i lo = toward(_mm_unpacklo_epi8(v, zero));
-                const __m128i hi = toward(_mm_unpackhi_epi8(v, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
-                continue;
-            }
-            const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, alphaBytes), zero));
-            if (clear == 0xFFFF) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), overClear);
-                continue;
-            }
-            for (int k = 0; k < 4; ++k) compositeArgbOver(d + 4 * k, c.bgra);
-        }
-        for (; x < width; ++x, d += 4) compositeArgbOver(d, c.bgra);
-    }
-#endif
 }
 
 void kernelFillBs(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,

@@ -25,15 +25,6 @@ void kernelFillArgb(std::uint8_t* target, std::int32_t pitch, std::int32_t width
                     std::uint32_t color);
 void kernelFillBs(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
                   std::uint8_t value);
-// The translucent "over" fill of a 32-bit target: every pixel composited
-// with the colour at its alpha (a colour alpha of 0 changes nothing). The Sse2
-// form takes four pixels at a time where all four are opaque (a shifted
-// interpolation) or all four transparent (a store), and the pixel form
-// elsewhere, so its bytes are the same.
-void kernelFillArgbOver(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                        std::uint32_t color);
-void kernelFillArgbOverSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                            std::uint32_t color);
 // Blue, green, red stored; the target alpha kept.
 void kernelFillArgbKeepAlpha(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
                              std::uint32_t color);

@@ -24,34 +24,6 @@ TEST(FillKernels, SimdFormsEqualTheirScalarModels) {
     }
 }
 
-// Runs of opaque and transparent pixels take the four-pixel paths; mixed
-// groups and row tails the pixel one.
-TEST(FillKernels, OverFillSimdEqualsThePixelFormOnEveryAlphaMix) {
-    std::mt19937 rng(11);
-    const std::uint8_t alphas[] = {0, 255, 1, 128, 254};
-    for (std::uint32_t a : {1u, 2u, 127u, 128u, 200u, 254u})
-        for (std::int32_t width : {1, 3, 4, 7, 16, 33}) {
-            const std::int32_t height = 6;
-            const std::int32_t pitch = width * 4 + 4;
-            std::vector<std::uint8_t> scalar(static_cast<std::size_t>(pitch * height));
-            for (auto& b : scalar) b = static_cast<std::uint8_t>(rng());
-            for (std::int32_t y = 0; y < height; ++y)
-                for (std::int32_t x = 0; x < width; ++x) {
-                    // Rows 0..1 all opaque, 2..3 all clear, 4..5 mixed.
-                    const std::uint8_t al = y < 2 ? 255 : y < 4 ? 0 : alphas[rng() % 5];
-                    scalar[static_cast<std::size_t>(y * pitch + 4 * x + 3)] = al;
-                }
-            std::vector<std::uint8_t> simd = scalar;
-            const std::uint32_t color = (a << 24) | (rng() & 0xFFFFFFu);
-            kernelFillArgbOver(scalar.data(), pitch, width, height, color);
-            kernelFillArgbOverSse2(simd.data(), pitch, width, height, color);
-            ASSERT_EQ(simd, scalar) << "alpha " << a << " width " << width;
-        }
-    std::uint8_t t[8] = {10, 20, 30, 255, 1, 2, 3, 0};
-    kernelFillArgbOverSse2(t, 8, 2, 1, 0x80FF0000u);
-    EXPECT_EQ(std::vector<int>(t, t + 8), (std::vector<int>{5, 10, 142, 255, 0, 0, 255, 128}));
-}
-
 // The word-wise fills against a pixel loop: every alignment of the row start.
 TEST(FillKernels, StoresEveryPixelOfTheRectangleOnly) {
     std::mt19937 rng(3);
