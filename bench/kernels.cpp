@@ -199,12 +199,46 @@ void BM_Over32Opacity(benchmark::State& state) {
 }
 BENCHMARK(BM_Over32Opacity)->Arg(0)->Arg(1);
 
+// 32 onto 24 (the screen's OVER): range(0) 0 the portable form, 1 the SSE2
+// form, 2 its AVX2 steps; on random pixels and on sprite data.
+template <class Run>
+void withForm(benchmark::State& state, Run run) {
+    const bool wideWas = avx2KernelsEnabled;
+    avx2KernelsEnabled = state.range(0) == 2;
+    const auto k = state.range(0) ? kernelBlendRgbArgbSse2 : kernelBlendRgbArgb;
+    runKernel(state, 3, [&] { run(k); });
+    avx2KernelsEnabled = wideWas;
+}
+
 void BM_Blend24From32(benchmark::State& state) {
     Images& im = images();
-    const auto k = state.range(0) ? kernelBlendRgbArgbSse2 : kernelBlendRgbArgb;
-    runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, im.s32.data(), kW * 4, kW, kH); });
+    withForm(state, [&](auto k) { k(im.t24.data(), kW * 3, im.s32.data(), kW * 4, kW, kH); });
 }
-BENCHMARK(BM_Blend24From32)->Arg(0)->Arg(1);
+BENCHMARK(BM_Blend24From32)->DenseRange(0, 2);
+
+void BM_Blend24From32Sprite(benchmark::State& state) {
+    Sprite& sp = sprite();
+    static std::vector<std::uint8_t> target24 = randomBytes(std::size_t{kW} * kH * 3, 11);
+    withForm(state, [&](auto k) { k(target24.data(), kW * 3, sp.source.data(), kW * 4, kW, kH); });
+}
+BENCHMARK(BM_Blend24From32Sprite)->DenseRange(0, 2);
+
+// pixman's OVER onto x8r8g8b8 and onto r8g8b8 (range(0) 0 and 1), on sprite
+// data (range(1) 1) or random pixels (0).
+void BM_PixmanOverOnto24(benchmark::State& state) {
+    const bool packed = state.range(0) == 1;
+    std::vector<std::uint8_t>& source = state.range(1) ? sprite().source : images().s32;
+    std::vector<std::uint8_t> target = randomBytes(std::size_t{kW} * kH * 4, 12);
+    pixman_image_t* dst = pixman_image_create_bits(packed ? PIXMAN_r8g8b8 : PIXMAN_x8r8g8b8, kW, kH,
+                                                   reinterpret_cast<std::uint32_t*>(target.data()), kW * (packed ? 3 : 4));
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<std::uint32_t*>(source.data()), kW * 4);
+    runKernel(state, packed ? 3 : 4,
+              [&] { pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH); });
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+BENCHMARK(BM_PixmanOverOnto24)->ArgsProduct({{0, 1}, {0, 1}});
 
 void BM_Lerp24(benchmark::State& state) {
     Images& im = images();
