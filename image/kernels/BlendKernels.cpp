@@ -44,6 +44,10 @@ void kernelBlendRgbArgbOpacity(std::uint8_t* target, std::int32_t targetPitch, c
 
 #if !defined(__SSE2__)
 
+std::int32_t blendEightsRgbArgb(std::uint8_t*, const std::uint8_t*, std::int32_t, BlendRowRule, std::int32_t) {
+    return 0;
+}
+
 void kernelBlendRgbArgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                             std::int32_t sourcePitch, std::int32_t width, std::int32_t height) {
     kernelBlendRgbArgb(target, targetPitch, source, sourcePitch, width, height);
@@ -87,6 +91,14 @@ VELMARIN_AVX2 inline __m256i lerpHalf(__m256i dv, __m256i sv, __m256i w, __m256i
     const __m256i step = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(sv, dv), w), 8);
     return _mm256_blendv_epi8(_mm256_and_si256(_mm256_add_epi16(dv, step), _mm256_set1_epi16(0xFF)), sv, copy);
 }
+// 16-bit lanes: d + ((s - d) * w / 256) truncated toward zero, or s where copy is set.
+VELMARIN_AVX2 inline __m256i lerpTruncHalf(__m256i dv, __m256i sv, __m256i w, __m256i copy) {
+    const __m256i up = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_subs_epu16(sv, dv), w), 8);
+    const __m256i down = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_subs_epu16(dv, sv), w), 8);
+    return _mm256_blendv_epi8(_mm256_sub_epi16(_mm256_add_epi16(dv, up), down), sv, copy);
+}
+
+template <BlendRowRule Rule>
 VELMARIN_AVX2 std::int32_t blendEightsAvx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t width,
                                            std::int32_t opacity) {
     const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4,
@@ -108,7 +120,8 @@ VELMARIN_AVX2 std::int32_t blendEightsAvx2(std::uint8_t* d, const std::uint8_t* 
         const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         const __m256i alphas = _mm256_and_si256(sv, alphaBytes);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1) continue;
-        if (opacity < 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, alphaBytes)) == -1) {
+        if (Rule != BlendRowRule::ScaledAlphaFloor && opacity < 0 &&
+            _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, alphaBytes)) == -1) {
             storeColours(d, _mm256_shuffle_epi8(sv, gather));
             continue;
         }
@@ -118,15 +131,24 @@ VELMARIN_AVX2 std::int32_t blendEightsAvx2(std::uint8_t* d, const std::uint8_t* 
             _mm256_inserti128_si256(_mm256_castsi128_si256(t0), _mm_alignr_epi8(t1, t0, 12), 1), spread);
         __m256i wLo = _mm256_shuffle_epi8(sv, alphaLo), wHi = _mm256_shuffle_epi8(sv, alphaHi);
         __m256i copyLo = zero, copyHi = zero;
-        if (opacity >= 0) {
+        if (Rule == BlendRowRule::ScaledAlphaFloor) {
+            // floor(sa * o / 255)
+            const __m256i m = _mm256_set1_epi16(static_cast<std::int16_t>(0x8081));
+            wLo = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(wLo, o16), m), 7);
+            wHi = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(wHi, o16), m), 7);
+        } else if (opacity >= 0) {
             wLo = _mm256_srli_epi16(_mm256_mullo_epi16(wLo, o16), 8);
             wHi = _mm256_srli_epi16(_mm256_mullo_epi16(wHi, o16), 8);
         } else {
             copyLo = _mm256_cmpeq_epi16(wLo, low);
             copyHi = _mm256_cmpeq_epi16(wHi, low);
         }
-        const __m256i lo = lerpHalf(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(sv, zero), wLo, copyLo);
-        const __m256i hi = lerpHalf(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(sv, zero), wHi, copyHi);
+        const __m256i dLo = _mm256_unpacklo_epi8(dv, zero), sLo = _mm256_unpacklo_epi8(sv, zero);
+        const __m256i dHi = _mm256_unpackhi_epi8(dv, zero), sHi = _mm256_unpackhi_epi8(sv, zero);
+        const __m256i lo = Rule == BlendRowRule::AlphaTruncated ? lerpTruncHalf(dLo, sLo, wLo, copyLo)
+                                                                : lerpHalf(dLo, sLo, wLo, copyLo);
+        const __m256i hi = Rule == BlendRowRule::AlphaTruncated ? lerpTruncHalf(dHi, sHi, wHi, copyHi)
+                                                                : lerpHalf(dHi, sHi, wHi, copyHi);
         storeColours(d, _mm256_shuffle_epi8(_mm256_packus_epi16(lo, hi), gather));
     }
     return x;
@@ -147,7 +169,7 @@ void blendRowsRgbArgb(std::uint8_t* target, std::int32_t targetPitch, const std:
         std::int32_t x = 0;
 #ifdef VELMARIN_BLEND_AVX2
         if (useAvx2Kernels()) {
-            x = blendEightsAvx2(d, s, width, copyAt255 ? -1 : opacity & 0xFF);
+            x = blendEightsAvx2<BlendRowRule::AlphaFloor>(d, s, width, copyAt255 ? -1 : opacity & 0xFF);
             d += 3 * x;
             s += 4 * x;
         }
@@ -183,6 +205,23 @@ void blendRowsRgbArgb(std::uint8_t* target, std::int32_t targetPitch, const std:
 }
 
 }  // namespace
+
+std::int32_t blendEightsRgbArgb(std::uint8_t* target, const std::uint8_t* source, std::int32_t width,
+                                BlendRowRule rule, std::int32_t opacity) {
+#ifdef VELMARIN_BLEND_AVX2
+    if (!useAvx2Kernels()) return 0;
+    switch (rule) {
+        case BlendRowRule::AlphaFloor:
+            return blendEightsAvx2<BlendRowRule::AlphaFloor>(target, source, width, opacity);
+        case BlendRowRule::AlphaTruncated:
+            return blendEightsAvx2<BlendRowRule::AlphaTruncated>(target, source, width, -1);
+        case BlendRowRule::ScaledAlphaFloor:
+            return blendEightsAvx2<BlendRowRule::ScaledAlphaFloor>(target, source, width, opacity & 0xFF);
+    }
+#endif
+    (void)target, (void)source, (void)width, (void)rule, (void)opacity;
+    return 0;
+}
 
 void kernelBlendRgbArgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                             std::int32_t sourcePitch, std::int32_t width, std::int32_t height) {

@@ -29,4 +29,14 @@ void kernelBlendRgbArgbOpacitySse2(std::uint8_t* target, std::int32_t targetPitc
                                    std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
                                    std::int32_t opacity);
 
+// The leading groups of eight pixels of one row of 24 from 32, where the
+// processor has AVX2; returns the pixels done (0 without AVX2), the caller
+// does the rest pixel by pixel.
+//   AlphaFloor: kernelBlendRgbArgb (opacity < 0) or kernelBlendRgbArgbOpacity.
+//   AlphaTruncated: blendColorOverRgb24 (the opacity is not used).
+//   ScaledAlphaFloor: lerpRgb24ByArgb with the opacity.
+enum class BlendRowRule { AlphaFloor, AlphaTruncated, ScaledAlphaFloor };
+std::int32_t blendEightsRgbArgb(std::uint8_t* target, const std::uint8_t* source, std::int32_t width,
+                                BlendRowRule rule, std::int32_t opacity);
+
 }  // namespace lumo::image

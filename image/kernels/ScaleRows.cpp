@@ -8,6 +8,7 @@
 
 #include "image/CpuFeatures.h"
 #include "image/Saturate.h"
+#include "image/kernels/BlendKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -111,6 +112,8 @@ void mixRows(const std::uint8_t* p, const std::uint8_t* q, std::uint8_t* out, st
 }
 
 using OverWrite = SampleWrite<SampleOp::Draw, SampleFormat::Argb, SampleFormat::Argb, false>;
+template <bool O>
+using OverRgbWrite = SampleWrite<SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Argb, O>;
 
 template <class Write, std::int32_t TB, std::int32_t SB>
 void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int32_t>& columns,
@@ -154,6 +157,15 @@ void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int
                 }
             }
             for (; i < width; ++i, d += TB, p += SB) write(d, p);
+        } else if constexpr (std::is_same_v<Write, OverRgbWrite<false>> || std::is_same_v<Write, OverRgbWrite<true>>) {
+            // 24 from 32: groups of eight where the processor has AVX2.
+            const auto rule = std::is_same_v<Write, OverRgbWrite<true>> ? BlendRowRule::ScaledAlphaFloor
+                                                                         : BlendRowRule::AlphaTruncated;
+            const std::size_t done = static_cast<std::size_t>(
+                blendEightsRgbArgb(d, p, static_cast<std::int32_t>(width), rule, write.opacity));
+            d += done * TB;
+            p += done * SB;
+            for (std::size_t i = done; i < width; ++i, d += TB, p += SB) write(d, p);
         } else {
             for (std::size_t i = 0; i < width; ++i, d += TB, p += SB) write(d, p);
         }
