@@ -54,6 +54,7 @@ void kernelFillMaskedArgbSse2(std::uint8_t* target, std::int32_t pitch, std::int
                               const std::uint8_t* mask, std::int32_t maskPitch, std::uint32_t color) {
     kernelFillMaskedArgb(target, pitch, width, height, mask, maskPitch, color);
 }
+std::int32_t overRowArgbArgbSse2(std::uint8_t*, const std::uint8_t*, std::int32_t) { return 0; }
 
 #else
 
@@ -218,12 +219,13 @@ struct Divisor {
     }
 };
 
-// The colour as planes.
+// The colour as planes: one colour, or the source pixels of a step.
 template <class V>
 struct ColorPlanes {
     typename V::I b, g, r;
     explicit ColorPlanes(std::uint32_t color)
         : b(V::set16(color & 0xFF)), g(V::set16((color >> 8) & 0xFF)), r(V::set16((color >> 16) & 0xFF)) {}
+    explicit ColorPlanes(const Planes<V>& p) : b(p.b), g(p.g), r(p.r) {}
 };
 
 // compositeOver on one step with effective alphas a.
@@ -327,7 +329,30 @@ inline std::int32_t maskedRow(std::uint8_t* d, const std::uint8_t* m, std::int32
     return x;
 }
 
+// compositeArgbOver with a source row: clear groups skip, opaque ones store.
+template <class V>
+inline std::int32_t overSourceRow(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
+    constexpr int kHalf = 4 * V::kPixels / 2;
+    const auto ff = V::set16(255);
+    std::int32_t x = 0;
+    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels, s += 4 * V::kPixels) {
+        const auto lo = V::load(s), hi = V::load(s + kHalf);
+        const Planes<V> p = toPlanes<V>(lo, hi);
+        if (V::all(V::cmpeq16(p.a, ff))) {
+            V::store(d, lo);
+            V::store(d + kHalf, hi);
+            continue;
+        }
+        overStep<V>(d, ColorPlanes<V>(p), p.a);
+    }
+    return x;
+}
+
 #ifdef VELMARIN_FILL_AVX2
+__attribute__((target("avx2"), flatten)) std::int32_t overSourceRowAvx2(std::uint8_t* d, const std::uint8_t* s,
+                                                                        std::int32_t width) {
+    return overSourceRow<V256>(d, s, width);
+}
 __attribute__((target("avx2"), flatten)) std::int32_t overRowAvx2(std::uint8_t* d, std::int32_t width,
                                                                   std::uint32_t color) {
     return overRow<V256>(d, width, color);
@@ -356,6 +381,14 @@ void fillRowsSimd(std::uint8_t* target, std::int32_t pitch, std::int32_t width, 
 }
 
 }  // namespace
+
+std::int32_t overRowArgbArgbSse2(std::uint8_t* target, const std::uint8_t* source, std::int32_t width) {
+    std::int32_t x = 0;
+#ifdef VELMARIN_FILL_AVX2
+    if (useAvx2Kernels()) x = overSourceRowAvx2(target, source, width);
+#endif
+    return x + overSourceRow<V128>(target + 4 * x, source + 4 * x, width - x);
+}
 
 void kernelFillArgbOverSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
                             std::uint32_t color) {

@@ -1,6 +1,6 @@
 #pragma once
-// Translucent fills of 32-bit straight-alpha targets, and the glyph fill
-// through a coverage mask, eight pixels a step with SSE2 (sixteen where the
+// Translucent fills of 32-bit straight-alpha targets, the glyph fill through
+// a coverage mask and the exact OVER of a source row, eight pixels a step with SSE2 (sixteen where the
 // processor has AVX2). Each has a pixel form, which is its model and the
 // portable path; the SIMD forms give the same bytes.
 //
@@ -32,5 +32,10 @@ void kernelFillMaskedArgb(std::uint8_t* target, std::int32_t pitch, std::int32_t
                           const std::uint8_t* mask, std::int32_t maskPitch, std::uint32_t color);
 void kernelFillMaskedArgbSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
                               const std::uint8_t* mask, std::int32_t maskPitch, std::uint32_t color);
+
+// compositeArgbOver of a row of 32-bit source pixels onto a 32-bit row, the
+// same steps with the source's colours and alphas: does the leading groups
+// of eight (sixteen) and returns the pixels done; the caller does the rest.
+std::int32_t overRowArgbArgbSse2(std::uint8_t* target, const std::uint8_t* source, std::int32_t width);
 
 }  // namespace lumo::image

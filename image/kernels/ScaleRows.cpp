@@ -9,6 +9,7 @@
 #include "image/CpuFeatures.h"
 #include "image/Saturate.h"
 #include "image/kernels/BlendKernels.h"
+#include "image/kernels/FillCompositeKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,15 +42,60 @@ namespace {
 // nothing past it. Where SSE2 runs, a column whose eight-byte load stays inside
 // the row (x + 2 <= sourceEnd for 4 bytes, x + 3 for 3) takes the vector form,
 // whose weight is read as in mixRows; the buffer has four bytes of slack.
+//
+// The leading columns whose loads stay inside go two at a time, with their
+// weights (four 16-bit lanes per column, read as signed) laid out once for
+// all rows in a ColumnPlan.
+struct ColumnPlan {
+    std::vector<std::int16_t> weights;
+    std::size_t paired = 0;  // an even count of leading columns
+
+    ColumnPlan(const std::vector<std::int32_t>& columns, std::int32_t sourceEnd, std::int32_t bytes) {
+        if (bytes != 3 && bytes != 4) return;
+        const std::int32_t safeEnd = sourceEnd - (bytes == 4 ? 2 : 3);
+        while (paired < columns.size() && (columns[paired] >> 16) <= safeEnd) ++paired;
+        paired &= ~std::size_t{1};
+        weights.reserve(paired * 4);
+        for (std::size_t i = 0; i < paired; ++i) {
+            const std::int32_t f = columns[i] & 0xFFFF;
+            weights.insert(weights.end(), 4, static_cast<std::int16_t>(f >= 32768 ? f - 65536 : f));
+        }
+    }
+};
+
 template <std::int32_t SB>
 void resampleRow(const std::uint8_t* sourceRow, const std::vector<std::int32_t>& columns, std::uint8_t* buffer,
-                 std::int32_t sourceEnd) {
+                 std::int32_t sourceEnd, const ColumnPlan& plan) {
 #if defined(__SSE2__)
     if constexpr (SB == 3 || SB == 4) {
         if (useMmxKernels()) {
             const __m128i zero = _mm_setzero_si128();
             const std::int32_t safeEnd = sourceEnd - (SB == 4 ? 2 : 3);
-            for (const std::int32_t v : columns) {
+            std::size_t i = 0;
+            for (; i < plan.paired; i += 2, buffer += 2 * SB) {
+                const auto at = [&](std::size_t k) {
+                    const std::uint8_t* p = sourceRow + static_cast<std::ptrdiff_t>(columns[k] >> 16) * SB;
+                    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+                };
+                const __m128i a0 = at(i), a1 = at(i + 1);
+                const __m128i left = _mm_unpacklo_epi64(a0, a1);
+                const __m128i right = _mm_unpacklo_epi64(_mm_srli_si128(a0, 2 * SB), _mm_srli_si128(a1, 2 * SB));
+                const __m128i weight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&plan.weights[4 * i]));
+                const __m128i diff = _mm_sub_epi16(right, left);
+                const __m128i carry = _mm_and_si128(diff, _mm_srai_epi16(weight, 15));
+                const __m128i r = _mm_add_epi16(left, _mm_add_epi16(_mm_mulhi_epi16(diff, weight), carry));
+                const __m128i packed = _mm_packus_epi16(r, zero);
+                if constexpr (SB == 4) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(buffer), packed);
+                } else {
+                    const std::uint32_t first = static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed));
+                    const std::uint32_t second = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
+                    std::memcpy(buffer, &first, 4);
+                    std::memcpy(buffer + 3, &second, 4);
+                }
+            }
+            for (; i < columns.size(); ++i) {
+                const std::int32_t v = columns[i];
                 const std::int32_t x = v >> 16;
                 const std::int32_t f = v & 0xFFFF;
                 const std::uint8_t* p = sourceRow + static_cast<std::ptrdiff_t>(x) * SB;
@@ -71,7 +117,7 @@ void resampleRow(const std::uint8_t* sourceRow, const std::vector<std::int32_t>&
         }
     }
 #endif
-    (void)sourceEnd;
+    (void)sourceEnd, (void)plan;
     for (const std::int32_t v : columns) {
         const std::uint8_t* p = sourceRow + static_cast<std::ptrdiff_t>(v >> 16) * SB;
         const std::int32_t f = v & 0xFFFF;
@@ -122,6 +168,7 @@ void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int
     // Four bytes of slack past each buffer for the vector column stores.
     std::vector<std::uint8_t> first(width * SB + 4, 0), second(width * SB + 4, 0), mixed(width * SB, 0);
     const auto sourceRow = [&](std::int64_t r) { return a.source + r * a.sourcePitch; };
+    const ColumnPlan plan(columns, a.highX, SB);
     std::int64_t held = std::int64_t{rows.front() >> 16} + 100;
     std::int32_t previous = 0;
     std::uint8_t* targetRow = a.target + std::int64_t{a.top} * a.targetPitch + std::int64_t{a.left} * TB;
@@ -132,9 +179,9 @@ void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int
             if (r == held + 1 && previous != 0)
                 std::swap(first, second);
             else
-                resampleRow<SB>(sourceRow(r), columns, first.data(), a.highX);
+                resampleRow<SB>(sourceRow(r), columns, first.data(), a.highX, plan);
         }
-        if (g != 0 && !(r == held && previous != 0)) resampleRow<SB>(sourceRow(r + 1), columns, second.data(), a.highX);
+        if (g != 0 && !(r == held && previous != 0)) resampleRow<SB>(sourceRow(r + 1), columns, second.data(), a.highX, plan);
         std::uint8_t* d = targetRow;
         const std::uint8_t* p = first.data();
         if (g != 0) {
@@ -146,6 +193,11 @@ void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int
         } else if constexpr (std::is_same_v<Write, OverWrite>) {
             // OVER skips a transparent pixel and copies an opaque one: four at a time.
             std::size_t i = 0;
+            if (useMmxKernels()) {
+                i = static_cast<std::size_t>(overRowArgbArgbSse2(d, p, static_cast<std::int32_t>(width)));
+                d += i * TB;
+                p += i * SB;
+            }
             for (; i + 4 <= width; i += 4, d += 16, p += 16) {
                 const std::uint8_t any = p[3] | p[7] | p[11] | p[15];
                 const std::uint8_t all = p[3] & p[7] & p[11] & p[15];

@@ -9,6 +9,7 @@
 
 #include "KernelTestSupport.h"
 #include "image/CpuFeatures.h"
+#include "image/blend/PixelBlend.h"
 
 namespace lumo::image {
 namespace {
@@ -76,6 +77,21 @@ TEST(FillCompositeKernels, SweepsEqualThePixelForm) {
                                                                          a.source[0], a.sourcePitch[0], color);
             });
         }
+    });
+}
+
+// The row OVER with a source: the steps for the leading groups, the pixel
+// operation for the rest, against the pixel operation alone.
+TEST(FillCompositeKernels, SourceRowOverEqualsThePixelForm) {
+    forBothWidths([] {
+        expectSimdEqualsScalar("over row", {4, {4}}, [](bool simd, const SweepArgs& a) {
+            for (std::int32_t y = 0; y < a.height; ++y) {
+                std::uint8_t* d = a.target + static_cast<std::ptrdiff_t>(y) * a.targetPitch;
+                const std::uint8_t* s = a.source[0] + static_cast<std::ptrdiff_t>(y) * a.sourcePitch[0];
+                std::int32_t x = simd ? overRowArgbArgbSse2(d, s, a.width) : 0;
+                for (; x < a.width; ++x) compositeArgbOver(d + 4 * x, s + 4 * x);
+            }
+        });
     });
 }
 
