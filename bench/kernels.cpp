@@ -311,6 +311,40 @@ void BM_Stretch32(benchmark::State& state) {
 }
 BENCHMARK(BM_Stretch32)->Arg(0)->Arg(1);
 
+// 1280 x 720 stretched onto the 1920 x 1080 24-bit target: range(0) 0 the
+// portable form, 1 the SSE2 one, 2 with its AVX2 rows.
+void BM_Stretch24From32(benchmark::State& state) {
+    Images& im = images();
+    const StretchArgs a{im.t24.data(), kW * 3, 0, 0, kW, kH, im.s32.data(), kW * 4, 0, 0, 1280, 720, 0, 0, 0, 0};
+    const bool wideWas = avx2KernelsEnabled;
+    avx2KernelsEnabled = state.range(0) == 2;
+    const auto k = state.range(0) ? kernelStretchRgbArgbLerpSse2 : kernelStretchRgbArgbLerp;
+    runKernel(state, 3, [&] { k(a); });
+    avx2KernelsEnabled = wideWas;
+}
+BENCHMARK(BM_Stretch24From32)->DenseRange(0, 2);
+
+// pixman's nearest-filter OVER of the same sizes onto r8g8b8 (range(0) 1) or
+// x8r8g8b8 (0).
+void BM_PixmanStretchOnto24(benchmark::State& state) {
+    const bool packed = state.range(0) == 1;
+    Images& im = images();
+    std::vector<std::uint8_t> target = randomBytes(std::size_t{kW} * kH * 4, 13);
+    pixman_image_t* dst = pixman_image_create_bits(packed ? PIXMAN_r8g8b8 : PIXMAN_x8r8g8b8, kW, kH,
+                                                   reinterpret_cast<std::uint32_t*>(target.data()), kW * (packed ? 3 : 4));
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, 1280, 720, reinterpret_cast<std::uint32_t*>(im.s32.data()), kW * 4);
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(1280.0 / kW), pixman_double_to_fixed(720.0 / kH));
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    runKernel(state, packed ? 3 : 4,
+              [&] { pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH); });
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+BENCHMARK(BM_PixmanStretchOnto24)->Arg(0)->Arg(1);
+
 void BM_Scale24From32(benchmark::State& state) {
     Images& im = images();
     static std::vector<std::int32_t> xs(kW), ys(kH);

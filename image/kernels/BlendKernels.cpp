@@ -48,6 +48,17 @@ std::int32_t blendEightsRgbArgb(std::uint8_t*, const std::uint8_t*, std::int32_t
     return 0;
 }
 
+void blendRowRgbArgbSse2(std::uint8_t* target, const std::uint8_t* source, std::int32_t width, bool byAlphaOnly,
+                         std::int32_t opacity) {
+    for (std::int32_t x = 0; x < width; ++x, target += 3, source += 4) {
+        if (byAlphaOnly) {
+            kernel::lerpColor(target, source, source[3]);
+        } else {
+            kernel::blendOpacity(target, source, opacity);
+        }
+    }
+}
+
 void kernelBlendRgbArgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                             std::int32_t sourcePitch, std::int32_t width, std::int32_t height) {
     kernelBlendRgbArgb(target, targetPitch, source, sourcePitch, width, height);
@@ -120,7 +131,7 @@ VELMARIN_AVX2 std::int32_t blendEightsAvx2(std::uint8_t* d, const std::uint8_t* 
         const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         const __m256i alphas = _mm256_and_si256(sv, alphaBytes);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1) continue;
-        if (Rule != BlendRowRule::ScaledAlphaFloor && opacity < 0 &&
+        if (Rule != BlendRowRule::ScaledAlphaFloor && Rule != BlendRowRule::AlphaNoCopy && opacity < 0 &&
             _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, alphaBytes)) == -1) {
             storeColours(d, _mm256_shuffle_epi8(sv, gather));
             continue;
@@ -131,7 +142,9 @@ VELMARIN_AVX2 std::int32_t blendEightsAvx2(std::uint8_t* d, const std::uint8_t* 
             _mm256_inserti128_si256(_mm256_castsi128_si256(t0), _mm_alignr_epi8(t1, t0, 12), 1), spread);
         __m256i wLo = _mm256_shuffle_epi8(sv, alphaLo), wHi = _mm256_shuffle_epi8(sv, alphaHi);
         __m256i copyLo = zero, copyHi = zero;
-        if (Rule == BlendRowRule::ScaledAlphaFloor) {
+        if (Rule == BlendRowRule::AlphaNoCopy) {
+            // the weight is the alpha itself
+        } else if (Rule == BlendRowRule::ScaledAlphaFloor) {
             // floor(sa * o / 255)
             const __m256i m = _mm256_set1_epi16(static_cast<std::int16_t>(0x8081));
             wLo = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(wLo, o16), m), 7);
@@ -157,7 +170,7 @@ VELMARIN_AVX2 std::int32_t blendEightsAvx2(std::uint8_t* d, const std::uint8_t* 
 
 // Four 24-bit target pixels at a time, gathered into 32-bit lanes so that no
 // byte past the row is read; the alpha weight of each lane comes from Weight.
-template <class Weight>
+template <BlendRowRule Rule = BlendRowRule::AlphaFloor, class Weight>
 void blendRowsRgbArgb(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                       std::int32_t sourcePitch, std::int32_t width, std::int32_t height, Weight weight,
                       bool copyAt255, std::int32_t opacity) {
@@ -169,7 +182,7 @@ void blendRowsRgbArgb(std::uint8_t* target, std::int32_t targetPitch, const std:
         std::int32_t x = 0;
 #ifdef VELMARIN_BLEND_AVX2
         if (useAvx2Kernels()) {
-            x = blendEightsAvx2<BlendRowRule::AlphaFloor>(d, s, width, copyAt255 ? -1 : opacity & 0xFF);
+            x = blendEightsAvx2<Rule>(d, s, width, copyAt255 ? -1 : opacity & 0xFF);
             d += 3 * x;
             s += 4 * x;
         }
@@ -217,10 +230,22 @@ std::int32_t blendEightsRgbArgb(std::uint8_t* target, const std::uint8_t* source
             return blendEightsAvx2<BlendRowRule::AlphaTruncated>(target, source, width, -1);
         case BlendRowRule::ScaledAlphaFloor:
             return blendEightsAvx2<BlendRowRule::ScaledAlphaFloor>(target, source, width, opacity & 0xFF);
+        case BlendRowRule::AlphaNoCopy:
+            return blendEightsAvx2<BlendRowRule::AlphaNoCopy>(target, source, width, 0);
     }
 #endif
     (void)target, (void)source, (void)width, (void)rule, (void)opacity;
     return 0;
+}
+
+void blendRowRgbArgbSse2(std::uint8_t* target, const std::uint8_t* source, std::int32_t width, bool byAlphaOnly,
+                         std::int32_t opacity) {
+    if (byAlphaOnly) {
+        blendRowsRgbArgb<BlendRowRule::AlphaNoCopy>(
+            target, 0, source, 0, width, 1, [](__m128i a) { return a; }, false, 0);
+    } else {
+        kernelBlendRgbArgbOpacitySse2(target, 0, source, 0, width, 1, opacity);
+    }
 }
 
 void kernelBlendRgbArgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
