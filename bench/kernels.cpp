@@ -19,6 +19,7 @@
 
 #include "image/CpuFeatures.h"
 #include "image/kernels/BlendKernels.h"
+#include "image/kernels/ColorKernels.h"
 #include "image/kernels/CopyKernels.h"
 #include "image/kernels/CrossFadeKernels.h"
 #include "image/kernels/FillKernels.h"
@@ -222,6 +223,24 @@ void BM_Blend24From32Sprite(benchmark::State& state) {
     withForm(state, [&](auto k) { k(target24.data(), kW * 3, sp.source.data(), kW * 4, kW, kH); });
 }
 BENCHMARK(BM_Blend24From32Sprite)->DenseRange(0, 2);
+
+// The tinted forms: range(0) as above.
+void BM_Tint24From32(benchmark::State& state) {
+    Images& im = images();
+    const bool wideWas = avx2KernelsEnabled;
+    avx2KernelsEnabled = state.range(0) == 2;
+    const auto k = state.range(0) ? kernelTintRgbArgbSse2 : kernelTintRgbArgb;
+    runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, im.s32.data(), kW * 4, kW, kH, 0x80C08040u); });
+    avx2KernelsEnabled = wideWas;
+}
+BENCHMARK(BM_Tint24From32)->DenseRange(0, 2);
+
+void BM_Tint24(benchmark::State& state) {
+    Images& im = images();
+    const auto k = state.range(0) ? kernelTintRgbRgbSse2 : kernelTintRgbRgb;
+    runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, im.s24.data(), kW * 3, kW, kH, 0x80C08040u); });
+}
+BENCHMARK(BM_Tint24)->Arg(0)->Arg(1);
 
 // pixman's OVER onto x8r8g8b8 and onto r8g8b8 (range(0) 0 and 1), on sprite
 // data (range(1) 1) or random pixels (0).
