@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "image/CpuFeatures.h"
 #include "image/ImageBARGB.h"
 #include "image/blend/FillLaunchers.h"
 #include "image/blend/PixelOpSelectors.h"
@@ -43,16 +44,37 @@ void countPixels(benchmark::State& state) {
 
 // ---- ours ----
 
+// range(1): 0 the default paths, 1 without SIMD, 2 without the AVX2 steps.
+class SimdForm {
+public:
+    explicit SimdForm(std::int64_t form)
+        : mmx_(lumo::image::mmxKernelsEnabled),
+          sse_(lumo::image::sseKernelsEnabled),
+          avx2_(lumo::image::avx2KernelsEnabled) {
+        if (form == 1) lumo::image::setSimdKernelsEnabled(false);
+        if (form == 2) lumo::image::avx2KernelsEnabled = false;
+    }
+    ~SimdForm() {
+        lumo::image::mmxKernelsEnabled = mmx_;
+        lumo::image::sseKernelsEnabled = sse_;
+        lumo::image::avx2KernelsEnabled = avx2_;
+    }
+
+private:
+    bool mmx_, sse_, avx2_;
+};
+
 void BM_FillMode(benchmark::State& state) {
     auto image = randomImage(1);
     const lumo::image::FillRecord record{image.get(), 0, 0, kWidth, kHeight, 0x80C08040u};
+    const SimdForm form(state.range(1));
     for (auto _ : state) {
         lumo::image::fillRectModeSwitch(record, static_cast<std::uint32_t>(state.range(0)));
         benchmark::ClobberMemory();
     }
     countPixels(state);
 }
-BENCHMARK(BM_FillMode)->Arg(0)->Arg(1)->Arg(2)->Arg(11);
+BENCHMARK(BM_FillMode)->ArgsProduct({{0, 1}, {0, 1, 2}})->Args({2, 0})->Args({11, 0});
 
 // The same fills onto an opaque target (a canvas, a layer without holes).
 void BM_FillModeOpaqueTarget(benchmark::State& state) {
