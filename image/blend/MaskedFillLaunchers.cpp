@@ -32,14 +32,6 @@ void launch(const MaskedFillRecord& r, MaskedFillKernel kernel, bool opaque) {
 
 }  // namespace
 
-void maskedFillRowsArgbTranslucent(std::uint8_t* first, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                                   const std::uint8_t* maskFirst, std::int32_t maskPitch, FillColor color) {
-    maskedFillRows<4, &compositeArgbOverOpacity>(first, pitch, width, height, maskFirst, maskPitch, color);
-}
-void maskedFillRowsArgbOpaque(std::uint8_t* first, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                              const std::uint8_t* maskFirst, std::int32_t maskPitch, FillColor color) {
-    maskedFillRows<4, &compositeRgbAlphaOver>(first, pitch, width, height, maskFirst, maskPitch, color);
-}
 void maskedFillRowsRgbTranslucent(std::uint8_t* first, std::int32_t pitch, std::int32_t width, std::int32_t height,
                                   const std::uint8_t* maskFirst, std::int32_t maskPitch, FillColor color) {
     maskedFillRows<3, &lerpRgb24ByArgb>(first, pitch, width, height, maskFirst, maskPitch, color);
