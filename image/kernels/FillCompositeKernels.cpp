@@ -390,40 +390,41 @@ std::int32_t overRowArgbArgbSse2(std::uint8_t* target, const std::uint8_t* sourc
     return x + overSourceRow<V128>(target + 4 * x, source + 4 * x, width - x);
 }
 
-void kernelFillArgbOverSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                            std::uint32_t color) {
-    if ((color >> 24) == 0) return;
+namespace {
+
+// A one-colour fill: the row steps of both widths (no wide one without AVX2),
+// then the pixel operation.
+using ColorRowStep = std::int32_t (*)(std::uint8_t* d, std::int32_t width, std::uint32_t color);
+
+template <PixelBlendFunction Pixel>
+void fillColorRows(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                   std::uint32_t color, ColorRowStep wide, ColorRowStep narrow) {
     const FillColor c = FillColor::fromArgb(color);
     fillRowsSimd(
         target, pitch, width, height,
-        [&](std::uint8_t* d, std::int32_t, std::int32_t w) {
+        [&](std::uint8_t* d, std::int32_t, std::int32_t w) { return wide != nullptr ? wide(d, w, color) : 0; },
+        [&](std::uint8_t* d, std::int32_t, std::int32_t, std::int32_t w) { return narrow(d, w, color); },
+        [&](std::uint8_t* d, std::int32_t, std::int32_t) { Pixel(d, c.bgra); });
+}
+
 #ifdef VELMARIN_FILL_AVX2
-            return overRowAvx2(d, w, color);
+constexpr ColorRowStep kOverWide = &overRowAvx2, kAddWide = &addRowAvx2;
 #else
-            (void)d, (void)w;
-            return 0;
+constexpr ColorRowStep kOverWide = nullptr, kAddWide = nullptr;
 #endif
-        },
-        [&](std::uint8_t* d, std::int32_t, std::int32_t, std::int32_t w) { return overRow<V128>(d, w, color); },
-        [&](std::uint8_t* d, std::int32_t, std::int32_t) { compositeArgbOver(d, c.bgra); });
+
+}  // namespace
+
+void kernelFillArgbOverSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                            std::uint32_t color) {
+    if ((color >> 24) == 0) return;
+    fillColorRows<&compositeArgbOver>(target, pitch, width, height, color, kOverWide, &overRow<V128>);
 }
 
 void kernelFillArgbAddSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
                            std::uint32_t color) {
     if ((color >> 24) == 0) return kernelFillArgbAdd(target, pitch, width, height, color);
-    const FillColor c = FillColor::fromArgb(color);
-    fillRowsSimd(
-        target, pitch, width, height,
-        [&](std::uint8_t* d, std::int32_t, std::int32_t w) {
-#ifdef VELMARIN_FILL_AVX2
-            return addRowAvx2(d, w, color);
-#else
-            (void)d, (void)w;
-            return 0;
-#endif
-        },
-        [&](std::uint8_t* d, std::int32_t, std::int32_t, std::int32_t w) { return addRow<V128>(d, w, color); },
-        [&](std::uint8_t* d, std::int32_t, std::int32_t) { blendArgbArgb<1>(d, c.bgra); });
+    fillColorRows<&blendArgbArgb<1>>(target, pitch, width, height, color, kAddWide, &addRow<V128>);
 }
 
 void kernelFillMaskedArgbSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
