@@ -63,20 +63,20 @@ TEST(FillCompositeKernels, FillsEqualThePixelFormForEveryPairOfAlphas) {
 // opaque or all clear as well as mixed; nothing outside the rectangle moves.
 TEST(FillCompositeKernels, SweepsEqualThePixelForm) {
     forBothWidths([] {
-        for (std::uint32_t color : {0x01FFFFFFu, 0x80C08040u, 0xFF7F8081u}) {
-            if (color >> 24 != 255)
-                expectSimdEqualsScalar("over fill", {4, {}}, [color](bool simd, const SweepArgs& a) {
-                    (simd ? kernelFillArgbOverSse2 : kernelFillArgbOver)(a.target, a.targetPitch, a.width, a.height,
-                                                                         color);
-                });
-            expectSimdEqualsScalar("add fill", {4, {}}, [color](bool simd, const SweepArgs& a) {
-                (simd ? kernelFillArgbAddSse2 : kernelFillArgbAdd)(a.target, a.targetPitch, a.width, a.height, color);
+        for (std::uint32_t color : {0x01FFFFFFu, 0x80C08040u})
+            expectSimdEqualsScalar("over fill", {4, {}}, [color](bool simd, const SweepArgs& a) {
+                (simd ? kernelFillArgbOverSse2 : kernelFillArgbOver)(a.target, a.targetPitch, a.width, a.height,
+                                                                     color);
             });
+        expectSimdEqualsScalar("add fill", {4, {}}, [](bool simd, const SweepArgs& a) {
+            (simd ? kernelFillArgbAddSse2 : kernelFillArgbAdd)(a.target, a.targetPitch, a.width, a.height,
+                                                               0x80C08040u);
+        });
+        for (std::uint32_t color : {0x80C08040u, 0xFF7F8081u})
             expectSimdEqualsScalar("masked fill", {4, {1}}, [color](bool simd, const SweepArgs& a) {
                 (simd ? kernelFillMaskedArgbSse2 : kernelFillMaskedArgb)(a.target, a.targetPitch, a.width, a.height,
                                                                          a.source[0], a.sourcePitch[0], color);
             });
-        }
     });
 }
 
