@@ -89,6 +89,8 @@ public:
           texturePitch_(p.texturePitch),
           width_(p.textureWidth),
           height_(p.textureHeight),
+          lastColumn_(static_cast<float>(p.textureWidth - 1)),
+          lastRow_(static_cast<float>(p.textureHeight - 1)),
           opacity_(p.opacity),
           target_(p.targetPixels + static_cast<std::ptrdiff_t>(y) * p.targetPitch +
                   static_cast<std::ptrdiff_t>(x0) * L::kPixelBytes),
@@ -125,14 +127,14 @@ private:
                static_cast<std::ptrdiff_t>(column) * L::kTexelBytes;
     }
     std::uint32_t nearest(float u, float v) const {
-        const auto column = static_cast<std::int32_t>(limit(u, static_cast<float>(width_ - 1)));
-        const auto row = static_cast<std::int32_t>(limit(v, static_cast<float>(height_ - 1)));
-        return sse2::loadPixel<L::kTexelBytes>(texel(column, row));
+        const auto column = static_cast<std::int32_t>(limit(u, lastColumn_));
+        const auto row = static_cast<std::int32_t>(limit(v, lastRow_));
+        return loadPixel<L::kTexelBytes>(texel(column, row));
     }
     // u and v in 23.9, half a texel back already.
     std::uint32_t filtered(float u, float v) const {
-        const auto fu = static_cast<std::int32_t>(limit(u, static_cast<float>(512 * (width_ - 1))));
-        const auto fv = static_cast<std::int32_t>(limit(v, static_cast<float>(512 * (height_ - 1))));
+        const auto fu = static_cast<std::int32_t>(limit(u, 512.0f * lastColumn_));
+        const auto fv = static_cast<std::int32_t>(limit(v, 512.0f * lastRow_));
         return bilinear<L::kTexelBytes, 9>(texel(fu >> 9, fv >> 9), texturePitch_, fu & 511, fv & 511);
     }
 
@@ -144,31 +146,56 @@ private:
         depth_.step();
     }
 
+    // The n pixels of the span: sample() gives the current pixel's sample,
+    // step() moves the interpolants on. Untested spans write groups of four
+    // adjacent pixels at once.
+    template <class Sample, class Step>
+    void pixels(Sample&& sample, Step&& step) {
+        std::int32_t k = 0;
+        if constexpr (!Depth) {
+            for (; k + 4 <= n_; k += 4) {
+                std::uint32_t s[4];
+                for (std::uint32_t& one : s) {
+                    one = sample();
+                    step();
+                }
+                batch_.writeFour(target_, s);
+                target_ += 4 * L::kPixelBytes;
+            }
+        }
+        for (; k < n_; ++k) {
+            pixel(sample);
+            step();
+        }
+    }
+
     void perspective() {
         float uq = uq0_, vq = vq0_;
         if constexpr (!L::kBilinear) {
             float q = q0_;
-            for (std::int32_t k = 0; k < n_; ++k) {
-                pixel([&] {
+            pixels(
+                [&] {
                     const float r = recip(q, exact_);
                     return nearest(uq * r, vq * r);
+                },
+                [&] {
+                    q += dq_;
+                    uq += duq_;
+                    vq += dvq_;
                 });
-                q += dq_;
-                uq += duq_;
-                vq += dvq_;
-            }
         } else {
             float q = q0_ / 512.0f;
             const float dq = dq_ / 512.0f;
-            for (std::int32_t k = 0; k < n_; ++k) {
-                pixel([&] {
+            pixels(
+                [&] {
                     const float r = recip(q, exact_);
                     return filtered(uq * r - 256.0f, vq * r - 256.0f);
+                },
+                [&] {
+                    q += dq;
+                    uq += duq_;
+                    vq += dvq_;
                 });
-                q += dq;
-                uq += duq_;
-                vq += dvq_;
-            }
         }
     }
 
@@ -176,14 +203,14 @@ private:
         const float r = L::kBilinear ? recip(q0_ / 512.0f, exact_) : recip(q0_, exact_);
         float u = uq0_ * r, v = vq0_ * r;
         const float du = duq_ * r, dv = dvq_ * r;
-        for (std::int32_t k = 0; k < n_; ++k) {
-            if constexpr (L::kBilinear) {
-                pixel([&] { return filtered(u - 256.0f, v - 256.0f); });
-            } else {
-                pixel([&] { return nearest(u, v); });
-            }
+        auto step = [&] {
             u += du;
             v += dv;
+        };
+        if constexpr (L::kBilinear) {
+            pixels([&] { return filtered(u - 256.0f, v - 256.0f); }, step);
+        } else {
+            pixels([&] { return nearest(u, v); }, step);
         }
     }
 
@@ -195,7 +222,7 @@ private:
             if constexpr (L::kBilinear) {
                 pixel([&] { return bilinear<L::kTexelBytes, 15>(source, texturePitch_, 0, fy); });
             } else {
-                pixel([&] { return sse2::loadPixel<L::kTexelBytes>(source); });
+                pixel([&] { return loadPixel<L::kTexelBytes>(source); });
             }
         }
     }
@@ -211,7 +238,7 @@ private:
             return;
         }
         for (std::uint32_t k = 0; k < count; ++k, source += L::kTexelBytes)
-            pixel([&] { return sse2::loadPixel<L::kTexelBytes>(source); });
+            pixel([&] { return loadPixel<L::kTexelBytes>(source); });
     }
 
     void fixedRow() {
@@ -245,7 +272,7 @@ private:
             } else {
                 std::int32_t pos = insideStart;
                 for (std::uint32_t k = 0; k < insideCount; ++k, pos = advance(pos, step))
-                    pixel([&] { return sse2::loadPixel<L::kTexelBytes>(row + (pos >> kFixedShift) * L::kTexelBytes); });
+                    pixel([&] { return loadPixel<L::kTexelBytes>(row + (pos >> kFixedShift) * L::kTexelBytes); });
             }
         } else if (step == kFixedOne && (u0 & (kFixedOne - 1)) == 0 && (fixedV & (kFixedOne - 1)) == 0) {
             consecutiveRun(insideCount, start);
@@ -274,6 +301,7 @@ private:
     std::int32_t texturePitch_;
     std::int32_t width_;
     std::int32_t height_;
+    float lastColumn_, lastRow_;  // as floats, for the limits
     std::int32_t opacity_;
     std::uint8_t* target_;
     DepthCells<Depth> depth_;

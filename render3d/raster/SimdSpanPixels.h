@@ -27,6 +27,23 @@ struct Layout {
     static constexpr int kPixelBytes = kTarget32 ? 4 : 3;
 };
 
+// A pixel of Bytes bytes (3 or 4) as the low bytes of a 32-bit value, read
+// without touching the byte past it. Three bytes are read as a 16-bit and an
+// 8-bit load rather than through a buffer, which would stall the load that
+// reads the buffer back.
+template <int Bytes>
+inline std::uint32_t loadPixel(const std::uint8_t* p) {
+    if constexpr (Bytes == 4) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    } else {
+        std::uint16_t low;
+        std::memcpy(&low, p, 2);
+        return low | static_cast<std::uint32_t>(p[2]) << 16;
+    }
+}
+
 // 2 r0 - (a r0) r0 with r0 the estimate or the rounded quotient.
 inline float recip(float a, bool exact) {
     const float r0 = exact ? 1.0f / a : _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(a)));
@@ -49,12 +66,12 @@ inline std::uint32_t packPixel(__m128i lanes) {
 // pitch apart); neighbours under a zero weight are not read.
 template <int Bytes, int K>
 inline std::uint32_t bilinear(const std::uint8_t* base, std::ptrdiff_t pitch, std::int32_t fx, std::int32_t fy) {
-    const std::uint32_t p00 = sse2::loadPixel<Bytes>(base);
+    const std::uint32_t p00 = loadPixel<Bytes>(base);
     if (fx == 0 && fy == 0) return p00;
     if (fy == 0)
-        return packPixel(lerpLanes<K>(unpackPixel(p00), unpackPixel(sse2::loadPixel<Bytes>(base + Bytes)),
+        return packPixel(lerpLanes<K>(unpackPixel(p00), unpackPixel(loadPixel<Bytes>(base + Bytes)),
                                       _mm_set1_epi16(static_cast<short>(fx))));
-    const std::uint32_t p01 = sse2::loadPixel<Bytes>(base + pitch);
+    const std::uint32_t p01 = loadPixel<Bytes>(base + pitch);
     if (fx == 0)
         return packPixel(lerpLanes<K>(unpackPixel(p00), unpackPixel(p01), _mm_set1_epi16(static_cast<short>(fy))));
     // Top and bottom pairs in one register: lanes 0-3 the top row, 4-7 the bottom.
@@ -62,8 +79,8 @@ inline std::uint32_t bilinear(const std::uint8_t* base, std::ptrdiff_t pitch, st
     const __m128i left = _mm_unpacklo_epi8(
         _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p00)), _mm_cvtsi32_si128(static_cast<int>(p01))), zero);
     const __m128i right = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(sse2::loadPixel<Bytes>(base + Bytes))),
-                           _mm_cvtsi32_si128(static_cast<int>(sse2::loadPixel<Bytes>(base + pitch + Bytes)))),
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(loadPixel<Bytes>(base + Bytes))),
+                           _mm_cvtsi32_si128(static_cast<int>(loadPixel<Bytes>(base + pitch + Bytes)))),
         zero);
     const __m128i rows = lerpLanes<K>(left, right, _mm_set1_epi16(static_cast<short>(fx)));
     return packPixel(lerpLanes<K>(rows, _mm_unpackhi_epi64(rows, rows), _mm_set1_epi16(static_cast<short>(fy))));
@@ -160,10 +177,32 @@ public:
         if (++count_ == 4) flush();
     }
 
+    // Four adjacent target pixels from t on, written at once.
+    void writeFour(std::uint8_t* t, const std::uint32_t (&samples)[4]) const {
+        if constexpr (L::kTarget32) {
+            sse2::store(t, writeRule<P>(sse2::load(t), sse2::lanes(samples), opacity_));
+        } else {
+            const std::uint32_t dv[4] = {loadPixel<3>(t), loadPixel<3>(t + 3), loadPixel<3>(t + 6), loadPixel<3>(t + 9)};
+            const __m128i r = writeRule<P>(sse2::lanes(dv), sse2::lanes(samples), opacity_);
+            sse2::store24(t, static_cast<std::uint32_t>(_mm_cvtsi128_si32(r)));
+            sse2::store24(t + 3, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 4))));
+            sse2::store24(t + 6, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 8))));
+            sse2::store24(t + 9, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 12))));
+        }
+    }
+
     void flush() {
+        if constexpr (L::kTarget32) {
+            // Four adjacent pixels (every full batch of an untested span) in one load.
+            if (count_ == 4 && targets_[3] == targets_[0] + 12) {
+                sse2::store(targets_[0], writeRule<P>(sse2::load(targets_[0]), sse2::lanes(samples_), opacity_));
+                count_ = 0;
+                return;
+            }
+        }
         if (count_ == 0) return;
         std::uint32_t dv[4] = {};
-        for (int k = 0; k < count_; ++k) dv[k] = sse2::loadPixel<L::kPixelBytes>(targets_[k]);
+        for (int k = 0; k < count_; ++k) dv[k] = loadPixel<L::kPixelBytes>(targets_[k]);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dv), writeRule<P>(sse2::lanes(dv), sse2::lanes(samples_), opacity_));
         for (int k = 0; k < count_; ++k) sse2::storePixel<L::kPixelBytes>(targets_[k], dv[k]);
         count_ = 0;

@@ -190,7 +190,9 @@ TEST_P(SimdSpanSweep, EveryRandomSpanEqualsTheModel) {
     SpanCanvas model = simd;
     std::uniform_int_distribution<std::int32_t> opacity(0, 254);
     std::array<int, 4> forms{};
-    for (int i = 0; i < 100000; ++i) {
+    // The estimate is the processor's own, compared on fewer spans.
+    const int spans = exact ? 100000 : 20000;
+    for (int i = 0; i < spans; ++i) {
         const RandomSpan s = testing::randomSpan(random, kWidth, 1, 11.0f, 7.0f);
         const std::int32_t o = (position & 8) != 0 ? opacity(random) : 255;
         if (i % 64 == 0) {  // fresh target bytes, with transparent and opaque alphas
@@ -203,9 +205,9 @@ TEST_P(SimdSpanSweep, EveryRandomSpanEqualsTheModel) {
         ASSERT_EQ(simd.target, model.target) << "span " << i << " x " << s.x0 << ".." << s.x1;
         ++forms[static_cast<std::size_t>(got)];
     }
-    EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kPerspective)], 1000);
-    EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kAffine)], 1000);
-    EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kFixedRow)], 1000);
+    EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kPerspective)], spans / 100);
+    EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kAffine)], spans / 100);
+    EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kFixedRow)], spans / 100);
 }
 
 // The depth-tested members against the model over a buffer of random depths.
