@@ -8,6 +8,7 @@
 
 #include "render3d/raster/SimdSpanFillers.h"
 #include "render3d/raster/SimdSpanPixels.h"
+#include "render3d/raster/SpanSampling.h"
 
 namespace lumo::gl::simd_span {
 
@@ -40,30 +41,12 @@ public:
     void step() {}
 };
 
+// The depth at the first pixel's centre and its step, each converted once.
 template <>
-class DepthCells<true> {
+class DepthCells<true> : public span_detail::DepthCursor {
 public:
     DepthCells(const SpanParams& p, std::int32_t y, std::int32_t x0, float z0, float dz)
-        : cell_(reinterpret_cast<std::int32_t*>(reinterpret_cast<std::uint8_t*>(p.depthPixels) +
-                                                static_cast<std::ptrdiff_t>(y) * p.depthPitch) +
-                x0),
-          depth_(truncInt(z0 * 1073741824.0f)),
-          step_(truncInt(dz * 1073741824.0f)) {}
-    // Passes when not behind the cell, which takes the depth before the colour.
-    bool pass() {
-        if (depth_ > *cell_) return false;
-        *cell_ = depth_;
-        return true;
-    }
-    void step() {
-        ++cell_;
-        depth_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(depth_) + static_cast<std::uint32_t>(step_));
-    }
-
-private:
-    std::int32_t* cell_;
-    std::int32_t depth_;
-    std::int32_t step_;
+        : DepthCursor(p, y, x0, truncInt(z0 * 1073741824.0f), truncInt(dz * 1073741824.0f)) {}
 };
 
 template <int P, bool Depth>
