@@ -41,6 +41,8 @@ public:
             s.gapLine = get(p, "gap-line", 10);
             s.direction = get(p, "flow-dir", 0);
             s.singleLine = get(p, "single-line", 1) != 0;
+            s.maximizeLineHeight = get(p, "maximize-line-height", 0) != 0;
+            s.alignLine = get(p, "align-line", 0);
             value = std::shared_ptr<Layout>(new FlowLayout(s));
             return true;
         }
