@@ -70,7 +70,6 @@ public:
 
     void setLayout(std::shared_ptr<Layout> layout) { layout_ = std::move(layout); }
     const std::shared_ptr<Layout>& getLayout() const { return layout_; }
-    const LayoutProperty& getStyleLength(StyleLength which) const { return lengths_[which]; }
     const std::string& getKeyFocusId(int direction) const;
 
     // The outermost ancestor reached through toolkit parents.

@@ -23,7 +23,6 @@ public:
     // Attaches the shape; the previous one is detached.
     void setBackground(std::shared_ptr<Shape> shape);
     void releaseBackground();
-    const std::shared_ptr<Shape>& getBackground() const { return background_; }
     // The content size with the padding insets around it (nothing when the
     // view insets are unbounded), at least the shape's minimum.
     Size fitPreferredSize(std::int32_t contentWidth, std::int32_t contentHeight);
