@@ -3,12 +3,11 @@
 // each with a fill and an outline: the look of a radio button. The colours
 // are drawn as they are, whatever the opacity.
 
-#include "toolkit/shapes/Shape.h"
-#include "toolkit/shapes/SideColors.h"
+#include "toolkit/shapes/BoxShape.h"
 
 namespace lumo::zaf {
 
-class DoubleCircleShape : public Shape {
+class DoubleCircleShape : public BoxShape {
 public:
     struct Colors {
         image::ColorARGB outerLine = 0xFF000000u;
@@ -19,16 +18,12 @@ public:
 
     DoubleCircleShape(const Colors& colors, std::int32_t outerRadius, std::int32_t innerRadius,
                       std::int32_t circleMargin, const Insets& insets)
-        : colors_(colors), outerRadius_(outerRadius), innerRadius_(innerRadius), margin_(circleMargin),
-          insets_(insets) {}
+        : BoxShape(insets), colors_(colors), outerRadius_(outerRadius), innerRadius_(innerRadius),
+          margin_(circleMargin) {}
 
     void draw(image::ImageBitmap& canvas, const Rect& rect, std::int32_t opacity) override;
-    bool hitTest(std::int32_t x, std::int32_t y, const Rect& rect) override { return hitsRect(x, y, rect); }
     std::int32_t getMinWidth() override { return minSide(); }
     std::int32_t getMinHeight() override { return minSide(); }
-    std::int32_t getMaxWidth() override { return kUnbounded; }
-    std::int32_t getMaxHeight() override { return kUnbounded; }
-    Insets getInsets() override { return insets_; }
 
 private:
     std::int32_t minSide() const {
@@ -39,7 +34,6 @@ private:
     std::int32_t outerRadius_;
     std::int32_t innerRadius_;
     std::int32_t margin_;
-    Insets insets_;
 };
 
 }  // namespace lumo::zaf

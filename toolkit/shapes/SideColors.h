@@ -1,7 +1,6 @@
 #pragma once
 
 #include "image/ColorARGB.h"
-#include "image/Rect.h"
 
 namespace lumo::zaf {
 
@@ -13,8 +12,5 @@ struct SideColors {
     image::ColorARGB bottom = 0xFF000000u;
     image::ColorARGB body = 0xFF000000u;
 };
-
-// x <= px < x + w and y <= py < y + h: the hit test of the plain shapes.
-inline bool hitsRect(std::int32_t px, std::int32_t py, const Rect& rect) { return rect.containsPoint(px, py); }
 
 }  // namespace lumo::zaf
