@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "image/Rect.h"
 #include "screen/compo/KeyListener.h"
