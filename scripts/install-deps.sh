@@ -29,6 +29,8 @@ packages=(
   libsdl2-dev libx11-dev gettext
   # the mixer benchmark mixes next to SDL_mixer
   libsdl2-mixer-dev
+  # the mesh benchmark draws next to Mesa's software rasteriser through OSMesa
+  libosmesa6-dev
   # the save-file dialog
   libgtk-3-dev
   # glyphs: FreeType rendering, fontconfig matching, HarfBuzz vertical forms;

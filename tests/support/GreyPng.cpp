@@ -34,14 +34,13 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
     putBigEndian(out, crc32(out, start));
 }
 
-// colourType: 0 grey, 2 RGB; channels: bytes per pixel.
-std::string encodePng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels,
-                      char colourType, std::size_t channels) {
-    const std::size_t row = static_cast<std::size_t>(width) * channels;
+}  // namespace
+
+std::string encodeGreyPng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels) {
     std::string raw;
     for (std::uint32_t y = 0; y < height; ++y) {
         raw.push_back(0);  // filter: none
-        raw.append(reinterpret_cast<const char*>(pixels.data()) + static_cast<std::size_t>(y) * row, row);
+        raw.append(reinterpret_cast<const char*>(pixels.data()) + static_cast<std::size_t>(y) * width, width);
     }
     std::string z = "\x78\x01";
     std::size_t pos = 0;
@@ -67,23 +66,11 @@ std::string encodePng(std::uint32_t width, std::uint32_t height, const std::vect
     std::string header;
     putBigEndian(header, width);
     putBigEndian(header, height);
-    header.push_back(8);  // bits per channel
-    header.push_back(colourType);
-    header += std::string(3, '\0');  // deflate, no filter choice, no interlace
+    header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
     putChunk(out, "IHDR", header);
     putChunk(out, "IDAT", z);
     putChunk(out, "IEND", "");
     return out;
-}
-
-}  // namespace
-
-std::string encodeGreyPng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels) {
-    return encodePng(width, height, pixels, 0, 1);
-}
-
-std::string encodeRgbPng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels) {
-    return encodePng(width, height, pixels, 2, 3);
 }
 
 }  // namespace velmarin::test

@@ -68,8 +68,9 @@ inline std::vector<std::uint8_t> rgbOf(const lumo::image::ImageBitmap& image) {
 }
 
 inline void expectGoldenCanvas(const std::string& name, const lumo::image::ImageBitmap& canvas) {
-    expectGoldenRgb(std::string(VELMARIN_TOOLKIT_TEST_DATA) + "/" + name, static_cast<std::uint32_t>(canvas.getWidth()),
-                    static_cast<std::uint32_t>(canvas.getHeight()), rgbOf(canvas));
+    expectGoldenColor(std::string(VELMARIN_TOOLKIT_TEST_DATA) + "/" + name,
+                      static_cast<std::uint32_t>(canvas.getWidth()), static_cast<std::uint32_t>(canvas.getHeight()), 3,
+                      rgbOf(canvas));
 }
 
 }  // namespace velmarin::test
