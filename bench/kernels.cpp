@@ -27,7 +27,7 @@
 #include "image/kernels/ScaleKernels.h"
 #include "image/kernels/StretchKernels.h"
 #include "image/kernels/TransformKernels.h"
-#include "tests/support/RunCodedWriter.h"
+#include "tests/support/RunCodeWriter.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ BENCHMARK(BM_Over32Sprite)->Arg(0)->Arg(1);
 
 void BM_CopyBytes(benchmark::State& state) {
     Images& im = images();
-    const auto k = state.range(0) ? kernelCopyBytesMmx : kernelCopyBytes;
+    const auto k = state.range(0) ? kernelCopyBytesSse2 : kernelCopyBytes;
     runKernel(state, 4, [&] { k(im.t32.data(), kW * 4, im.s32.data(), kW * 4, kW * 4, kH); });
 }
 BENCHMARK(BM_CopyBytes)->Arg(0)->Arg(1);
@@ -201,28 +201,28 @@ BENCHMARK(BM_Over32Opacity)->Arg(0)->Arg(1);
 
 void BM_Blend24From32(benchmark::State& state) {
     Images& im = images();
-    const auto k = state.range(0) ? kernelBlendRgbArgbMmx : kernelBlendRgbArgb;
+    const auto k = state.range(0) ? kernelBlendRgbArgbSse2 : kernelBlendRgbArgb;
     runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, im.s32.data(), kW * 4, kW, kH); });
 }
 BENCHMARK(BM_Blend24From32)->Arg(0)->Arg(1);
 
 void BM_Lerp24(benchmark::State& state) {
     Images& im = images();
-    const auto k = state.range(0) ? kernelLerpRgbRgbOpacityMmx : kernelLerpRgbRgbOpacity;
+    const auto k = state.range(0) ? kernelLerpRgbRgbOpacitySse2 : kernelLerpRgbRgbOpacity;
     runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, im.s24.data(), kW * 3, kW, kH, 100); });
 }
 BENCHMARK(BM_Lerp24)->Arg(0)->Arg(1);
 
 void BM_FillTowardColour24(benchmark::State& state) {
     Images& im = images();
-    const auto k = state.range(0) ? kernelFillRgbAlphaMmx : kernelFillRgbAlpha;
+    const auto k = state.range(0) ? kernelFillRgbAlphaSse2 : kernelFillRgbAlpha;
     runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, kW, kH, 0x80336699u); });
 }
 BENCHMARK(BM_FillTowardColour24)->Arg(0)->Arg(1);
 
 void BM_GlyphFill24(benchmark::State& state) {
     Images& im = images();
-    const auto k = state.range(0) ? kernelFillMaskedRgb : kernelFillMaskedRgbScalar;
+    const auto k = state.range(0) ? kernelFillMaskedRgbSse2 : kernelFillMaskedRgb;
     runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, kW, kH, im.mask.data(), kW, 0xFF336699u); });
 }
 BENCHMARK(BM_GlyphFill24)->Arg(0)->Arg(1);
@@ -231,14 +231,14 @@ BENCHMARK(BM_GlyphFill24)->Arg(0)->Arg(1);
 
 void BM_CrossFade24(benchmark::State& state) {
     Images& im = images();
-    const auto k = state.range(0) ? kernelCrossFadeRgbMmx : kernelCrossFadeRgb;
+    const auto k = state.range(0) ? kernelCrossFadeRgbSse2 : kernelCrossFadeRgb;
     runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, im.s24.data(), kW * 3, im.u24.data(), kW * 3, kW, kH, 77); });
 }
 BENCHMARK(BM_CrossFade24)->Arg(0)->Arg(1);
 
 void BM_CrossFadeMix32(benchmark::State& state) {
     Images& im = images();
-    const auto k = state.range(0) ? kernelCrossFadeArgbMmx : kernelCrossFadeArgb;
+    const auto k = state.range(0) ? kernelCrossFadeArgbSse2 : kernelCrossFadeArgb;
     runKernel(state, 4, [&] { k(im.t32.data(), kW * 4, im.s32.data(), kW * 4, im.u32.data(), kW * 4, kW, kH, 77); });
 }
 BENCHMARK(BM_CrossFadeMix32)->Arg(0)->Arg(1);
@@ -262,7 +262,7 @@ void BM_RunCodedBlend24(benchmark::State& state) {
         return velmarin::test::writeRunCodedCargb(rows);
     }();
     Images& im = images();
-    const auto k = state.range(0) ? kernelRleBlendRgbMmx : kernelRleBlendRgb;
+    const auto k = state.range(0) ? kernelRleBlendRgbSse2 : kernelRleBlendRgb;
     runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, block.data(), 0, 0, kW, kH); });
 }
 BENCHMARK(BM_RunCodedBlend24)->Arg(0)->Arg(1);
@@ -271,8 +271,8 @@ BENCHMARK(BM_RunCodedBlend24)->Arg(0)->Arg(1);
 
 void BM_Stretch32(benchmark::State& state) {
     Images& im = images();
-    const StretchArgs a{im.t32.data(), kW * 4, kW, kH, im.s32.data(), kW * 4, 1280, 720, 0, 0, 0, 0};
-    const auto k = state.range(0) ? kernelStretchArgbArgbMmx : kernelStretchArgbArgb;
+    const StretchArgs a{im.t32.data(), kW * 4, 0, 0, kW, kH, im.s32.data(), kW * 4, 0, 0, 1280, 720, 0, 0, 0, 0};
+    const auto k = state.range(0) ? kernelStretchArgbArgbSse2 : kernelStretchArgbArgb;
     runKernel(state, 4, [&] { k(a); });
 }
 BENCHMARK(BM_Stretch32)->Arg(0)->Arg(1);
@@ -284,7 +284,7 @@ void BM_Scale24From32(benchmark::State& state) {
     for (int x = 0; x < kW; ++x) xs[x] = static_cast<std::int32_t>(std::int64_t{x} * 1279 * 65536 / kW);
     for (int y = 0; y < kH; ++y) ys[y] = static_cast<std::int32_t>(std::int64_t{y} * 719 * 65536 / kH);
     const ScaleArgs a{im.t24.data(), kW * 3, kW, kH, im.s32.data(), kW * 4, xs.data(), ys.data(), b0.data(), b1.data()};
-    const auto k = state.range(0) ? kernelScaleRgbArgbBufferedMmx : kernelScaleRgbArgbBuffered;
+    const auto k = state.range(0) ? kernelScaleRgbArgbBufferedSse2 : kernelScaleRgbArgbBuffered;
     runKernel(state, 3, [&] { k(a); });
 }
 BENCHMARK(BM_Scale24From32)->Arg(0)->Arg(1);
@@ -294,7 +294,7 @@ void BM_Transform32(benchmark::State& state) {
     // A slight rotation inside the source.
     TransformArgs a{im.t32.data(), kW,        kH,       kW * 4, im.s32.data(), kW * 4, 0,    0,
                     kW * 8192,     kH * 8192, 800 * kH, 0,      8150,          800,    -800, 8150};
-    const auto k = state.range(0) ? kernelTransformArgbArgbMmx : kernelTransformArgbArgb;
+    const auto k = state.range(0) ? kernelTransformArgbArgbSse2 : kernelTransformArgbArgb;
     runKernel(state, 4, [&] { k(a); });
 }
 BENCHMARK(BM_Transform32)->Arg(0)->Arg(1);

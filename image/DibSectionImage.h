@@ -14,7 +14,7 @@ namespace lumo::image {
 class DibSectionImage {
 public:
     // Makes a zeroed image of the given size, replacing any earlier one. False
-    // when the size cannot be held.
+    // for an empty size, one the image model refuses, or no memory.
     bool create(std::int32_t width, std::int32_t height);
     void release() { image_.reset(); }
 

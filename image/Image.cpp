@@ -1,6 +1,16 @@
 #include "image/Image.h"
 
+#include "platform/log/Log.h"
+
 namespace lumo::image {
+
+bool acceptImageSize(std::int64_t width, std::int64_t height) {
+    if (isImageSizeAllowed(width, height)) return true;
+    log::write(log::kLevelWarning,
+               u"An image of %I64d x %I64d pixels is refused: images are at most %d pixels a side and %I64d in all.",
+               width, height, kMaxImageSide, kMaxImagePixels);
+    return false;
+}
 
 Image::Image(ImageMemoryPtr memory, std::uint8_t* origin, std::int32_t width, std::int32_t height,
              std::int32_t offsetX, std::int32_t offsetY)

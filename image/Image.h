@@ -31,6 +31,20 @@
 
 namespace lumo::image {
 
+// The largest image the engine makes or loads: at most kMaxImageSide pixels a
+// side and kMaxImagePixels pixels in all. Every create, copy and loader asks
+// acceptImageSize before it allocates, so a size read from a damaged file is
+// refused (a null image and a log line) instead of taking the memory.
+inline constexpr std::int32_t kMaxImageSide = 16384;
+inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 28;
+
+constexpr bool isImageSizeAllowed(std::int64_t width, std::int64_t height) {
+    return width >= 0 && height >= 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
+}
+// isImageSizeAllowed, with a log line naming a refused size.
+bool acceptImageSize(std::int64_t width, std::int64_t height);
+
 enum ImageType : std::int32_t {
     kImageTypePlain = -1,
     kImageTypeBRGB = 0,

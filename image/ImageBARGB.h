@@ -13,7 +13,8 @@ public:
     using ImageBitmap::ImageBitmap;
 
     // Pitch width * 4 (no padding), rows top-down. The memory is zero-filled
-    // only with clear; otherwise the caller overwrites every pixel.
+    // only with clear; otherwise the caller overwrites every pixel. Null for a
+    // size the image model refuses.
     static std::unique_ptr<ImageBARGB> create(std::int32_t width, std::int32_t height, bool clear);
 
     std::int32_t getType() const override { return kImageTypeBARGB; }

@@ -17,10 +17,11 @@ ImageBI::ImageBI(ImageMemoryPtr memory, std::uint8_t* origin, std::int32_t width
 }
 
 std::unique_ptr<ImageBI> ImageBI::create(std::int32_t width, std::int32_t height) {
-    const Layout layout = computeLayout(width, height, 1, 4);
-    ImageMemoryPtr memory = allocatePixels(layout, true);
+    const std::optional<Layout> layout = computeLayout(width, height, 1, 4);
+    if (!layout) return nullptr;
+    ImageMemoryPtr memory = allocatePixels(*layout, true);
     std::uint8_t* origin = memory.get();
-    return std::make_unique<ImageBI>(std::move(memory), origin, width, height, 0, 0, layout.pitch, 1, nullptr, 0);
+    return std::make_unique<ImageBI>(std::move(memory), origin, width, height, 0, 0, layout->pitch, 1, nullptr, 0);
 }
 
 }  // namespace lumo::image

@@ -15,8 +15,8 @@ public:
     // A zero-filled image with pitch (width * 3 + alignment - 1) & -alignment
     // (alignment a power of two: 1 packs rows tightly, 4 pads them as device
     // bitmaps want). bottomUp stores raw row 0 as the last row of the block,
-    // with a negative pitch. Sizes that cannot be held throw ImageSizeError,
-    // allocation failure std::bad_alloc.
+    // with a negative pitch. Null for a size the image model refuses (see
+    // kMaxImageSide) or a bad alignment; allocation failure throws std::bad_alloc.
     static std::unique_ptr<ImageBRGB> create(std::int32_t width, std::int32_t height, std::int32_t alignment,
                                              bool bottomUp);
 

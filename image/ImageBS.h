@@ -12,7 +12,8 @@ class ImageBS : public ImageBitmap {
 public:
     using ImageBitmap::ImageBitmap;
 
-    // Rows padded to 4 bytes (pitch (width + 3) & ~3), top-down, zero-filled.
+    // Rows padded to 4 bytes (pitch (width + 3) & ~3), top-down, zero-filled;
+    // null for a size the image model refuses.
     static std::unique_ptr<ImageBS> create(std::int32_t width, std::int32_t height);
 
     std::int32_t getType() const override { return kImageTypeBS; }

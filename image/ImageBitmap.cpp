@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 
 #include "image/ClipFunctions.h"
 
@@ -78,16 +77,14 @@ bool ImageBitmap::liesInMemory() const {
            std::max(first, last) + rowBytes <= static_cast<std::int64_t>(memory_.size());
 }
 
-ImageBitmap::Layout ImageBitmap::computeLayout(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
-                                               std::int32_t alignment) {
-    if (width < 0 || height < 0 || bytesPerPixel <= 0 || alignment <= 0 || (alignment & (alignment - 1)) != 0) {
-        throw ImageSizeError();
-    }
+std::optional<ImageBitmap::Layout> ImageBitmap::computeLayout(std::int32_t width, std::int32_t height,
+                                                              std::int32_t bytesPerPixel, std::int32_t alignment) {
+    if (bytesPerPixel <= 0 || alignment <= 0 || (alignment & (alignment - 1)) != 0) return std::nullopt;
+    if (!acceptImageSize(width, height)) return std::nullopt;
+    // Within the size limit neither the pitch nor the block size can overflow.
     const std::int64_t pitch =
         (std::int64_t{width} * bytesPerPixel + alignment - 1) & ~(std::int64_t{alignment} - 1);
-    if (pitch > std::numeric_limits<std::int32_t>::max()) throw ImageSizeError();
-    const std::int64_t bytes = pitch * height;  // < 2^62: no overflow
-    return Layout{static_cast<std::int32_t>(pitch), static_cast<std::size_t>(bytes)};
+    return Layout{static_cast<std::int32_t>(pitch), static_cast<std::size_t>(pitch * height)};
 }
 
 ImageMemoryPtr ImageBitmap::allocatePixels(const Layout& layout, bool clear) {

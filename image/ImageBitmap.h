@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "image/ColorARGB.h"
 #include "image/Image.h"
@@ -204,9 +205,9 @@ public:
         std::size_t bytes;
     };
     // Rows of width * bytesPerPixel bytes padded to a power-of-two alignment,
-    // and the block size for height rows. Negative sides, a bad alignment, a
-    // pitch past int32 or a size past ptrdiff_t throw ImageSizeError.
-    static Layout computeLayout(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
+    // and the block size for height rows; empty (logged) for a size the image
+    // model refuses, or a bad alignment.
+    static std::optional<Layout> computeLayout(std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel,
                                 std::int32_t alignment);
 
 protected:

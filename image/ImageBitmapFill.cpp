@@ -47,8 +47,8 @@ NoiseRecord noiseRecord(ImageBitmap* target, std::int32_t x, std::int32_t y, std
 // when the MMX test passes.
 void dispatchFillMaskedRgb(const MaskedFillRecord& r) {
     if ((r.color >> 24) == 255 && useMmxKernels()) {
-        kernelFillMaskedRgb(r.target->getPixelAddress(r.x, r.y), r.target->getPitch(), r.width, r.height,
-                            r.mask->getPixelAddress(r.maskX, r.maskY), r.mask->getPitch(), r.color);
+        kernelFillMaskedRgbSse2(r.target->getPixelAddress(r.x, r.y), r.target->getPitch(), r.width, r.height,
+                                r.mask->getPixelAddress(r.maskX, r.maskY), r.mask->getPitch(), r.color);
     } else {
         maskedFillSelectorRgb(r);
     }

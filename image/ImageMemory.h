@@ -12,10 +12,10 @@
 
 namespace lumo::image {
 
-// An image size that no block could hold (negative sides, or a row pitch or
-// total size past what the address arithmetic can express). It is a kind of
-// std::bad_alloc, so callers that turn memory errors into "no image" treat
-// both alike.
+// A size no block could hold, for the buffers that throw rather than answer
+// (the image classes answer a refused size with no image). It is a kind of
+// std::bad_alloc, so callers that turn memory errors into failure treat both
+// alike.
 class ImageSizeError : public std::bad_alloc {
 public:
     const char* what() const noexcept override { return "image size out of range"; }

@@ -65,15 +65,18 @@ inline void compositeBlend(std::uint8_t* d, const std::uint8_t* s, std::int32_t 
     d[3] = static_cast<std::uint8_t>(ao);
 }
 
-// The mode-0 "over" of a 32-bit target with effective source alpha a.
+// The mode-0 "over" of a 32-bit target with effective source alpha a. An
+// alpha of 0 leaves the target as it is, even a transparent one, whose colour
+// bytes would otherwise take the source's: drawing nothing changes nothing, as
+// in the SIMD kernels.
 inline void compositeOver(std::uint8_t* d, const std::uint8_t* s, std::int32_t a) {
+    if (a == 0) return;
     const std::int32_t da = d[3];
     if (da == 0 || a == 255) {
         storeColor(d, s);
         d[3] = static_cast<std::uint8_t>(a);
         return;
     }
-    if (a == 0) return;
     if (da == 255) {
         lerpShift(d, s, a);
         return;

@@ -1,10 +1,11 @@
 #pragma once
 // The drawing dispatch: tables keyed by operation, target format, source
 // format(s) and opacity class, each row naming the routine that runs for that
-// combination. A row holds a portable routine and, where a SIMD kernel exists,
-// the SIMD routine chosen when the processor test passes (SSE first, then
-// MMX); with VELMARIN_NO_SIMD set the portable routine runs. A combination
-// without a row draws nothing: there are no errors and no format conversions.
+// combination. A row holds a portable routine and, where one exists, the SIMD
+// routine chosen when its processor test passes (the single-precision kernel
+// under the SSE test first, then the integer SIMD kernel under the MMX test);
+// with VELMARIN_NO_SIMD set the portable routine runs. A combination without a
+// row draws nothing: there are no errors and no format conversions.
 //
 // The rows themselves are in DrawTables.cpp, readable top to bottom.
 
@@ -62,8 +63,11 @@ struct DrawRow {
     std::int8_t source;
     std::int8_t second;  // kNoFormat for one-source operations
     OpacityClass opacity;
-    Routine sse;       // may be null
-    Routine mmx;       // may be null
+    // The single-precision SIMD kernel, run under the SSE test; may be null.
+    Routine floatSimd;
+    // The SIMD kernel, or a kernel that keeps the SIMD path's rounding in
+    // plain integers, run under the MMX test; may be null.
+    Routine simd;
     Routine portable;  // never null
 };
 
@@ -88,8 +92,5 @@ void dispatchBoxBlur(DrawOp op, const BoxBlurParams& params);
 void dispatchHsl(DrawOp op, const HslParams& params);
 void dispatchMonochrome(DrawOp op, const MonochromeParams& params);
 void dispatchWave(DrawOp op, const WaveParams& params);
-
-// Whether a row exists; the cross-fades pass their second source format.
-bool isDrawServed(DrawOp op, std::int32_t target, std::int32_t source, std::int32_t second, OpacityClass opacity);
 
 }  // namespace lumo::image

@@ -9,38 +9,27 @@
 #include "image/draw/ThresholdRamp.h"
 #include "image/kernels/ColorKernels.h"
 #include "image/kernels/CopyKernels.h"
+#include "image/kernels/KernelArithmetic.h"
 #include "image/kernels/RunCodedKernels.h"
+#include "platform/io/LittleEndian.h"
 
 namespace lumo::image {
 namespace {
 
-std::uint8_t* rowOf(std::uint8_t* first, std::int32_t pitch, std::int32_t y) {
-    return first + static_cast<std::ptrdiff_t>(y) * pitch;
-}
-const std::uint8_t* rowOf(const std::uint8_t* first, std::int32_t pitch, std::int32_t y) {
-    return first + static_cast<std::ptrdiff_t>(y) * pitch;
-}
-
-std::uint32_t readU16(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0] | p[1] << 8);
-}
-std::uint32_t readU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
+using kernel::row;
 
 // Walks one coded row as the kernels do and answers whether every byte they
 // may read lies below size (offsets count from the block's start).
 bool codedRowReadable(const std::uint8_t* block, std::uint64_t size, std::uint64_t at, bool flagged,
                       std::int64_t columns) {
     if (at + 2 > size) return false;
-    std::uint32_t runs = readU16(block + at);
+    std::uint32_t runs = io::readU16Le(block + at);
     at += 2;
     std::int64_t covered = 0;
     for (; runs > 0 && covered < columns; --runs) {
         if (flagged) {
             if (at + 2 > size) return false;
-            const std::uint32_t code = readU16(block + at);
+            const std::uint32_t code = io::readU16Le(block + at);
             const std::uint64_t n = code & 0x3FFF;
             const std::uint64_t bytes = (code & 0x8000) == 0 ? 0 : (code & 0x4000) == 0 ? 3 : 4;
             at += 2 + n * bytes;
@@ -48,8 +37,8 @@ bool codedRowReadable(const std::uint8_t* block, std::uint64_t size, std::uint64
             covered += static_cast<std::int64_t>(n);
         } else {
             if (at + 4 > size) return false;
-            const std::uint64_t skip = readU16(block + at);
-            const std::uint64_t n = readU16(block + at + 2);
+            const std::uint64_t skip = io::readU16Le(block + at);
+            const std::uint64_t n = io::readU16Le(block + at + 2);
             covered += static_cast<std::int64_t>(skip);
             if (covered >= columns) break;
             at += 4 + n * 3;
@@ -92,7 +81,7 @@ bool runCodedRowsReadable(const Image& source, bool flagged, std::int32_t firstR
     for (std::int64_t r = firstRow; r < std::int64_t{firstRow} + rows; ++r) {
         const std::uint64_t entry = static_cast<std::uint64_t>(r) * 4;
         if (entry + 4 > size) return false;
-        if (!codedRowReadable(block, size, readU32(block + entry), flagged, columns)) return false;
+        if (!codedRowReadable(block, size, io::readU32Le(block + entry), flagged, columns)) return false;
     }
     return true;
 }
@@ -102,8 +91,8 @@ void drawPaletteRgb(const BlitParams& p) {
     std::uint8_t* target = p.target->getPixelAddress(p.dx, p.dy);
     const std::uint8_t* source = p.source->getPixelAddress(p.sx, p.sy);
     for (std::int32_t y = 0; y < p.height; ++y) {
-        std::uint8_t* d = rowOf(target, p.target->getPitch(), y);
-        const std::uint8_t* s = rowOf(source, p.source->getPitch(), y);
+        std::uint8_t* d = row(target, p.target->getPitch(), y);
+        const std::uint8_t* s = row(source, p.source->getPitch(), y);
         for (std::int32_t x = 0; x < p.width; ++x, d += 3) {
             const ColorARGB c = palette[s[x]];
             d[0] = static_cast<std::uint8_t>(c);
@@ -119,14 +108,14 @@ void drawRunCodedCopyRgb(const BlitParams& p) {
 void drawRunCodedBlendRgb(const BlitParams& p) {
     drawRunCoded<true>(p, kernelRleBlendRgb);
 }
-void drawRunCodedBlendRgbMmx(const BlitParams& p) {
-    drawRunCoded<true>(p, kernelRleBlendRgbMmx);
+void drawRunCodedBlendRgbSse2(const BlitParams& p) {
+    drawRunCoded<true>(p, kernelRleBlendRgbSse2);
 }
 void drawRunCodedBlendRgbOpacity(const BlitParams& p) {
     drawRunCoded<true>(p, kernelRleBlendRgbOpacity, p.opacity);
 }
-void drawRunCodedBlendRgbOpacityMmx(const BlitParams& p) {
-    drawRunCoded<true>(p, kernelRleBlendRgbOpacityMmx, p.opacity);
+void drawRunCodedBlendRgbOpacitySse2(const BlitParams& p) {
+    drawRunCoded<true>(p, kernelRleBlendRgbOpacitySse2, p.opacity);
 }
 
 void drawThresholdRampBs(const BlitParams& p) {
@@ -176,18 +165,18 @@ void draw_detail::runScaleKernel(const ScaledParams& p, ScaleKernel plain, Scale
         plain(args);
 }
 
-void draw_detail::colorizeRgbMmx(const HslParams& p) {
+void draw_detail::colorizeRgbKernel(const HslParams& p) {
     kernelColorize(p.target->getPixelAddress(p.dx, p.dy), p.target->getPitch(), p.source->getPixelAddress(p.sx, p.sy),
                    p.source->getPitch(), p.width, p.height, p.hue, p.saturation, p.lightness);
 }
 
-void draw_detail::tintMonochromeRgbMmx(const MonochromeParams& p) {
+void draw_detail::monotoneRgbKernel(const MonochromeParams& p) {
     kernelMonotoneRgb(p.target->getPixelAddress(p.dx, p.dy), p.target->getPitch(),
                       p.source->getPixelAddress(p.sx, p.sy), p.source->getPitch(), p.width, p.height, p.colour);
 }
 
 void draw_detail::copyStretchedRgb(const StretchParams& p) {
-    copyStretchedRgbRgb(draw_detail::stretchRowArgsOf(p), p.opacity);
+    copyStretchedRgbRgb(draw_detail::stretchArgsOf(p), p.opacity);
 }
 
 void crossFadeMaskedArgbRgb(const CrossFadeParams& p) {
@@ -196,10 +185,10 @@ void crossFadeMaskedArgbRgb(const CrossFadeParams& p) {
     const std::uint8_t* b = draw_detail::secondOf(p);
     const std::uint8_t* mask = p.mask->getPixelAddress(p.dx, p.dy);
     for (std::int32_t y = 0; y < p.height; ++y) {
-        std::uint8_t* d = rowOf(target, p.target->getPitch(), y);
-        const std::uint8_t* s = rowOf(a, p.first->getPitch(), y);
-        const std::uint8_t* t = rowOf(b, p.second->getPitch(), y);
-        const std::uint8_t* m = rowOf(mask, p.mask->getPitch(), y);
+        std::uint8_t* d = row(target, p.target->getPitch(), y);
+        const std::uint8_t* s = row(a, p.first->getPitch(), y);
+        const std::uint8_t* t = row(b, p.second->getPitch(), y);
+        const std::uint8_t* m = row(mask, p.mask->getPitch(), y);
         for (std::int32_t x = 0; x < p.width; ++x, d += 4, s += 3, t += 3) {
             for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(t[c] + ((s[c] - t[c]) * m[x] >> 8));
             d[3] = 255;

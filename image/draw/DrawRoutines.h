@@ -104,18 +104,9 @@ void sameSizeColor(const BlitParams& p) {
 }
 
 inline StretchArgs stretchArgsOf(const StretchParams& p) {
-    return StretchArgs{p.target->getPixelAddress(p.dx, p.dy),
-                       p.target->getPitch(),
-                       p.dw,
-                       p.dh,
-                       p.source->getPixelAddress(p.sx, p.sy),
-                       p.source->getPitch(),
-                       p.sw,
-                       p.sh,
-                       p.left,
-                       p.top,
-                       p.right,
-                       p.bottom};
+    return {p.target->getPixelAddress(0, 0), p.target->getPitch(), p.dx, p.dy, p.dw, p.dh,
+            p.source->getPixelAddress(0, 0), p.source->getPitch(), p.sx, p.sy, p.sw, p.sh,
+            p.left, p.top, p.right, p.bottom};
 }
 
 template <void (*K)(const StretchArgs&)>
@@ -138,28 +129,9 @@ void transformOpacity(const TransformParams& p) {
     K(TransformArgs::from(p.setup, p.target->getBytesPerPixel()), p.opacity);
 }
 
-inline StretchRowArgs stretchRowArgsOf(const StretchParams& p) {
-    return StretchRowArgs{p.target->getPixelAddress(0, 0),
-                          p.target->getPitch(),
-                          p.dx,
-                          p.dy,
-                          p.dw,
-                          p.dh,
-                          p.source->getPixelAddress(0, 0),
-                          p.source->getPitch(),
-                          p.sx,
-                          p.sy,
-                          p.sw,
-                          p.sh,
-                          p.left,
-                          p.top,
-                          p.right,
-                          p.bottom};
-}
-
 template <SampleOp Op, SampleFormat T, SampleFormat S>
 void stretchPortable(const StretchParams& p) {
-    stretchRows(Op, T, S, stretchRowArgsOf(p), p.opacity);
+    stretchRows(Op, T, S, stretchArgsOf(p), p.opacity);
 }
 
 template <SampleOp Op, SampleFormat T, SampleFormat S>
@@ -251,8 +223,8 @@ void wave(const WaveParams& p) {
     R(*p.target, static_cast<const ImageBitmap&>(*p.source), p);
 }
 
-void colorizeRgbMmx(const HslParams& params);
-void tintMonochromeRgbMmx(const MonochromeParams& params);
+void colorizeRgbKernel(const HslParams& params);
+void monotoneRgbKernel(const MonochromeParams& params);
 void copyStretchedRgb(const StretchParams& params);
 
 inline std::uint8_t* targetOf(const CrossFadeParams& p) {
@@ -302,9 +274,9 @@ void drawPaletteRgb(const BlitParams& params);
 // source's memory block; a damaged block draws nothing.
 void drawRunCodedCopyRgb(const BlitParams& params);
 void drawRunCodedBlendRgb(const BlitParams& params);
-void drawRunCodedBlendRgbMmx(const BlitParams& params);
+void drawRunCodedBlendRgbSse2(const BlitParams& params);
 void drawRunCodedBlendRgbOpacity(const BlitParams& params);
-void drawRunCodedBlendRgbOpacityMmx(const BlitParams& params);
+void drawRunCodedBlendRgbOpacitySse2(const BlitParams& params);
 // Whether the codes of rows firstRow .. firstRow + rows - 1 lie inside the
 // block as far as the first columns pixels of each row.
 bool runCodedRowsReadable(const Image& source, bool flagged, std::int32_t firstRow, std::int32_t rows,

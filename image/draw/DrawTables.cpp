@@ -1,7 +1,8 @@
 // Every combination the drawing engine serves, one row each. Columns: the
 // operation, the target format, the source format(s), the opacity class, then
-// the SSE routine, the MMX routine (each used only when its processor test
-// passes) and the portable routine. A combination without a row draws nothing.
+// the single-precision SIMD routine, the SIMD routine (each used only when its
+// processor test passes) and the portable routine. A combination without a row
+// draws nothing.
 
 #include <algorithm>
 
@@ -43,18 +44,18 @@ constexpr B kBlitRows[] = {
      rowKernel<DRAW, RA, RR, true>},
     {Op::Draw, ARGB, BS, NO, OPAQUE, nullptr, nullptr, rowKernel<DRAW, RA, RB, false>},
     {Op::Draw, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, rowKernel<DRAW, RA, RB, true>},
-    {Op::Draw, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 3>, copyRows<kernelCopyBytes, 3>},
-    {Op::Draw, RGB, RGB, NO, TRANSLUCENT, nullptr, sameSizeOpacity<kernelLerpRgbRgbOpacityMmx>,
+    {Op::Draw, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesSse2, 3>, copyRows<kernelCopyBytes, 3>},
+    {Op::Draw, RGB, RGB, NO, TRANSLUCENT, nullptr, sameSizeOpacity<kernelLerpRgbRgbOpacitySse2>,
      sameSizeOpacity<kernelLerpRgbRgbOpacity>},
-    {Op::Draw, RGB, ARGB, NO, OPAQUE, nullptr, sameSize<kernelBlendRgbArgbMmx>, sameSize<kernelBlendRgbArgb>},
-    {Op::Draw, RGB, ARGB, NO, TRANSLUCENT, nullptr, sameSizeOpacity<kernelBlendRgbArgbOpacityMmx>,
+    {Op::Draw, RGB, ARGB, NO, OPAQUE, nullptr, sameSize<kernelBlendRgbArgbSse2>, sameSize<kernelBlendRgbArgb>},
+    {Op::Draw, RGB, ARGB, NO, TRANSLUCENT, nullptr, sameSizeOpacity<kernelBlendRgbArgbOpacitySse2>,
      sameSizeOpacity<kernelBlendRgbArgbOpacity>},
     {Op::Draw, RGB, BI, NO, OPAQUE, nullptr, nullptr, drawPaletteRgb},
     {Op::Draw, RGB, BS, NO, OPAQUE, nullptr, nullptr, rowKernel<DRAW, RR, RB, false>},
     {Op::Draw, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, rowKernel<DRAW, RR, RB, true>},
     {Op::Draw, RGB, CRGB, NO, OPAQUE, nullptr, nullptr, drawRunCodedCopyRgb},
-    {Op::Draw, RGB, CARGB, NO, OPAQUE, nullptr, drawRunCodedBlendRgbMmx, drawRunCodedBlendRgb},
-    {Op::Draw, RGB, CARGB, NO, TRANSLUCENT, nullptr, drawRunCodedBlendRgbOpacityMmx, drawRunCodedBlendRgbOpacity},
+    {Op::Draw, RGB, CARGB, NO, OPAQUE, nullptr, drawRunCodedBlendRgbSse2, drawRunCodedBlendRgb},
+    {Op::Draw, RGB, CARGB, NO, TRANSLUCENT, nullptr, drawRunCodedBlendRgbOpacitySse2, drawRunCodedBlendRgbOpacity},
 
     // addImage, addImageOpacity
     {Op::Add, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, rowKernel<ADD, RA, RA, false>},
@@ -71,44 +72,45 @@ constexpr B kBlitRows[] = {
     {Op::Add, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, rowKernel<ADD, RR, RB, true>},
 
     // copyImage: no blending; a 24-bit source keeps a 32-bit target's alpha
-    {Op::Copy, ARGB, ARGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 4>, copyRows<kernelCopyBytes, 4>},
+    {Op::Copy, ARGB, ARGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesSse2, 4>, copyRows<kernelCopyBytes, 4>},
     {Op::Copy, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, sameSize<kernelCopyRgbIntoArgb>},
-    {Op::Copy, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 3>, copyRows<kernelCopyBytes, 3>},
+    {Op::Copy, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesSse2, 3>, copyRows<kernelCopyBytes, 3>},
     {Op::Copy, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
-    {Op::Copy, BS, BS, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 1>, copyRows<kernelCopyBytes, 1>},
+    {Op::Copy, BS, BS, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesSse2, 1>, copyRows<kernelCopyBytes, 1>},
 
     // copyImageKeepAlpha
     {Op::CopyKeepAlpha, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, sameSize<kernelCopyArgbKeepAlpha>},
     {Op::CopyKeepAlpha, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, sameSize<kernelCopyRgbIntoArgb>},
-    {Op::CopyKeepAlpha, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 3>, copyRows<kernelCopyBytes, 3>},
+    {Op::CopyKeepAlpha, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesSse2, 3>, copyRows<kernelCopyBytes, 3>},
     {Op::CopyKeepAlpha, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
 
     // copyImageAlpha, copyImageScaleAlpha: replace, the alpha scaled by the
     // opacity; 24-bit targets from 24- and 32-bit sources copy at any opacity
-    {Op::CopyScaleAlpha, ARGB, ARGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 4>,
+    {Op::CopyScaleAlpha, ARGB, ARGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesSse2, 4>,
      copyRows<kernelCopyBytes, 4>},
     {Op::CopyScaleAlpha, ARGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, rowKernel<ALPHA, RA, RA, true>},
     {Op::CopyScaleAlpha, ARGB, RGB, NO, OPAQUE, nullptr, nullptr, sameSize<kernelCopyArgbRgb>},
     {Op::CopyScaleAlpha, ARGB, RGB, NO, TRANSLUCENT, nullptr, nullptr, rowKernel<ALPHA, RA, RR, true>},
     {Op::CopyScaleAlpha, ARGB, BS, NO, OPAQUE, nullptr, nullptr, rowKernel<ALPHA, RA, RB, false>},
     {Op::CopyScaleAlpha, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, rowKernel<ALPHA, RA, RB, true>},
-    {Op::CopyScaleAlpha, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 3>, copyRows<kernelCopyBytes, 3>},
-    {Op::CopyScaleAlpha, RGB, RGB, NO, TRANSLUCENT, nullptr, copyRows<kernelCopyBytesMmx, 3>,
+    {Op::CopyScaleAlpha, RGB, RGB, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesSse2, 3>, copyRows<kernelCopyBytes, 3>},
+    {Op::CopyScaleAlpha, RGB, RGB, NO, TRANSLUCENT, nullptr, copyRows<kernelCopyBytesSse2, 3>,
      copyRows<kernelCopyBytes, 3>},
-    {Op::CopyScaleAlpha, RGB, RGB, NO, NOTHING, nullptr, copyRows<kernelCopyBytesMmx, 3>, copyRows<kernelCopyBytes, 3>},
+    {Op::CopyScaleAlpha, RGB, RGB, NO, NOTHING, nullptr, copyRows<kernelCopyBytesSse2, 3>,
+     copyRows<kernelCopyBytes, 3>},
     {Op::CopyScaleAlpha, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
     {Op::CopyScaleAlpha, RGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
     {Op::CopyScaleAlpha, RGB, ARGB, NO, NOTHING, nullptr, nullptr, sameSize<kernelCopyRgbArgb>},
     {Op::CopyScaleAlpha, RGB, BS, NO, OPAQUE, nullptr, nullptr, rowKernel<ALPHA, RR, RB, false>},
     {Op::CopyScaleAlpha, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, rowKernel<ALPHA, RR, RB, true>},
-    {Op::CopyScaleAlpha, BS, BS, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesMmx, 1>, copyRows<kernelCopyBytes, 1>},
-    {Op::CopyScaleAlpha, BS, BS, NO, TRANSLUCENT, nullptr, copyRows<kernelCopyBytesMmx, 1>,
+    {Op::CopyScaleAlpha, BS, BS, NO, OPAQUE, nullptr, copyRows<kernelCopyBytesSse2, 1>, copyRows<kernelCopyBytes, 1>},
+    {Op::CopyScaleAlpha, BS, BS, NO, TRANSLUCENT, nullptr, copyRows<kernelCopyBytesSse2, 1>,
      copyRows<kernelCopyBytes, 1>},
 
     // copyImagePatterned, drawImageTinted, drawThresholdRamp
     {Op::CopyPatterned, RGB, RGB, NO, OPAQUE, nullptr, nullptr, copyPatternedRgb},
-    {Op::DrawTinted, RGB, RGB, NO, OPAQUE, nullptr, sameSizeColor<kernelTintRgbRgbMmx>, tintedRows<RR>},
-    {Op::DrawTinted, RGB, ARGB, NO, OPAQUE, nullptr, sameSizeColor<kernelTintRgbArgbMmx>, tintedRows<RA>},
+    {Op::DrawTinted, RGB, RGB, NO, OPAQUE, nullptr, sameSizeColor<kernelTintRgbRgbSse2>, tintedRows<RR>},
+    {Op::DrawTinted, RGB, ARGB, NO, OPAQUE, nullptr, sameSizeColor<kernelTintRgbArgbSse2>, tintedRows<RA>},
     {Op::ThresholdRamp, BS, BS, NO, OPAQUE, nullptr, nullptr, drawThresholdRampBs},
 
     // copyImageMasked, copyImageMaskedRange (the table travels in the record)
@@ -120,19 +122,19 @@ using S = DrawRow<StretchParams>;
 
 constexpr S kStretchRows[] = {
     // drawImageStretched
-    {Op::Stretch, ARGB, ARGB, NO, OPAQUE, nullptr, stretch<kernelStretchArgbArgbMmx>, stretchPortable<DRAWN, SA, SA>},
-    {Op::Stretch, ARGB, ARGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchArgbArgbOpacityMmx>,
+    {Op::Stretch, ARGB, ARGB, NO, OPAQUE, nullptr, stretch<kernelStretchArgbArgbSse2>, stretchPortable<DRAWN, SA, SA>},
+    {Op::Stretch, ARGB, ARGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchArgbArgbOpacitySse2>,
      stretchPortable<DRAWN, SA, SA>},
     {Op::Stretch, ARGB, RGB, NO, OPAQUE, nullptr, stretch<kernelStretchArgbRgb>, stretchPortable<DRAWN, SA, SR>},
-    {Op::Stretch, ARGB, RGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchArgbRgbOpacityMmx>,
+    {Op::Stretch, ARGB, RGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchArgbRgbOpacitySse2>,
      stretchPortable<DRAWN, SA, SR>},
     {Op::Stretch, ARGB, BS, NO, OPAQUE, nullptr, nullptr, stretchPortable<DRAWN, SA, SB>},
     {Op::Stretch, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<DRAWN, SA, SB>},
     {Op::Stretch, RGB, RGB, NO, OPAQUE, nullptr, nullptr, stretch<kernelStretchRgbRgb>},
-    {Op::Stretch, RGB, RGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchRgbRgbOpacityMmx>,
+    {Op::Stretch, RGB, RGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchRgbRgbOpacitySse2>,
      stretchOpacity<kernelStretchRgbRgbOpacity>},
-    {Op::Stretch, RGB, ARGB, NO, OPAQUE, nullptr, stretch<kernelStretchRgbArgbMmx>, stretch<kernelStretchRgbArgb>},
-    {Op::Stretch, RGB, ARGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchRgbArgbOpacityMmx>,
+    {Op::Stretch, RGB, ARGB, NO, OPAQUE, nullptr, stretch<kernelStretchRgbArgbLerpSse2>, stretch<kernelStretchRgbArgb>},
+    {Op::Stretch, RGB, ARGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchRgbArgbOpacitySse2>,
      stretchOpacity<kernelStretchRgbArgbOpacity>},
     {Op::Stretch, RGB, BS, NO, OPAQUE, nullptr, nullptr, stretchPortable<DRAWN, SR, SB>},
     {Op::Stretch, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<DRAWN, SR, SB>},
@@ -146,7 +148,7 @@ constexpr S kStretchRows[] = {
     {Op::AddStretch, ARGB, BS, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SA, SB>},
     {Op::AddStretch, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<ADDED, SA, SB>},
     {Op::AddStretch, RGB, RGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SR, SR>},
-    {Op::AddStretch, RGB, RGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchAddRgbMmx>,
+    {Op::AddStretch, RGB, RGB, NO, TRANSLUCENT, nullptr, stretchOpacity<kernelStretchAddRgbSse2>,
      stretchOpacity<kernelStretchAddRgb>},
     {Op::AddStretch, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, stretchPortable<ADDED, SR, SA>},
     {Op::AddStretch, RGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, stretchPortable<ADDED, SR, SA>},
@@ -161,22 +163,22 @@ using T = DrawRow<TransformParams>;
 
 constexpr T kTransformRows[] = {
     // drawImageTransformed: the nearest sample composed as drawImage composes
-    {Op::Transform, ARGB, ARGB, NO, OPAQUE, nullptr, transform<kernelTransformArgbArgbMmx>,
+    {Op::Transform, ARGB, ARGB, NO, OPAQUE, nullptr, transform<kernelTransformArgbArgbSse2>,
      transformPortable<DRAWN, SA, SA>},
-    {Op::Transform, ARGB, ARGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformArgbArgbOpacityMmx>,
+    {Op::Transform, ARGB, ARGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformArgbArgbOpacitySse2>,
      transformPortable<DRAWN, SA, SA>},
     {Op::Transform, ARGB, RGB, NO, OPAQUE, nullptr, transform<kernelTransformArgbRgb>,
      transformPortable<DRAWN, SA, SR>},
-    {Op::Transform, ARGB, RGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformArgbRgbOpacityMmx>,
+    {Op::Transform, ARGB, RGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformArgbRgbOpacitySse2>,
      transformPortable<DRAWN, SA, SR>},
     {Op::Transform, ARGB, BS, NO, OPAQUE, nullptr, nullptr, transformPortable<DRAWN, SA, SB>},
     {Op::Transform, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, transformPortable<DRAWN, SA, SB>},
     {Op::Transform, RGB, RGB, NO, OPAQUE, nullptr, transform<kernelTransformRgbRgb>, transformPortable<DRAWN, SR, SR>},
-    {Op::Transform, RGB, RGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformRgbRgbOpacityMmx>,
+    {Op::Transform, RGB, RGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformRgbRgbOpacitySse2>,
      transformPortable<DRAWN, SR, SR>},
-    {Op::Transform, RGB, ARGB, NO, OPAQUE, nullptr, transform<kernelTransformRgbArgbMmx>,
+    {Op::Transform, RGB, ARGB, NO, OPAQUE, nullptr, transform<kernelTransformRgbArgbSse2>,
      transformPortable<DRAWN, SR, SA>},
-    {Op::Transform, RGB, ARGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformRgbArgbOpacityMmx>,
+    {Op::Transform, RGB, ARGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformRgbArgbOpacitySse2>,
      transformPortable<DRAWN, SR, SA>},
     {Op::Transform, RGB, BS, NO, OPAQUE, nullptr, nullptr, transformPortable<DRAWN, SR, SB>},
     {Op::Transform, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, transformPortable<DRAWN, SR, SB>},
@@ -200,22 +202,22 @@ using Sc = DrawRow<ScaledParams>;
 
 constexpr Sc kScaledRows[] = {
     // drawImageScaled: SIMD kernels over coordinate tables, else the portable resampler
-    {Op::Scaled, ARGB, ARGB, NO, OPAQUE, nullptr, scale<kernelScaleArgbArgbMmx>, scalePortable<SA, SA>},
-    {Op::Scaled, ARGB, ARGB, NO, TRANSLUCENT, nullptr, scaleOpacity<kernelScaleArgbArgbOpacityMmx>,
+    {Op::Scaled, ARGB, ARGB, NO, OPAQUE, nullptr, scale<kernelScaleArgbArgbSse2>, scalePortable<SA, SA>},
+    {Op::Scaled, ARGB, ARGB, NO, TRANSLUCENT, nullptr, scaleOpacity<kernelScaleArgbArgbOpacitySse2>,
      scalePortable<SA, SA>},
     {Op::Scaled, ARGB, RGB, NO, OPAQUE, nullptr, scale<kernelScaleArgbRgb>, scalePortable<SA, SR>},
-    {Op::Scaled, ARGB, RGB, NO, TRANSLUCENT, nullptr, scaleOpacity<kernelScaleArgbRgbOpacityMmx>,
+    {Op::Scaled, ARGB, RGB, NO, TRANSLUCENT, nullptr, scaleOpacity<kernelScaleArgbRgbOpacitySse2>,
      scalePortable<SA, SR>},
     {Op::Scaled, ARGB, BS, NO, OPAQUE, nullptr, nullptr, scalePortable<SA, SB>},
     {Op::Scaled, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, scalePortable<SA, SB>},
-    {Op::Scaled, RGB, RGB, NO, OPAQUE, nullptr, scale<kernelScaleRgbRgbMmx, kernelScaleRgbRgbBufferedMmx>,
+    {Op::Scaled, RGB, RGB, NO, OPAQUE, nullptr, scale<kernelScaleRgbRgbSse2, kernelScaleRgbRgbBufferedSse2>,
      scalePortable<SR, SR>},
     {Op::Scaled, RGB, RGB, NO, TRANSLUCENT, nullptr,
-     scaleOpacity<kernelScaleRgbRgbOpacityMmx, kernelScaleRgbRgbOpacityBufferedMmx>, scalePortable<SR, SR>},
-    {Op::Scaled, RGB, ARGB, NO, OPAQUE, nullptr, scale<kernelScaleRgbArgbMmx, kernelScaleRgbArgbBufferedMmx>,
+     scaleOpacity<kernelScaleRgbRgbOpacitySse2, kernelScaleRgbRgbOpacityBufferedSse2>, scalePortable<SR, SR>},
+    {Op::Scaled, RGB, ARGB, NO, OPAQUE, nullptr, scale<kernelScaleRgbArgbSse2, kernelScaleRgbArgbBufferedSse2>,
      scalePortable<SR, SA>},
     {Op::Scaled, RGB, ARGB, NO, TRANSLUCENT, nullptr,
-     scaleOpacity<kernelScaleRgbArgbOpacityMmx, kernelScaleRgbArgbOpacityBufferedMmx>, scalePortable<SR, SA>},
+     scaleOpacity<kernelScaleRgbArgbOpacitySse2, kernelScaleRgbArgbOpacityBufferedSse2>, scalePortable<SR, SA>},
     {Op::Scaled, RGB, BS, NO, OPAQUE, nullptr, nullptr, scalePortable<SR, SB>},
     {Op::Scaled, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, scalePortable<SR, SB>},
 };
@@ -235,14 +237,14 @@ using H = DrawRow<HslParams>;
 constexpr H kHslRows[] = {
     {Op::AdjustHsl, RGB, RGB, NO, OPAQUE, nullptr, nullptr, hsl<adjustHslRgb>},
     {Op::AdjustHsl, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, hsl<adjustHslArgb>},
-    {Op::Colorize, RGB, RGB, NO, OPAQUE, nullptr, colorizeRgbMmx, hsl<colorizeRgb>},
+    {Op::Colorize, RGB, RGB, NO, OPAQUE, nullptr, colorizeRgbKernel, hsl<colorizeRgb>},
     {Op::Colorize, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, hsl<colorizeArgb>},
 };
 
 using M = DrawRow<MonochromeParams>;
 
 constexpr M kMonochromeRows[] = {
-    {Op::TintMonochrome, RGB, RGB, NO, OPAQUE, nullptr, tintMonochromeRgbMmx, monochrome<tintMonochromeRgb>},
+    {Op::TintMonochrome, RGB, RGB, NO, OPAQUE, nullptr, monotoneRgbKernel, monochrome<tintMonochromeRgb>},
     {Op::TintMonochrome, ARGB, ARGB, NO, OPAQUE, nullptr, nullptr, monochrome<tintMonochromeArgb>},
 };
 
@@ -259,21 +261,21 @@ using C = DrawRow<CrossFadeParams>;
 
 constexpr C kCrossFadeRows[] = {
     // drawImagesCrossFade: a blend with SIMD, the dissolve without
-    {Op::CrossFade, RGB, RGB, RGB, TRANSLUCENT, nullptr, crossFadeByWeight<kernelCrossFadeRgbMmx>,
+    {Op::CrossFade, RGB, RGB, RGB, TRANSLUCENT, nullptr, crossFadeByWeight<kernelCrossFadeRgbSse2>,
      dissolve<kernelCrossFadeDitherRgb>},
-    {Op::CrossFade, ARGB, RGB, RGB, TRANSLUCENT, nullptr, crossFadeByWeight<kernelCrossFadeArgbRgbMmx>,
+    {Op::CrossFade, ARGB, RGB, RGB, TRANSLUCENT, nullptr, crossFadeByWeight<kernelCrossFadeArgbRgbSse2>,
      dissolve<kernelCrossFadeDitherArgbRgb>},
 
     // drawImagesCrossFadeMasked
-    {Op::CrossFadeMasked, RGB, RGB, RGB, OPAQUE, nullptr, crossFadeByMask<kernelCrossFadeMaskedRgbMmx>,
+    {Op::CrossFadeMasked, RGB, RGB, RGB, OPAQUE, nullptr, crossFadeByMask<kernelCrossFadeMaskedRgbSse2>,
      crossFadeByMask<kernelCrossFadeMaskedRgb>},
     {Op::CrossFadeMasked, ARGB, RGB, RGB, OPAQUE, nullptr, nullptr, crossFadeMaskedArgbRgb},
 
     // crossFadeImages
-    {Op::CopyCrossFade, ARGB, RGB, RGB, TRANSLUCENT, nullptr, crossFadeByWeight<kernelCrossFadeArgbRgbMmx>,
+    {Op::CopyCrossFade, ARGB, RGB, RGB, TRANSLUCENT, nullptr, crossFadeByWeight<kernelCrossFadeArgbRgbSse2>,
      dissolve<kernelCrossFadeDitherArgbRgb>},
-    {Op::CopyCrossFade, ARGB, ARGB, ARGB, TRANSLUCENT, crossFadeByRatio<kernelCrossFadeArgbSse>,
-     crossFadeByRatio<kernelCrossFadeArgbMmx>, crossFadeByRatio<crossFadeRowsArgbArgb>},
+    {Op::CopyCrossFade, ARGB, ARGB, ARGB, TRANSLUCENT, crossFadeByRatio<kernelCrossFadeArgbFloatSse2>,
+     crossFadeByRatio<kernelCrossFadeArgbSse2>, crossFadeByRatio<crossFadeRowsArgbArgb>},
     {Op::CopyCrossFade, ARGB, ARGB, RGB, TRANSLUCENT, nullptr, nullptr, crossFadeMixedArgb},
     {Op::CopyCrossFade, ARGB, RGB, ARGB, TRANSLUCENT, nullptr, nullptr, crossFadeMixedArgb},
 };
@@ -290,10 +292,10 @@ const DrawRow<Record>* findRow(std::span<const DrawRow<Record>> rows, DrawOp op,
 template <class Record>
 void run(const DrawRow<Record>* row, const Record& record) {
     if (row == nullptr) return;
-    if (row->sse != nullptr && useSseKernels()) {
-        row->sse(record);
-    } else if (row->mmx != nullptr && useMmxKernels()) {
-        row->mmx(record);
+    if (row->floatSimd != nullptr && useSseKernels()) {
+        row->floatSimd(record);
+    } else if (row->simd != nullptr && useMmxKernels()) {
+        row->simd(record);
     } else {
         row->portable(record);
     }
@@ -397,18 +399,6 @@ void dispatchMonochrome(DrawOp op, const MonochromeParams& p) {
 void dispatchWave(DrawOp op, const WaveParams& p) {
     if (p.target == nullptr || p.source == nullptr) return;
     run(findRow(waveTable(), op, p.target->getType(), p.source->getType(), kNoFormat, OpacityClass::Opaque), p);
-}
-
-bool isDrawServed(DrawOp op, std::int32_t target, std::int32_t source, std::int32_t second, OpacityClass opacity) {
-    return findRow(blitTable(), op, target, source, second, opacity) != nullptr ||
-           findRow(stretchTable(), op, target, source, second, opacity) != nullptr ||
-           findRow(crossFadeTable(), op, target, source, second, opacity) != nullptr ||
-           findRow(transformTable(), op, target, source, second, opacity) != nullptr ||
-           findRow(scaledTable(), op, target, source, second, opacity) != nullptr ||
-           findRow(boxBlurTable(), op, target, source, second, opacity) != nullptr ||
-           findRow(hslTable(), op, target, source, second, opacity) != nullptr ||
-           findRow(monochromeTable(), op, target, source, second, opacity) != nullptr ||
-           findRow(waveTable(), op, target, source, second, opacity) != nullptr;
 }
 
 }  // namespace lumo::image

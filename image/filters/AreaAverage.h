@@ -14,12 +14,12 @@ namespace lumo::image {
 // the same way. Requires dw < sw and dh < sh (each block then holds at least
 // one pixel); other sizes draw nothing. Only the rectangle left by the insets
 // is written.
-void reduceAreaAverageRgb(const StretchRowArgs& args);
+void reduceAreaAverageRgb(const StretchArgs& args);
 
 // copyImageStretched of a 24-bit pair: the area average when the target is
 // smaller in both directions, both source sides are at least 2 and the copy is
 // opaque; otherwise the nearest-sample stretch (copy when opaque,
 // d + (o * (s - d) >> 8) for 1..254, nothing for <= 0).
-void copyStretchedRgbRgb(const StretchRowArgs& args, std::int32_t opacity);
+void copyStretchedRgbRgb(const StretchArgs& args, std::int32_t opacity);
 
 }  // namespace lumo::image

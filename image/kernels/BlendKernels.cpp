@@ -40,18 +40,18 @@ void kernelBlendRgbArgbOpacity(std::uint8_t* target, std::int32_t targetPitch, c
 
 #if !defined(__SSE2__)
 
-void kernelBlendRgbArgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                           std::int32_t sourcePitch, std::int32_t width, std::int32_t height) {
+void kernelBlendRgbArgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                            std::int32_t sourcePitch, std::int32_t width, std::int32_t height) {
     kernelBlendRgbArgb(target, targetPitch, source, sourcePitch, width, height);
 }
-void kernelLerpRgbRgbOpacityMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                                std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
-                                std::int32_t opacity) {
+void kernelLerpRgbRgbOpacitySse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                                 std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
+                                 std::int32_t opacity) {
     kernelLerpRgbRgbOpacity(target, targetPitch, source, sourcePitch, width, height, opacity);
 }
-void kernelBlendRgbArgbOpacityMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                                  std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
-                                  std::int32_t opacity) {
+void kernelBlendRgbArgbOpacitySse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                                   std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
+                                   std::int32_t opacity) {
     kernelBlendRgbArgbOpacity(target, targetPitch, source, sourcePitch, width, height, opacity);
 }
 
@@ -97,24 +97,24 @@ void blendRowsRgbArgb(std::uint8_t* target, std::int32_t targetPitch, const std:
 
 }  // namespace
 
-void kernelBlendRgbArgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                           std::int32_t sourcePitch, std::int32_t width, std::int32_t height) {
+void kernelBlendRgbArgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                            std::int32_t sourcePitch, std::int32_t width, std::int32_t height) {
     blendRowsRgbArgb(
         target, targetPitch, source, sourcePitch, width, height, [](__m128i a) { return a; }, true);
 }
 
-void kernelBlendRgbArgbOpacityMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                                  std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
-                                  std::int32_t opacity) {
+void kernelBlendRgbArgbOpacitySse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                                   std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
+                                   std::int32_t opacity) {
     const __m128i o = _mm_set1_epi32(opacity & 0xFF);
     blendRowsRgbArgb(
         target, targetPitch, source, sourcePitch, width, height,
         [o](__m128i a) { return _mm_srli_epi32(_mm_mullo_epi16(a, o), 8); }, false);
 }
 
-void kernelLerpRgbRgbOpacityMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                                std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
-                                std::int32_t opacity) {
+void kernelLerpRgbRgbOpacitySse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                                 std::int32_t sourcePitch, std::int32_t width, std::int32_t height,
+                                 std::int32_t opacity) {
     const __m128i a = _mm_set1_epi16(static_cast<std::int16_t>(opacity & 0xFF));
     const std::int32_t bytes = width * 3;
     for (std::int32_t y = 0; y < height; ++y) {

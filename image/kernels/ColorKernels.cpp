@@ -103,12 +103,12 @@ void kernelMonotoneRgb(std::uint8_t* target, std::int32_t targetPitch, const std
 
 #if !defined(__SSE2__)
 
-void kernelTintRgbRgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                         std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::uint32_t color) {
+void kernelTintRgbRgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                          std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::uint32_t color) {
     kernelTintRgbRgb(target, targetPitch, source, sourcePitch, width, height, color);
 }
-void kernelTintRgbArgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                          std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::uint32_t color) {
+void kernelTintRgbArgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                           std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::uint32_t color) {
     kernelTintRgbArgb(target, targetPitch, source, sourcePitch, width, height, color);
 }
 
@@ -147,14 +147,14 @@ void tintRows(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t
 
 }  // namespace
 
-void kernelTintRgbRgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                         std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::uint32_t color) {
+void kernelTintRgbRgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                          std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::uint32_t color) {
     tintRows<3>(target, targetPitch, source, sourcePitch, width, height, color,
                 [](__m128i, __m128i, __m128i tinted) { return tinted; });
 }
 
-void kernelTintRgbArgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                          std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::uint32_t color) {
+void kernelTintRgbArgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                           std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::uint32_t color) {
     tintRows<4>(target, targetPitch, source, sourcePitch, width, height, color,
                 [](__m128i d, __m128i s, __m128i tinted) {
                     const __m128i sa = _mm_srli_epi32(s, 24);

@@ -27,8 +27,8 @@ void kernelCopyBytes(std::uint8_t* target, std::int32_t targetPitch, const std::
     }
 }
 
-void kernelCopyBytesMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                        std::int32_t sourcePitch, std::int32_t rowBytes, std::int32_t rows) {
+void kernelCopyBytesSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                         std::int32_t sourcePitch, std::int32_t rowBytes, std::int32_t rows) {
 #if !defined(__SSE2__)
     kernelCopyBytes(target, targetPitch, source, sourcePitch, rowBytes, rows);
 #else

@@ -12,8 +12,8 @@ namespace lumo::image {
 void kernelCopyBytes(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                      std::int32_t sourcePitch, std::int32_t rowBytes, std::int32_t rows);
 // Head bytes to 16-byte alignment of the target, 16 bytes a step, tail bytes.
-void kernelCopyBytesMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
-                        std::int32_t sourcePitch, std::int32_t rowBytes, std::int32_t rows);
+void kernelCopyBytesSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                         std::int32_t sourcePitch, std::int32_t rowBytes, std::int32_t rows);
 
 // 32 from 24: blue, green, red copied, alpha 255.
 void kernelCopyArgbRgb(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,

@@ -59,7 +59,6 @@ void crossFadeRows(std::uint8_t* target, std::int32_t targetPitch, const std::ui
 }  // namespace
 
 void setCrossFadeReciprocal(CrossFadeReciprocal reciprocal) { gReciprocal = reciprocal; }
-CrossFadeReciprocal crossFadeReciprocal() { return gReciprocal; }
 
 void kernelCrossFadeRgb(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
                         std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
@@ -128,9 +127,9 @@ void kernelCrossFadeArgb(std::uint8_t* target, std::int32_t targetPitch, const s
                   });
 }
 
-void kernelCrossFadeArgbSseScalar(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
-                                  std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
-                                  std::int32_t width, std::int32_t height, std::int32_t weight) {
+void kernelCrossFadeArgbFloat(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
+                              std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
+                              std::int32_t width, std::int32_t height, std::int32_t weight) {
     const std::uint32_t w = static_cast<std::uint32_t>(weight);
     crossFadeRows(target, targetPitch, first, firstPitch, second, secondPitch, width, height, 4, 4,
                   [w](std::uint8_t* d, const std::uint8_t* p, const std::uint8_t* q, std::int32_t, std::int32_t) {
@@ -146,32 +145,32 @@ void kernelCrossFadeArgbSseScalar(std::uint8_t* target, std::int32_t targetPitch
 
 #if !defined(__SSE2__)
 
-void kernelCrossFadeRgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
-                           std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
-                           std::int32_t width, std::int32_t height, std::int32_t weight) {
+void kernelCrossFadeRgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
+                            std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
+                            std::int32_t width, std::int32_t height, std::int32_t weight) {
     kernelCrossFadeRgb(target, targetPitch, first, firstPitch, second, secondPitch, width, height, weight);
 }
-void kernelCrossFadeArgbRgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
-                               std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
-                               std::int32_t width, std::int32_t height, std::int32_t weight) {
+void kernelCrossFadeArgbRgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
+                                std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
+                                std::int32_t width, std::int32_t height, std::int32_t weight) {
     kernelCrossFadeArgbRgb(target, targetPitch, first, firstPitch, second, secondPitch, width, height, weight);
 }
-void kernelCrossFadeMaskedRgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
-                                 std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
-                                 std::int32_t width, std::int32_t height, const std::uint8_t* coverage,
-                                 std::int32_t coveragePitch) {
+void kernelCrossFadeMaskedRgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
+                                  std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
+                                  std::int32_t width, std::int32_t height, const std::uint8_t* coverage,
+                                  std::int32_t coveragePitch) {
     kernelCrossFadeMaskedRgb(target, targetPitch, first, firstPitch, second, secondPitch, width, height, coverage,
                              coveragePitch);
 }
-void kernelCrossFadeArgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
-                            std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
-                            std::int32_t width, std::int32_t height, std::int32_t weight) {
+void kernelCrossFadeArgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
+                             std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
+                             std::int32_t width, std::int32_t height, std::int32_t weight) {
     kernelCrossFadeArgb(target, targetPitch, first, firstPitch, second, secondPitch, width, height, weight);
 }
-void kernelCrossFadeArgbSse(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
-                            std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
-                            std::int32_t width, std::int32_t height, std::int32_t weight) {
-    kernelCrossFadeArgbSseScalar(target, targetPitch, first, firstPitch, second, secondPitch, width, height, weight);
+void kernelCrossFadeArgbFloatSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
+                                  std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
+                                  std::int32_t width, std::int32_t height, std::int32_t weight) {
+    kernelCrossFadeArgbFloat(target, targetPitch, first, firstPitch, second, secondPitch, width, height, weight);
 }
 
 #else
@@ -234,9 +233,9 @@ void mixRows(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t*
 
 }  // namespace
 
-void kernelCrossFadeRgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
-                           std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
-                           std::int32_t width, std::int32_t height, std::int32_t weight) {
+void kernelCrossFadeRgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
+                            std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
+                            std::int32_t width, std::int32_t height, std::int32_t weight) {
     const __m128i a = _mm_set1_epi16(static_cast<std::int16_t>(weight & 0xFF));
     const std::int32_t bytes = width * 3;
     for (std::int32_t y = 0; y < height; ++y) {
@@ -250,9 +249,9 @@ void kernelCrossFadeRgbMmx(std::uint8_t* target, std::int32_t targetPitch, const
     }
 }
 
-void kernelCrossFadeArgbRgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
-                               std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
-                               std::int32_t width, std::int32_t height, std::int32_t weight) {
+void kernelCrossFadeArgbRgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
+                                std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
+                                std::int32_t width, std::int32_t height, std::int32_t weight) {
     const __m128i a = _mm_set1_epi32(weight & 0xFF);
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i zero = _mm_setzero_si128();
@@ -271,10 +270,10 @@ void kernelCrossFadeArgbRgbMmx(std::uint8_t* target, std::int32_t targetPitch, c
     }
 }
 
-void kernelCrossFadeMaskedRgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
-                                 std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
-                                 std::int32_t width, std::int32_t height, const std::uint8_t* coverage,
-                                 std::int32_t coveragePitch) {
+void kernelCrossFadeMaskedRgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
+                                  std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
+                                  std::int32_t width, std::int32_t height, const std::uint8_t* coverage,
+                                  std::int32_t coveragePitch) {
     const __m128i zero = _mm_setzero_si128();
     for (std::int32_t y = 0; y < height; ++y) {
         std::uint8_t* d = row(target, targetPitch, y);
@@ -299,9 +298,9 @@ void kernelCrossFadeMaskedRgbMmx(std::uint8_t* target, std::int32_t targetPitch,
     }
 }
 
-void kernelCrossFadeArgbMmx(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
-                            std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
-                            std::int32_t width, std::int32_t height, std::int32_t weight) {
+void kernelCrossFadeArgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
+                             std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
+                             std::int32_t width, std::int32_t height, std::int32_t weight) {
     mixRows(target, targetPitch, first, firstPitch, second, secondPitch, width, height, weight,
             [](__m128i sums, std::uint32_t g) {
                 const __m128i r = _mm_set1_epi32(static_cast<int>(0xFFFFFFFFu / g));
@@ -316,9 +315,9 @@ void kernelCrossFadeArgbMmx(std::uint8_t* target, std::int32_t targetPitch, cons
             });
 }
 
-void kernelCrossFadeArgbSse(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
-                            std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
-                            std::int32_t width, std::int32_t height, std::int32_t weight) {
+void kernelCrossFadeArgbFloatSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* first,
+                                  std::int32_t firstPitch, const std::uint8_t* second, std::int32_t secondPitch,
+                                  std::int32_t width, std::int32_t height, std::int32_t weight) {
     const bool exact = gReciprocal == CrossFadeReciprocal::Exact;
     mixRows(target, targetPitch, first, firstPitch, second, secondPitch, width, height, weight,
             [exact](__m128i sums, std::uint32_t g) {

@@ -36,8 +36,8 @@ void kernelFillRgbAlpha(std::uint8_t* target, std::int32_t pitch, std::int32_t w
     fillRowsTowardRgb(target, pitch, width, height, FillColor::fromArgb(color));
 }
 
-void kernelFillRgbAlphaMmx(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                           std::uint32_t color) {
+void kernelFillRgbAlphaSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                            std::uint32_t color) {
     fillRowsTowardRgbSse2(target, pitch, width, height, FillColor::fromArgb(color));
 }
 
@@ -71,8 +71,8 @@ void kernelInvertRgb(std::uint8_t* target, std::int32_t pitch, std::int32_t widt
     }
 }
 
-void kernelFillMaskedRgbScalar(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                               const std::uint8_t* mask, std::int32_t maskPitch, std::uint32_t color) {
+void kernelFillMaskedRgb(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                         const std::uint8_t* mask, std::int32_t maskPitch, std::uint32_t color) {
     const FillColor c = FillColor::fromArgb(color);
     for (std::int32_t y = 0; y < height; ++y) {
         std::uint8_t* d = row(target, pitch, y);
@@ -88,10 +88,10 @@ void kernelFillMaskedRgbScalar(std::uint8_t* target, std::int32_t pitch, std::in
     }
 }
 
-void kernelFillMaskedRgb(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                         const std::uint8_t* mask, std::int32_t maskPitch, std::uint32_t color) {
+void kernelFillMaskedRgbSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                             const std::uint8_t* mask, std::int32_t maskPitch, std::uint32_t color) {
 #if !defined(__SSE2__)
-    kernelFillMaskedRgbScalar(target, pitch, width, height, mask, maskPitch, color);
+    kernelFillMaskedRgb(target, pitch, width, height, mask, maskPitch, color);
 #else
     using namespace kernel::sse2;
     const __m128i c = _mm_set1_epi32(static_cast<int>(color & 0xFFFFFFu));

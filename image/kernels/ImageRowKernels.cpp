@@ -80,8 +80,10 @@ struct AddRgbArgbO {
 struct AddRgbRgb {
     static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t) { blendRgbRgb<20>(d, s); }
 };
-struct AddRgbRgbO {
-    static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { blendRgbRgbOpacity<20>(d, s, o); }
+// A 24-bit (or grey) source onto a 24-bit target is scaled by a shift, as in
+// the stretched and transformed adds, not by mode 20's division by 255.
+struct AddRgbRgbShiftO {
+    static void apply(std::uint8_t* d, const std::uint8_t* s, std::int32_t o) { kernel::addOpacity(d, s, o); }
 };
 
 // ---- copyImageAlpha / copyImageScaleAlpha ----
@@ -135,8 +137,8 @@ constexpr Table kAdd = {
      {k<A, R, add<AddArgbRgb>>, k<A, R, add<AddArgbRgbO>>},
      {k<A, B, add<AddArgbRgb>>, k<A, B, add<AddArgbRgbO>>}},
     {{k<R, A, add<AddRgbArgb>>, k<R, A, add<AddRgbArgbO>>},
-     {k<R, R, add<AddRgbRgb>>, k<R, R, add<AddRgbRgbO>>},
-     {k<R, B, add<AddRgbRgb>>, k<R, B, add<AddRgbRgbO>>}},
+     {k<R, R, add<AddRgbRgb>>, k<R, R, add<AddRgbRgbShiftO>>},
+     {k<R, B, add<AddRgbRgb>>, k<R, B, add<AddRgbRgbShiftO>>}},
     {{nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}},
 };
 

@@ -22,7 +22,9 @@ using ImageRowKernel = void (*)(std::uint8_t* target, std::int32_t targetPitch, 
 // Blend mode 0 in the class of the pairing. 24/24 and 24/32 are the SIMD
 // kernels' (null here).
 ImageRowKernel drawImageRowKernel(RowFormat target, RowFormat source, bool withOpacity);
-// Blend mode 20 (premultiplied add) in the class of the pairing.
+// Blend mode 20 (premultiplied add) in the class of the pairing, except that
+// a 24-bit target adds a 24-bit or 8-bit source with an opacity as
+// min(d + (s * o >> 8), 255), the rule of the stretched and transformed adds.
 ImageRowKernel addImageRowKernel(RowFormat target, RowFormat source, bool withOpacity);
 // Replaces the target pixel; with an opacity the 32-bit target's alpha becomes
 // a * o / 255 (32-bit source) or o.

@@ -4,6 +4,8 @@
 
 #include "image/kernels/KernelArithmetic.h"
 
+#include "platform/io/LittleEndian.h"
+
 #if defined(__SSE2__)
 #include "image/kernels/Sse2Support.h"
 #endif
@@ -14,12 +16,6 @@ using kernel::row;
 
 namespace {
 
-std::uint16_t readU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t readU32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
 enum class Segment { Transparent, Opaque, Alpha };
 
 // Walks one coded row as segments of one kind; the 24-bit format's runs are a
@@ -27,7 +23,7 @@ enum class Segment { Transparent, Opaque, Alpha };
 // only through the pointer handed to the segment's drawer.
 template <bool Flagged, class Draw>
 void drawCodedRow(std::uint8_t* d, const std::uint8_t* code, std::int32_t skip, std::int32_t width, Draw draw) {
-    std::uint32_t runs = readU16(code);
+    std::uint32_t runs = io::readU16Le(code);
     const std::uint8_t* p = code + 2;
     std::int32_t x = 0;
     // Returns false once the row is covered.
@@ -48,7 +44,7 @@ void drawCodedRow(std::uint8_t* d, const std::uint8_t* code, std::int32_t skip, 
     };
     for (; runs > 0; --runs) {
         if constexpr (Flagged) {
-            const std::uint16_t c = readU16(p);
+            const std::uint16_t c = io::readU16Le(p);
             const std::int32_t n = c & 0x3FFF;
             const Segment kind = (c & 0x8000) == 0   ? Segment::Transparent
                                  : (c & 0x4000) == 0 ? Segment::Opaque
@@ -57,7 +53,7 @@ void drawCodedRow(std::uint8_t* d, const std::uint8_t* code, std::int32_t skip, 
             if (!segment(kind, n, p + 2, bytes)) return;
             p += 2 + static_cast<std::ptrdiff_t>(n) * bytes;
         } else {
-            const std::int32_t t = readU16(p), n = readU16(p + 2);
+            const std::int32_t t = io::readU16Le(p), n = io::readU16Le(p + 2);
             if (!segment(Segment::Transparent, t, nullptr, 0)) return;
             if (!segment(Segment::Opaque, n, p + 4, 3)) return;
             p += 4 + static_cast<std::ptrdiff_t>(n) * 3;
@@ -69,7 +65,7 @@ template <bool Flagged, class Draw>
 void drawCoded(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block, std::int32_t skip,
                std::int32_t firstRow, std::int32_t width, std::int32_t height, Draw draw) {
     for (std::int32_t y = 0; y < height; ++y) {
-        const std::uint32_t offset = readU32(block + 4 * static_cast<std::ptrdiff_t>(firstRow + y));
+        const std::uint32_t offset = io::readU32Le(block + 4 * static_cast<std::ptrdiff_t>(firstRow + y));
         drawCodedRow<Flagged>(row(target, pitch, y), block + offset, skip, width, draw);
     }
 }
@@ -150,8 +146,8 @@ void kernelRleBlendRgb(std::uint8_t* target, std::int32_t pitch, const std::uint
     drawCoded<true>(target, pitch, block, skip, firstRow, width, height, ScalarDraw{256});
 }
 
-void kernelRleBlendRgbMmx(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block, std::int32_t skip,
-                          std::int32_t firstRow, std::int32_t width, std::int32_t height) {
+void kernelRleBlendRgbSse2(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block, std::int32_t skip,
+                           std::int32_t firstRow, std::int32_t width, std::int32_t height) {
     drawCoded<true>(target, pitch, block, skip, firstRow, width, height, SimdDraw{256});
 }
 
@@ -160,8 +156,9 @@ void kernelRleBlendRgbOpacity(std::uint8_t* target, std::int32_t pitch, const st
     drawCoded<true>(target, pitch, block, skip, firstRow, width, height, ScalarDraw{opacity & 0xFF});
 }
 
-void kernelRleBlendRgbOpacityMmx(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block, std::int32_t skip,
-                                 std::int32_t firstRow, std::int32_t width, std::int32_t height, std::int32_t opacity) {
+void kernelRleBlendRgbOpacitySse2(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block,
+                                  std::int32_t skip, std::int32_t firstRow, std::int32_t width, std::int32_t height,
+                                  std::int32_t opacity) {
     drawCoded<true>(target, pitch, block, skip, firstRow, width, height, SimdDraw{opacity & 0xFF});
 }
 

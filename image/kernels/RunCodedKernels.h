@@ -23,11 +23,12 @@ void kernelRleCopyRgb(std::uint8_t* target, std::int32_t pitch, const std::uint8
 // ImageCARGB.
 void kernelRleBlendRgb(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block, std::int32_t skip,
                        std::int32_t firstRow, std::int32_t width, std::int32_t height);
-void kernelRleBlendRgbMmx(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block, std::int32_t skip,
-                          std::int32_t firstRow, std::int32_t width, std::int32_t height);
+void kernelRleBlendRgbSse2(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block, std::int32_t skip,
+                           std::int32_t firstRow, std::int32_t width, std::int32_t height);
 void kernelRleBlendRgbOpacity(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block, std::int32_t skip,
                               std::int32_t firstRow, std::int32_t width, std::int32_t height, std::int32_t opacity);
-void kernelRleBlendRgbOpacityMmx(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block, std::int32_t skip,
-                                 std::int32_t firstRow, std::int32_t width, std::int32_t height, std::int32_t opacity);
+void kernelRleBlendRgbOpacitySse2(std::uint8_t* target, std::int32_t pitch, const std::uint8_t* block,
+                                  std::int32_t skip, std::int32_t firstRow, std::int32_t width, std::int32_t height,
+                                  std::int32_t opacity);
 
 }  // namespace lumo::image

@@ -12,6 +12,7 @@
 
 #include "image/blend/BlendArithmetic.h"
 #include "image/blend/PixelBlend.h"
+#include "image/kernels/KernelArithmetic.h"
 
 namespace lumo::image {
 
@@ -134,15 +135,16 @@ struct SampleWrite<SampleOp::Add, SampleFormat::Rgb, SampleFormat::Argb, O> {
 };
 
 // A 24-bit pair adds the source whole, and with an opacity scales it by a
-// shift (o * s >> 8), not by a division by 255.
+// shift (o * s >> 8), not by a division by 255: the rule of the same-size add
+// and of the SIMD stretch kernel as well; a grey source is added alike.
 template <bool O>
 struct SampleWrite<SampleOp::Add, SampleFormat::Rgb, SampleFormat::Rgb, O> {
     std::int32_t opacity;
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
-        for (int c = 0; c < 3; ++c) {
-            const std::int32_t v = O ? shiftRight8(s[c] * (opacity & 0xFF)) : s[c];
-            d[c] = static_cast<std::uint8_t>(saturate255(d[c] + v));
-        }
+        if constexpr (O)
+            kernel::addOpacity(d, s, opacity & 0xFF);
+        else
+            blendRgbRgb<20>(d, s);
     }
 };
 
@@ -151,10 +153,7 @@ struct SampleWrite<SampleOp::Add, SampleFormat::Rgb, SampleFormat::Bs, O> {
     std::int32_t opacity;
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
         const sample_detail::Colour<SampleFormat::Bs> c(s);
-        if constexpr (O)
-            blendRgbRgbOpacity<20>(d, c.get(), opacity);
-        else
-            blendRgbRgb<20>(d, c.get());
+        SampleWrite<SampleOp::Add, SampleFormat::Rgb, SampleFormat::Rgb, O>{opacity}(d, c.get());
     }
 };
 

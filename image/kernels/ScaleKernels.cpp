@@ -28,11 +28,6 @@ std::uint32_t readPixel(const std::uint8_t* p) {
     }
 }
 
-template <int Bytes>
-void writePixel(std::uint8_t* p, std::uint32_t v) {
-    std::memcpy(p, &v, Bytes);  // little-endian: blue, green, red first
-}
-
 // a + floor((b - a) * f / 65536) on each byte, saturated.
 std::uint32_t interpolate(std::uint32_t a, std::uint32_t b, std::int32_t f) {
     std::uint32_t out = 0;
@@ -180,49 +175,36 @@ void scaleScalar(const ScaleArgs& a, Op op) {
 
 #if defined(__SSE2__)
 // Four target pixels a step (fewer at the row end).
-template <int TargetBytes, int SourceBytes, bool Buffered, class Op>
-void scaleSimd(const ScaleArgs& a, Op op) {
+template <int TargetBytes, int SourceBytes, bool Buffered, class Rule>
+void scaleSimd(const ScaleArgs& a, const Rule& rule) {
     RowFilter<SourceBytes, true, Buffered> filter(a);
     for (std::int32_t y = 0; y < a.height; ++y) {
         filter.startRow(y);
-        std::uint8_t* d = row(a.target, a.targetPitch, y);
-        for (std::int32_t x = 0; x < a.width; x += 4) {
-            const std::int32_t n = a.width - x < 4 ? a.width - x : 4;
-            std::uint32_t sv[4] = {}, dv[4] = {};
-            for (std::int32_t k = 0; k < n; ++k) {
-                sv[k] = filter.pixel(x + k);
-                std::memcpy(&dv[k], d + static_cast<std::ptrdiff_t>(x + k) * TargetBytes, TargetBytes);
-            }
-            const __m128i r = op(lanes(dv), lanes(sv));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dv), r);
-            for (std::int32_t k = 0; k < n; ++k)
-                writePixel<TargetBytes>(d + static_cast<std::ptrdiff_t>(x + k) * TargetBytes, dv[k]);
-        }
+        std::int32_t x = 0;
+        writeGathered<TargetBytes>(
+            row(a.target, a.targetPitch, y), a.width, [&] { return filter.pixel(x++); }, rule);
     }
 }
 
-__m128i alphaOf(__m128i s) { return _mm_srli_epi32(s, 24); }
-__m128i scaled(__m128i alpha, __m128i o) { return _mm_srli_epi32(_mm_mullo_epi16(alpha, o), 8); }
+struct StoreSource {
+    __m128i operator()(__m128i, __m128i s) const { return s; }
+};
 
 template <bool Buffered>
 void rgbRgbSimd(const ScaleArgs& a) {
-    scaleSimd<3, 3, Buffered>(a, [](__m128i, __m128i s) { return s; });
+    scaleSimd<3, 3, Buffered>(a, StoreSource());
 }
 template <bool Buffered>
 void rgbRgbOpacitySimd(const ScaleArgs& a, std::int32_t opacity) {
-    const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    scaleSimd<3, 3, Buffered>(a, [o](__m128i d, __m128i s) { return lerpPixels(d, s, o, _mm_setzero_si128()); });
+    scaleSimd<3, 3, Buffered>(a, LerpByOpacity(opacity));
 }
 template <bool Buffered>
 void rgbArgbSimd(const ScaleArgs& a) {
-    scaleSimd<3, 4, Buffered>(a,
-                              [](__m128i d, __m128i s) { return lerpPixels(d, s, alphaOf(s), _mm_setzero_si128()); });
+    scaleSimd<3, 4, Buffered>(a, LerpByAlpha());
 }
 template <bool Buffered>
 void rgbArgbOpacitySimd(const ScaleArgs& a, std::int32_t opacity) {
-    const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    scaleSimd<3, 4, Buffered>(
-        a, [o](__m128i d, __m128i s) { return lerpPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128()); });
+    scaleSimd<3, 4, Buffered>(a, LerpByAlphaOpacity(opacity));
 }
 #endif
 
@@ -271,45 +253,39 @@ void kernelScaleArgbArgbOpacity(const ScaleArgs& a, std::int32_t opacity) {
 
 #if !defined(__SSE2__)
 
-void kernelScaleRgbRgbMmx(const ScaleArgs& a) { kernelScaleRgbRgb(a); }
-void kernelScaleRgbRgbBufferedMmx(const ScaleArgs& a) { kernelScaleRgbRgbBuffered(a); }
-void kernelScaleRgbRgbOpacityMmx(const ScaleArgs& a, std::int32_t o) { kernelScaleRgbRgbOpacity(a, o); }
-void kernelScaleRgbRgbOpacityBufferedMmx(const ScaleArgs& a, std::int32_t o) { kernelScaleRgbRgbOpacityBuffered(a, o); }
-void kernelScaleRgbArgbMmx(const ScaleArgs& a) { kernelScaleRgbArgb(a); }
-void kernelScaleRgbArgbBufferedMmx(const ScaleArgs& a) { kernelScaleRgbArgbBuffered(a); }
-void kernelScaleRgbArgbOpacityMmx(const ScaleArgs& a, std::int32_t o) { kernelScaleRgbArgbOpacity(a, o); }
-void kernelScaleRgbArgbOpacityBufferedMmx(const ScaleArgs& a, std::int32_t o) {
+void kernelScaleRgbRgbSse2(const ScaleArgs& a) { kernelScaleRgbRgb(a); }
+void kernelScaleRgbRgbBufferedSse2(const ScaleArgs& a) { kernelScaleRgbRgbBuffered(a); }
+void kernelScaleRgbRgbOpacitySse2(const ScaleArgs& a, std::int32_t o) { kernelScaleRgbRgbOpacity(a, o); }
+void kernelScaleRgbRgbOpacityBufferedSse2(const ScaleArgs& a, std::int32_t o) {
+    kernelScaleRgbRgbOpacityBuffered(a, o);
+}
+void kernelScaleRgbArgbSse2(const ScaleArgs& a) { kernelScaleRgbArgb(a); }
+void kernelScaleRgbArgbBufferedSse2(const ScaleArgs& a) { kernelScaleRgbArgbBuffered(a); }
+void kernelScaleRgbArgbOpacitySse2(const ScaleArgs& a, std::int32_t o) { kernelScaleRgbArgbOpacity(a, o); }
+void kernelScaleRgbArgbOpacityBufferedSse2(const ScaleArgs& a, std::int32_t o) {
     kernelScaleRgbArgbOpacityBuffered(a, o);
 }
-void kernelScaleArgbRgbOpacityMmx(const ScaleArgs& a, std::int32_t o) { kernelScaleArgbRgbOpacity(a, o); }
-void kernelScaleArgbArgbMmx(const ScaleArgs& a) { kernelScaleArgbArgb(a); }
-void kernelScaleArgbArgbOpacityMmx(const ScaleArgs& a, std::int32_t o) { kernelScaleArgbArgbOpacity(a, o); }
+void kernelScaleArgbRgbOpacitySse2(const ScaleArgs& a, std::int32_t o) { kernelScaleArgbRgbOpacity(a, o); }
+void kernelScaleArgbArgbSse2(const ScaleArgs& a) { kernelScaleArgbArgb(a); }
+void kernelScaleArgbArgbOpacitySse2(const ScaleArgs& a, std::int32_t o) { kernelScaleArgbArgbOpacity(a, o); }
 
 #else
 
-void kernelScaleRgbRgbMmx(const ScaleArgs& a) { rgbRgbSimd<false>(a); }
-void kernelScaleRgbRgbBufferedMmx(const ScaleArgs& a) { rgbRgbSimd<true>(a); }
-void kernelScaleRgbRgbOpacityMmx(const ScaleArgs& a, std::int32_t o) { rgbRgbOpacitySimd<false>(a, o); }
-void kernelScaleRgbRgbOpacityBufferedMmx(const ScaleArgs& a, std::int32_t o) { rgbRgbOpacitySimd<true>(a, o); }
-void kernelScaleRgbArgbMmx(const ScaleArgs& a) { rgbArgbSimd<false>(a); }
-void kernelScaleRgbArgbBufferedMmx(const ScaleArgs& a) { rgbArgbSimd<true>(a); }
-void kernelScaleRgbArgbOpacityMmx(const ScaleArgs& a, std::int32_t o) { rgbArgbOpacitySimd<false>(a, o); }
-void kernelScaleRgbArgbOpacityBufferedMmx(const ScaleArgs& a, std::int32_t o) { rgbArgbOpacitySimd<true>(a, o); }
+void kernelScaleRgbRgbSse2(const ScaleArgs& a) { rgbRgbSimd<false>(a); }
+void kernelScaleRgbRgbBufferedSse2(const ScaleArgs& a) { rgbRgbSimd<true>(a); }
+void kernelScaleRgbRgbOpacitySse2(const ScaleArgs& a, std::int32_t o) { rgbRgbOpacitySimd<false>(a, o); }
+void kernelScaleRgbRgbOpacityBufferedSse2(const ScaleArgs& a, std::int32_t o) { rgbRgbOpacitySimd<true>(a, o); }
+void kernelScaleRgbArgbSse2(const ScaleArgs& a) { rgbArgbSimd<false>(a); }
+void kernelScaleRgbArgbBufferedSse2(const ScaleArgs& a) { rgbArgbSimd<true>(a); }
+void kernelScaleRgbArgbOpacitySse2(const ScaleArgs& a, std::int32_t o) { rgbArgbOpacitySimd<false>(a, o); }
+void kernelScaleRgbArgbOpacityBufferedSse2(const ScaleArgs& a, std::int32_t o) { rgbArgbOpacitySimd<true>(a, o); }
 
-void kernelScaleArgbRgbOpacityMmx(const ScaleArgs& a, std::int32_t opacity) {
-    const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    scaleSimd<4, 3, false>(a, [o](__m128i d, __m128i s) { return overPixels(d, s, o, _mm_setzero_si128()); });
+void kernelScaleArgbRgbOpacitySse2(const ScaleArgs& a, std::int32_t opacity) {
+    scaleSimd<4, 3, false>(a, OverConstant(opacity));
 }
-void kernelScaleArgbArgbMmx(const ScaleArgs& a) {
-    scaleSimd<4, 4, false>(a, [](__m128i d, __m128i s) {
-        const __m128i sa = alphaOf(s);
-        return overPixels(d, s, sa, _mm_cmpeq_epi32(sa, _mm_set1_epi32(255)));
-    });
-}
-void kernelScaleArgbArgbOpacityMmx(const ScaleArgs& a, std::int32_t opacity) {
-    const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    scaleSimd<4, 4, false>(
-        a, [o](__m128i d, __m128i s) { return overPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128()); });
+void kernelScaleArgbArgbSse2(const ScaleArgs& a) { scaleSimd<4, 4, false>(a, Over()); }
+void kernelScaleArgbArgbOpacitySse2(const ScaleArgs& a, std::int32_t opacity) {
+    scaleSimd<4, 4, false>(a, OverOpacity(opacity));
 }
 
 #endif

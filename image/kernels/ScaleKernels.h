@@ -15,7 +15,7 @@
 // The Buffered forms (24-bit targets) keep the horizontally filtered current
 // and next source rows in the caller's two buffers (width entries each) and
 // filter a row only when the target row moves to a new one; their results
-// equal the direct forms. The Mmx forms are SIMD and equal the integer forms.
+// equal the direct forms. The Sse2 forms give the bytes of the integer forms.
 
 #include <cstdint>
 
@@ -34,29 +34,29 @@ struct ScaleArgs {
 };
 
 void kernelScaleRgbRgb(const ScaleArgs& a);
-void kernelScaleRgbRgbMmx(const ScaleArgs& a);
+void kernelScaleRgbRgbSse2(const ScaleArgs& a);
 void kernelScaleRgbRgbBuffered(const ScaleArgs& a);
-void kernelScaleRgbRgbBufferedMmx(const ScaleArgs& a);
+void kernelScaleRgbRgbBufferedSse2(const ScaleArgs& a);
 void kernelScaleRgbRgbOpacity(const ScaleArgs& a, std::int32_t opacity);
-void kernelScaleRgbRgbOpacityMmx(const ScaleArgs& a, std::int32_t opacity);
+void kernelScaleRgbRgbOpacitySse2(const ScaleArgs& a, std::int32_t opacity);
 void kernelScaleRgbRgbOpacityBuffered(const ScaleArgs& a, std::int32_t opacity);
-void kernelScaleRgbRgbOpacityBufferedMmx(const ScaleArgs& a, std::int32_t opacity);
+void kernelScaleRgbRgbOpacityBufferedSse2(const ScaleArgs& a, std::int32_t opacity);
 
 void kernelScaleRgbArgb(const ScaleArgs& a);
-void kernelScaleRgbArgbMmx(const ScaleArgs& a);
+void kernelScaleRgbArgbSse2(const ScaleArgs& a);
 void kernelScaleRgbArgbBuffered(const ScaleArgs& a);
-void kernelScaleRgbArgbBufferedMmx(const ScaleArgs& a);
+void kernelScaleRgbArgbBufferedSse2(const ScaleArgs& a);
 void kernelScaleRgbArgbOpacity(const ScaleArgs& a, std::int32_t opacity);
-void kernelScaleRgbArgbOpacityMmx(const ScaleArgs& a, std::int32_t opacity);
+void kernelScaleRgbArgbOpacitySse2(const ScaleArgs& a, std::int32_t opacity);
 void kernelScaleRgbArgbOpacityBuffered(const ScaleArgs& a, std::int32_t opacity);
-void kernelScaleRgbArgbOpacityBufferedMmx(const ScaleArgs& a, std::int32_t opacity);
+void kernelScaleRgbArgbOpacityBufferedSse2(const ScaleArgs& a, std::int32_t opacity);
 
 void kernelScaleArgbRgb(const ScaleArgs& a);
 void kernelScaleArgbRgbOpacity(const ScaleArgs& a, std::int32_t opacity);
-void kernelScaleArgbRgbOpacityMmx(const ScaleArgs& a, std::int32_t opacity);
+void kernelScaleArgbRgbOpacitySse2(const ScaleArgs& a, std::int32_t opacity);
 void kernelScaleArgbArgb(const ScaleArgs& a);
-void kernelScaleArgbArgbMmx(const ScaleArgs& a);
+void kernelScaleArgbArgbSse2(const ScaleArgs& a);
 void kernelScaleArgbArgbOpacity(const ScaleArgs& a, std::int32_t opacity);
-void kernelScaleArgbArgbOpacityMmx(const ScaleArgs& a, std::int32_t opacity);
+void kernelScaleArgbArgbOpacitySse2(const ScaleArgs& a, std::int32_t opacity);
 
 }  // namespace lumo::image

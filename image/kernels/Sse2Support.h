@@ -30,6 +30,19 @@ inline void store24(std::uint8_t* p, std::uint32_t v) {
     p[2] = static_cast<std::uint8_t>(v >> 16);
 }
 
+// A pixel of Bytes bytes (3 or 4) as the low bytes of a 32-bit value, and
+// back; neither touches a byte past the pixel.
+template <int Bytes>
+inline std::uint32_t loadPixel(const std::uint8_t* p) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, p, Bytes);
+    return v;
+}
+template <int Bytes>
+inline void storePixel(std::uint8_t* p, std::uint32_t v) {
+    std::memcpy(p, &v, Bytes);
+}
+
 // Four gathered 32-bit values as lanes. Built from registers rather than
 // loaded from the array the values were just stored to, which would stall on
 // store forwarding.
@@ -124,5 +137,76 @@ inline __m128i overPixels(__m128i d, __m128i s, __m128i a, __m128i copy) {
     const __m128i blended = _mm_or_si128(_mm_andnot_si128(alphaByte, _mm_packus_epi16(c0, c1)), alpha);
     return select(skip, d, select(store, stored, blended));
 }
+
+// ---- the resampling kernels (stretch, transform, scale) ----
+
+inline __m128i alphaOf(__m128i s) { return _mm_srli_epi32(s, 24); }
+// o * a >> 8 on 32-bit lanes holding bytes.
+inline __m128i scaleByOpacity(__m128i a, __m128i o) { return _mm_srli_epi32(_mm_mullo_epi16(a, o), 8); }
+
+// Writes count target pixels from d, four at a time (fewer at the end):
+// nextSource() gives the next source pixel as a 32-bit value, and rule
+// combines four target lanes with four source lanes.
+template <int TargetBytes, class NextSource, class Rule>
+void writeGathered(std::uint8_t* d, std::int64_t count, NextSource&& nextSource, const Rule& rule) {
+    for (std::int64_t i = 0; i < count; i += 4, d += 4 * TargetBytes) {
+        const std::int64_t n = count - i < 4 ? count - i : 4;
+        std::uint32_t sv[4] = {}, dv[4] = {};
+        for (std::int64_t k = 0; k < n; ++k) {
+            sv[k] = nextSource();
+            dv[k] = loadPixel<TargetBytes>(d + k * TargetBytes);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dv), rule(lanes(dv), lanes(sv)));
+        for (std::int64_t k = 0; k < n; ++k) storePixel<TargetBytes>(d + k * TargetBytes, dv[k]);
+    }
+}
+
+// Their write rules, each the SIMD form of one rule of KernelArithmetic.h.
+// 24 from 24: d + ((s - d) * o >> 8).
+struct LerpByOpacity {
+    __m128i o;
+    explicit LerpByOpacity(std::int32_t opacity) : o(_mm_set1_epi32(opacity & 0xFF)) {}
+    __m128i operator()(__m128i d, __m128i s) const { return lerpPixels(d, s, o, _mm_setzero_si128()); }
+};
+// 24 from 32 by the source alpha, also at 255.
+struct LerpByAlpha {
+    __m128i operator()(__m128i d, __m128i s) const { return lerpPixels(d, s, alphaOf(s), _mm_setzero_si128()); }
+};
+// 24 from 32 with the shortcuts: alpha 255 stores the source.
+struct BlendByAlpha {
+    __m128i operator()(__m128i d, __m128i s) const {
+        const __m128i a = alphaOf(s);
+        return lerpPixels(d, s, a, _mm_cmpeq_epi32(a, _mm_set1_epi32(255)));
+    }
+};
+// 24 from 32 by o * sa >> 8.
+struct LerpByAlphaOpacity {
+    __m128i o;
+    explicit LerpByAlphaOpacity(std::int32_t opacity) : o(_mm_set1_epi32(opacity & 0xFF)) {}
+    __m128i operator()(__m128i d, __m128i s) const {
+        return lerpPixels(d, s, scaleByOpacity(alphaOf(s), o), _mm_setzero_si128());
+    }
+};
+// 32 from 24 with the constant alpha o.
+struct OverConstant {
+    __m128i o;
+    explicit OverConstant(std::int32_t opacity) : o(_mm_set1_epi32(opacity & 0xFF)) {}
+    __m128i operator()(__m128i d, __m128i s) const { return overPixels(d, s, o, _mm_setzero_si128()); }
+};
+// 32 from 32; alpha 255 stores the source.
+struct Over {
+    __m128i operator()(__m128i d, __m128i s) const {
+        const __m128i a = alphaOf(s);
+        return overPixels(d, s, a, _mm_cmpeq_epi32(a, _mm_set1_epi32(255)));
+    }
+};
+// 32 from 32 with the source alpha replaced by o * sa >> 8.
+struct OverOpacity {
+    __m128i o;
+    explicit OverOpacity(std::int32_t opacity) : o(_mm_set1_epi32(opacity & 0xFF)) {}
+    __m128i operator()(__m128i d, __m128i s) const {
+        return overPixels(d, s, scaleByOpacity(alphaOf(s), o), _mm_setzero_si128());
+    }
+};
 
 }  // namespace lumo::image::kernel::sse2

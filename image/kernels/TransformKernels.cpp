@@ -1,7 +1,6 @@
 #include "image/kernels/TransformKernels.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "image/Saturate.h"
 #include "image/TransformBlitSetup.h"
@@ -91,34 +90,21 @@ void transformScalar(const TransformArgs& a, Op op) {
 #if defined(__SSE2__)
 using namespace kernel::sse2;
 
-template <int Bytes>
-std::uint32_t loadPixel(const std::uint8_t* p) {
-    std::uint32_t v = 0;
-    std::memcpy(&v, p, Bytes);
-    return v;
-}
-
 // Four target pixels a step (fewer at the span end), sources gathered.
-template <int TargetBytes, int SourceBytes, class Op>
-void transformSimd(const TransformArgs& a, Op op) {
+template <int TargetBytes, int SourceBytes, class Rule>
+void transformSimd(const TransformArgs& a, const Rule& rule) {
     transformRows<TargetBytes>(a, [&](std::uint8_t* d, std::int32_t count, std::int64_t u, std::int64_t v) {
-        for (std::int32_t i = 0; i < count; i += 4) {
-            const std::int32_t n = count - i < 4 ? count - i : 4;
-            std::uint32_t sv[4] = {}, dv[4] = {};
-            for (std::int32_t k = 0; k < n; ++k, u += a.dudx, v += a.dvdx) {
-                sv[k] = loadPixel<SourceBytes>(sample<SourceBytes>(a, u, v));
-                dv[k] = loadPixel<TargetBytes>(d + static_cast<std::ptrdiff_t>(i + k) * TargetBytes);
-            }
-            const __m128i r = op(lanes(dv), lanes(sv));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dv), r);
-            for (std::int32_t k = 0; k < n; ++k)
-                std::memcpy(d + static_cast<std::ptrdiff_t>(i + k) * TargetBytes, &dv[k], TargetBytes);
-        }
+        writeGathered<TargetBytes>(
+            d, count,
+            [&] {
+                const std::uint32_t pixel = loadPixel<SourceBytes>(sample<SourceBytes>(a, u, v));
+                u += a.dudx;
+                v += a.dvdx;
+                return pixel;
+            },
+            rule);
     });
 }
-
-__m128i alphaOf(__m128i s) { return _mm_srli_epi32(s, 24); }
-__m128i scaled(__m128i alpha, __m128i o) { return _mm_srli_epi32(_mm_mullo_epi16(alpha, o), 8); }
 #endif
 
 }  // namespace
@@ -153,44 +139,30 @@ void kernelTransformArgbArgbOpacity(const TransformArgs& a, std::int32_t opacity
 
 #if !defined(__SSE2__)
 
-void kernelTransformRgbRgbOpacityMmx(const TransformArgs& a, std::int32_t o) { kernelTransformRgbRgbOpacity(a, o); }
-void kernelTransformRgbArgbMmx(const TransformArgs& a) { kernelTransformRgbArgb(a); }
-void kernelTransformRgbArgbOpacityMmx(const TransformArgs& a, std::int32_t o) { kernelTransformRgbArgbOpacity(a, o); }
-void kernelTransformArgbRgbOpacityMmx(const TransformArgs& a, std::int32_t o) { kernelTransformArgbRgbOpacity(a, o); }
-void kernelTransformArgbArgbMmx(const TransformArgs& a) { kernelTransformArgbArgb(a); }
-void kernelTransformArgbArgbOpacityMmx(const TransformArgs& a, std::int32_t o) { kernelTransformArgbArgbOpacity(a, o); }
+void kernelTransformRgbRgbOpacitySse2(const TransformArgs& a, std::int32_t o) { kernelTransformRgbRgbOpacity(a, o); }
+void kernelTransformRgbArgbSse2(const TransformArgs& a) { kernelTransformRgbArgb(a); }
+void kernelTransformRgbArgbOpacitySse2(const TransformArgs& a, std::int32_t o) { kernelTransformRgbArgbOpacity(a, o); }
+void kernelTransformArgbRgbOpacitySse2(const TransformArgs& a, std::int32_t o) { kernelTransformArgbRgbOpacity(a, o); }
+void kernelTransformArgbArgbSse2(const TransformArgs& a) { kernelTransformArgbArgb(a); }
+void kernelTransformArgbArgbOpacitySse2(const TransformArgs& a, std::int32_t o) {
+    kernelTransformArgbArgbOpacity(a, o);
+}
 
 #else
 
-void kernelTransformRgbRgbOpacityMmx(const TransformArgs& a, std::int32_t opacity) {
-    const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    transformSimd<3, 3>(a, [o](__m128i d, __m128i s) { return lerpPixels(d, s, o, _mm_setzero_si128()); });
+void kernelTransformRgbRgbOpacitySse2(const TransformArgs& a, std::int32_t opacity) {
+    transformSimd<3, 3>(a, LerpByOpacity(opacity));
 }
-void kernelTransformRgbArgbMmx(const TransformArgs& a) {
-    transformSimd<3, 4>(a, [](__m128i d, __m128i s) {
-        const __m128i sa = alphaOf(s);
-        return lerpPixels(d, s, sa, _mm_cmpeq_epi32(sa, _mm_set1_epi32(255)));
-    });
+void kernelTransformRgbArgbSse2(const TransformArgs& a) { transformSimd<3, 4>(a, BlendByAlpha()); }
+void kernelTransformRgbArgbOpacitySse2(const TransformArgs& a, std::int32_t opacity) {
+    transformSimd<3, 4>(a, LerpByAlphaOpacity(opacity));
 }
-void kernelTransformRgbArgbOpacityMmx(const TransformArgs& a, std::int32_t opacity) {
-    const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    transformSimd<3, 4>(
-        a, [o](__m128i d, __m128i s) { return lerpPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128()); });
+void kernelTransformArgbRgbOpacitySse2(const TransformArgs& a, std::int32_t opacity) {
+    transformSimd<4, 3>(a, OverConstant(opacity));
 }
-void kernelTransformArgbRgbOpacityMmx(const TransformArgs& a, std::int32_t opacity) {
-    const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    transformSimd<4, 3>(a, [o](__m128i d, __m128i s) { return overPixels(d, s, o, _mm_setzero_si128()); });
-}
-void kernelTransformArgbArgbMmx(const TransformArgs& a) {
-    transformSimd<4, 4>(a, [](__m128i d, __m128i s) {
-        const __m128i sa = alphaOf(s);
-        return overPixels(d, s, sa, _mm_cmpeq_epi32(sa, _mm_set1_epi32(255)));
-    });
-}
-void kernelTransformArgbArgbOpacityMmx(const TransformArgs& a, std::int32_t opacity) {
-    const __m128i o = _mm_set1_epi32(opacity & 0xFF);
-    transformSimd<4, 4>(
-        a, [o](__m128i d, __m128i s) { return overPixels(d, s, scaled(alphaOf(s), o), _mm_setzero_si128()); });
+void kernelTransformArgbArgbSse2(const TransformArgs& a) { transformSimd<4, 4>(a, Over()); }
+void kernelTransformArgbArgbOpacitySse2(const TransformArgs& a, std::int32_t opacity) {
+    transformSimd<4, 4>(a, OverOpacity(opacity));
 }
 
 #endif

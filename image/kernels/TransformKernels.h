@@ -4,7 +4,7 @@
 // per pixel, in 1/8192 pixel. The leading pixels whose sample lies outside
 // [left, right) x [top, bottom) are skipped, the span that stays inside is
 // drawn from source pixel (u >> 13, v >> 13), and the pixels after it are left
-// untouched. Members (the Mmx forms are SIMD and equal the integer forms):
+// untouched. Members (the Sse2 forms give the bytes of the integer forms):
 //   24 from 24: copy; LERP by o.
 //   24 from 32: BLEND with shortcuts; BLEND-O.
 //   32 from 24: alpha 255; OVER with the constant alpha o.
@@ -31,17 +31,17 @@ struct TransformArgs {
 
 void kernelTransformRgbRgb(const TransformArgs& a);
 void kernelTransformRgbRgbOpacity(const TransformArgs& a, std::int32_t opacity);
-void kernelTransformRgbRgbOpacityMmx(const TransformArgs& a, std::int32_t opacity);
+void kernelTransformRgbRgbOpacitySse2(const TransformArgs& a, std::int32_t opacity);
 void kernelTransformRgbArgb(const TransformArgs& a);
-void kernelTransformRgbArgbMmx(const TransformArgs& a);
+void kernelTransformRgbArgbSse2(const TransformArgs& a);
 void kernelTransformRgbArgbOpacity(const TransformArgs& a, std::int32_t opacity);
-void kernelTransformRgbArgbOpacityMmx(const TransformArgs& a, std::int32_t opacity);
+void kernelTransformRgbArgbOpacitySse2(const TransformArgs& a, std::int32_t opacity);
 void kernelTransformArgbRgb(const TransformArgs& a);
 void kernelTransformArgbRgbOpacity(const TransformArgs& a, std::int32_t opacity);
-void kernelTransformArgbRgbOpacityMmx(const TransformArgs& a, std::int32_t opacity);
+void kernelTransformArgbRgbOpacitySse2(const TransformArgs& a, std::int32_t opacity);
 void kernelTransformArgbArgb(const TransformArgs& a);
-void kernelTransformArgbArgbMmx(const TransformArgs& a);
+void kernelTransformArgbArgbSse2(const TransformArgs& a);
 void kernelTransformArgbArgbOpacity(const TransformArgs& a, std::int32_t opacity);
-void kernelTransformArgbArgbOpacityMmx(const TransformArgs& a, std::int32_t opacity);
+void kernelTransformArgbArgbOpacitySse2(const TransformArgs& a, std::int32_t opacity);
 
 }  // namespace lumo::image

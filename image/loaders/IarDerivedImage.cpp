@@ -5,6 +5,7 @@
 
 #include "image/ImageBARGB.h"
 #include "image/ImageBRGB.h"
+#include "platform/io/LittleEndian.h"
 #include "platform/io/MemoryInputStream.h"
 #include "platform/io/StreamReadWrite.h"
 
@@ -20,7 +21,7 @@ std::unique_ptr<ImageBitmap> makeBlank(const IarRecordHeader& h) {
     } else {
         image = ImageBRGB::create(width, height, 1, false);
     }
-    image->setOffset(h.offsetX, h.offsetY);
+    if (image) image->setOffset(h.offsetX, h.offsetY);
     return image;
 }
 
@@ -31,15 +32,14 @@ public:
     DeltaCursor(const std::uint8_t* data, std::size_t size) : at_(data), end_(data + size) {}
     bool has(std::size_t n) const { return static_cast<std::size_t>(end_ - at_) >= n; }
     std::uint16_t u16() {
-        const std::uint16_t v = static_cast<std::uint16_t>(at_[0] | (at_[1] << 8));
+        const std::uint16_t v = io::readU16Le(at_);
         at_ += 2;
         return v;
     }
     std::int32_t i32() {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= std::uint32_t{at_[i]} << (8 * i);
+        const std::int32_t v = io::readI32Le(at_);
         at_ += 4;
-        return static_cast<std::int32_t>(v);
+        return v;
     }
     const std::uint8_t* take(std::size_t n) {
         const std::uint8_t* p = at_;
@@ -57,7 +57,9 @@ private:
 // any image reaches is not drawn at all.
 constexpr std::int64_t kFarAway = std::int64_t{1} << 30;
 
-bool placeable(std::int64_t x, std::int64_t y) { return x > -kFarAway && x < kFarAway && y > -kFarAway && y < kFarAway; }
+bool placeable(std::int64_t x, std::int64_t y) {
+    return x > -kFarAway && x < kFarAway && y > -kFarAway && y < kFarAway;
+}
 
 }  // namespace
 

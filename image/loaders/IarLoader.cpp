@@ -11,6 +11,7 @@
 #include "image/loaders/IarRecord.h"
 #include "platform/core/ResourceTable.h"
 #include "platform/io/IOException.h"
+#include "platform/io/LittleEndian.h"
 
 namespace lumo::image {
 namespace {
@@ -19,12 +20,6 @@ namespace {
 // information block.
 constexpr std::size_t kMinimumArchiveSize = 32;
 constexpr std::uint32_t kMaxCapacity = 1u << 30;
-
-std::uint16_t u16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-std::uint32_t u32At(const std::uint8_t* p) {
-    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
 
 struct ArchiveInfo {
     std::int32_t versionCode = 0;
@@ -37,17 +32,17 @@ bool readArchiveInfo(ByteSource& source, ArchiveInfo& info) {
     std::uint8_t header[12];
     source.read(header, sizeof header);
     if (source.failed() || std::memcmp(header, "iar ", 4) != 0) return false;
-    info.versionCode = iarVersionCode(u16At(header + 4), u16At(header + 6));
-    const std::uint32_t headerSize = u32At(header + 8);
+    info.versionCode = iarVersionCode(io::readU16Le(header + 4), io::readU16Le(header + 6));
+    const std::uint32_t headerSize = io::readU32Le(header + 8);
     if (info.versionCode == 0 || headerSize < 12) return false;
     source.skip(headerSize - 12);
 
     std::uint8_t block[20];
     source.read(block, sizeof block);
     if (source.failed()) return false;
-    const std::uint32_t blockSize = u32At(block);
-    const std::uint32_t capacity = u32At(block + 12);
-    info.count = u32At(block + 16);
+    const std::uint32_t blockSize = io::readU32Le(block);
+    const std::uint32_t capacity = io::readU32Le(block + 12);
+    info.count = io::readU32Le(block + 16);
     if (blockSize < 20 || capacity > kMaxCapacity || info.count > capacity) return false;
     source.skip(blockSize - 20);
     return !source.failed();
@@ -124,12 +119,15 @@ std::unique_ptr<Image> loadRecord(LoadContext& context, std::int32_t imageNumber
     source->skip(static_cast<std::int64_t>(entrySize * number));
     std::uint8_t entry[8] = {};
     source->read(entry, entrySize);
-    const std::uint64_t offset = entrySize == 4 ? u32At(entry) : u32At(entry) | (std::uint64_t{u32At(entry + 4)} << 32);
+    const std::uint64_t offset = entrySize == 4 ? io::readU32Le(entry) : io::readU64Le(entry);
     source->seekTo(offset);
     if (source->failed()) return nullptr;
 
     const IarRecordHeader header = readIarRecordHeader(*source, info.versionCode);
     if (source->failed() || !checkIarRecordHeader(header, info.versionCode)) return nullptr;
+    // The file format allows sides the image model refuses; nothing is read
+    // or allocated for them.
+    if (!acceptImageSize(header.width, header.height)) return nullptr;
     const std::uint64_t cost = pixelCost(header);
     if (cost > context.pixelBytesLeft) return nullptr;
     context.pixelBytesLeft -= cost;

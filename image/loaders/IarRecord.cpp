@@ -8,17 +8,10 @@
 #include "image/ImageBS.h"
 #include "image/ImageRunCoded.h"
 #include "image/loaders/PackedData.h"
+#include "platform/io/LittleEndian.h"
 
 namespace lumo::image {
 namespace {
-
-std::uint16_t u16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-std::uint32_t u32At(const std::uint8_t* p) {
-    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
-
-std::int32_t i32At(const std::uint8_t* p) { return static_cast<std::int32_t>(u32At(p)); }
 
 // Reads stored bytes of a block, never more than the source still holds.
 bool readStored(ByteSource& source, std::uint32_t stored, std::vector<std::uint8_t>& out) {
@@ -57,7 +50,7 @@ std::unique_ptr<Image> makeRunCoded(const IarRecordHeader& h, ImageMemoryPtr dat
     const auto width = static_cast<std::int32_t>(h.width);
     const auto height = static_cast<std::int32_t>(h.height);
     // Only the announced size counts: the block of a stored record may be larger.
-    if (!runCodesFit({data.get(), std::min<std::size_t>(data.size(), h.dataUnpacked)}, width, height, kind)) {
+    if (!runCodesFit({data.get(), std::min<std::size_t>(data.size(), h.dataUnpacked)}, height, kind)) {
         return nullptr;
     }
     std::uint8_t* origin = data.get();
@@ -86,21 +79,21 @@ IarRecordHeader readIarRecordHeader(ByteSource& source, std::int32_t versionCode
     std::uint8_t raw[72] = {};
     source.read(raw, iarRecordHeaderSize(versionCode));
     IarRecordHeader h;
-    h.type = u16At(raw);
+    h.type = io::readU16Le(raw);
     h.paletteCompression = raw[2];
     h.dataCompression = raw[3];
-    h.paletteUnpacked = u32At(raw + 4);
-    h.dataUnpacked = u32At(raw + 8);
-    h.paletteStored = u32At(raw + 12);
-    h.dataStored = u32At(raw + 16);
-    h.paletteCount = u32At(raw + 20);
-    h.offsetX = i32At(raw + 24);
-    h.offsetY = i32At(raw + 28);
-    h.width = u32At(raw + 32);
-    h.height = u32At(raw + 36);
-    h.pitch = i32At(raw + 40);
-    for (int i = 0; i < 4; ++i) h.extra[i] = i32At(raw + 48 + 4 * i);
-    for (int i = 0; i < 4; ++i) h.extra[4 + i] = static_cast<std::int16_t>(u16At(raw + 64 + 2 * i));
+    h.paletteUnpacked = io::readU32Le(raw + 4);
+    h.dataUnpacked = io::readU32Le(raw + 8);
+    h.paletteStored = io::readU32Le(raw + 12);
+    h.dataStored = io::readU32Le(raw + 16);
+    h.paletteCount = io::readU32Le(raw + 20);
+    h.offsetX = io::readI32Le(raw + 24);
+    h.offsetY = io::readI32Le(raw + 28);
+    h.width = io::readU32Le(raw + 32);
+    h.height = io::readU32Le(raw + 36);
+    h.pitch = io::readI32Le(raw + 40);
+    for (int i = 0; i < 4; ++i) h.extra[i] = io::readI32Le(raw + 48 + 4 * i);
+    for (int i = 0; i < 4; ++i) h.extra[4 + i] = static_cast<std::int16_t>(io::readU16Le(raw + 64 + 2 * i));
     return h;
 }
 

@@ -30,9 +30,10 @@ ImageMemoryPtr expandToImageMemory(std::span<const std::uint8_t> stored, bool lz
 
 enum class RunCodeKind { kRgb, kArgb };
 
-// True when the run-coded block holds a row table of height offsets, every
-// row's code lies inside the block, and no row covers more than width pixels,
-// so that the drawing kernels never leave the block or the image.
-bool runCodesFit(std::span<const std::uint8_t> block, std::int32_t width, std::int32_t height, RunCodeKind kind);
+// True when the run-coded block holds a row table of height offsets and every
+// run of every row lies inside the block. A row's runs may cover more pixels
+// than the image is wide: drawing cuts them at the right edge, as stored
+// images rely on.
+bool runCodesFit(std::span<const std::uint8_t> block, std::int32_t height, RunCodeKind kind);
 
 }  // namespace lumo::image

@@ -1,7 +1,6 @@
 #include "image/loaders/SgfLoader.h"
 
 #include <cstring>
-#include <limits>
 #include <new>
 #include <vector>
 
@@ -14,18 +13,13 @@
 #include "image/loaders/PackedData.h"
 #include "platform/core/ResourceTable.h"
 #include "platform/io/IOException.h"
+#include "platform/io/LittleEndian.h"
 
 namespace lumo::image {
 namespace {
 
 constexpr std::size_t kRecordHeaderSize = 48;
 constexpr std::uint32_t kLzFlag = 2;
-
-std::uint16_t u16At(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-std::uint32_t u32At(const std::uint8_t* p) {
-    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
 
 struct SgfRecordHeader {
     std::uint32_t flags;
@@ -43,18 +37,18 @@ struct SgfRecordHeader {
 };
 
 SgfRecordHeader parseHeader(const std::uint8_t* p) {
-    return SgfRecordHeader{u32At(p),
-                           u32At(p + 4),
-                           u32At(p + 8),
-                           u32At(p + 12),
-                           u32At(p + 16),
-                           static_cast<std::int32_t>(u32At(p + 20)),
-                           static_cast<std::int32_t>(u32At(p + 24)),
-                           u32At(p + 28),
-                           u32At(p + 32),
-                           u16At(p + 36),
-                           u16At(p + 38),
-                           u16At(p + 40)};
+    return SgfRecordHeader{io::readU32Le(p),
+                           io::readU32Le(p + 4),
+                           io::readU32Le(p + 8),
+                           io::readU32Le(p + 12),
+                           io::readU32Le(p + 16),
+                           static_cast<std::int32_t>(io::readU32Le(p + 20)),
+                           static_cast<std::int32_t>(io::readU32Le(p + 24)),
+                           io::readU32Le(p + 28),
+                           io::readU32Le(p + 32),
+                           io::readU16Le(p + 36),
+                           io::readU16Le(p + 38),
+                           io::readU16Le(p + 40)};
 }
 
 template <typename T>
@@ -83,7 +77,7 @@ template <typename T>
 std::unique_ptr<Image> makeRunCoded(const SgfRecordHeader& h, ImageMemoryPtr data, RunCodeKind kind) {
     const auto width = static_cast<std::int32_t>(h.width);
     const auto height = static_cast<std::int32_t>(h.height);
-    if (!runCodesFit({data.get(), data.size()}, width, height, kind)) return nullptr;
+    if (!runCodesFit({data.get(), data.size()}, height, kind)) return nullptr;
     std::uint8_t* origin = data.get();
     return std::make_unique<T>(std::move(data), origin, width, height, h.offsetX, h.offsetY);
 }
@@ -92,9 +86,7 @@ std::unique_ptr<Image> decodeRecord(std::span<const std::uint8_t> record) {
     if (record.size() < kRecordHeaderSize) return nullptr;
     const SgfRecordHeader h = parseHeader(record.data());
     if (h.dataUnpacked == 0) return nullptr;
-    // The image's geometry is held in signed 32-bit values.
-    constexpr auto kMaxSide = static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max());
-    if (h.width > kMaxSide || h.height > kMaxSide) return nullptr;
+    if (!acceptImageSize(h.width, h.height)) return nullptr;
     const std::uint64_t dataStart = kRecordHeaderSize + std::uint64_t{h.skipped};
     if (dataStart > record.size()) return nullptr;
     // The stored bytes must lie inside the record; a plain record must hold
@@ -138,16 +130,17 @@ std::unique_ptr<Image> loadSgf(const std::u16string& path, std::uint32_t imageNu
         std::uint8_t head[8];
         source.read(head, sizeof head);
         if (source.failed() || std::memcmp(head, "SGF0", 4) != 0) return nullptr;
-        const std::uint32_t count = u32At(head + 4);
+        const std::uint32_t count = io::readU32Le(head + 4);
         if (imageNumber >= count) return nullptr;
         source.seekTo(8 + 4 * std::uint64_t{imageNumber});
         std::uint8_t entry[4];
         source.read(entry, sizeof entry);
-        source.seekTo(std::uint64_t{u32At(entry)} + 8 + 4 * std::uint64_t{count});
+        source.seekTo(std::uint64_t{io::readU32Le(entry)} + 8 + 4 * std::uint64_t{count});
         std::uint8_t header[kRecordHeaderSize];
         source.read(header, sizeof header);
         if (source.failed()) return nullptr;
         const SgfRecordHeader h = parseHeader(header);
+        if (!acceptImageSize(h.width, h.height)) return nullptr;
         const std::uint64_t rest = std::uint64_t{h.skipped} + h.dataStored;
         if (rest > source.remaining()) return nullptr;
         std::vector<std::uint8_t> record(kRecordHeaderSize + rest);
@@ -161,12 +154,12 @@ std::unique_ptr<Image> loadSgf(const std::u16string& path, std::uint32_t imageNu
 std::unique_ptr<Image> loadSgfFromMemory(std::span<const std::uint8_t> bytes, std::uint32_t imageNumber) {
     return guarded([&]() -> std::unique_ptr<Image> {
         if (bytes.size() < 8 || std::memcmp(bytes.data(), "SGF0", 4) != 0) return nullptr;
-        const std::uint32_t count = u32At(bytes.data() + 4);
+        const std::uint32_t count = io::readU32Le(bytes.data() + 4);
         if (imageNumber >= count) return nullptr;
         const std::uint64_t entry = 8 + 4 * std::uint64_t{imageNumber};
         const std::uint64_t table = 8 + 4 * std::uint64_t{count};
         if (entry + 4 > bytes.size()) return nullptr;
-        const std::uint64_t start = table + u32At(bytes.data() + entry);
+        const std::uint64_t start = table + io::readU32Le(bytes.data() + entry);
         if (start > bytes.size()) return nullptr;
         return decodeRecord(bytes.subspan(static_cast<std::size_t>(start)));
     });

@@ -19,6 +19,7 @@ std::int32_t clampRadius(std::int32_t r) { return std::clamp(r, 0, kMaxBlurRadiu
 std::unique_ptr<ImageBS> blurCoverage(const ImageBS& view, std::int32_t rx, std::int32_t ry, std::int32_t divisor) {
     const std::int32_t tw = view.getWidth() + 2 * rx, th = view.getHeight() + 2 * ry;
     std::unique_ptr<ImageBS> out = ImageBS::create(tw, th);
+    if (!out) return nullptr;
     out->boxBlur(&view, 0, 0, tw, th, 0, 0, view.getWidth(), view.getHeight(), -rx, -ry, rx, ry, divisor);
     return out;
 }
@@ -153,6 +154,7 @@ std::shared_ptr<const ImageBS> Font::renderImage() {
     if (w < 0 || h < 0 || glyph.levels.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h))
         return nullptr;
     std::unique_ptr<ImageBS> view = ImageBS::create(w, h);
+    if (!view) return nullptr;
     for (std::int32_t y = 0; y < h; ++y) {
         std::uint8_t* row = view->getPixelAddress(0, y);
         const std::uint8_t* levels = glyph.levels.data() + static_cast<std::size_t>(y) * w;
@@ -163,6 +165,7 @@ std::shared_ptr<const ImageBS> Font::renderImage() {
         return view;
     }
     std::unique_ptr<ImageBS> blurred = blurCoverage(*view, desc_.blurX, desc_.blurY, desc_.blurDivisor);
+    if (!blurred) return nullptr;
     blurred->setOffset(-glyph.left + desc_.blurX, -glyph.top + desc_.blurY);
     return blurred;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/core/MainLoopWake.h"
 #include "platform/core/Message.h"
@@ -29,13 +30,16 @@ MessageQueue* MessageQueue::getInstance() {
 void MessageQueue::post(Message* message) {
     {
         std::lock_guard<std::mutex> lock(lock_);
-        if (!alive_) {
-            delete message;
-            return;
+        if (alive_) {
+            entries_.push_back(message);
+            message = nullptr;
         }
-        entries_.push_back(message);
     }
-    wakeMainLoop();
+    if (message == nullptr) {
+        wakeMainLoop();
+    } else {
+        delete message;  // outside the lock: its destructor may destroy a listener
+    }
 }
 
 void postMessage(Message* message) {
@@ -63,23 +67,31 @@ bool MessageQueue::dispatchOne() {
     return true;
 }
 
+// Both removals unlink under the lock and destroy afterwards: a message's
+// destructor may destroy a listener, whose own removal takes the lock again.
 void MessageQueue::removeMessagesFor(const MessageListener* listener) {
-    std::lock_guard<std::mutex> lock(lock_);
-    for (Message*& entry : entries_) {
-        if (entry && entry->getTarget() == listener) {
-            delete entry;
-            entry = nullptr;
+    std::vector<Message*> removed;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        for (Message*& entry : entries_) {
+            if (entry && entry->getTarget() == listener) {
+                removed.push_back(entry);
+                entry = nullptr;
+            }
         }
     }
+    for (Message* message : removed) delete message;
 }
 
 void MessageQueue::destroy() {
-    std::lock_guard<std::mutex> lock(lock_);
-    for (Message* entry : entries_) delete entry;
-    entries_.clear();
-    entries_.shrink_to_fit();
-    alive_ = false;
-    g_destroyed = true;
+    std::deque<Message*> removed;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        removed.swap(entries_);
+        alive_ = false;
+        g_destroyed = true;
+    }
+    for (Message* message : removed) delete message;
 }
 
 std::size_t MessageQueue::size() {

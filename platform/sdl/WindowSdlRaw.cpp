@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/core/ResourceTable.h"
+#include "platform/i18n/MessageId.h"
+#include "platform/i18n/TextDomain.h"
 #include "platform/sdl/AppSdl.h"
 #include "platform/sdl/DisplayModeSdl.h"
 #include "platform/sdl/SdlVideo.h"
@@ -19,16 +21,18 @@ constexpr std::uint32_t kStateBits = WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE;
 constexpr std::int32_t kDefaultWidth = 640;
 constexpr std::int32_t kDefaultHeight = 480;
 
-constexpr const char* kCaption = "Error: changeToFullscreen failed.";
-constexpr const char* kNoModeText =
+using i18n::messageId;
+
+constexpr const char* kCaption = messageId("Error: changeToFullscreen failed.");
+constexpr const char* kNoModeText = messageId(
     "Cannot find a suitable display mode.\nCannot use fullscreen-mode in this computer or current settings.\n"
-    "Please use window-mode or change related settings.";
-constexpr const char* kCannotTestText =
+    "Please use window-mode or change related settings.");
+constexpr const char* kCannotTestText = messageId(
     "Cannot change display settings immediately.\nCannot use fullscreen-mode in this computer or current "
-    "settings.\nPlease use window-mode or change related settings.";
-constexpr const char* kFailedText =
+    "settings.\nPlease use window-mode or change related settings.");
+constexpr const char* kFailedText = messageId(
     "Failed to change display settings.\nCannot use fullscreen-mode in this computer or current settings.\n"
-    "Please use window-mode or change related settings.";
+    "Please use window-mode or change related settings.");
 
 std::atomic<int> g_classCounter{0};
 WindowSdlRaw::MessageBoxFunction g_messageBox = nullptr;
@@ -362,13 +366,16 @@ void WindowSdlRaw::setRequestedMode(std::int32_t width, std::int32_t height, std
     requestedRefreshRate_ = refreshRate;
 }
 
-void WindowSdlRaw::showMessage(const char* text) {
-    // TODO(catalogue): translate through the message catalogue once it exists.
+void WindowSdlRaw::showMessage(const char* id) {
+    // Copied at once: a missing translation lives in a rotating buffer.
+    const std::u16string caption = i18n::translate(kCaption);
+    const std::u16string body = i18n::translate(id);
     if (g_messageBox) {
-        g_messageBox(text::utf8ToUtf16(text), text::utf8ToUtf16(kCaption));
+        g_messageBox(body, caption);
         return;
     }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kCaption, text, window_);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, text::utf16ToUtf8(caption).c_str(), text::utf16ToUtf8(body).c_str(),
+                             window_);
 }
 
 bool WindowSdlRaw::changeDisplayModeForFullscreen(std::int32_t width, std::int32_t height, int& display,
@@ -440,7 +447,8 @@ bool WindowSdlRaw::changeToFullscreen(std::int32_t width, std::int32_t height) {
     if (keepDesktop) {
         ok = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     } else {
-        ok = SDL_SetWindowDisplayMode(window_, &mode) == 0 && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
+        ok = SDL_SetWindowDisplayMode(window_, &mode) == 0 &&
+             SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
         if (!ok) {
             SDL_HideWindow(window_);
             showMessage(kFailedText);

@@ -124,7 +124,8 @@ private:
     LRESULT defaultHandling(std::uint32_t message, WPARAM wParam, LPARAM lParam);
     void applyStyles();
     void rememberNormalRect();
-    void showMessage(const char* text);
+    // A full-screen failure box: the message id and the caption, translated.
+    void showMessage(const char* id);
 
     // Event translation (WindowSdlRawEvents.cpp).
     void translateKey(const SDL_KeyboardEvent& key);

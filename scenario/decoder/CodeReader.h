@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/i18n/MessageId.h"
 #include "platform/io/InputStream.h"
 #include "platform/io/OutputStream.h"
 #include "scenario/file/CodeBuffer.h"
@@ -40,7 +41,8 @@ inline constexpr std::uint8_t kOperandListEnd = 0xFF;
 inline constexpr std::size_t kMaxReturnPositions = 64;
 
 inline constexpr const char* kCodeReaderTag = "CoRd";
-inline constexpr const char* kCodeCutOffMessage = "The scenario code ends inside a command at position %d.";
+inline constexpr const char* kCodeCutOffMessage =
+    lumo::i18n::messageId("The scenario code ends inside a command at position %d.");
 
 class CodeReader : public SecReaderEventListener {
 public:

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/i18n/MessageId.h"
 #include "platform/io/FileInputStream.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/StreamReadWrite.h"
@@ -132,9 +133,9 @@ bool SecReader::open(const std::u16string& path) {
         }
         checkVariableSizes();
     } catch (const lumo::io::IOFormatException&) {
-        refusal = "the file is damaged or not a scenario file";
+        refusal = lumo::i18n::messageId("the file is damaged or not a scenario file");
     } catch (const lumo::io::IOException&) {
-        refusal = "the file cannot be read";
+        refusal = lumo::i18n::messageId("the file cannot be read");
     } catch (const std::exception& e) {
         // The type table's own refusals (VMException) mean a damaged file too.
         refusal = e.what();

@@ -12,7 +12,10 @@ void logSecNoFullPath() {
 }
 
 void logSecRefused(const std::u16string& path, const char* reason) {
-    lumo::log::write(lumo::log::kLevelWarning, u"The scenario file %s cannot be used: %s", path, reason);
+    // The reason is copied first: a missing id's text lives in a rotating buffer.
+    const std::u16string why = lumo::i18n::translate(reason);
+    lumo::log::write(lumo::log::kLevelWarning, lumo::i18n::translate("The scenario file %s cannot be used: %s"), path,
+                     why);
 }
 
 }  // namespace tov

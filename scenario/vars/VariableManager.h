@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/i18n/MessageId.h"
 #include "platform/io/InputStream.h"
 #include "platform/io/OutputStream.h"
 #include "scenario/exec/ContextHolder.h"
@@ -37,16 +38,18 @@ namespace tov {
 
 class SecReader;
 
-inline constexpr const char* kInvalidTypeIndexMessage = "Invalid type index.";
+inline constexpr const char* kInvalidTypeIndexMessage = lumo::i18n::messageId("Invalid type index.");
 inline constexpr const char* kResourceIdTypeName = "___ResourceId";
-inline constexpr const char* kResourceIdNotInt32Message = "Fatal: ResourceId type is not a int32 primitive.";
-inline constexpr const char* kFrameStackEmptyMessage =
+inline constexpr const char* kResourceIdNotInt32Message =
+    lumo::i18n::messageId("Fatal: ResourceId type is not a int32 primitive.");
+inline constexpr const char* kFrameStackEmptyMessage = lumo::i18n::messageId(
     "Auto variable stack is empty. Failed to leave frame.\nPlease check the scenario files.\n"
-    "The scenario file may have lost saved game data compatibility.";
-inline constexpr const char* kFrameStackInconsistentMessage =
+    "The scenario file may have lost saved game data compatibility.");
+inline constexpr const char* kFrameStackInconsistentMessage = lumo::i18n::messageId(
     "Auto variable stack has lost consistency. Failed to leave frame.\nPlease check the scenario files.\n"
-    "The scenario file may have lost saved game data compatibility.";
-inline constexpr const char* kVariablesUnusableFormat = "Failed to prepare the scenario variables.\nBecause: %s";
+    "The scenario file may have lost saved game data compatibility.");
+inline constexpr const char* kVariablesUnusableFormat =
+    lumo::i18n::messageId("Failed to prepare the scenario variables.\nBecause: %s");
 
 struct AutoFrame {
     std::uint64_t id = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/i18n/MessageId.h"
 #include "scenario/vm/Type.h"
 
 namespace ystvm {
@@ -39,6 +40,6 @@ struct MemberLayout {
 };
 
 // Message of every type whose byte size does not fit 32 bits.
-inline constexpr const char* kTypeTooLargeMessage = "Type size too large.";
+inline constexpr const char* kTypeTooLargeMessage = lumo::i18n::messageId("Type size too large.");
 
 }  // namespace ystvm

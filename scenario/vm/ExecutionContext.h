@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/i18n/MessageId.h"
 #include "scenario/vm/InstructionReader.h"
 #include "scenario/vm/Object.h"
 #include "scenario/vm/Slot.h"
@@ -22,13 +23,13 @@ namespace ystvm {
 
 class ExecutionContext;
 
-inline constexpr const char* kStackEmpty = "Stack empty.";
-inline constexpr const char* kShortStack = "Short stack size.";
-inline constexpr const char* kTypeMismatch = "Type mismatch.";
-inline constexpr const char* kOutOfStackRange = "Out of stack index range.";
-inline constexpr const char* kInvalidPresetIndex = "Invalid preset object index.";
-inline constexpr const char* kNullObjectReference = "Null object reference.";
-inline constexpr const char* kFrameUnderflow = "Local Frame Underflow.";
+inline constexpr const char* kStackEmpty = lumo::i18n::messageId("Stack empty.");
+inline constexpr const char* kShortStack = lumo::i18n::messageId("Short stack size.");
+inline constexpr const char* kTypeMismatch = lumo::i18n::messageId("Type mismatch.");
+inline constexpr const char* kOutOfStackRange = lumo::i18n::messageId("Out of stack index range.");
+inline constexpr const char* kInvalidPresetIndex = lumo::i18n::messageId("Invalid preset object index.");
+inline constexpr const char* kNullObjectReference = lumo::i18n::messageId("Null object reference.");
+inline constexpr const char* kFrameUnderflow = lumo::i18n::messageId("Local Frame Underflow.");
 
 // The presets: game variables, system variables, current auto-variable frame,
 // native function table.
@@ -41,7 +42,7 @@ inline constexpr std::uint32_t kPresetNativeTable = 3;
 // Scenario code (or a damaged scenario) may recurse without end; the stack
 // stops growing here instead of taking the machine's memory.
 inline constexpr std::uint32_t kMaxStackSlots = 1u << 20;
-inline constexpr const char* kStackOverflow = "Stack overflow.";
+inline constexpr const char* kStackOverflow = lumo::i18n::messageId("Stack overflow.");
 
 // The receiver of CALL_NATIVE: a bound entry of the native function table is
 // two int64 words, and only the receiver knows what they mean. It must refuse

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/i18n/MessageId.h"
 #include "scenario/vm/ExecutionContext.h"
 #include "scenario/vm/InstructionReader.h"
 #include "scenario/vm/ValueRef.h"
@@ -26,7 +27,7 @@ namespace ystvm {
 class PresetSource;
 
 inline constexpr const char* kEvaluationFailedFormat =
-    "Failed to evaluate expression in this scenario program.\nBecause: %s";
+    lumo::i18n::messageId("Failed to evaluate expression in this scenario program.\nBecause: %s");
 
 class Executor {
 public:

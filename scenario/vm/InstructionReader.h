@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/i18n/MessageId.h"
 #include "scenario/vm/VMException.h"
 
 namespace ystvm {
@@ -15,7 +16,7 @@ namespace ystvm {
 // Operands are little-endian and copied straight out of the buffer.
 static_assert(std::endian::native == std::endian::little);
 
-inline constexpr const char* kInstructionOverrun = "Instruction buffer overrun.";
+inline constexpr const char* kInstructionOverrun = lumo::i18n::messageId("Instruction buffer overrun.");
 
 class InstructionReader {
 public:

@@ -161,12 +161,13 @@ def argb_blend(mode, d, s, sa):
 
 
 def argb_over(d, s, a):
-    """Mode 0 onto a 32-bit target with effective source alpha a."""
+    """Mode 0 onto a 32-bit target with effective source alpha a; alpha 0
+    leaves the target as it is, a transparent one included."""
+    if a == 0:
+        return list(d)
     da = d[3]
     if da == 0 or a == 255:
         return s[:3] + [a]
-    if a == 0:
-        return list(d)
     if da == 255:
         return lerp_shift(d, s, a) + [255]
     g = (255 - a) * da // 255

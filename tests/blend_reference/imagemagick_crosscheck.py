@@ -16,6 +16,10 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from ppm import read_ppm, write_ppm  # noqa: E402
+
 # Our mode number -> ImageMagick's -compose operator.
 COMPOSE = {
     2: "Multiply",
@@ -35,26 +39,9 @@ COMPOSE = {
 KNOWN_DIFFERENCES = {(7, 0, 255)}
 
 
-def write_ppm(path, pixel):
-    with open(path, "wb") as f:
-        f.write(b"P6\n256 256\n255\n")
-        f.write(bytes(pixel(x, y) for y in range(256) for x in range(256) for _ in range(3)))
-
-
-def read_ppm(path):
-    data = open(path, "rb").read()
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        end = pos
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    assert fields[0] == b"P6" and fields[3] == b"255", fields
-    return data[pos + 1:]
+def write_grey(path, value):
+    """A 256 x 256 grey picture whose pixel (x, y) is value(x, y)."""
+    write_ppm(path, 256, 256, (value(x, y) for y in range(256) for x in range(256) for _ in range(3)))
 
 
 def main(convert, dump):
@@ -63,12 +50,12 @@ def main(convert, dump):
     with tempfile.TemporaryDirectory() as tmp:
         dst = os.path.join(tmp, "dst.ppm")
         src = os.path.join(tmp, "src.ppm")
-        write_ppm(dst, lambda x, y: y)
-        write_ppm(src, lambda x, y: x)
+        write_grey(dst, lambda x, y: y)
+        write_grey(src, lambda x, y: x)
         for mode, op in COMPOSE.items():
             out = os.path.join(tmp, f"out{mode}.ppm")
             subprocess.run([convert, dst, src, "-compose", op, "-composite", "-depth", "8", out], check=True)
-            theirs = read_ppm(out)
+            _, _, theirs = read_ppm(out)
             ours = tables[(mode - 1) * 65536:mode * 65536]
             worst = 0
             bad = []

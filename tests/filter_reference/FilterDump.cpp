@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     if (mode == "half" && argc == 4 && readPpm(argv[2], in)) {
         out = Picture{in.width / 2, in.height / 2, {}};
         out.bgr.resize(static_cast<std::size_t>(out.width) * out.height * 3);
-        const StretchRowArgs args{
+        const StretchArgs args{
             out.bgr.data(), out.width * 3, 0, 0, out.width, out.height, in.bgr.data(), in.width * 3, 0, 0,
             in.width,       in.height,     0, 0, 0,         0};
         copyStretchedRgbRgb(args, 255);

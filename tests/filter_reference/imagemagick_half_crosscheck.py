@@ -12,7 +12,10 @@ import subprocess
 import sys
 import tempfile
 
-from ppm import compare, read_ppm, test_picture, write_ppm
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from pictures import compare, test_picture  # noqa: E402
+from ppm import read_ppm, write_ppm  # noqa: E402
 
 
 def main(convert, dump):

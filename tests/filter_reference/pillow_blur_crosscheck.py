@@ -15,7 +15,10 @@ import tempfile
 
 from PIL import Image, ImageFilter
 
-from ppm import compare, read_ppm, test_picture, write_ppm
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from pictures import compare, test_picture  # noqa: E402
+from ppm import read_ppm, write_ppm  # noqa: E402
 
 RADII = (1, 2, 4, 7, 8, 32)
 

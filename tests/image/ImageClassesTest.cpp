@@ -98,25 +98,22 @@ TEST(ImageClassesTest, BottomUpOriginIsTheLastRowOfTheBlock) {
 TEST(ImageClassesTest, SizesThatCannotBeHeldAreRefused) {
     struct Case {
         const char* name;
-        std::function<void()> make;
+        std::function<std::unique_ptr<Image>()> make;
     };
     const std::vector<Case> cases = {
-        {"negative width", [] { ImageBS::create(-1, 4); }},
-        {"negative height", [] { ImageBARGB::create(4, -1, true); }},
-        {"24-bit pitch past int32", [] { ImageBRGB::create(INT_MAX / 3 + 1, 1, 1, false); }},
-        {"24-bit pitch past int32 by padding", [] { ImageBRGB::create(715827882, 1, 4, false); }},
-        {"32-bit pitch past int32", [] { ImageBARGB::create(0x20000000, 1, false); }},
-        {"8-bit pitch past int32 by padding", [] { ImageBS::create(INT_MAX, 1); }},
-        {"alignment not a power of two", [] { ImageBRGB::create(5, 1, 3, false); }},
-        {"alignment 0", [] { ImageBRGB::create(5, 1, 0, false); }},
+        {"negative width", [] { return ImageBS::create(-1, 4); }},
+        {"negative height", [] { return ImageBARGB::create(4, -1, true); }},
+        {"24-bit pitch past int32", [] { return ImageBRGB::create(INT_MAX / 3 + 1, 1, 1, false); }},
+        {"32-bit pitch past int32", [] { return ImageBARGB::create(0x20000000, 1, false); }},
+        {"8-bit pitch past int32 by padding", [] { return ImageBS::create(INT_MAX, 1); }},
+        {"most negative width", [] { return ImageBI::create(INT_MIN, 1); }},
+        {"alignment not a power of two", [] { return ImageBRGB::create(5, 1, 3, false); }},
+        {"alignment 0", [] { return ImageBRGB::create(5, 1, 0, false); }},
     };
-    for (const Case& c : cases) {
-        EXPECT_THROW(c.make(), ImageSizeError) << c.name;
-    }
-    // A refusal is a memory error to the loaders that catch those.
-    EXPECT_THROW(ImageBI::create(INT_MIN, 1), std::bad_alloc);
-    // The largest 24-bit row that still fits computes its pitch exactly.
-    EXPECT_EQ(ImageBitmap::computeLayout(715827882, 0, 3, 1).pitch, 2147483646);
+    for (const Case& c : cases) EXPECT_EQ(c.make(), nullptr) << c.name;
+    // The widest row allowed computes its pitch exactly, padding included.
+    EXPECT_EQ(ImageBitmap::computeLayout(kMaxImageSide - 1, 0, 3, 4)->pitch, 49152);
+    EXPECT_FALSE(ImageBitmap::computeLayout(kMaxImageSide + 1, 0, 3, 1).has_value());
 }
 
 TEST(ImageClassesTest, VirtualOperationsOfEveryClass) {
@@ -130,20 +127,37 @@ TEST(ImageClassesTest, VirtualOperationsOfEveryClass) {
     };
     const auto block = [] { return ImageMemoryPtr::allocate(64); };
     const std::vector<Case> cases = {
-        {"Image", [&] { auto m = block(); auto* o = m.get(); return std::make_unique<Image>(std::move(m), o, 4, 4, 0, 0); },
+        {"Image",
+         [&] {
+             auto m = block();
+             auto* o = m.get();
+             return std::make_unique<Image>(std::move(m), o, 4, 4, 0, 0);
+         },
          -1, 0, false, 0, false},
         {"ImageBitmap",
-         [&] { auto m = block(); auto* o = m.get(); return std::make_unique<ImageBitmap>(std::move(m), o, 4, 4, 0, 0, 16, 4); },
+         [&] {
+             auto m = block();
+             auto* o = m.get();
+             return std::make_unique<ImageBitmap>(std::move(m), o, 4, 4, 0, 0, 16, 4);
+         },
          -1, 0, true, 4, false},
         {"ImageBRGB", [] { return ImageBRGB::create(4, 4, 4, false); }, 0, 1, true, 3, true},
         {"ImageBARGB", [] { return ImageBARGB::create(4, 4, true); }, 1, 3, true, 4, true},
         {"ImageBI", [] { return ImageBI::create(4, 4); }, 2, 0, true, 1, false},
         {"ImageBS", [] { return ImageBS::create(4, 4); }, 3, 0, true, 1, true},
         {"ImageCRGB",
-         [&] { auto m = block(); auto* o = m.get(); return std::make_unique<ImageCRGB>(std::move(m), o, 4, 4, 0, 0); },
+         [&] {
+             auto m = block();
+             auto* o = m.get();
+             return std::make_unique<ImageCRGB>(std::move(m), o, 4, 4, 0, 0);
+         },
          4, 0, false, 0, false},
         {"ImageCARGB",
-         [&] { auto m = block(); auto* o = m.get(); return std::make_unique<ImageCARGB>(std::move(m), o, 4, 4, 0, 0); },
+         [&] {
+             auto m = block();
+             auto* o = m.get();
+             return std::make_unique<ImageCARGB>(std::move(m), o, 4, 4, 0, 0);
+         },
          5, 0, false, 0, false},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/core/ActionListener.h"
@@ -157,6 +158,60 @@ TEST(MessageQueueTest, HandlerExceptionDestroysTheMessageAndKeepsTheRest) {
     EXPECT_EQ(MessageQueue::getInstance()->size(), 1u);
     drain();
     EXPECT_EQ(a.received, (std::vector<int>{1, 2}));
+}
+
+// A message whose destruction destroys a listener, as a message that owns
+// the object it reports on may.
+struct OwningMessage : Message {
+    MessageListener* target;
+    std::unique_ptr<RecordingListener> owned;
+    OwningMessage(MessageListener* t, std::unique_ptr<RecordingListener> o) : target(t), owned(std::move(o)) {}
+    void dispatch() override {}
+    MessageListener* getTarget() const override { return target; }
+};
+
+// Queues, for a listener that will be destroyed, a message owning a second
+// listener that has messages of its own queued.
+std::unique_ptr<RecordingListener> queueNestedOwners(RecordingListener& bystander) {
+    auto owner = std::make_unique<RecordingListener>();
+    auto owned = std::make_unique<RecordingListener>();
+    ActionListenerVector toOwned;
+    toOwned.push_back(owned.get());
+    toOwned.push_back(&bystander);
+    toOwned.fireActionPerformed(event(1));
+    postMessage(new OwningMessage(owner.get(), std::move(owned)));
+    toOwned.fireActionPerformed(event(2));
+    return owner;
+}
+
+TEST(MessageQueueTest, RemovedMessageMayDestroyAListenerWithQueuedMessages) {
+    drain();
+    // Run where a lock taken twice cannot hang the suite: the child is killed
+    // by the alarm instead.
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            RecordingListener bystander;
+            auto owner = queueNestedOwners(bystander);
+            owner.reset();
+            drain();
+            std::_Exit(bystander.received == std::vector<int>{1, 2} ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(MessageQueueTest, DestroyingTheQueueMayDestroyListenersWithQueuedMessages) {
+    drain();
+    EXPECT_EXIT(
+        {
+            alarm(10);
+            RecordingListener bystander;
+            auto owner = queueNestedOwners(bystander);
+            MessageQueue::getInstance()->destroy();
+            const bool gone = MessageQueue::getInstance() == nullptr;
+            std::_Exit(gone && bystander.received.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

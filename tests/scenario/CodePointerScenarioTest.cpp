@@ -33,7 +33,7 @@ TEST_F(CodePointerScenarioTest, OptionsCodeAndZonesComeFromTheScenario) {
                                                                                {"CompletelyMatchingLenFore", OptionNode::integer(0)},
                                                                            })}}))
                                  .code(codeBytes())
-                                 .zones({{"main", 0, {AnchorBlockSpec{false, 0, 9, {0, 50}}}}, {"tail", 100, {}}}, true)
+                                 .zones({{"main", 0, {AnchorBlockDesc{false, 0, 9, {0, 50}}}}, {"tail", 100, {}}}, true)
                                  .build()));
     const tov::CodePointerOptions options = tov::CodePointerOptions::read(reader);
     EXPECT_EQ(options.contextLenBack, 5);

@@ -16,7 +16,7 @@
 namespace {
 
 using velmarin::test::ByteWriter;
-using velmarin::test::ResourceSpec;
+using velmarin::test::ResourceDesc;
 using velmarin::test::ScenarioBuilder;
 
 struct CompactCase {
@@ -106,7 +106,7 @@ TEST(CompactValueTest, BuilderWritesTheShortestForms) {
 
 class ResourceFileTest : public sectest::SecFileTest {
 protected:
-    std::vector<ResourceSpec> threeEntries() const {
+    std::vector<ResourceDesc> threeEntries() const {
         return {
             {"bg01", "image", "file-sgf", {{"path", std::string("BG\\Room01.sgf")}, {"arc-index", 3}}},
             {"se01", "audio", "file-war", {{"arc-path", std::string("\x83\x54.war")}, {"path", 5}}},

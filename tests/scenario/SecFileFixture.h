@@ -9,34 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/log/Log.h"
 #include "platform/text/Utf8.h"
 #include "scenario/file/SecReader.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/TempDir.h"
 
 namespace sectest {
 
-// Keeps the log's entries of the running test, and keeps them off the screen.
-class CapturingOutput : public lumo::log::Output {
-public:
-    void write(std::u16string_view, std::u16string_view text) override { lines.emplace_back(text); }
-    std::vector<std::u16string> lines;
-};
-
 class SecFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        static const std::shared_ptr<CapturingOutput> output = [] {
-            auto o = std::make_shared<CapturingOutput>();
-            lumo::log::addOutput(u"SecFileTest", o, lumo::log::kLevelWarning);
-            lumo::log::setOutputLevel(u"MessageBox", 1);
-            lumo::log::setOutputLevel(u"DebugString", 1);
-            return o;
-        }();
-        log_ = output;
-        log_->lines.clear();
-    }
+    void SetUp() override { log_ = velmarin::test::captureLog(u"SecFileTest", lumo::log::kLevelWarning); }
 
     std::string writeFile(const std::vector<std::uint8_t>& bytes, const std::string& name = "game.sec5") {
         const std::string path = dir_.file(name);
@@ -50,7 +33,7 @@ protected:
     const std::string& folder() const { return dir_.path(); }
 
     velmarin::test::TempDir dir_{"velmarin-sec"};
-    std::shared_ptr<CapturingOutput> log_;
+    std::shared_ptr<velmarin::test::CapturingOutput> log_;
 };
 
 // A scenario with every chunk, for the damage sweeps and the fuzz seeds.
@@ -75,10 +58,10 @@ inline std::vector<std::uint8_t> everyChunkScenario() {
         .types({{"i32", TypeNode::primitive(2)},
                 {"Rec", TypeNode::record({{"a", TypeNode::reference(0)}, {"b", TypeNode::array(TypeNode::primitive(0), 4)}})}})
         .variables(1, 0)
-        .zones({{"main", 0, {AnchorBlockSpec{true, 0, 0, {0, 4, 9}}}}, {"sub", 32, {AnchorBlockSpec{false, 2, 5, {1}}}}},
+        .zones({{"main", 0, {AnchorBlockDesc{true, 0, 0, {0, 4, 9}}}}, {"sub", 32, {AnchorBlockDesc{false, 2, 5, {1}}}}},
                true)
         .namedValues({{"n", 5}})
-        .dspi(u"d", {DspiEntrySpec{u"e", 1, 2, u"ab", u"cd"}})
+        .dspi(u"d", {DspiEntryDesc{u"e", 1, 2, u"ab", u"cd"}})
         .build();
 }
 

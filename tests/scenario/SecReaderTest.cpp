@@ -14,13 +14,13 @@
 
 namespace {
 
-using velmarin::test::AnchorBlockSpec;
-using velmarin::test::DspiEntrySpec;
+using velmarin::test::AnchorBlockDesc;
+using velmarin::test::DspiEntryDesc;
 using velmarin::test::OptionNode;
-using velmarin::test::ResourceSpec;
+using velmarin::test::ResourceDesc;
 using velmarin::test::ScenarioBuilder;
 using velmarin::test::TypeNode;
-using velmarin::test::ZoneSpec;
+using velmarin::test::ZoneDesc;
 
 class SecReaderTest : public sectest::SecFileTest {};
 
@@ -131,11 +131,11 @@ TEST_F(SecReaderTest, TypesAreBuiltAndRegisteredByName) {
 }
 
 TEST_F(SecReaderTest, ZonesWithAndWithoutAnchorBlocks) {
-    const std::vector<ZoneSpec> zones = {
-        {"main", 0, {AnchorBlockSpec{true, 0, 10, {0, 100, 200}}, AnchorBlockSpec{false, 300, 0, {}},
-                     AnchorBlockSpec{false, 70000, 20, {5, 0x12345678}}}},
+    const std::vector<ZoneDesc> zones = {
+        {"main", 0, {AnchorBlockDesc{true, 0, 10, {0, 100, 200}}, AnchorBlockDesc{false, 300, 0, {}},
+                     AnchorBlockDesc{false, 70000, 20, {5, 0x12345678}}}},
         {"", 500, {}},
-        {"end", 900, {AnchorBlockSpec{false, 4, 1, {8}}}},
+        {"end", 900, {AnchorBlockDesc{false, 4, 1, {8}}}},
     };
     {
         tov::SecReader reader;
@@ -177,8 +177,8 @@ TEST_F(SecReaderTest, DspiTextAndEntries) {
     tov::SecReader reader;
     ASSERT_TRUE(open(reader, ScenarioBuilder()
                                  .codePages(65001, 0, 0)
-                                 .dspi(u"layout \u00e9", {DspiEntrySpec{u"first", -1, 2, u"ab\u3042", u"xyz"},
-                                                           DspiEntrySpec{u"", 0, 0, u"", u""}})
+                                 .dspi(u"layout \u00e9", {DspiEntryDesc{u"first", -1, 2, u"ab\u3042", u"xyz"},
+                                                           DspiEntryDesc{u"", 0, 0, u"", u""}})
                                  .build()));
     EXPECT_EQ(reader.dspiText(), u"layout \u00e9");
     ASSERT_EQ(reader.dspiEntries().size(), 2u);

@@ -36,7 +36,7 @@ enum : std::int32_t {
     kTypeCount = 8,
 };
 
-struct ScenarioSpec {
+struct ScenarioDesc {
     std::uint32_t stringCodePage = 1200;
     std::vector<std::string> resources = {"bg", "se", "bgm"};
     bool withVariables = true;
@@ -46,18 +46,18 @@ struct ScenarioSpec {
     bool withTypes = true;
 };
 
-inline std::vector<std::uint8_t> variableScenario(const ScenarioSpec& spec) {
+inline std::vector<std::uint8_t> variableScenario(const ScenarioDesc& desc) {
     using velmarin::test::TypeNode;
     velmarin::test::ScenarioBuilder builder;
-    builder.codePages(932, 932, spec.stringCodePage);
-    std::vector<velmarin::test::ResourceSpec> resources;
-    for (const std::string& name : spec.resources)
+    builder.codePages(932, 932, desc.stringCodePage);
+    std::vector<velmarin::test::ResourceDesc> resources;
+    for (const std::string& name : desc.resources)
         resources.push_back({name, "image", "file-sgf", {{"path", name + ".sgf"}}});
     builder.resources(resources);
-    if (spec.withTypes) {
+    if (desc.withTypes) {
         builder.types({
             {"i32", TypeNode::primitive(2)},
-            {"___ResourceId", TypeNode::primitive(spec.resourceIdKind)},
+            {"___ResourceId", TypeNode::primitive(desc.resourceIdKind)},
             {"Game", TypeNode::record({{"n", TypeNode::reference(kInt32)},
                                        {"res", TypeNode::reference(kResourceId)},
                                        {"text", TypeNode::primitive(6)},
@@ -72,7 +72,7 @@ inline std::vector<std::uint8_t> variableScenario(const ScenarioSpec& spec) {
             {"FrameB", TypeNode::record({{"w", TypeNode::reference(kInt32)}, {"u", TypeNode::reference(kInt32)}})},
         });
     }
-    if (spec.withVariables) builder.variables(spec.gameIndex, spec.systemIndex);
+    if (desc.withVariables) builder.variables(desc.gameIndex, desc.systemIndex);
     return builder.build();
 }
 
@@ -104,10 +104,10 @@ inline std::int32_t intAt(const ystvm::RefTarget& target) { return target.int32P
 class VariableTest : public sectest::SecFileTest {
 protected:
     // Each scenario goes to its own file; the readers live as long as the test.
-    tov::SecReader& openScenario(const ScenarioSpec& spec = {}) {
+    tov::SecReader& openScenario(const ScenarioDesc& desc = {}) {
         readers_.push_back(std::make_unique<tov::SecReader>());
         const std::string name = "game" + std::to_string(readers_.size()) + ".sec5";
-        EXPECT_TRUE(readers_.back()->open(lumo::text::utf8ToUtf16(writeFile(variableScenario(spec), name))));
+        EXPECT_TRUE(readers_.back()->open(lumo::text::utf8ToUtf16(writeFile(variableScenario(desc), name))));
         return *readers_.back();
     }
 

@@ -56,21 +56,21 @@ TEST_F(VariableTest, VariablesAreZeroFilledObjectsOfTheIndexedTypes) {
 TEST_F(VariableTest, ScenarioWithoutUsableVariableTypesIsRefused) {
     struct Case {
         const char* what;
-        ScenarioSpec spec;
+        ScenarioDesc desc;
     };
-    ScenarioSpec noChunk;
+    ScenarioDesc noChunk;
     noChunk.withVariables = false;
-    ScenarioSpec gameAtCount;
+    ScenarioDesc gameAtCount;
     gameAtCount.gameIndex = kTypeCount;
-    ScenarioSpec systemAtCount;
+    ScenarioDesc systemAtCount;
     systemAtCount.systemIndex = kTypeCount;
-    ScenarioSpec noTypes;
+    ScenarioDesc noTypes;
     noTypes.withTypes = false;
     noTypes.gameIndex = 0;
     noTypes.systemIndex = 0;
     for (const Case& c : {Case{"no VARI chunk", noChunk}, Case{"game index = type count", gameAtCount},
                           Case{"system index = type count", systemAtCount}, Case{"no types", noTypes}}) {
-        tov::SecReader& reader = openScenario(c.spec);
+        tov::SecReader& reader = openScenario(c.desc);
         try {
             tov::VariableManager vars(reader);
             ADD_FAILURE() << c.what << ": accepted";
@@ -206,9 +206,9 @@ TEST_F(VariableTest, StringsAreUnitArraysInTheStringCodePage) {
         {1200, u"", ystvm::kKindInt16, std::string()},
     };
     for (const Case& c : cases) {
-        ScenarioSpec spec;
-        spec.stringCodePage = c.codePage;
-        tov::VariableManager vars(openScenario(spec));
+        ScenarioDesc desc;
+        desc.stringCodePage = c.codePage;
+        tov::VariableManager vars(openScenario(desc));
         const ystvm::ObjectPtr string = vars.newString(c.text);
         ASSERT_TRUE(string) << c.codePage;
         const auto* array = dynamic_cast<const ystvm::ArrayType*>(string->type().get());

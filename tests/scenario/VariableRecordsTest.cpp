@@ -238,7 +238,7 @@ TEST_F(VariableTest, ResourceIdsSurviveRenumberedResources) {
     EXPECT_TRUE(contains(game, std::string("\x02\0\0\0se", 6)));
     EXPECT_TRUE(contains(system, std::string("\x03\0\0\0bgm", 7)));
 
-    ScenarioSpec renumbered;
+    ScenarioDesc renumbered;
     renumbered.resources = {"bgm", "extra", "bg", "se"};
     tov::VariableManager after(openScenario(renumbered));
     ASSERT_TRUE(loadWith(after.gameContext(), game));
@@ -247,16 +247,16 @@ TEST_F(VariableTest, ResourceIdsSurviveRenumberedResources) {
     EXPECT_EQ(intAt(member(after.systemVariables().get(), "bgm")), 0);
 
     // A resource the rebuilt scenario no longer has fails the load.
-    ScenarioSpec removed;
+    ScenarioDesc removed;
     removed.resources = {"bg", "bgm"};
     tov::VariableManager without(openScenario(removed));
     EXPECT_THROW(loadWith(without.gameContext(), game), lumo::io::IOException);
 }
 
 TEST_F(VariableTest, ResourceIdOfAnotherKindFailsTheSave) {
-    ScenarioSpec spec;
-    spec.resourceIdKind = 3;
-    tov::VariableManager vars(openScenario(spec));
+    ScenarioDesc desc;
+    desc.resourceIdKind = 3;
+    tov::VariableManager vars(openScenario(desc));
     EXPECT_THROW(saveWith(vars.gameContext()), lumo::io::IOException);
     EXPECT_THROW(saveWith(vars.systemContext()), lumo::io::IOException);
 }

@@ -54,9 +54,7 @@ public:
 
     std::size_t size() const { return bytes_.size(); }
     // Overwrites a 32-bit value written earlier (sizes known only later).
-    void patchU32(std::size_t offset, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bytes_[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    }
+    void patchU32(std::size_t offset, std::uint32_t v);
     const std::vector<std::uint8_t>& data() const { return bytes_; }
     std::vector<std::uint8_t> take() { return std::move(bytes_); }
 
@@ -68,5 +66,16 @@ private:
 
     std::vector<std::uint8_t> bytes_;
 };
+
+// Overwrite a little-endian value inside bytes already built, as the tests of
+// damaged files do.
+inline void putU16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t v) {
+    for (int i = 0; i < 2; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
+}
+inline void putU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.at(at + i) = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+inline void ByteWriter::patchU32(std::size_t offset, std::uint32_t v) { putU32(bytes_, offset, v); }
 
 }  // namespace velmarin::test

@@ -5,74 +5,81 @@
 namespace velmarin::test {
 namespace {
 
-// Rows are encoded one after another behind the offset table.
-template <typename EncodeRow>
-std::vector<std::uint8_t> encodeRows(std::uint32_t height, EncodeRow encodeRow) {
-    std::vector<std::vector<std::uint8_t>> rows;
-    for (std::uint32_t y = 0; y < height; ++y) rows.push_back(encodeRow(y));
-    ByteWriter w;
-    std::uint32_t offset = 4 * height;
+// The row table, then the rows one after another behind it.
+template <class Run, class WriteRun>
+std::vector<std::uint8_t> writeRows(const std::vector<std::vector<Run>>& rows, WriteRun writeRun) {
+    ByteWriter body;
+    std::vector<std::uint32_t> offsets;
+    const auto tableSize = static_cast<std::uint32_t>(rows.size() * 4);
     for (const auto& row : rows) {
-        w.u32(offset);
-        offset += static_cast<std::uint32_t>(row.size());
+        offsets.push_back(tableSize + static_cast<std::uint32_t>(body.size()));
+        body.u16(static_cast<std::uint16_t>(row.size()));
+        for (const Run& run : row) writeRun(body, run);
     }
-    for (const auto& row : rows) w.bytes(row);
-    return w.take();
+    ByteWriter out;
+    for (std::uint32_t o : offsets) out.u32(o);
+    out.bytes(body.data());
+    return out.take();
 }
 
 }  // namespace
 
+std::vector<std::uint8_t> writeRunCodedCrgb(const std::vector<std::vector<CrgbRun>>& rows) {
+    return writeRows(rows, [](ByteWriter& w, const CrgbRun& run) {
+        w.u16(run.transparent).u16(static_cast<std::uint16_t>(run.pixels.size() / 3));
+        w.bytes(run.pixels);
+    });
+}
+
+std::vector<std::uint8_t> writeRunCodedCargb(const std::vector<std::vector<CargbRun>>& rows) {
+    return writeRows(rows, [](ByteWriter& w, const CargbRun& run) {
+        std::uint16_t code = run.count & 0x3FFF;
+        if (run.kind != CargbRun::Transparent) code |= 0x8000;
+        if (run.kind == CargbRun::Alpha) code |= 0x4000;
+        w.u16(code);
+        w.bytes(run.pixels);
+    });
+}
+
 std::vector<std::uint8_t> encodeRunCodesRgb(std::uint32_t width, std::uint32_t height,
                                             const std::vector<std::uint8_t>& pixels,
                                             const std::vector<std::uint8_t>& opaque) {
-    return encodeRows(height, [&](std::uint32_t y) {
-        ByteWriter runs;
-        std::uint16_t count = 0;
-        std::uint32_t x = 0;
-        while (x < width) {
-            std::uint32_t skip = 0;
-            while (x < width && !opaque[y * width + x]) ++skip, ++x;
-            std::uint32_t n = 0;
-            while (x + n < width && opaque[y * width + x + n]) ++n;
-            if (skip == 0 && n == 0) break;
-            runs.u16(static_cast<std::uint16_t>(skip)).u16(static_cast<std::uint16_t>(n));
-            runs.bytes(pixels.data() + 3 * (std::size_t{y} * width + x), 3 * n);
-            x += n;
-            ++count;
+    std::vector<std::vector<CrgbRun>> rows(height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::size_t first = std::size_t{y} * width;
+        for (std::uint32_t x = 0; x < width;) {
+            CrgbRun run;
+            for (; x < width && !opaque[first + x]; ++x) ++run.transparent;
+            for (; x < width && opaque[first + x]; ++x) {
+                const std::uint8_t* p = pixels.data() + 3 * (first + x);
+                run.pixels.insert(run.pixels.end(), p, p + 3);
+            }
+            rows[y].push_back(std::move(run));
         }
-        ByteWriter row;
-        row.u16(count).bytes(runs.data());
-        return row.take();
-    });
+    }
+    return writeRunCodedCrgb(rows);
 }
 
 std::vector<std::uint8_t> encodeRunCodesArgb(std::uint32_t width, std::uint32_t height,
                                              const std::vector<std::uint8_t>& pixels) {
-    return encodeRows(height, [&](std::uint32_t y) {
-        auto kindOf = [&](std::uint32_t x) {
-            const std::uint8_t a = pixels[4 * (std::size_t{y} * width + x) + 3];
-            return a == 0 ? 0 : a == 255 ? 1 : 2;
-        };
-        ByteWriter runs;
-        std::uint16_t count = 0;
-        std::uint32_t x = 0;
-        while (x < width) {
-            const int kind = kindOf(x);
-            std::uint32_t n = 0;
-            while (x + n < width && n < 0x3FFF && kindOf(x + n) == kind) ++n;
-            const std::uint16_t flags = kind == 0 ? 0 : kind == 1 ? 0x8000 : 0xC000;
-            runs.u16(static_cast<std::uint16_t>(flags | n));
-            for (std::uint32_t i = 0; i < n; ++i) {
-                const std::uint8_t* p = pixels.data() + 4 * (std::size_t{y} * width + x + i);
-                runs.bytes(p, kind == 2 ? 4 : kind == 1 ? 3 : 0);
+    const auto kindOf = [](std::uint8_t alpha) {
+        return alpha == 0 ? CargbRun::Transparent : alpha == 255 ? CargbRun::Opaque : CargbRun::Alpha;
+    };
+    std::vector<std::vector<CargbRun>> rows(height);
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint8_t* row = pixels.data() + 4 * (std::size_t{y} * width);
+        for (std::uint32_t x = 0; x < width;) {
+            CargbRun run;
+            run.kind = kindOf(row[4 * x + 3]);
+            for (; x < width && run.count < 0x3FFF && kindOf(row[4 * x + 3]) == run.kind; ++x, ++run.count) {
+                const std::uint8_t* p = row + 4 * x;
+                if (run.kind != CargbRun::Transparent)
+                    run.pixels.insert(run.pixels.end(), p, p + (run.kind == CargbRun::Alpha ? 4 : 3));
             }
-            x += n;
-            ++count;
+            rows[y].push_back(std::move(run));
         }
-        ByteWriter row;
-        row.u16(count).bytes(runs.data());
-        return row.take();
-    });
+    }
+    return writeRunCodedCargb(rows);
 }
 
 }  // namespace velmarin::test

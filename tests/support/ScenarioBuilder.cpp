@@ -241,7 +241,7 @@ void ScenarioBuilder::writeCompactString(ByteWriter& out, std::uint32_t poolOffs
     for (int i = 0; i < bytes; ++i) out.u8(static_cast<std::uint8_t>(poolOffset >> (8 * i)));
 }
 
-ScenarioBuilder& ScenarioBuilder::resources(const std::vector<ResourceSpec>& entries) {
+ScenarioBuilder& ScenarioBuilder::resources(const std::vector<ResourceDesc>& entries) {
     ByteWriter pool;
     ByteWriter table;
     auto string = [&](const std::string& s) {
@@ -249,7 +249,7 @@ ScenarioBuilder& ScenarioBuilder::resources(const std::vector<ResourceSpec>& ent
         writeCounted(pool, s);
     };
     table.u32(static_cast<std::uint32_t>(entries.size()));
-    for (const ResourceSpec& e : entries) {
+    for (const ResourceDesc& e : entries) {
         string(e.name);
         string(e.kind);
         string(e.source);
@@ -296,18 +296,18 @@ ScenarioBuilder& ScenarioBuilder::variables(std::int32_t gameTypeIndex, std::int
     return chunk("VARI", body.data());
 }
 
-ScenarioBuilder& ScenarioBuilder::zones(const std::vector<ZoneSpec>& zones, bool withAnchors) {
+ScenarioBuilder& ScenarioBuilder::zones(const std::vector<ZoneDesc>& zones, bool withAnchors) {
     ByteWriter body;
     body.u32(static_cast<std::uint32_t>(zones.size()));
-    for (const ZoneSpec& z : zones) {
+    for (const ZoneDesc& z : zones) {
         writeTerminated(body, z.name);
         body.u32(z.position);
     }
     if (withAnchors) {
         body.tag("CZPT");
-        for (const ZoneSpec& z : zones) {
+        for (const ZoneDesc& z : zones) {
             body.u32(static_cast<std::uint32_t>(z.blocks.size()));
-            for (const AnchorBlockSpec& b : z.blocks) {
+            for (const AnchorBlockDesc& b : z.blocks) {
                 body.u32(b.offsets16 ? tov::kAnchorOffsets16 : 0).u32(b.base).u32(b.firstKey);
                 body.u32(static_cast<std::uint32_t>(b.offsets.size()));
                 for (std::uint32_t o : b.offsets) {
@@ -333,11 +333,11 @@ ScenarioBuilder& ScenarioBuilder::namedValues(const std::vector<std::pair<std::s
     return chunk("EXPL", body.data());
 }
 
-ScenarioBuilder& ScenarioBuilder::dspi(const std::u16string& text, const std::vector<DspiEntrySpec>& entries) {
+ScenarioBuilder& ScenarioBuilder::dspi(const std::u16string& text, const std::vector<DspiEntryDesc>& entries) {
     ByteWriter body;
     writeCounted(body, encode(text));
     body.u32(static_cast<std::uint32_t>(entries.size()));
-    for (const DspiEntrySpec& e : entries) {
+    for (const DspiEntryDesc& e : entries) {
         if (e.firstUnits.size() != e.secondUnits.size()) throw std::invalid_argument("DSPI unit arrays differ in length");
         writeCounted(body, encode(e.name));
         body.i32(e.first).i32(e.second).u32(static_cast<std::uint32_t>(e.firstUnits.size()));

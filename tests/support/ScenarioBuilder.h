@@ -66,7 +66,7 @@ private:
     std::vector<std::pair<std::string, TypeNode>> members_;  // an array's element is members_[0]
 };
 
-struct ResourceSpec {
+struct ResourceDesc {
     using Value = std::variant<std::int32_t, std::string>;
 
     std::string name;
@@ -75,20 +75,20 @@ struct ResourceSpec {
     std::vector<std::pair<std::string, Value>> properties;
 };
 
-struct AnchorBlockSpec {
+struct AnchorBlockDesc {
     bool offsets16 = false;
     std::uint32_t base = 0;
     std::uint32_t firstKey = 0;
     std::vector<std::uint32_t> offsets;
 };
 
-struct ZoneSpec {
+struct ZoneDesc {
     std::string name;
     std::uint32_t position = 0;
-    std::vector<AnchorBlockSpec> blocks;
+    std::vector<AnchorBlockDesc> blocks;
 };
 
-struct DspiEntrySpec {
+struct DspiEntryDesc {
     std::u16string name;
     std::int32_t first = 0;
     std::int32_t second = 0;
@@ -101,16 +101,16 @@ public:
     ScenarioBuilder& codePages(std::uint32_t option, std::uint32_t codeText, std::uint32_t vmString,
                                std::uint32_t unused = 0);
     ScenarioBuilder& options(const OptionNode& root);
-    ScenarioBuilder& resources(const std::vector<ResourceSpec>& entries);
+    ScenarioBuilder& resources(const std::vector<ResourceDesc>& entries);
     ScenarioBuilder& requiredFiles(const std::vector<std::u16string>& names);
     // The plain code; it is stored scrambled.
     ScenarioBuilder& code(std::vector<std::uint8_t> plain);
     ScenarioBuilder& types(const std::vector<std::pair<std::string, TypeNode>>& entries);
     ScenarioBuilder& variables(std::int32_t gameTypeIndex, std::int32_t systemTypeIndex);
     // With anchors, the "CZPT" blocks follow the zones.
-    ScenarioBuilder& zones(const std::vector<ZoneSpec>& zones, bool withAnchors);
+    ScenarioBuilder& zones(const std::vector<ZoneDesc>& zones, bool withAnchors);
     ScenarioBuilder& namedValues(const std::vector<std::pair<std::string, std::uint32_t>>& values);
-    ScenarioBuilder& dspi(const std::u16string& text, const std::vector<DspiEntrySpec>& entries);
+    ScenarioBuilder& dspi(const std::u16string& text, const std::vector<DspiEntryDesc>& entries);
     // Any chunk with any body, as given.
     ScenarioBuilder& chunk(std::string_view tag, const std::vector<std::uint8_t>& body);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/i18n/MessageId.h"
 #include "scenario/vm/ArrayType.h"
 #include "scenario/vm/PrimitiveType.h"
 #include "scenario/vm/ValueWalk.h"
@@ -12,8 +13,8 @@ namespace ystvm {
 
 namespace {
 
-constexpr const char* kNotArray = "Operand is not a array type.";
-constexpr const char* kInvalidNewCount = "Invalid newcount range.";
+constexpr const char* kNotArray = lumo::i18n::messageId("Operand is not a array type.");
+constexpr const char* kInvalidNewCount = lumo::i18n::messageId("Invalid newcount range.");
 
 const ArrayType* arrayTypeOf(const Object* object) {
     const Type* type = object->type().get();

@@ -6,15 +6,17 @@
 
 #include <cstdint>
 
+#include "platform/i18n/MessageId.h"
 #include "scenario/vm/InstructionReader.h"
 #include "scenario/vm/Object.h"
 #include "scenario/vm/Type.h"
 
 namespace ystvm {
 
-inline constexpr const char* kReferenceConstant = "Cannot read a object reference from a instruction stream.";
-inline constexpr const char* kUnknownPrimitive = "Fatal: Unknown primitive type.";
-inline constexpr const char* kUnknownType = "Fatal: Unknown type.";
+inline constexpr const char* kReferenceConstant =
+    lumo::i18n::messageId("Cannot read a object reference from a instruction stream.");
+inline constexpr const char* kUnknownPrimitive = lumo::i18n::messageId("Fatal: Unknown primitive type.");
+inline constexpr const char* kUnknownType = lumo::i18n::messageId("Fatal: Unknown type.");
 
 // Raises what reading a constant of `type` at the reader's position would
 // raise (a reference member, an unknown type, too few bytes left), without

@@ -10,14 +10,15 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/i18n/MessageId.h"
 #include "scenario/vm/VMException.h"
 
 namespace ystvm::num {
 
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
 
-inline constexpr const char* kDivisionByZero = "Division by zero.";
-inline constexpr const char* kDivisionOverflow = "Division overflow.";
+inline constexpr const char* kDivisionByZero = lumo::i18n::messageId("Division by zero.");
+inline constexpr const char* kDivisionOverflow = lumo::i18n::messageId("Division overflow.");
 
 template <class S>
 using Unsigned = std::make_unsigned_t<S>;

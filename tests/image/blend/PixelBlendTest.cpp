@@ -24,8 +24,12 @@ Px apply(Px d, Px s, std::int32_t o) {
 TEST(PixelBlend, ArgbOverStatedValues) {
     // sa 128 over da 128: g = 63, ao = 191, colour 255 * 128 / 191 = 170.
     EXPECT_EQ((apply<&compositeArgbOver>({0, 0, 0, 128}, {255, 255, 255, 128})), (Px{170, 170, 170, 191}));
-    // Transparent target: the source colour with the source alpha, also for alpha 0.
-    EXPECT_EQ((apply<&compositeArgbOver>({9, 9, 9, 0}, {1, 2, 3, 0})), (Px{1, 2, 3, 0}));
+    // Transparent target: the source colour with the source alpha; a source of
+    // alpha 0 changes nothing, not even the target's colour bytes.
+    EXPECT_EQ((apply<&compositeArgbOver>({9, 9, 9, 0}, {1, 2, 3, 77})), (Px{1, 2, 3, 77}));
+    EXPECT_EQ((apply<&compositeArgbOver>({9, 9, 9, 0}, {1, 2, 3, 0})), (Px{9, 9, 9, 0}));
+    // The same where the opacity brings the alpha to 0 (154 * 1 / 255).
+    EXPECT_EQ((apply<&compositeArgbOverOpacity>({2, 128, 0, 0}, {15, 0, 129, 154}, 1)), (Px{2, 128, 0, 0}));
     // Opaque target: shift-by-8 interpolation, alpha stays opaque.
     EXPECT_EQ((apply<&compositeArgbOver>({0, 100, 255, 255}, {255, 0, 0, 128})), (Px{127, 50, 127, 255}));
     // Transparent source over a visible target changes nothing.
@@ -50,10 +54,11 @@ TEST(PixelBlend, Rgb24InterpolationRounding) {
 }
 
 TEST(PixelBlend, ArgbClassesOfModesOneToTwelve) {
-    // 32/32 with both alphas 0 gives the pixel 0 for the blend modes, the source for mode 0.
+    // 32/32 with both alphas 0 gives the pixel 0 for the blend modes; mode 0
+    // leaves the target as it is.
     EXPECT_EQ((apply<&blendArgbArgb<2>>({9, 9, 9, 0}, {5, 6, 7, 0})), (Px{0, 0, 0, 0}));
     EXPECT_EQ((apply<&blendArgbArgb<11>>({9, 9, 9, 0}, {5, 6, 7, 0})), (Px{0, 0, 0, 0}));
-    EXPECT_EQ((apply<&blendArgbArgb<0>>({9, 9, 9, 0}, {5, 6, 7, 0})), (Px{5, 6, 7, 0}));
+    EXPECT_EQ((apply<&blendArgbArgb<0>>({9, 9, 9, 0}, {5, 6, 7, 0})), (Px{9, 9, 9, 0}));
     // Opaque over opaque: B itself (multiply 200 * 100 / 255 = 78).
     EXPECT_EQ((apply<&blendArgbArgb<2>>({200, 200, 200, 255}, {100, 100, 100, 255})), (Px{78, 78, 78, 255}));
     // sa 255, da 128: ws = 127, wb = 128, wd = 0; (127 * 100 + 128 * 78) / 255 = 88.

@@ -38,7 +38,7 @@ protected:
         SgfWriter sgf;
         sgf.add(makeSgfBitmap(2, 2, 2, 1, {1, 2, 3, 4}));
         writeBytes(dir_.file("sprites.sgf"), sgf.build());
-        using P = std::vector<std::pair<std::string, ResourceSpec::Value>>;
+        using P = std::vector<std::pair<std::string, ResourceDesc::Value>>;
         const std::string archive = "PICS\\Arch.IAR";  // found whatever the letter case
         ScenarioBuilder()
             .codePages(65001, 0, 0)
@@ -110,7 +110,9 @@ TEST_F(ImageResourceCacheTest, ResourcesThatAreNoImagesStayEmpty) {
             used_.set(static_cast<std::size_t>(index), false);
             EXPECT_FALSE(tov::getImageResource(index, &reader_)) << index;
             // Every request asks the scenario again.
-            if (index < kCount) EXPECT_TRUE(used_.get(static_cast<std::size_t>(index))) << index;
+            if (index < kCount) {
+                EXPECT_TRUE(used_.get(static_cast<std::size_t>(index))) << index;
+            }
         }
     }
     EXPECT_FALSE(tov::loadImageResource(nullptr, kArchive));

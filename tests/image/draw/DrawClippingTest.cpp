@@ -108,6 +108,33 @@ TEST(DrawClipping, StretchedSourceLeftOfItsImageSkipsTargetColumns) {
     for (std::int32_t x = 10; x < 20; ++x) EXPECT_EQ(pixel(*target, x, 0), pixel(*source, (x - 10) / 2, 0)) << x;
 }
 
+// Only the clipped pixels' positions count: a mapping whose corners lie far
+// outside both images draws what the part inside maps to, on every path and
+// for every pair (the whole 10 x 10 target shows source pixel (2, 2)).
+TEST(DrawClipping, StretchedFromCornersFarOutsideBothImages) {
+    for (bool simd : {true, false}) {
+        const draw_test::SimdSwitch simdSwitch(simd);
+        for (std::int32_t targetType : {kImageTypeBRGB, kImageTypeBARGB}) {
+            for (std::int32_t sourceType : {kImageTypeBRGB, kImageTypeBARGB, kImageTypeBS}) {
+                for (std::int32_t opacity : {255, 140}) {
+                    auto source = bitmap(sourceType, 4, 4, 50);
+                    auto far = bitmap(targetType, 10, 10, 51), near = bitmap(targetType, 10, 10, 51);
+                    far->drawImageStretched(source.get(), -30000, -20000, 60000, 40000, 0, 0, 4, 4, opacity);
+                    near->drawImageStretched(source.get(), 0, 0, 10, 10, 2, 2, 1, 1, opacity);
+                    EXPECT_EQ(pixelsOf(*far), pixelsOf(*near)) << simd << " " << targetType << sourceType << opacity;
+                    // Doubled, from a source rectangle reaching far past its
+                    // image on every side: pixel X shows source pixel X / 2.
+                    auto wide = bitmap(targetType, 10, 10, 51), doubled = bitmap(targetType, 10, 10, 51);
+                    wide->drawImageStretched(source.get(), -40000, -40000, 80000, 80000, -20000, -20000, 40000, 40000,
+                                             opacity);
+                    doubled->drawImageStretched(source.get(), 0, 0, 8, 8, 0, 0, 4, 4, opacity);
+                    EXPECT_EQ(pixelsOf(*wide), pixelsOf(*doubled)) << simd << " " << targetType << sourceType;
+                }
+            }
+        }
+    }
+}
+
 TEST(DrawClipping, CopyScaleAlphaAtZeroClearsA32BitTargetAndCopies24Bit) {
     auto source = bitmap(kImageTypeBRGB, 4, 4, 13);
     auto argb = bitmap(kImageTypeBARGB, 4, 4, 14);

@@ -14,7 +14,7 @@
 #include "image/ImageBRGB.h"
 #include "image/ImageBS.h"
 #include "image/ImageRunCoded.h"
-#include "tests/support/RunCodedWriter.h"
+#include "tests/support/RunCodeWriter.h"
 
 namespace lumo::image::draw_test {
 
@@ -99,19 +99,22 @@ inline std::vector<std::uint8_t> pixelsOf(const Image& image) {
     return out;
 }
 
-// Sets both SIMD switches for the scope and restores them after.
+// Sets every SIMD switch for the scope and restores them after.
 class SimdSwitch {
 public:
-    explicit SimdSwitch(bool on) : mmx_(mmxKernelsEnabled), sse_(sseKernelsEnabled) { setSimdKernelsEnabled(on); }
+    explicit SimdSwitch(bool on) : mmx_(mmxKernelsEnabled), sse_(sseKernelsEnabled), avx2_(avx2KernelsEnabled) {
+        setSimdKernelsEnabled(on);
+    }
     ~SimdSwitch() {
         mmxKernelsEnabled = mmx_;
         sseKernelsEnabled = sse_;
+        avx2KernelsEnabled = avx2_;
     }
     SimdSwitch(const SimdSwitch&) = delete;
     SimdSwitch& operator=(const SimdSwitch&) = delete;
 
 private:
-    bool mmx_, sse_;
+    bool mmx_, sse_, avx2_;
 };
 
 }  // namespace lumo::image::draw_test

@@ -10,12 +10,7 @@ namespace lumo::image {
 namespace {
 
 using resample_test::PixelPlane;
-
-StretchRowArgs argsFor(const PixelPlane& t, const PixelPlane& s, std::int32_t left = 0, std::int32_t top = 0,
-                       std::int32_t right = 0, std::int32_t bottom = 0) {
-    return {t.origin(), t.pitch(), 0,       0,        t.width, t.height, s.origin(), s.pitch(),
-            0,          0,         s.width, s.height, left,    top,      right,      bottom};
-}
+using resample_test::stretchWhole;
 
 // A one-row grey-ish source: every channel of column x is values[x].
 PixelPlane rowOf(const std::vector<int>& values, std::int32_t rows = 2) {
@@ -33,7 +28,7 @@ TEST(AreaAverage, HalvingAveragesFourPixels) {
         for (int x = 0; x < 4; ++x)
             for (int c = 0; c < 3; ++c) s.at(x, y)[c] = static_cast<std::uint8_t>(block[y % 2][x % 2] + c + x / 2);
     PixelPlane t(2, 2, 3);
-    copyStretchedRgbRgb(argsFor(t, s), 255);
+    copyStretchedRgbRgb(stretchWhole(t, s), 255);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
             for (int c = 0; c < 3; ++c) EXPECT_EQ(t.at(x, y)[c], 25 + c + x);
@@ -55,7 +50,7 @@ TEST(AreaAverage, BlocksOfARow) {
         const PixelPlane s = rowOf(c.source);
         PixelPlane t(c.dw, 1, 3);
         for (std::size_t i = 0; i < t.size(); ++i) t.block[i] = 0xEE;
-        copyStretchedRgbRgb(argsFor(t, s, c.left), 255);
+        copyStretchedRgbRgb(stretchWhole(t, s, c.left), 255);
         std::vector<int> got;
         for (std::int32_t x = 0; x < c.dw; ++x) got.push_back(x < c.left ? -1 : t.at(x, 0)[1]);
         EXPECT_EQ(got, c.expected);
@@ -80,7 +75,7 @@ TEST(AreaAverage, OtherSizesAndOpacitiesTakeTheNearestSample) {
         PixelPlane s = rowOf({100, 200, 50, 0}, c.sh);
         PixelPlane t(c.dw, c.dh, 3);
         for (std::size_t i = 0; i < t.size(); ++i) t.block[i] = 10;
-        copyStretchedRgbRgb(argsFor(t, s), c.opacity);
+        copyStretchedRgbRgb(stretchWhole(t, s), c.opacity);
         EXPECT_EQ(t.at(0, 0)[0], c.expected) << c.dw << "x" << c.dh << " opacity " << c.opacity;
     }
 }
@@ -94,7 +89,7 @@ TEST(AreaAverage, RandomReductionsMatchTheBlockMeans) {
         PixelPlane t(1 + rng() % (s.width - 1), 1 + rng() % (s.height - 1), 3, rng() % 2);
         const std::int32_t left = rng() % t.width, top = rng() % t.height;
         const std::int32_t right = rng() % (t.width - left), bottom = rng() % (t.height - top);
-        copyStretchedRgbRgb(argsFor(t, s, left, top, right, bottom), 255);
+        copyStretchedRgbRgb(stretchWhole(t, s, left, top, right, bottom), 255);
         for (std::int32_t y = top; y < t.height - bottom; ++y)
             for (std::int32_t x = left; x < t.width - right; ++x) {
                 const std::int32_t x0 = x * s.width / t.width, x1 = (x + 1) * s.width / t.width;
@@ -116,7 +111,7 @@ TEST(AreaAverage, RectanglesAwayFromTheOrigin) {
     PixelPlane s(9, 7, 3, true);
     s.fillRandom(rng);
     PixelPlane t(6, 5, 3);
-    const StretchRowArgs a{t.origin(), t.pitch(), 2, 1, 3, 3, s.origin(), s.pitch(), 2, 3, 7, 4, 1, 0, 0, 1};
+    const StretchArgs a{t.origin(), t.pitch(), 2, 1, 3, 3, s.origin(), s.pitch(), 2, 3, 7, 4, 1, 0, 0, 1};
     copyStretchedRgbRgb(a, 255);
     for (std::int32_t y = 0; y < t.height; ++y)
         for (std::int32_t x = 0; x < t.width; ++x) {

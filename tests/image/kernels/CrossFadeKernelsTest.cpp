@@ -23,27 +23,27 @@ protected:
 TEST_F(CrossFadeKernels, SimdFormsEqualTheirScalarModels) {
     for (std::int32_t w : {0, 1, 100, 128, 254, 255}) {
         expectSimdEqualsScalar("weight 24", {3, {3, 3}}, [w](bool simd, const SweepArgs& a) {
-            (simd ? kernelCrossFadeRgbMmx : kernelCrossFadeRgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
+            (simd ? kernelCrossFadeRgbSse2 : kernelCrossFadeRgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
                                                                 a.source[1], a.sourcePitch[1], a.width, a.height, w);
         });
         expectSimdEqualsScalar("weight 32 from 24", {4, {3, 3}}, [w](bool simd, const SweepArgs& a) {
-            (simd ? kernelCrossFadeArgbRgbMmx : kernelCrossFadeArgbRgb)(a.target, a.targetPitch, a.source[0],
+            (simd ? kernelCrossFadeArgbRgbSse2 : kernelCrossFadeArgbRgb)(a.target, a.targetPitch, a.source[0],
                                                                         a.sourcePitch[0], a.source[1], a.sourcePitch[1],
                                                                         a.width, a.height, w);
         });
         expectSimdEqualsScalar("mix", {4, {4, 4}}, [w](bool simd, const SweepArgs& a) {
-            (simd ? kernelCrossFadeArgbMmx : kernelCrossFadeArgb)(a.target, a.targetPitch, a.source[0],
+            (simd ? kernelCrossFadeArgbSse2 : kernelCrossFadeArgb)(a.target, a.targetPitch, a.source[0],
                                                                   a.sourcePitch[0], a.source[1], a.sourcePitch[1],
                                                                   a.width, a.height, w);
         });
         expectSimdEqualsScalar("mix single precision", {4, {4, 4}}, [w](bool simd, const SweepArgs& a) {
-            (simd ? kernelCrossFadeArgbSse : kernelCrossFadeArgbSseScalar)(a.target, a.targetPitch, a.source[0],
+            (simd ? kernelCrossFadeArgbFloatSse2 : kernelCrossFadeArgbFloat)(a.target, a.targetPitch, a.source[0],
                                                                            a.sourcePitch[0], a.source[1],
                                                                            a.sourcePitch[1], a.width, a.height, w);
         });
     }
     expectSimdEqualsScalar("coverage", {3, {3, 3, 1}}, [](bool simd, const SweepArgs& a) {
-        (simd ? kernelCrossFadeMaskedRgbMmx : kernelCrossFadeMaskedRgb)(
+        (simd ? kernelCrossFadeMaskedRgbSse2 : kernelCrossFadeMaskedRgb)(
             a.target, a.targetPitch, a.source[0], a.sourcePitch[0], a.source[1], a.sourcePitch[1], a.width, a.height,
             a.source[2], a.sourcePitch[2]);
     });
@@ -68,9 +68,9 @@ TEST_F(CrossFadeKernels, MixValues) {
     };
     for (const auto& c : cases) {
         std::uint8_t mmx[4] = {7, 7, 7, 7}, sse[4] = {7, 7, 7, 7};
-        kernelCrossFadeArgbMmx(mmx, 4, c.first, 4, c.second, 4, 1, 1, c.w);
+        kernelCrossFadeArgbSse2(mmx, 4, c.first, 4, c.second, 4, 1, 1, c.w);
         EXPECT_EQ(std::vector<int>(mmx, mmx + 4), std::vector<int>(c.wantMmx, c.wantMmx + 4)) << c.what;
-        kernelCrossFadeArgbSse(sse, 4, c.first, 4, c.second, 4, 1, 1, c.w);
+        kernelCrossFadeArgbFloatSse2(sse, 4, c.first, 4, c.second, 4, 1, 1, c.w);
         for (int k = 0; k < 4; ++k) EXPECT_LE(std::abs(sse[k] - c.wantMmx[k]), 1) << c.what << " channel " << k;
     }
 }
@@ -82,9 +82,9 @@ TEST_F(CrossFadeKernels, EstimatedReciprocalStaysWithinOne) {
     for (auto& b : first) b = biasedByte(rng);
     for (auto& b : second) b = biasedByte(rng);
     std::vector<std::uint8_t> exact(4096 * 4, 0), estimate(4096 * 4, 0);
-    kernelCrossFadeArgbSse(exact.data(), 0, first.data(), 0, second.data(), 0, 4096, 1, 77);
+    kernelCrossFadeArgbFloatSse2(exact.data(), 0, first.data(), 0, second.data(), 0, 4096, 1, 77);
     setCrossFadeReciprocal(CrossFadeReciprocal::Estimate);
-    kernelCrossFadeArgbSse(estimate.data(), 0, first.data(), 0, second.data(), 0, 4096, 1, 77);
+    kernelCrossFadeArgbFloatSse2(estimate.data(), 0, first.data(), 0, second.data(), 0, 4096, 1, 77);
     for (std::size_t i = 0; i < exact.size(); ++i) ASSERT_LE(std::abs(exact[i] - estimate[i]), 1) << i;
 }
 

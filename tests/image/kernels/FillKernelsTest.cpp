@@ -15,10 +15,10 @@ using namespace kernel_test;
 TEST(FillKernels, SimdFormsEqualTheirScalarModels) {
     for (std::uint32_t color : {0x00102030u, 0x80F0E0D0u, 0xFF123456u, 0x01FFFFFFu}) {
         expectSimdEqualsScalar("fill toward colour", {3, {}}, [color](bool simd, const SweepArgs& a) {
-            (simd ? kernelFillRgbAlphaMmx : kernelFillRgbAlpha)(a.target, a.targetPitch, a.width, a.height, color);
+            (simd ? kernelFillRgbAlphaSse2 : kernelFillRgbAlpha)(a.target, a.targetPitch, a.width, a.height, color);
         });
         expectSimdEqualsScalar("glyph fill", {3, {1}}, [color](bool simd, const SweepArgs& a) {
-            (simd ? kernelFillMaskedRgb : kernelFillMaskedRgbScalar)(a.target, a.targetPitch, a.width, a.height,
+            (simd ? kernelFillMaskedRgbSse2 : kernelFillMaskedRgb)(a.target, a.targetPitch, a.width, a.height,
                                                                      a.source[0], a.sourcePitch[0], color);
         });
     }
@@ -59,7 +59,7 @@ TEST(FillKernels, GlyphFillStoresAtFullCoverageWhereTheMaskedFillLerps) {
     const std::uint8_t mask[4] = {0, 255, 128, 1};
     for (bool simd : {false, true}) {
         std::uint8_t t[12] = {9, 9, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        (simd ? kernelFillMaskedRgb : kernelFillMaskedRgbScalar)(t, 12, 4, 1, mask, 4, 0xFFFFFFFFu);
+        (simd ? kernelFillMaskedRgbSse2 : kernelFillMaskedRgb)(t, 12, 4, 1, mask, 4, 0xFFFFFFFFu);
         EXPECT_EQ(std::vector<int>(t, t + 12), (std::vector<int>{9, 9, 9, 255, 255, 255, 127, 127, 127, 0, 0, 0}));
     }
     std::uint8_t t[3] = {0, 0, 0};

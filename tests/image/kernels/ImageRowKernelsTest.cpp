@@ -112,11 +112,11 @@ TEST(ImageRowKernels, TintedDrawHasNoOpaqueShortcutWhereTheKernelHasOne) {
 TEST(ColorKernels, SimdFormsEqualTheirScalarModels) {
     for (std::uint32_t color : {0x00FFFFFFu, 0x80102030u, 0xFF808080u, 0x37FF00A0u}) {
         expectSimdEqualsScalar("tint 24/24", {3, {3}}, [color](bool simd, const SweepArgs& a) {
-            (simd ? kernelTintRgbRgbMmx : kernelTintRgbRgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
+            (simd ? kernelTintRgbRgbSse2 : kernelTintRgbRgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
                                                             a.width, a.height, color);
         });
         expectSimdEqualsScalar("tint 24/32", {3, {4}}, [color](bool simd, const SweepArgs& a) {
-            (simd ? kernelTintRgbArgbMmx : kernelTintRgbArgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
+            (simd ? kernelTintRgbArgbSse2 : kernelTintRgbArgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
                                                               a.width, a.height, color);
         });
     }

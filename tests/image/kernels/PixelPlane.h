@@ -9,6 +9,8 @@
 #include <memory>
 #include <random>
 
+#include "image/kernels/StretchStep.h"
+
 namespace lumo::image::resample_test {
 
 struct PixelPlane {
@@ -45,5 +47,12 @@ struct PixelPlane {
         return p;
     }
 };
+
+// The whole of s stretched onto the whole of t, less the insets.
+inline StretchArgs stretchWhole(const PixelPlane& t, const PixelPlane& s, std::int32_t left = 0, std::int32_t top = 0,
+                                std::int32_t right = 0, std::int32_t bottom = 0) {
+    return {t.origin(), t.pitch(), 0,       0,        t.width, t.height, s.origin(), s.pitch(),
+            0,          0,         s.width, s.height, left,    top,      right,      bottom};
+}
 
 }  // namespace lumo::image::resample_test

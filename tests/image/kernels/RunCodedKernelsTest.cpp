@@ -7,7 +7,7 @@
 
 #include "KernelTestSupport.h"
 #include "image/kernels/RunCodedKernels.h"
-#include "tests/support/RunCodedWriter.h"
+#include "tests/support/RunCodeWriter.h"
 
 namespace lumo::image {
 namespace {
@@ -116,13 +116,13 @@ TEST(RunCodedKernels, SimdFormsEqualTheirScalarModels) {
         const CodedImage image = randomCargb(rng);
         expectSimdEqualsScalar("run-coded blend", {3, {}}, [&](bool simd, const SweepArgs& a) {
             const std::int32_t skip = (a.width * 7) % 41;
-            (simd ? kernelRleBlendRgbMmx : kernelRleBlendRgb)(a.target, a.targetPitch, image.block.data(), skip, n,
+            (simd ? kernelRleBlendRgbSse2 : kernelRleBlendRgb)(a.target, a.targetPitch, image.block.data(), skip, n,
                                                               a.width, a.height);
         });
         expectSimdEqualsScalar("run-coded blend with opacity", {3, {}}, [&](bool simd, const SweepArgs& a) {
             const std::int32_t skip = (a.width * 5) % 37;
-            (simd ? kernelRleBlendRgbOpacityMmx : kernelRleBlendRgbOpacity)(a.target, a.targetPitch, image.block.data(),
-                                                                            skip, 2, a.width, a.height, 40 + 50 * n);
+            (simd ? kernelRleBlendRgbOpacitySse2 : kernelRleBlendRgbOpacity)(
+                a.target, a.targetPitch, image.block.data(), skip, 2, a.width, a.height, 40 + 50 * n);
         });
     }
 }
@@ -156,7 +156,7 @@ TEST(RunCodedKernels, EqualTheDecodedRuleForEverySkipAndWidth) {
                      }},
                     {"blend simd", cargb, std::nullopt,
                      [&](std::uint8_t* t) {
-                         kernelRleBlendRgbMmx(t, pitch, cargb.block.data(), skip, firstRow, width, height);
+                         kernelRleBlendRgbSse2(t, pitch, cargb.block.data(), skip, firstRow, width, height);
                      }},
                     {"blend opacity", cargb, 99,
                      [&](std::uint8_t* t) {
@@ -164,7 +164,7 @@ TEST(RunCodedKernels, EqualTheDecodedRuleForEverySkipAndWidth) {
                      }},
                     {"blend opacity simd", cargb, 99,
                      [&](std::uint8_t* t) {
-                         kernelRleBlendRgbOpacityMmx(t, pitch, cargb.block.data(), skip, firstRow, width, height, 99);
+                         kernelRleBlendRgbOpacitySse2(t, pitch, cargb.block.data(), skip, firstRow, width, height, 99);
                      }},
                 };
                 for (const Form& form : forms) {
@@ -197,7 +197,7 @@ TEST(RunCodedKernels, EntersARunPartWayAndSkipsPastTheRowEnd) {
 
 TEST(RunCodedKernels, AlphaPixelsHaveNoOpaqueShortcut) {
     const auto block = velmarin::test::writeRunCodedCargb({{CargbRun{CargbRun::Alpha, 1, {255, 255, 255, 255}}}});
-    for (auto* kernel : {kernelRleBlendRgb, kernelRleBlendRgbMmx}) {
+    for (auto* kernel : {kernelRleBlendRgb, kernelRleBlendRgbSse2}) {
         std::uint8_t t[3] = {0, 0, 0};
         kernel(t, 3, block.data(), 0, 0, 1, 1);
         EXPECT_EQ(t[0], 254);

@@ -17,20 +17,20 @@ using namespace kernel_test;
 
 TEST(SameSizeKernels, SimdFormsEqualTheirScalarModels) {
     expectSimdEqualsScalar("copy bytes", {1, {1, 0}}, [](bool simd, const SweepArgs& a) {
-        (simd ? kernelCopyBytesMmx : kernelCopyBytes)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0], a.width,
+        (simd ? kernelCopyBytesSse2 : kernelCopyBytes)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0], a.width,
                                                       a.height);
     });
     expectSimdEqualsScalar("blend 24/32", {3, {4, 0}}, [](bool simd, const SweepArgs& a) {
-        (simd ? kernelBlendRgbArgbMmx : kernelBlendRgbArgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
+        (simd ? kernelBlendRgbArgbSse2 : kernelBlendRgbArgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
                                                             a.width, a.height);
     });
     for (std::int32_t o : {1, 77, 128, 254, 255}) {
         expectSimdEqualsScalar("lerp 24/24", {3, {3, 0}}, [o](bool simd, const SweepArgs& a) {
-            (simd ? kernelLerpRgbRgbOpacityMmx : kernelLerpRgbRgbOpacity)(a.target, a.targetPitch, a.source[0],
+            (simd ? kernelLerpRgbRgbOpacitySse2 : kernelLerpRgbRgbOpacity)(a.target, a.targetPitch, a.source[0],
                                                                           a.sourcePitch[0], a.width, a.height, o);
         });
         expectSimdEqualsScalar("blend-o 24/32", {3, {4, 0}}, [o](bool simd, const SweepArgs& a) {
-            (simd ? kernelBlendRgbArgbOpacityMmx : kernelBlendRgbArgbOpacity)(a.target, a.targetPitch, a.source[0],
+            (simd ? kernelBlendRgbArgbOpacitySse2 : kernelBlendRgbArgbOpacity)(a.target, a.targetPitch, a.source[0],
                                                                               a.sourcePitch[0], a.width, a.height, o);
         });
     }
@@ -49,12 +49,12 @@ TEST(SameSizeKernels, OverFormsEqualTheirScalarModels) {
         });
         for (std::int32_t o : {1, 77, 128, 254, 255}) {
             expectSimdEqualsScalar("over 32/24 opacity", {4, {3, 0}}, [o](bool simd, const SweepArgs& a) {
-                (simd ? kernelOverArgbRgbOpacitySse2 : kernelOverArgbRgbOpacity)(a.target, a.targetPitch, a.source[0],
-                                                                                 a.sourcePitch[0], a.width, a.height, o);
+                (simd ? kernelOverArgbRgbOpacitySse2 : kernelOverArgbRgbOpacity)(
+                    a.target, a.targetPitch, a.source[0], a.sourcePitch[0], a.width, a.height, o);
             });
             expectSimdEqualsScalar("over 32/32 opacity", {4, {4, 0}}, [o](bool simd, const SweepArgs& a) {
-                (simd ? kernelOverArgbArgbOpacitySse2 : kernelOverArgbArgbOpacity)(a.target, a.targetPitch, a.source[0],
-                                                                                   a.sourcePitch[0], a.width, a.height, o);
+                (simd ? kernelOverArgbArgbOpacitySse2 : kernelOverArgbArgbOpacity)(
+                    a.target, a.targetPitch, a.source[0], a.sourcePitch[0], a.width, a.height, o);
             });
         }
     }
@@ -110,13 +110,13 @@ TEST(SameSizeKernels, LerpBlendAndBlendOpacityEqualTheFloorFormulasEverywhere) {
         for (bool simd : {false, true}) {
             auto lerp = start, blend = start, blendO = start;
             const std::int32_t pitch24 = 256 * 3, pitch32 = 256 * 4;
-            (simd ? kernelLerpRgbRgbOpacityMmx : kernelLerpRgbRgbOpacity)(lerp.data(), pitch24, source24.data(),
+            (simd ? kernelLerpRgbRgbOpacitySse2 : kernelLerpRgbRgbOpacity)(lerp.data(), pitch24, source24.data(),
                                                                           pitch24, 256, 256, a);
-            (simd ? kernelBlendRgbArgbMmx : kernelBlendRgbArgb)(blend.data(), pitch24, source32.data(), pitch32, 256,
+            (simd ? kernelBlendRgbArgbSse2 : kernelBlendRgbArgb)(blend.data(), pitch24, source32.data(), pitch32, 256,
                                                                 256);
             // BLEND-O at opacity 255 reaches every weight a * 255 >> 8; at
             // opacity a + 1 over sa = 255 the weight is a when a < 255.
-            (simd ? kernelBlendRgbArgbOpacityMmx : kernelBlendRgbArgbOpacity)(blendO.data(), pitch24, source32.data(),
+            (simd ? kernelBlendRgbArgbOpacitySse2 : kernelBlendRgbArgbOpacity)(blendO.data(), pitch24, source32.data(),
                                                                               pitch32, 256, 256, 255);
             const int weightO = a * 255 >> 8;
             for (int s = 0; s < 256 && failures < 5; ++s)
@@ -146,7 +146,7 @@ TEST(SameSizeKernels, BlendOpacityWeightsByOpacityTimesAlpha) {
                 source[4 * sa] = source[4 * sa + 1] = source[4 * sa + 2] = 255;
                 source[4 * sa + 3] = static_cast<std::uint8_t>(sa);
             }
-            (simd ? kernelBlendRgbArgbOpacityMmx : kernelBlendRgbArgbOpacity)(target.data(), 0, source.data(), 0, 256,
+            (simd ? kernelBlendRgbArgbOpacitySse2 : kernelBlendRgbArgbOpacity)(target.data(), 0, source.data(), 0, 256,
                                                                               1, o);
             for (int sa = 0; sa < 256; ++sa) ASSERT_EQ(target[3 * sa], (255 * (o * sa >> 8)) >> 8) << o << " " << sa;
         }
@@ -198,7 +198,7 @@ TEST(SameSizeKernels, BlendOfBlackOverWhiteAtHalf) {
     for (bool simd : {false, true}) {
         std::uint8_t d[3] = {255, 255, 255};
         const std::uint8_t s[4] = {0, 0, 0, 128};
-        (simd ? kernelBlendRgbArgbMmx : kernelBlendRgbArgb)(d, 3, s, 4, 1, 1);
+        (simd ? kernelBlendRgbArgbSse2 : kernelBlendRgbArgb)(d, 3, s, 4, 1, 1);
         EXPECT_EQ(d[0], 127);
     }
 }

@@ -59,18 +59,19 @@ void sweep(const char* name, Shape shape, WithOpacity scalar, WithOpacity simd) 
 }
 
 TEST(ScaleKernels, SimdFormsEqualTheirScalarModels) {
-    sweep("scale 24/24", {3, {9}}, kernelScaleRgbRgb, kernelScaleRgbRgbMmx);
-    sweep("scale 24/24 buffered", {3, {9}}, kernelScaleRgbRgbBuffered, kernelScaleRgbRgbBufferedMmx);
-    sweep("scale 24/24 lerp", {3, {9}}, kernelScaleRgbRgbOpacity, kernelScaleRgbRgbOpacityMmx);
-    sweep("scale 24/24 lerp buffered", {3, {9}}, kernelScaleRgbRgbOpacityBuffered, kernelScaleRgbRgbOpacityBufferedMmx);
-    sweep("scale 24/32", {3, {12}}, kernelScaleRgbArgb, kernelScaleRgbArgbMmx);
-    sweep("scale 24/32 buffered", {3, {12}}, kernelScaleRgbArgbBuffered, kernelScaleRgbArgbBufferedMmx);
-    sweep("scale 24/32 opacity", {3, {12}}, kernelScaleRgbArgbOpacity, kernelScaleRgbArgbOpacityMmx);
+    sweep("scale 24/24", {3, {9}}, kernelScaleRgbRgb, kernelScaleRgbRgbSse2);
+    sweep("scale 24/24 buffered", {3, {9}}, kernelScaleRgbRgbBuffered, kernelScaleRgbRgbBufferedSse2);
+    sweep("scale 24/24 lerp", {3, {9}}, kernelScaleRgbRgbOpacity, kernelScaleRgbRgbOpacitySse2);
+    sweep("scale 24/24 lerp buffered", {3, {9}}, kernelScaleRgbRgbOpacityBuffered,
+          kernelScaleRgbRgbOpacityBufferedSse2);
+    sweep("scale 24/32", {3, {12}}, kernelScaleRgbArgb, kernelScaleRgbArgbSse2);
+    sweep("scale 24/32 buffered", {3, {12}}, kernelScaleRgbArgbBuffered, kernelScaleRgbArgbBufferedSse2);
+    sweep("scale 24/32 opacity", {3, {12}}, kernelScaleRgbArgbOpacity, kernelScaleRgbArgbOpacitySse2);
     sweep("scale 24/32 opacity buffered", {3, {12}}, kernelScaleRgbArgbOpacityBuffered,
-          kernelScaleRgbArgbOpacityBufferedMmx);
-    sweep("scale 32/24 opacity", {4, {9}}, kernelScaleArgbRgbOpacity, kernelScaleArgbRgbOpacityMmx);
-    sweep("scale 32/32", {4, {12}}, kernelScaleArgbArgb, kernelScaleArgbArgbMmx);
-    sweep("scale 32/32 opacity", {4, {12}}, kernelScaleArgbArgbOpacity, kernelScaleArgbArgbOpacityMmx);
+          kernelScaleRgbArgbOpacityBufferedSse2);
+    sweep("scale 32/24 opacity", {4, {9}}, kernelScaleArgbRgbOpacity, kernelScaleArgbRgbOpacitySse2);
+    sweep("scale 32/32", {4, {12}}, kernelScaleArgbArgb, kernelScaleArgbArgbSse2);
+    sweep("scale 32/32 opacity", {4, {12}}, kernelScaleArgbArgbOpacity, kernelScaleArgbArgbOpacitySse2);
 }
 
 TEST(ScaleKernels, BufferedFormsEqualTheDirectForms) {
@@ -94,7 +95,7 @@ TEST(ScaleKernels, ExactPositionsReadNothingPastTheEdge) {
     EXPECT_EQ(target[3], 85);
     // On row 0: 25, then half-way down to 85.
     EXPECT_EQ(target[9 + 3], 55);
-    for (Plain simd : {kernelScaleRgbRgbMmx}) {
+    for (Plain simd : {kernelScaleRgbRgbSse2}) {
         std::vector<std::uint8_t> again(target.size(), 0);
         ScaleArgs b = a;
         b.target = again.data();

@@ -10,12 +10,7 @@ namespace lumo::image {
 namespace {
 
 using resample_test::PixelPlane;
-
-StretchRowArgs argsFor(const PixelPlane& t, const PixelPlane& s, std::int32_t left = 0, std::int32_t top = 0,
-                       std::int32_t right = 0, std::int32_t bottom = 0) {
-    return {t.origin(), t.pitch(), 0,       0,        t.width, t.height, s.origin(), s.pitch(),
-            0,          0,         s.width, s.height, left,    top,      right,      bottom};
-}
+using resample_test::stretchWhole;
 
 // Grey sources whose value is the source column (or row * 16 + column).
 PixelPlane numberedRow(std::int32_t n) {
@@ -28,7 +23,7 @@ std::vector<int> drawnColumns(std::int32_t sw, std::int32_t dw, std::int32_t lef
     const PixelPlane s = numberedRow(sw);
     PixelPlane t(dw, 1, 3);
     for (std::int32_t x = 0; x < dw; ++x) t.at(x, 0)[0] = 0xEE;
-    EXPECT_TRUE(stretchRows(SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Bs, argsFor(t, s, left), 255));
+    EXPECT_TRUE(stretchRows(SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Bs, stretchWhole(t, s, left), 255));
     std::vector<int> out;
     for (std::int32_t x = 0; x < dw; ++x) out.push_back(t.at(x, 0)[0] == 0xEE ? -1 : t.at(x, 0)[0]);
     return out;
@@ -60,7 +55,7 @@ TEST(StretchRows, TwoByTwoOntoFourByFourRepeatsBlocks) {
             p[3] = 255;
         }
     PixelPlane t(4, 4, 4, true);
-    ASSERT_TRUE(stretchRows(SampleOp::Draw, SampleFormat::Argb, SampleFormat::Argb, argsFor(t, s), 255));
+    ASSERT_TRUE(stretchRows(SampleOp::Draw, SampleFormat::Argb, SampleFormat::Argb, stretchWhole(t, s), 255));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) EXPECT_EQ(t.at(x, y)[0], 10 * ((y / 2) * 2 + x / 2 + 1)) << x << "," << y;
 }
@@ -71,7 +66,7 @@ TEST(StretchRows, InsetsLimitTheWrittenRectangle) {
     s.fillRandom(rng);
     PixelPlane t(6, 6, 3);
     for (std::size_t i = 0; i < t.size(); ++i) t.block[i] = 0x5A;
-    ASSERT_TRUE(stretchRows(SampleOp::Copy, SampleFormat::Rgb, SampleFormat::Rgb, argsFor(t, s, 1, 2, 3, 1), 255));
+    ASSERT_TRUE(stretchRows(SampleOp::Copy, SampleFormat::Rgb, SampleFormat::Rgb, stretchWhole(t, s, 1, 2, 3, 1), 255));
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) {
             const bool inside = x >= 1 && x < 3 && y >= 2 && y < 5;
@@ -96,19 +91,20 @@ TEST(StretchRows, WriteRulesOfTheTwentyFourBitPairs) {
         PixelPlane s(1, 1, 3), t(1, 1, 3);
         s.at(0, 0)[0] = c.s;
         t.at(0, 0)[0] = c.d;
-        EXPECT_TRUE(stretchRows(c.op, SampleFormat::Rgb, SampleFormat::Rgb, argsFor(t, s), c.opacity));
+        EXPECT_TRUE(stretchRows(c.op, SampleFormat::Rgb, SampleFormat::Rgb, stretchWhole(t, s), c.opacity));
         EXPECT_EQ(t.at(0, 0)[0], c.expected) << static_cast<int>(c.op) << " opacity " << c.opacity;
     }
 }
 
 TEST(StretchRows, CombinationsWithoutAKernelDrawNothing) {
     PixelPlane s(2, 2, 4), t(2, 2, 3);
-    EXPECT_FALSE(stretchRows(SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Argb, argsFor(t, s), 255));
-    EXPECT_FALSE(stretchRows(SampleOp::Copy, SampleFormat::Argb, SampleFormat::Argb, argsFor(t, s), 255));
-    EXPECT_FALSE(stretchRows(SampleOp::Draw, SampleFormat::Bs, SampleFormat::Bs, argsFor(t, s), 255));
+    EXPECT_FALSE(stretchRows(SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Argb, stretchWhole(t, s), 255));
+    EXPECT_FALSE(stretchRows(SampleOp::Copy, SampleFormat::Argb, SampleFormat::Argb, stretchWhole(t, s), 255));
+    EXPECT_FALSE(stretchRows(SampleOp::Draw, SampleFormat::Bs, SampleFormat::Bs, stretchWhole(t, s), 255));
     // Insets can only be cut off, never added.
     PixelPlane u(2, 2, 3);
-    EXPECT_TRUE(stretchRows(SampleOp::Copy, SampleFormat::Rgb, SampleFormat::Rgb, argsFor(u, s, -1, 0, 1, 0), 255));
+    EXPECT_TRUE(
+        stretchRows(SampleOp::Copy, SampleFormat::Rgb, SampleFormat::Rgb, stretchWhole(u, s, -1, 0, 1, 0), 255));
     for (std::size_t i = 0; i < u.size(); ++i) EXPECT_EQ(u.block[i], 0);
 }
 
@@ -128,7 +124,7 @@ TEST(StretchRows, RandomSweepMatchesTheDirectMapping) {
         const std::int32_t left = rng() % t.width, top = rng() % t.height;
         const std::int32_t right = rng() % (t.width - left), bottom = rng() % (t.height - top);
         PixelPlane expected = t.copy();
-        const bool served = stretchRows(op, tf, sf, argsFor(t, s, left, top, right, bottom), opacity);
+        const bool served = stretchRows(op, tf, sf, stretchWhole(t, s, left, top, right, bottom), opacity);
         withSampleWrite(op, tf, sf, opacity, [&](const auto& write, auto, auto) {
             if (!served) return;
             for (std::int32_t y = top; y < t.height - bottom; ++y)
@@ -163,7 +159,7 @@ TEST(StretchRows, RectanglesStartingOutsideTheImages) {
         PixelPlane t(1 + rng() % 12, 1 + rng() % 12, 3, rng() % 2);
         s.fillRandom(rng);
         t.fillRandom(rng);
-        StretchRowArgs a{t.origin(),
+        StretchArgs a{t.origin(),
                          t.pitch(),
                          static_cast<std::int32_t>(rng() % 16) - 6,
                          static_cast<std::int32_t>(rng() % 16) - 6,

@@ -55,8 +55,8 @@ TEST(TransformKernels, SimdFormsEqualTheirScalarModels) {
         Shape shape;
         Plain scalar, simd;
     };
-    for (const PlainCase& c : {PlainCase{"24/32", {3, {12}}, kernelTransformRgbArgb, kernelTransformRgbArgbMmx},
-                               PlainCase{"32/32", {4, {12}}, kernelTransformArgbArgb, kernelTransformArgbArgbMmx}})
+    for (const PlainCase& c : {PlainCase{"24/32", {3, {12}}, kernelTransformRgbArgb, kernelTransformRgbArgbSse2},
+                               PlainCase{"32/32", {4, {12}}, kernelTransformArgbArgb, kernelTransformArgbArgbSse2}})
         expectSimdEqualsScalar(c.name, c.shape, [&](bool simd, const SweepArgs& a) {
             (simd ? c.simd : c.scalar)(randomWalk(a, c.shape.sourceBytes[0]));
         });
@@ -66,10 +66,10 @@ TEST(TransformKernels, SimdFormsEqualTheirScalarModels) {
         WithOpacity scalar, simd;
     };
     for (const OpacityCase& c :
-         {OpacityCase{"24/24 lerp", {3, {9}}, kernelTransformRgbRgbOpacity, kernelTransformRgbRgbOpacityMmx},
-          OpacityCase{"24/32 blend-o", {3, {12}}, kernelTransformRgbArgbOpacity, kernelTransformRgbArgbOpacityMmx},
-          OpacityCase{"32/24 over", {4, {9}}, kernelTransformArgbRgbOpacity, kernelTransformArgbRgbOpacityMmx},
-          OpacityCase{"32/32 over", {4, {12}}, kernelTransformArgbArgbOpacity, kernelTransformArgbArgbOpacityMmx}})
+         {OpacityCase{"24/24 lerp", {3, {9}}, kernelTransformRgbRgbOpacity, kernelTransformRgbRgbOpacitySse2},
+          OpacityCase{"24/32 blend-o", {3, {12}}, kernelTransformRgbArgbOpacity, kernelTransformRgbArgbOpacitySse2},
+          OpacityCase{"32/24 over", {4, {9}}, kernelTransformArgbRgbOpacity, kernelTransformArgbRgbOpacitySse2},
+          OpacityCase{"32/32 over", {4, {12}}, kernelTransformArgbArgbOpacity, kernelTransformArgbArgbOpacitySse2}})
         for (std::int32_t o : {1, 128, 255})
             expectSimdEqualsScalar(c.name, c.shape, [&](bool simd, const SweepArgs& a) {
                 (simd ? c.simd : c.scalar)(randomWalk(a, c.shape.sourceBytes[0]), o);
@@ -114,7 +114,7 @@ TEST(TransformKernels, RowsThatNeverEnterTheSourceAreUntouched) {
     // Walking left from u = -1 pixel never reaches column 0.
     TransformArgs t{target.data(), 8, 1, 32, source.data(), 16, 0, 0, 4 * 8192, 4 * 8192, -8192, 4096, -100, 0, 0, 0};
     kernelTransformArgbArgb(t);
-    kernelTransformArgbArgbMmx(t);
+    kernelTransformArgbArgbSse2(t);
     EXPECT_EQ(target, std::vector<std::uint8_t>(32, 7));
     // Walking right from u = -1 pixel enters at target column 1 and leaves after column 4.
     t.dudx = 8192;

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "image/ImageBRGB.h"
 #include "image/loaders/ByteSource.h"
 #include "image/loaders/IarLoader.h"
 #include "image/loaders/IarRecord.h"
 #include "platform/text/Utf8.h"
 #include "tests/image/loaders/LoaderTestSupport.h"
+#include "tests/support/ByteWriter.h"
 #include "tests/support/IarWriter.h"
 #include "tests/support/LzWriter.h"
 #include "tests/support/RunCodeWriter.h"
@@ -20,15 +22,6 @@ using lumo::image::loadIarFromMemory;
 using namespace velmarin::test;
 
 namespace {
-
-void putU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-void putU16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
 
 IarRecordHeader validHeader() {
     IarRecordHeader h;
@@ -240,12 +233,9 @@ TEST(IarHostileTest, RunCodesLeavingTheImage) {
     const Case cases[] = {
         {"rgb row offset past the block", 0x011C, [](auto& b) { putU32(b, 4, static_cast<std::uint32_t>(b.size())); }},
         {"rgb negative row offset", 0x011C, [](auto& b) { putU32(b, 0, 0xFFFFFFFC); }},
-        {"rgb run wider than the row", 0x011C, [](auto& b) { putU16(b, 8 + 2, 1); }},
         {"rgb pixels past the block", 0x011C, [](auto& b) { b.resize(b.size() - 1); }},
         {"rgb run count past the block", 0x011C, [](auto& b) { putU16(b, 8, 0xFFFF); }},
         {"rgb row table longer than the block", 0x011C, [](auto& b) { b.resize(7); }},
-        {"argb run wider than the row", 0x013C, [](auto& b) { putU16(b, 8 + 2, 0xC005); }},
-        {"argb transparent run wider than the row", 0x013C, [](auto& b) { putU16(b, 8 + 2, 0x0005); }},
         {"argb pixels past the block", 0x013C, [](auto& b) { b.resize(b.size() - 1); }},
     };
     for (const Case& c : cases) {
@@ -259,6 +249,62 @@ TEST(IarHostileTest, RunCodesLeavingTheImage) {
         IarWriter writer;
         writer.add(record(block, c.type));
         EXPECT_FALSE(loadIarFromMemory(writer.build(), 0, false)) << c.what;
+    }
+}
+
+// Runs may reach past the right edge of their image: the image loads, and
+// drawing cuts each run there, leaving the target to the right unchanged.
+TEST(IarHostileTest, RunsPastTheRightEdgeAreCut) {
+    const std::vector<std::uint8_t> px = patternPixels(6, 1, 4, 9);
+    const auto three = [&](std::size_t i) {
+        return std::vector<std::uint8_t>{px[4 * i], px[4 * i + 1], px[4 * i + 2]};
+    };
+    std::vector<std::uint8_t> rgbRun;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto p = three(i);
+        rgbRun.insert(rgbRun.end(), p.begin(), p.end());
+    }
+    struct Case {
+        const char* what;
+        std::uint16_t type;
+        std::vector<std::uint8_t> block;
+        std::vector<std::uint8_t> shown;  // the 3 x 1 image's row, blue, green, red
+    };
+    const std::vector<std::uint8_t> none(3, 0);
+    const auto row = [&](std::initializer_list<std::vector<std::uint8_t>> pixels) {
+        std::vector<std::uint8_t> r;
+        for (const auto& p : pixels) r.insert(r.end(), p.begin(), p.end());
+        return r;
+    };
+    const Case cases[] = {
+        // One transparent pixel, then four opaque ones in a row three wide.
+        {"rgb", 0x011C, writeRunCodedCrgb({{CrgbRun{1, rgbRun}}}), row({none, three(0), three(1)})},
+        // Two transparent pixels, then three opaque ones.
+        {"argb", 0x013C,
+         writeRunCodedCargb(
+             {{CargbRun{CargbRun::Transparent, 2, {}},
+               CargbRun{CargbRun::Opaque, 3, std::vector<std::uint8_t>(rgbRun.begin(), rgbRun.begin() + 9)}}}),
+         row({none, none, three(0)})},
+        // A transparent run alone reaching past the edge.
+        {"argb transparent", 0x013C, writeRunCodedCargb({{CargbRun{CargbRun::Transparent, 9, {}}}}),
+         row({none, none, none})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IarRecord r;
+        r.type = c.type;
+        r.width = 3;
+        r.height = 1;
+        r.data = c.block;
+        IarWriter writer;
+        writer.add(r);
+        const auto image = loadIarFromMemory(writer.build(), 0, false);
+        ASSERT_NE(image, nullptr);
+        auto target = lumo::image::ImageBRGB::create(6, 1, 1, false);
+        target->drawImage(image.get(), 0, 0, 0, 0, 3, 1);
+        std::vector<std::uint8_t> expected = c.shown;
+        expected.resize(18, 0);
+        EXPECT_EQ(rawRows(*target), expected);
     }
 }
 

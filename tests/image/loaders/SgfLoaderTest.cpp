@@ -9,6 +9,7 @@
 #include "platform/core/ResourceTable.h"
 #include "platform/text/Utf8.h"
 #include "tests/image/loaders/LoaderTestSupport.h"
+#include "tests/support/ByteWriter.h"
 #include "tests/support/RunCodeWriter.h"
 #include "tests/support/SgfWriter.h"
 #include "tests/support/TempDir.h"
@@ -19,10 +20,6 @@ using lumo::text::utf8ToUtf16;
 using namespace velmarin::test;
 
 namespace {
-
-void putU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 struct KindCase {
     std::uint16_t kind;
