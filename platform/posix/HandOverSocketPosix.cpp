@@ -123,6 +123,11 @@ void HandOverServerPosix::stop() {
     event_.reset();
 }
 
+void HandOverServerPosix::setPeerUidQuery(PeerUidQuery query) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    peerUid_ = std::move(query);
+}
+
 void HandOverServerPosix::acceptLoop() {
     for (;;) {
         pollfd p[2] = {{listenFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
@@ -142,7 +147,12 @@ void HandOverServerPosix::acceptLoop() {
 }
 
 void HandOverServerPosix::serve(int fd) {
-    const std::optional<uid_t> peer = peerUid_ ? peerUid_(fd) : std::nullopt;
+    PeerUidQuery query;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        query = peerUid_;
+    }
+    const std::optional<uid_t> peer = query ? query(fd) : std::nullopt;
     if (!peer || *peer != geteuid()) {
         log::write(log::kLevelWarning, u"A hand-over from another user was refused.");
         return;

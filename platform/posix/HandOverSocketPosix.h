@@ -41,7 +41,7 @@ public:
     bool start(const std::string& path);
     // Stops accepting and removes the socket.
     void stop();
-    void setPeerUidQuery(PeerUidQuery query) { peerUid_ = std::move(query); }
+    void setPeerUidQuery(PeerUidQuery query);
 
     // The main thread's side: runs the handler for the payload waiting.
     bool getWaitHandle(WaitableEvent*& event) override;

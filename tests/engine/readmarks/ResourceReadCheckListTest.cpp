@@ -14,11 +14,11 @@ namespace {
 
 using tov::ResourceReadCheckList;
 using velmarin::test::ByteWriter;
-using velmarin::test::ResourceSpec;
+using velmarin::test::ResourceDesc;
 
 // One image resource per name, in index order; an empty name is allowed.
 std::unique_ptr<tov::SecReader> scenarioWithResources(const std::vector<std::string>& names) {
-    std::vector<ResourceSpec> specs;
+    std::vector<ResourceDesc> specs;
     for (const std::string& name : names) specs.push_back({name, "image", "file-sgf", {}});
     velmarin::test::ScenarioBuilder builder;
     builder.codePages(932, 932, 1200).resources(specs).code({26});
