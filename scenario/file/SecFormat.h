@@ -42,6 +42,8 @@ inline constexpr std::uint32_t kMaxDspiUnits = 1048576;
 // game and system variables together: far beyond what a game keeps, and an
 // allocation any machine that runs one can make.
 inline constexpr std::uint32_t kMaxScenarioValueBytes = 256u << 20;
+// The refusal's message names the limit: "The variables take more than 256 MiB."
+static_assert(kMaxScenarioValueBytes == 256u << 20);
 
 // Option node kinds as stored.
 enum OptionKind : std::uint8_t {

@@ -198,8 +198,7 @@ void SecReader::checkVariableSizes() const {
             total += types_->typeAt(static_cast<std::uint32_t>(index))->size();
     }
     if (total > kMaxScenarioValueBytes)
-        throw ystvm::VMException("The variables take more than " + std::to_string(kMaxScenarioValueBytes >> 20) +
-                                 " MiB.");
+        throw ystvm::VMException("The variables take more than 256 MiB.");
 }
 
 void SecReader::dispatchChunk(std::uint32_t tag, std::vector<std::uint8_t>&& body) {

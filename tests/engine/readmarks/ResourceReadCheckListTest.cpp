@@ -18,10 +18,10 @@ using velmarin::test::ResourceDesc;
 
 // One image resource per name, in index order; an empty name is allowed.
 std::unique_ptr<tov::SecReader> scenarioWithResources(const std::vector<std::string>& names) {
-    std::vector<ResourceDesc> specs;
-    for (const std::string& name : names) specs.push_back({name, "image", "file-sgf", {}});
+    std::vector<ResourceDesc> resources;
+    for (const std::string& name : names) resources.push_back({name, "image", "file-sgf", {}});
     velmarin::test::ScenarioBuilder builder;
-    builder.codePages(932, 932, 1200).resources(specs).code({26});
+    builder.codePages(932, 932, 1200).resources(resources).code({26});
     return velmarin::test::scenarioInMemory(builder.build());
 }
 

@@ -73,5 +73,16 @@ TEST(BlendChannel, WeightedChannelsFollowTheCompositingFormula) {
     EXPECT_EQ(pixelColorBurnWeighted(255, 0, 100, 0, 0, 100), 255);
 }
 
+TEST(BlendChannel, FullBlendWeightReturnsTheModeFunction) {
+    // w1 = divisor and w2 = w3 = 0: the weighted routine is f(d, s) itself.
+    for (std::int32_t divisor : {1, 77, 255})
+        for (std::int32_t d = 0; d < 256; ++d)
+            for (std::int32_t s = 0; s < 256; ++s) {
+                ASSERT_EQ(pixelColorBurnWeighted(d, s, divisor, 0, 0, divisor), colorBurnChannel(d, s));
+                ASSERT_EQ(pixelColorDodgeWeighted(d, s, divisor, 0, 0, divisor), colorDodgeChannel(d, s));
+                ASSERT_EQ(pixelSoftLightWeighted(d, s, divisor, 0, 0, divisor), softLightChannel(d, s));
+            }
+}
+
 }  // namespace
 }  // namespace lumo::image

@@ -91,6 +91,16 @@ TEST(PixelBlend, AddPremultiplied) {
     EXPECT_EQ((apply<&blendArgbRgbOpacity<20>>({200, 0, 0, 128}, {255, 0, 0, 0}, 128)), (Px{100 + 128, 0, 0, 255}));
 }
 
+TEST(PixelBlend, ColorOverRgb24TruncatesTowardTheOldValue) {
+    // Alpha 128: 128 * 255 / 256 = 127.5 gives 127 going up and 255 - 127 going down.
+    EXPECT_EQ((apply<&blendColorOverRgb24>({0, 0, 0, 0}, {0, 0, 255, 128})), (Px{0, 0, 127, 0}));
+    EXPECT_EQ((apply<&blendColorOverRgb24>({0, 0, 255, 0}, {0, 0, 0, 128})), (Px{0, 0, 128, 0}));
+    for (const Px& target : {Px{0, 0, 0, 0}, Px{255, 255, 255, 0}, Px{9, 130, 251, 0}}) {
+        EXPECT_EQ((apply<&blendColorOverRgb24>(target, {77, 88, 99, 0})), target) << "alpha 0";
+        EXPECT_EQ((apply<&blendColorOverRgb24>(target, {77, 88, 99, 255})), (Px{77, 88, 99, 0})) << "alpha 255";
+    }
+}
+
 TEST(PixelBlend, KeepAlphaClassesLeaveAlpha) {
     EXPECT_EQ((apply<&blendKeepAlphaRgb<0>>({9, 9, 9, 33}, {1, 2, 3, 0})), (Px{1, 2, 3, 33}));
     EXPECT_EQ((apply<&blendKeepAlphaRgb<20>>({200, 9, 9, 33}, {100, 2, 3, 0})), (Px{255, 11, 12, 33}));

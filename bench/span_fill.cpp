@@ -1,0 +1,104 @@
+// A 1024 x 768 quad under a perspective mapping of a 256 x 256 32-bit
+// texture, filled row by row by the generic span fillers at positions 1, 3,
+// 5 and 7 (24- and 32-bit targets, nearest and bilinear, OVER), each form on
+// its own, next to pixman compositing the same quad through the same
+// projective transform (OVER, nearest and bilinear, padded edges).
+// items_per_second counts target pixels. pixman works on premultiplied
+// pixels and ours on straight alpha; the comparison is of speed only.
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "render3d/raster/SpanFillers.h"
+
+namespace {
+
+using lumo::gl::RasterVertex;
+using lumo::gl::SpanForm;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kTexture = 256;
+
+// Screen (x, y, 1) to (uq, vq, q): u = uq / q and v = vq / q in texels.
+constexpr double kMap[3][3] = {{0.3, 0.05, 0.0}, {-0.04, 0.33, 0.0}, {0.0004, 0.0002, 0.8}};
+
+std::vector<std::uint8_t> randomBytes(std::size_t n, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::uint8_t> bytes(n);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+    return bytes;
+}
+
+RasterVertex mapped(double x, double y) {
+    auto row = [&](int r) { return static_cast<float>(kMap[r][0] * x + kMap[r][1] * y + kMap[r][2]); };
+    return RasterVertex{static_cast<float>(x), static_cast<float>(y), 0.0f, row(2), row(0), row(1)};
+}
+
+void countPixels(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kWidth * kHeight); }
+
+// Arguments: table position, form (1 perspective, 2 affine, 3 fixed row).
+void BM_SpanFill(benchmark::State& state) {
+    const auto position = static_cast<std::int32_t>(state.range(0));
+    const auto form = static_cast<SpanForm>(state.range(1));
+    const std::int32_t pixelBytes = (position & 2) != 0 ? 4 : 3;
+    const auto texture = randomBytes(std::size_t{kTexture} * kTexture * 4, 1);
+    auto target = randomBytes(std::size_t{kWidth} * kHeight * pixelBytes, 2);
+    const lumo::gl::SpanParams params(target.data(), kWidth * pixelBytes, kWidth, kHeight, texture.data(),
+                                      kTexture * 4, kTexture, kTexture, nullptr, 0, 0, 0, 255, 0);
+    std::vector<RasterVertex> ends;
+    for (int y = 0; y < kHeight; ++y) {
+        ends.push_back(mapped(0.0, y + 0.5));
+        ends.push_back(mapped(kWidth, y + 0.5));
+    }
+    const lumo::gl::SpanFormFiller fill = lumo::gl::genericSpanForm(position, form);
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y) fill(params, y, 0, kWidth, ends[2 * y], ends[2 * y + 1]);
+        benchmark::ClobberMemory();
+    }
+    countPixels(state);
+}
+BENCHMARK(BM_SpanFill)
+    ->ArgNames({"position", "form"})
+    ->ArgsProduct({{1, 3, 5, 7}, {1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+// Arguments: target bits (24 or 32), filter (0 nearest, 1 bilinear).
+void BM_PixmanProjective(benchmark::State& state) {
+    const bool target32 = state.range(0) == 32;
+    const bool bilinear = state.range(1) != 0;
+    const std::int32_t pixelBytes = target32 ? 4 : 3;
+    auto texture = randomBytes(std::size_t{kTexture} * kTexture * 4, 1);
+    // pixman wants row strides in whole 32-bit words.
+    const std::int32_t stride = (kWidth * pixelBytes + 3) & ~3;
+    auto target = randomBytes(static_cast<std::size_t>(stride) * kHeight, 2);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTexture, kTexture,
+                                                   reinterpret_cast<std::uint32_t*>(texture.data()), kTexture * 4);
+    pixman_image_t* dst = pixman_image_create_bits(target32 ? PIXMAN_a8r8g8b8 : PIXMAN_r8g8b8, kWidth, kHeight,
+                                                   reinterpret_cast<std::uint32_t*>(target.data()), stride);
+    pixman_f_transform_t f;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) f.m[r][c] = kMap[r][c];
+    pixman_transform_t transform;
+    pixman_transform_from_pixman_f_transform(&transform, &f);
+    pixman_image_set_transform(src, &transform);
+    pixman_image_set_filter(src, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    countPixels(state);
+}
+BENCHMARK(BM_PixmanProjective)
+    ->ArgNames({"target_bits", "bilinear"})
+    ->ArgsProduct({{24, 32}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

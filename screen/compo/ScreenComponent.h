@@ -1,0 +1,67 @@
+#pragma once
+// The root of a component tree bound to one 2D screen. Every invalidation ends
+// here: the rectangles are kept in a dirty list (in canvas pixels), merged
+// before painting, painted into the screen's canvas and presented.
+//
+// The list stays small: a rectangle inside a listed one is dropped, one that
+// contains a listed one replaces it, and past kMaxDirtyRects rectangles, or
+// once the summed area passes the screen's, the whole screen is dirty and
+// further invalidations are ignored until the next present.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "image/Rect.h"
+#include "screen/compo/InputableComponent.h"
+#include "screen/screen2d/Screen2D.h"
+
+namespace lumo::imagecompo {
+
+class ScreenComponent : public InputableComponent {
+public:
+    static constexpr std::size_t kMaxDirtyRects = 128;
+
+    // The bounds become the screen's size and the whole screen is dirty. Like
+    // every component it starts invisible.
+    explicit ScreenComponent(std::shared_ptr<screen2d::Screen2D> screen);
+    ~ScreenComponent() override;
+
+    void invalidateRect(const Rect& rect) override;
+    // Merges the dirty list and paints every dirty rectangle into the canvas.
+    virtual void paintDirty();
+
+    void addDirtyRect(const Rect& rect);
+    void setFullDirty();
+    bool isFullDirty() const;
+    void clearDirty();
+    void mergeDirtyRects();
+    // Shows the dirty rectangles (or everything) and clears the list.
+    void present();
+
+    bool getTrackDirtyRects() const { return trackDirtyRects_; }
+    void setTrackDirtyRects(bool track) { trackDirtyRects_ = track; }
+    const std::vector<Rect>& getDirtyRects() const { return dirtyRects_; }
+    std::int64_t getDirtyArea() const { return dirtyArea_; }
+    // Whether a pass has anything to paint or present.
+    bool hasPaintWork() const;
+    const std::shared_ptr<screen2d::Screen2D>& getScreen() const { return screen_; }
+    std::int32_t getScreenWidth() const { return width_; }
+    std::int32_t getScreenHeight() const { return height_; }
+
+private:
+    Rect fullRect() const { return Rect{0, 0, width_, height_}; }
+    // The component a rectangle's paint starts at, within the root's bounds.
+    Component* paintStartOf(const Rect& rect);
+
+    std::shared_ptr<screen2d::Screen2D> screen_;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    bool trackDirtyRects_ = true;
+    std::vector<Rect> dirtyRects_;
+    // 64 bits: overlaps count twice and a large screen's area nears the 32-bit end.
+    std::int64_t dirtyArea_ = 0;
+    std::int64_t fullThreshold_ = 0;
+};
+
+}  // namespace lumo::imagecompo
