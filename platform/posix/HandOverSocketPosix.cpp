@@ -40,18 +40,20 @@ int remainingMs(Clock::time_point deadline) {
 }
 
 // Reads or writes exactly size bytes before the deadline; false on error,
-// end of stream or time-out (timedOut tells which).
+// end of stream, time-out (timedOut tells which) or once stopFd, when given,
+// becomes readable.
 bool transfer(int fd, std::uint8_t* data, std::size_t size, bool writing, Clock::time_point deadline,
-              bool* timedOut = nullptr) {
+              bool* timedOut = nullptr, int stopFd = -1) {
     std::size_t done = 0;
     while (done < size) {
-        pollfd p{fd, static_cast<short>(writing ? POLLOUT : POLLIN), 0};
-        const int ready = poll(&p, 1, remainingMs(deadline));
+        pollfd p[2] = {{fd, static_cast<short>(writing ? POLLOUT : POLLIN), 0}, {stopFd, POLLIN, 0}};
+        const int ready = poll(p, stopFd >= 0 ? 2 : 1, remainingMs(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
             if (timedOut) *timedOut = ready == 0;
             return false;
         }
+        if (stopFd >= 0 && p[1].revents) return false;
         const ssize_t n = writing ? send(fd, data + done, size - done, MSG_NOSIGNAL)
                                   : recv(fd, data + done, size - done, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -159,14 +161,15 @@ void HandOverServerPosix::serve(int fd) {
     }
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
     std::uint8_t header[4];
-    if (!transfer(fd, header, sizeof header, false, deadline)) return;
+    // The stop pipe stays readable once written: stop() never waits for a slow sender.
+    if (!transfer(fd, header, sizeof header, false, deadline, nullptr, stopPipe_[0])) return;
     const std::uint32_t size = getU32(header);
     if (size > kMaxPayloadBytes) {
         log::write(log::kLevelWarning, u"A hand-over of %u bytes was refused.", size);
         return;
     }
     std::vector<std::uint8_t> payload(size);
-    if (!transfer(fd, payload.data(), payload.size(), false, deadline)) return;
+    if (!transfer(fd, payload.data(), payload.size(), false, deadline, nullptr, stopPipe_[0])) return;
     {
         std::unique_lock<std::mutex> lock(mutex_);
         pending_ = std::move(payload);
@@ -176,7 +179,8 @@ void HandOverServerPosix::serve(int fd) {
     }
     std::uint8_t answer[4];
     putU32(answer, 1);
-    transfer(fd, answer, sizeof answer, true, Clock::now() + std::chrono::milliseconds(kReadTimeoutMs));
+    transfer(fd, answer, sizeof answer, true, Clock::now() + std::chrono::milliseconds(kReadTimeoutMs), nullptr,
+             stopPipe_[0]);
 }
 
 bool HandOverServerPosix::getWaitHandle(WaitableEvent*& event) {

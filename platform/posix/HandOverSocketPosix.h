@@ -39,7 +39,8 @@ public:
     // the caller holds the single-instance lock) and starts accepting on a
     // thread of its own. False, logged, when that fails.
     bool start(const std::string& path);
-    // Stops accepting and removes the socket.
+    // Stops accepting and removes the socket; a connection still being read
+    // or answered is dropped at once.
     void stop();
     void setPeerUidQuery(PeerUidQuery query);
 

@@ -157,6 +157,34 @@ TEST_F(HandOverSocketTest, OversizedPayloadsAndStrangersAreRefused) {
     EXPECT_EQ(handled, 0);
 }
 
+TEST_F(HandOverSocketTest, StoppingDoesNotWaitForASenderStalledMidPayload) {
+    int handled = 0;
+    HandOverServerPosix server([&](const std::vector<std::uint8_t>&) { ++handled; });
+    const std::string path = dir_.file("stall.sock");
+    ASSERT_TRUE(server.start(path));
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // 100 bytes announced, 10 sent, then nothing.
+    std::vector<std::uint8_t> bytes{100, 0, 0, 0};
+    bytes.resize(14, 0x41);
+    ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), 14);
+    // Give the server's thread time to take the connection and wait for the rest.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = std::chrono::steady_clock::now();
+    server.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(handled, 0);
+    // The connection was dropped without an answer.
+    timeval limit{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::uint8_t probe;
+    EXPECT_LE(recv(fd, &probe, 1, 0), 0);
+    close(fd);
+}
+
 TEST_F(HandOverSocketTest, AFirstCopyThatNeverAnswersIsGivenUpAfterTheLimit) {
     const std::string path = dir_.file("hung.sock");
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
