@@ -110,8 +110,6 @@ TEST(EngineSettingItemsTest, ScreenModeSwitchesTheWindowAndReadsItsState) {
 TEST(EngineSettingItemsTest, ItemsWithoutTheirServiceReportFallbacksAndIgnoreWrites) {
     std::vector<std::string> log;
     auto window = std::make_shared<lumo::core::Window>(std::make_unique<FullscreenLogImpl>(log));
-    // A screen over a window of another platform has no settings of its own.
-    auto screen = std::make_shared<lumo::screen2d::Screen2DByWindow>(window);
     tov::SettingItemNoChangeDisplayMode noChange(nullptr);
     tov::SettingItemFitScreenInFullscreenMode fit(nullptr);
     tov::SettingItemWindowResizable resizable(window, nullptr);
@@ -135,9 +133,41 @@ TEST(EngineSettingItemsTest, ItemsWithoutTheirServiceReportFallbacksAndIgnoreWri
     speed.setValue(3);
     EXPECT_EQ(speed.getValue(), 13);
 
-    tov::SettingItemWindowResizable overForeignScreen(window, screen);
-    overForeignScreen.setBool(true);
-    EXPECT_TRUE(log.empty());
+}
+
+// A maximised window of 800x600 that logs how it is resized.
+class ResizeLogImpl : public velmarin::test::NullWindowImpl {
+public:
+    explicit ResizeLogImpl(std::vector<std::string>& log) : log_(log) {}
+    lumo::core::WindowSize getNormalClientSize() override { return {800, 600}; }
+    bool isMaximized() override { return maximized_; }
+    void restore() override {
+        log_.push_back("restore");
+        maximized_ = false;
+    }
+    void setResizable(bool on) override { log_.push_back(on ? "resizable" : "fixed"); }
+    void setClientSize(std::int32_t w, std::int32_t h) override {
+        log_.push_back("size " + std::to_string(w) + "x" + std::to_string(h));
+    }
+    void restoreClientSize() override { log_.push_back("designed size"); }
+
+private:
+    std::vector<std::string>& log_;
+    bool maximized_ = true;
+};
+
+TEST(EngineSettingItemsTest, WindowResizableOffRestoresAMaximisedWindowBeforeFixingItsSize) {
+    std::vector<std::string> log;
+    auto window = std::make_shared<lumo::core::Window>(std::make_unique<ResizeLogImpl>(log));
+    auto screen = std::make_shared<lumo::screen2d::Screen2DByWindow>(window);
+    tov::SettingItemWindowResizable item(window, screen);
+    item.setBool(true);
+    EXPECT_TRUE(item.getBool());
+    item.setBool(false);
+    EXPECT_FALSE(item.getBool());
+    item.setBool(false);  // no longer maximised
+    EXPECT_EQ(log, (std::vector<std::string>{"resizable", "size 800x600", "restore", "fixed", "designed size", "fixed",
+                                             "designed size"}));
 }
 
 TEST(EngineSettingItemsTest, IdentifiersAreTheStoredNames) {

@@ -8,6 +8,7 @@
 #include "engine/settings/SettingItemsDisplay.h"
 #include "engine/settings/SettingItemsSpeed.h"
 #include "engine/settings/UserSettingManager.h"
+#include "engine/shell/AppSettingsBase.h"
 #include "tests/engine/shell/ShellTestSupport.h"
 #include "tests/platform/SettingsFolderFixture.h"
 #include "tests/support/FileReplaceCounter.h"

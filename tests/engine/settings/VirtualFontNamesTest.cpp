@@ -43,7 +43,7 @@ TEST(VirtualFontNamesTest, MappingsParse) {
         {u"main:Body:FIXED+BOLD", false, {}, {}, 0, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+        SCOPED_TRACE(c.text.size());
         const auto entry = tov::parseVirtualFontMapping(c.text);
         ASSERT_EQ(entry.has_value(), c.ok);
         if (!entry) continue;
@@ -103,11 +103,13 @@ TEST(VirtualFontNamesTest, TheTableResolvesIdsAndPostsChanges) {
     EXPECT_EQ(item.getStringValue(), u"IPAGothic");
     item.setStringValue(u"");
     EXPECT_EQ(item.getStringValue(), u"DejaVu Sans Mono");
+    pump();
+    EXPECT_EQ(listener.count, 6);
 
     table->removeChangeListener(&listener);
     table->setFontName(u"main", u"A");
     pump();
-    EXPECT_EQ(listener.count, 5);
+    EXPECT_EQ(listener.count, 6);
 }
 
 TEST(VirtualFontNamesTest, TheChoiceListIsTakenOnceWithTheEntrysPitch) {
