@@ -52,9 +52,9 @@ bool ImageEffector::captureTarget(std::int32_t which) {
     const std::shared_ptr<lumo::image::ImageBRGB>& image = which == kBefore ? before_ : after_;
     capturing_ = true;
     if (prepared_) target_->setChildrenVisible(savedChildrenShown_);
+    image->setOffset(0, 0);
     image->setClipRect(image->getBounds());
     image->setRect(0, 0, image->getWidth(), image->getHeight(), kOpaqueBlack);
-    image->setOffset(0, 0);
     {
         lumo::screen2d::Canvas canvas(image);
         target_->paintArea(canvas);

@@ -45,12 +45,26 @@ void ImageEffector::paintEffect(lumo::screen2d::Canvas& canvas) {
             c.drawImage(a, 0, H - y, 0, 0, W, H);
             break;
         }
-        case 300:
-            if (ruleWork_) {
-                c.drawImagesCrossFadeMasked(b, a, 0, 0, 0, 0, 0, 0, std::min(W, ruleWork_->getWidth()),
-                                            std::min(H, ruleWork_->getHeight()), ruleWork_.get());
+        case 300: {
+            if (!ruleWork_) break;
+            const std::int32_t w = std::min(W, ruleWork_->getWidth()), h = std::min(H, ruleWork_->getHeight());
+            if (c.getOffsetX() == 0 && c.getOffsetY() == 0) {
+                c.drawImagesCrossFadeMasked(b, a, 0, 0, 0, 0, 0, 0, w, h, ruleWork_.get());
+                break;
             }
+            // The blend reads its mask at the pixel it writes, so a target away
+            // from the canvas origin is blended in the output image, whose pixels
+            // are the target's own, and the dirty part copied over.
+            const lumo::Rect dirty =
+                c.getClipRect().translated(-std::int64_t{c.getOffsetX()}, -std::int64_t{c.getOffsetY()});
+            lumo::Rect area;
+            lumo::intersectRects(area, dirty, lumo::Rect{0, 0, w, h});
+            if (area.isEmpty()) break;
+            output_->drawImagesCrossFadeMasked(b, a, area.x, area.y, area.x, area.y, area.x, area.y, area.width,
+                                               area.height, ruleWork_.get());
+            c.drawImage(output_.get(), area.x, area.y, area.x, area.y, area.width, area.height);
             break;
+        }
         default:
             break;
     }

@@ -144,6 +144,34 @@ TEST_F(EffectorKindsTest, RuleDissolveWithoutAnEightBitRuleShowsTheAfterPicture)
     EXPECT_EQ(firstDifference(Picture::of(*before), Picture::of(*bare.paint())), "");
 }
 
+TEST_F(EffectorKindsTest, PaintTimeKindsOfATargetAwayFromTheCanvasOrigin) {
+    constexpr std::int32_t kLeft = 10, kTop = 6;
+    auto rule = makeRuleImage(kWidth, kHeight);
+    std::vector<std::uint8_t> ruleValues;
+    for (std::int32_t y = 0; y < kHeight; ++y)
+        for (std::int32_t x = 0; x < kWidth; ++x) ruleValues.push_back(*rule->getPixelAddress(x, y));
+    for (const std::int32_t kind : {4, 30, 300}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        Scene scene(kWidth, kHeight, random);
+        auto before = makeRedField(kWidth, kHeight);
+        auto after = makeGradient(kWidth, kHeight);
+        scene.freezeAndChange(before, after);
+        scene.target->setPosition(kLeft, kTop);
+        if (kind == 300) scene.effector.setRuleImage(rule, 40);
+        scene.effector.start(kind, 600);
+        ASSERT_FALSE(scene.effector.step(211));
+        const Picture expected =
+            TransitionReference(Picture::of(*before), Picture::of(*after)).paint(kind, 211, 600, &ruleValues, 40);
+        const Picture painted = Picture::of(*scene.paint());
+        for (std::int32_t y = kTop; y < kHeight; ++y) {
+            for (std::int32_t x = kLeft; x < kWidth; ++x) {
+                ASSERT_EQ(std::memcmp(expected.at(x - kLeft, y - kTop), painted.at(x, y), 3), 0)
+                    << "pixel (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
 TEST_F(EffectorKindsTest, IncrementalKindsInvalidateOnlyWhatTheyDraw) {
     Scene scene(64, 40, random);
     scene.freezeAndChange(makeRedField(64, 40), makeGradient(64, 40));
