@@ -91,9 +91,9 @@ struct Scene {
 
 // ---- ours ----
 
-void BM_TransitionCrossFade(benchmark::State& state) {
-    Scene scene;
-    scene.effector.start(4, 1000);
+// A step of a paint-time kind and the paint of the whole screen, over a 1-second transition.
+void paintTimeSteps(benchmark::State& state, Scene& scene, std::int32_t kind) {
+    scene.effector.start(kind, 1000);
     std::int32_t n = 0;
     for (auto _ : state) {
         n = n % 999 + 1;
@@ -104,18 +104,15 @@ void BM_TransitionCrossFade(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kScreenPixels);
 }
 
+void BM_TransitionCrossFade(benchmark::State& state) {
+    Scene scene;
+    paintTimeSteps(state, scene, 4);
+}
+
 void BM_TransitionRuleDissolve(benchmark::State& state) {
     Scene scene;
     scene.effector.setRuleImage(ruleImage(), 64);
-    scene.effector.start(300, 1000);
-    std::int32_t n = 0;
-    for (auto _ : state) {
-        n = n % 999 + 1;
-        scene.effector.step(n);
-        scene.effector.paintEffect(scene.screen);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kScreenPixels);
+    paintTimeSteps(state, scene, 300);
 }
 
 void BM_TransitionZoom(benchmark::State& state) {

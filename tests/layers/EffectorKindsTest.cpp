@@ -41,6 +41,13 @@ std::vector<std::int32_t> stepsOf(std::int32_t count, bool fixed) {
     return steps;
 }
 
+std::vector<std::uint8_t> valuesOf(const lumo::image::ImageBS& image) {
+    std::vector<std::uint8_t> values;
+    for (std::int32_t y = 0; y < image.getHeight(); ++y)
+        for (std::int32_t x = 0; x < image.getWidth(); ++x) values.push_back(*image.getPixelAddress(x, y));
+    return values;
+}
+
 bool covered(const std::vector<lumo::Rect>& rects, std::int32_t x, std::int32_t y) {
     for (const lumo::Rect& r : rects)
         if (r.containsPoint(x, y)) return true;
@@ -68,9 +75,7 @@ protected:
         auto after = makeGradient(kWidth, kHeight);
         scene.freezeAndChange(before, after);
         auto rule = makeRuleImage(kWidth, kHeight);
-        std::vector<std::uint8_t> ruleValues;
-        for (std::int32_t y = 0; y < kHeight; ++y)
-            for (std::int32_t x = 0; x < kWidth; ++x) ruleValues.push_back(*rule->getPixelAddress(x, y));
+        const std::vector<std::uint8_t> ruleValues = valuesOf(*rule);
         if (kind == 300) scene.effector.setRuleImage(rule, softness);
 
         TransitionReference reference(Picture::of(*before), Picture::of(*after));
@@ -119,9 +124,14 @@ private:
     bool simdWasOn_ = true;
 };
 
-TEST_F(EffectorKindsTest, EveryKindMatchesTheModel) {
-    for (const std::int32_t kind : allKinds()) checkKind(kind, 40);
-}
+class EveryKind : public EffectorKindsTest, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(EveryKind, MatchesTheModel) { checkKind(GetParam(), 40); }
+
+INSTANTIATE_TEST_SUITE_P(Effector, EveryKind, ::testing::ValuesIn(allKinds()),
+                         [](const ::testing::TestParamInfo<std::int32_t>& info) {
+                             return "Kind" + std::to_string(info.param);
+                         });
 
 TEST_F(EffectorKindsTest, RuleDissolveWithoutSoftnessIsAHardEdge) { checkKind(300, 0); }
 
@@ -147,9 +157,7 @@ TEST_F(EffectorKindsTest, RuleDissolveWithoutAnEightBitRuleShowsTheAfterPicture)
 TEST_F(EffectorKindsTest, PaintTimeKindsOfATargetAwayFromTheCanvasOrigin) {
     constexpr std::int32_t kLeft = 10, kTop = 6;
     auto rule = makeRuleImage(kWidth, kHeight);
-    std::vector<std::uint8_t> ruleValues;
-    for (std::int32_t y = 0; y < kHeight; ++y)
-        for (std::int32_t x = 0; x < kWidth; ++x) ruleValues.push_back(*rule->getPixelAddress(x, y));
+    const std::vector<std::uint8_t> ruleValues = valuesOf(*rule);
     for (const std::int32_t kind : {4, 30, 300}) {
         SCOPED_TRACE("kind " + std::to_string(kind));
         Scene scene(kWidth, kHeight, random);

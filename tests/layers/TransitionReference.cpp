@@ -71,6 +71,18 @@ void TransitionReference::rowsShifted(const Picture& source, std::int32_t opacit
     }
 }
 
+void TransitionReference::rowsDissolve(bool in, std::int64_t n, std::int64_t N,
+                                       const std::vector<std::int64_t>& shifts) {
+    const std::int64_t u = 255 - n * 255 / N;
+    if (in) {
+        out_ = before_;
+        rowsShifted(after_, static_cast<std::int32_t>(255 - u * u / 255), shifts);
+    } else {
+        black();
+        rowsShifted(before_, static_cast<std::int32_t>(u), shifts);
+    }
+}
+
 void TransitionReference::step(std::int32_t kind, std::int64_t n, std::int64_t p, std::int64_t N) {
     static const std::uint32_t kPatterns[15] = {0x88000000u, 0x00002200u, 0x22000000u, 0x00008800u, 0x00440000u,
                                                 0x00000011u, 0x00110000u, 0x00000044u, 0x44000000u, 0x00001100u,
@@ -216,14 +228,7 @@ void TransitionReference::step(std::int32_t kind, std::int64_t n, std::int64_t p
             if (amount <= 0) break;
             std::vector<std::int64_t> shifts;
             for (std::int32_t y = 0; y < H; ++y) shifts.push_back(random_.next() % amount - amount / 2);
-            const std::int64_t u = 255 - n * 255 / N;
-            if (kind == 21) {
-                out_ = before_;
-                rowsShifted(after_, static_cast<std::int32_t>(255 - u * u / 255), shifts);
-            } else {
-                black();
-                rowsShifted(before_, static_cast<std::int32_t>(u), shifts);
-            }
+            rowsDissolve(kind == 21, n, N, shifts);
             break;
         }
         case 22: case 122: {
@@ -234,14 +239,7 @@ void TransitionReference::step(std::int32_t kind, std::int64_t n, std::int64_t p
                 shifts.push_back(static_cast<std::int64_t>(std::trunc(std::sin(phase) * static_cast<double>(amount))));
                 phase += 0.02617993877916667;  // pi / 120 a row
             }
-            const std::int64_t u = 255 - n * 255 / N;
-            if (kind == 22) {
-                out_ = before_;
-                rowsShifted(after_, static_cast<std::int32_t>(255 - u * u / 255), shifts);
-            } else {
-                black();
-                rowsShifted(before_, static_cast<std::int32_t>(u), shifts);
-            }
+            rowsDissolve(kind == 22, n, N, shifts);
             break;
         }
         case 23: {

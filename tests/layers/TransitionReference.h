@@ -53,6 +53,9 @@ private:
     void reveal(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) { blit(out_, after_, x, y, x, y, w, h); }
     void black();
     void rowsShifted(const Picture& source, std::int32_t opacity, const std::vector<std::int64_t>& shifts);
+    // The jitter and wave dissolves: in, the after rows over the before
+    // picture at the eased opacity; out, the before rows fading on black.
+    void rowsDissolve(bool in, std::int64_t n, std::int64_t N, const std::vector<std::int64_t>& shifts);
 
     Picture before_;
     Picture after_;
