@@ -17,13 +17,6 @@ ImageTable& imageTable() {
     return table;
 }
 
-// The image number inside the file: the integer property "arc-index", -1 when
-// it is absent or not an integer.
-std::int32_t arcIndexOf(const ResourceEntry& entry) {
-    const ResourceProperty* p = entry.findProperty("arc-index");
-    return p && p->type == ResourceProperty::kInteger ? p->integer : -1;
-}
-
 }  // namespace
 
 std::unique_ptr<lumo::image::Image> loadImageResource(const SecReader* reader, std::int32_t index) {
@@ -33,7 +26,7 @@ std::unique_ptr<lumo::image::Image> loadImageResource(const SecReader* reader, s
     const bool sgf = entry->source.equals("file-sgf");
     if (!sgf && !entry->source.equals("file-iar")) return nullptr;
     const std::u16string path = entry->getFullPathOrDefault(std::u16string(), *reader);
-    const std::int32_t number = arcIndexOf(*entry);
+    const std::int32_t number = getArcIndex(*entry);
     if (path.empty() || number < 0) return nullptr;
     if (sgf) return lumo::image::loadSgf(path, static_cast<std::uint32_t>(number));
     return lumo::image::loadIar(path, number, true);

@@ -48,4 +48,9 @@ std::string ResourceEntry::getArcPath(const std::string& defaultPath) const {
     return arc ? std::move(*arc) : defaultPath;
 }
 
+std::int32_t getArcIndex(const ResourceEntry& entry) {
+    const ResourceProperty* p = entry.findProperty("arc-index");
+    return p && p->type == ResourceProperty::kInteger ? p->integer : -1;
+}
+
 }  // namespace tov

@@ -65,4 +65,8 @@ public:
     std::vector<ResourceProperty> properties;
 };
 
+// The entry number inside an archive file: the integer property "arc-index",
+// -1 when it is absent or not an integer.
+std::int32_t getArcIndex(const ResourceEntry& entry);
+
 }  // namespace tov

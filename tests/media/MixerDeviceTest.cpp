@@ -16,6 +16,7 @@
 #include "media/audio/StreamSoundBuffer.h"
 #include "media/audio/WarFileReader.h"
 #include "tests/media/MixerFixtures.h"
+#include "tests/media/ScopedEnvironment.h"
 #include "tests/media/SoundFiles.h"
 #include "tests/support/RiffWriter.h"
 #include "tests/support/WarWriter.h"
@@ -28,24 +29,6 @@ using Samples = std::vector<std::int16_t>;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kSegmentFrames = 16538;
-
-class Environment {
-public:
-    void set(const char* name, const std::string& value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        setenv(name, value.c_str(), 1);
-    }
-    ~Environment() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) setenv(it->first, it->second->c_str(), 1);
-            else unsetenv(it->first);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
 
 Samples samplesOf(const Bytes& bytes) {
     Samples samples(bytes.size() / 2);
@@ -146,7 +129,7 @@ protected:
 
     TempDir dir_;
     std::string output_ = dir_.file("out.raw");
-    Environment env_;
+    ScopedEnvironment env_;
     std::shared_ptr<Mixer> mixer_;
 };
 

@@ -94,6 +94,7 @@ public:
         loopCount_ = count;
     }
     void setDryAfter(std::size_t bytes) { dryAfter_ = bytes; }
+    void setStreaming(bool streaming) { streaming_ = streaming; }
 
 private:
     std::vector<std::uint8_t> bytes_;

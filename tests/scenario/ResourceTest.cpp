@@ -200,6 +200,19 @@ TEST_F(ResourceFileTest, PathsAndArchivePaths) {
 
     // A file that is not there has no full path.
     EXPECT_EQ(reader.getResource(2)->getFullPath(reader), std::nullopt);
+
+    EXPECT_EQ(tov::getArcIndex(*bg), 3);
+    EXPECT_EQ(tov::getArcIndex(*reader.getResource(2)), -1);
+}
+
+TEST_F(ResourceFileTest, ArcIndexMustBeAnInteger) {
+    tov::SecReader reader;
+    ASSERT_TRUE(open(reader, ScenarioBuilder()
+                                 .resources({{"a", "audio", "file-war", {{"arc-index", std::string("2")}}},
+                                             {"b", "audio", "file-war", {{"arc-index", 0}}}})
+                                 .build()));
+    EXPECT_EQ(tov::getArcIndex(*reader.getResource(0)), -1);
+    EXPECT_EQ(tov::getArcIndex(*reader.getResource(1)), 0);
 }
 
 TEST_F(ResourceFileTest, PathsNeverLeaveTheScenarioFolder) {

@@ -74,6 +74,12 @@ public:
     ROUTED(previewMouseLeftButtonUp)
     ROUTED(mouseRightButtonDown)
     ROUTED(previewMouseRightButtonDown)
+    ROUTED(mouseRightButtonUp)
+    ROUTED(previewMouseRightButtonUp)
+    ROUTED(mouseMiddleButtonDown)
+    ROUTED(previewMouseMiddleButtonDown)
+    ROUTED(mouseMiddleButtonUp)
+    ROUTED(previewMouseMiddleButtonUp)
     ROUTED(mouseMove)
     ROUTED(previewMouseMove)
     ROUTED(mouseWheel)
@@ -252,6 +258,53 @@ TEST(ScreenInputRoutingTest, HoverFollowsMovesCapturesAndThePaint) {
     EXPECT_EQ(f.root.getHoverComponent(), nullptr);
 }
 
+TEST(ScreenInputRoutingTest, ACaptureChangeMovesTheHoverAtOnce) {
+    InputFixture f;
+    f.add("under", f.root, 0, 0, 100, 100);
+    Node* side = f.add("side", f.root, 150, 10, 40, 40);
+    f.root.mouseMove(20, 20, 0);
+    f.take();
+    EXPECT_TRUE(side->captureMouse(side, true));
+    EXPECT_EQ(f.take(), (Log{"under.mouseExited@-130,10", "under:mouseLeave", "side.mouseEntered@-130,10",
+                             "side:mouseEnter"}));
+    side->releaseMouseCapture(side);
+    EXPECT_EQ(f.take(), (Log{"side.mouseExited@20,20", "side:mouseLeave", "under.mouseEntered@20,20",
+                             "under:mouseEnter"}));
+}
+
+TEST(ScreenInputRoutingTest, EachButtonClicksOnItsOwnPress) {
+    struct Case {
+        void (ScreenInputComponent::*down)(std::int32_t, std::int32_t, std::int32_t, bool);
+        void (ScreenInputComponent::*up)(std::int32_t, std::int32_t, std::int32_t);
+        Log expected;
+    };
+    const Case cases[] = {
+        {&ScreenInputComponent::rightDown, &ScreenInputComponent::rightUp,
+         {"a.rightPressed@5,5", "root:previewMouseRightButtonDown", "a:previewMouseRightButtonDown",
+          "a:mouseRightButtonDown", "root:mouseRightButtonDown", "a.rightReleased@5,5",
+          "root:previewMouseRightButtonUp", "a:previewMouseRightButtonUp", "a:mouseRightButtonUp",
+          "root:mouseRightButtonUp", "a.rightClicked@5,5"}},
+        {&ScreenInputComponent::middleDown, &ScreenInputComponent::middleUp,
+         {"a.middlePressed@5,5", "root:previewMouseMiddleButtonDown", "a:previewMouseMiddleButtonDown",
+          "a:mouseMiddleButtonDown", "root:mouseMiddleButtonDown", "a.middleReleased@5,5",
+          "root:previewMouseMiddleButtonUp", "a:previewMouseMiddleButtonUp", "a:mouseMiddleButtonUp",
+          "root:mouseMiddleButtonUp", "a.middleClicked@5,5"}},
+    };
+    for (const Case& c : cases) {
+        InputFixture f;
+        f.add("a", f.root, 0, 0, 50, 50);
+        (f.root.*c.down)(5, 5, 0, false);
+        (f.root.*c.up)(5, 5, 0);
+        EXPECT_EQ(f.take(), c.expected);
+    }
+    // A left press followed by a right release is no click of either.
+    InputFixture f;
+    f.add("a", f.root, 0, 0, 50, 50);
+    f.root.leftDown(5, 5, 1, false);
+    f.root.rightUp(5, 5, 0);
+    for (const std::string& line : f.take()) EXPECT_EQ(line.find("Clicked"), std::string::npos) << line;
+}
+
 TEST(ScreenInputRoutingTest, ARemovedHoverIsForgottenSilently) {
     InputFixture f;
     Node* a = f.add("a", f.root, 0, 0, 50, 50);
@@ -322,10 +375,6 @@ TEST(ScreenInputRoutingTest, KeysGoToTheTakerOrStayUnhandled) {
     EXPECT_EQ(taker.pressed, (std::vector<std::int32_t>{'A'}));
     EXPECT_EQ(taker.typed, (std::vector<std::int32_t>{'a'}));
 }
-
-}  // namespace
-
-namespace {
 
 TEST(ScreenInputRoutingTest, OnlyComponentsOfTheTreeCapture) {
     InputFixture f;
