@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "image/CpuFeatures.h"
 #include "image/ImageBARGB.h"
 #include "image/blend/FillLaunchers.h"
 #include "image/blend/PixelOpSelectors.h"
@@ -43,8 +44,45 @@ void countPixels(benchmark::State& state) {
 
 // ---- ours ----
 
+// range(1): 0 the default paths, 1 without SIMD, 2 without the AVX2 steps.
+class SimdForm {
+public:
+    explicit SimdForm(std::int64_t form)
+        : mmx_(lumo::image::mmxKernelsEnabled),
+          sse_(lumo::image::sseKernelsEnabled),
+          avx2_(lumo::image::avx2KernelsEnabled) {
+        if (form == 1) lumo::image::setSimdKernelsEnabled(false);
+        if (form == 2) lumo::image::avx2KernelsEnabled = false;
+    }
+    ~SimdForm() {
+        lumo::image::mmxKernelsEnabled = mmx_;
+        lumo::image::sseKernelsEnabled = sse_;
+        lumo::image::avx2KernelsEnabled = avx2_;
+    }
+
+private:
+    bool mmx_, sse_, avx2_;
+};
+
 void BM_FillMode(benchmark::State& state) {
     auto image = randomImage(1);
+    const lumo::image::FillRecord record{image.get(), 0, 0, kWidth, kHeight, 0x80C08040u};
+    const SimdForm form(state.range(1));
+    for (auto _ : state) {
+        lumo::image::fillRectModeSwitch(record, static_cast<std::uint32_t>(state.range(0)));
+        benchmark::ClobberMemory();
+    }
+    countPixels(state);
+}
+BENCHMARK(BM_FillMode)->ArgsProduct({{0, 1}, {0, 1, 2}})->Args({2, 0})->Args({11, 0});
+
+// The same fills onto an opaque target (a canvas, a layer without holes).
+void BM_FillModeOpaqueTarget(benchmark::State& state) {
+    auto image = randomImage(1);
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* p = image->getPixelAddress(0, y);
+        for (int x = 0; x < kWidth; ++x) p[4 * x + 3] = 255;
+    }
     const lumo::image::FillRecord record{image.get(), 0, 0, kWidth, kHeight, 0x80C08040u};
     for (auto _ : state) {
         lumo::image::fillRectModeSwitch(record, static_cast<std::uint32_t>(state.range(0)));
@@ -52,7 +90,7 @@ void BM_FillMode(benchmark::State& state) {
     }
     countPixels(state);
 }
-BENCHMARK(BM_FillMode)->Arg(0)->Arg(1)->Arg(2)->Arg(11);
+BENCHMARK(BM_FillModeOpaqueTarget)->Arg(0)->Arg(1);
 
 // Image onto image through the span fillers' per-pixel operation.
 void BM_BlendImageMode(benchmark::State& state) {

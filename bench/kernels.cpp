@@ -19,6 +19,7 @@
 
 #include "image/CpuFeatures.h"
 #include "image/kernels/BlendKernels.h"
+#include "image/kernels/ColorKernels.h"
 #include "image/kernels/CopyKernels.h"
 #include "image/kernels/CrossFadeKernels.h"
 #include "image/kernels/FillKernels.h"
@@ -199,12 +200,64 @@ void BM_Over32Opacity(benchmark::State& state) {
 }
 BENCHMARK(BM_Over32Opacity)->Arg(0)->Arg(1);
 
+// 32 onto 24 (the screen's OVER): range(0) 0 the portable form, 1 the SSE2
+// form, 2 its AVX2 steps; on random pixels and on sprite data.
+template <class Run>
+void withForm(benchmark::State& state, Run run) {
+    const bool wideWas = avx2KernelsEnabled;
+    avx2KernelsEnabled = state.range(0) == 2;
+    const auto k = state.range(0) ? kernelBlendRgbArgbSse2 : kernelBlendRgbArgb;
+    runKernel(state, 3, [&] { run(k); });
+    avx2KernelsEnabled = wideWas;
+}
+
 void BM_Blend24From32(benchmark::State& state) {
     Images& im = images();
-    const auto k = state.range(0) ? kernelBlendRgbArgbSse2 : kernelBlendRgbArgb;
-    runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, im.s32.data(), kW * 4, kW, kH); });
+    withForm(state, [&](auto k) { k(im.t24.data(), kW * 3, im.s32.data(), kW * 4, kW, kH); });
 }
-BENCHMARK(BM_Blend24From32)->Arg(0)->Arg(1);
+BENCHMARK(BM_Blend24From32)->DenseRange(0, 2);
+
+void BM_Blend24From32Sprite(benchmark::State& state) {
+    Sprite& sp = sprite();
+    static std::vector<std::uint8_t> target24 = randomBytes(std::size_t{kW} * kH * 3, 11);
+    withForm(state, [&](auto k) { k(target24.data(), kW * 3, sp.source.data(), kW * 4, kW, kH); });
+}
+BENCHMARK(BM_Blend24From32Sprite)->DenseRange(0, 2);
+
+// The tinted forms: range(0) as above.
+void BM_Tint24From32(benchmark::State& state) {
+    Images& im = images();
+    const bool wideWas = avx2KernelsEnabled;
+    avx2KernelsEnabled = state.range(0) == 2;
+    const auto k = state.range(0) ? kernelTintRgbArgbSse2 : kernelTintRgbArgb;
+    runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, im.s32.data(), kW * 4, kW, kH, 0x80C08040u); });
+    avx2KernelsEnabled = wideWas;
+}
+BENCHMARK(BM_Tint24From32)->DenseRange(0, 2);
+
+void BM_Tint24(benchmark::State& state) {
+    Images& im = images();
+    const auto k = state.range(0) ? kernelTintRgbRgbSse2 : kernelTintRgbRgb;
+    runKernel(state, 3, [&] { k(im.t24.data(), kW * 3, im.s24.data(), kW * 3, kW, kH, 0x80C08040u); });
+}
+BENCHMARK(BM_Tint24)->Arg(0)->Arg(1);
+
+// pixman's OVER onto x8r8g8b8 and onto r8g8b8 (range(0) 0 and 1), on sprite
+// data (range(1) 1) or random pixels (0).
+void BM_PixmanOverOnto24(benchmark::State& state) {
+    const bool packed = state.range(0) == 1;
+    std::vector<std::uint8_t>& source = state.range(1) ? sprite().source : images().s32;
+    std::vector<std::uint8_t> target = randomBytes(std::size_t{kW} * kH * 4, 12);
+    pixman_image_t* dst = pixman_image_create_bits(packed ? PIXMAN_r8g8b8 : PIXMAN_x8r8g8b8, kW, kH,
+                                                   reinterpret_cast<std::uint32_t*>(target.data()), kW * (packed ? 3 : 4));
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, reinterpret_cast<std::uint32_t*>(source.data()), kW * 4);
+    runKernel(state, packed ? 3 : 4,
+              [&] { pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH); });
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+BENCHMARK(BM_PixmanOverOnto24)->ArgsProduct({{0, 1}, {0, 1}});
 
 void BM_Lerp24(benchmark::State& state) {
     Images& im = images();
@@ -276,6 +329,40 @@ void BM_Stretch32(benchmark::State& state) {
     runKernel(state, 4, [&] { k(a); });
 }
 BENCHMARK(BM_Stretch32)->Arg(0)->Arg(1);
+
+// 1280 x 720 stretched onto the 1920 x 1080 24-bit target: range(0) 0 the
+// portable form, 1 the SSE2 one, 2 with its AVX2 rows.
+void BM_Stretch24From32(benchmark::State& state) {
+    Images& im = images();
+    const StretchArgs a{im.t24.data(), kW * 3, 0, 0, kW, kH, im.s32.data(), kW * 4, 0, 0, 1280, 720, 0, 0, 0, 0};
+    const bool wideWas = avx2KernelsEnabled;
+    avx2KernelsEnabled = state.range(0) == 2;
+    const auto k = state.range(0) ? kernelStretchRgbArgbLerpSse2 : kernelStretchRgbArgbLerp;
+    runKernel(state, 3, [&] { k(a); });
+    avx2KernelsEnabled = wideWas;
+}
+BENCHMARK(BM_Stretch24From32)->DenseRange(0, 2);
+
+// pixman's nearest-filter OVER of the same sizes onto r8g8b8 (range(0) 1) or
+// x8r8g8b8 (0).
+void BM_PixmanStretchOnto24(benchmark::State& state) {
+    const bool packed = state.range(0) == 1;
+    Images& im = images();
+    std::vector<std::uint8_t> target = randomBytes(std::size_t{kW} * kH * 4, 13);
+    pixman_image_t* dst = pixman_image_create_bits(packed ? PIXMAN_r8g8b8 : PIXMAN_x8r8g8b8, kW, kH,
+                                                   reinterpret_cast<std::uint32_t*>(target.data()), kW * (packed ? 3 : 4));
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, 1280, 720, reinterpret_cast<std::uint32_t*>(im.s32.data()), kW * 4);
+    pixman_transform_t t;
+    pixman_transform_init_scale(&t, pixman_double_to_fixed(1280.0 / kW), pixman_double_to_fixed(720.0 / kH));
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    runKernel(state, packed ? 3 : 4,
+              [&] { pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH); });
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+BENCHMARK(BM_PixmanStretchOnto24)->Arg(0)->Arg(1);
 
 void BM_Scale24From32(benchmark::State& state) {
     Images& im = images();

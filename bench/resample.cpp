@@ -80,24 +80,28 @@ ScaleSizes sizesOf(const benchmark::State& state) {
                                : ScaleSizes{kWidth, kHeight, kWidth / 2, kHeight / 2};
 }
 
-void scaleBench(benchmark::State& state, SampleFormat format) {
+void scaleBench(benchmark::State& state, SampleFormat format, SampleFormat sourceFormat) {
     const ScaleSizes z = sizesOf(state);
     const std::int32_t bytes = lumo::image::bytesPerSample(format);
-    const auto source = randomBytes(static_cast<std::size_t>(z.sw) * z.sh * bytes, 2, true);
+    const std::int32_t sourceBytes = lumo::image::bytesPerSample(sourceFormat);
+    const auto source = randomBytes(static_cast<std::size_t>(z.sw) * z.sh * sourceBytes, 2, true);
     auto target = randomBytes(static_cast<std::size_t>(z.dw) * z.dh * bytes, 3, true);
     const lumo::image::ScaleRowArgs args{
         target.data(), z.dw * bytes, 0, 0, double(z.dw), double(z.dh), 0, 0, z.dw, z.dh,
-        source.data(), z.sw * bytes, 0, 0, double(z.sw), double(z.sh), 0, 0, z.sw, z.sh};
+        source.data(), z.sw * sourceBytes, 0, 0, double(z.sw), double(z.sh), 0, 0, z.sw, z.sh};
     for (auto _ : state) {
-        lumo::image::scaleRows(format, format, args, 255);
+        lumo::image::scaleRows(format, sourceFormat, args, 255);
         benchmark::ClobberMemory();
     }
     countPixels(state, std::int64_t{z.dw} * z.dh);
 }
 
-void BM_ScaleRgb(benchmark::State& state) { scaleBench(state, SampleFormat::Rgb); }
-void BM_ScaleArgbOver(benchmark::State& state) { scaleBench(state, SampleFormat::Argb); }
+void BM_ScaleRgb(benchmark::State& state) { scaleBench(state, SampleFormat::Rgb, SampleFormat::Rgb); }
+void BM_ScaleArgbOver(benchmark::State& state) { scaleBench(state, SampleFormat::Argb, SampleFormat::Argb); }
+// 32 onto 24, the screen's scaled sprites.
+void BM_ScaleRgbFromArgb(benchmark::State& state) { scaleBench(state, SampleFormat::Rgb, SampleFormat::Argb); }
 BENCHMARK(BM_ScaleRgb)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleRgbFromArgb)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaleArgbOver)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // pixman: SRC from x8r8g8b8 (our 24-bit copy's counterpart) and OVER from

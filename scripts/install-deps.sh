@@ -29,6 +29,8 @@ packages=(
   libsdl2-dev libx11-dev gettext
   # the mixer benchmark mixes next to SDL_mixer
   libsdl2-mixer-dev
+  # the mesh benchmark draws next to Mesa's software rasteriser through OSMesa
+  libosmesa6-dev
   # the save-file dialog
   libgtk-3-dev
   # glyphs: FreeType rendering, fontconfig matching, HarfBuzz vertical forms;
@@ -38,6 +40,9 @@ packages=(
   # sound: compressed WAVE through FFmpeg's decoders and resampler, Ogg Vorbis
   # through vorbisfile; sox, ffmpeg and oggenc/oggdec make and check the test sounds
   libavcodec-dev libavutil-dev libswresample-dev libvorbis-dev libogg-dev
+  # movies: demuxing and picture conversion; ffmpeg also makes the test movies
+  # and is the decoding benchmark's peer
+  libavformat-dev libswscale-dev
   sox ffmpeg vorbis-tools
   # a real window for the window checks
   xvfb xauth x11-utils xdotool xclip

@@ -9,6 +9,7 @@
 #include "image/blend/BlendRowKernels.h"
 #include "image/blend/PixelBlend.h"
 #include "image/blend/RgbTowardFill.h"
+#include "image/kernels/FillCompositeKernels.h"
 
 namespace lumo::image {
 namespace {
@@ -35,6 +36,9 @@ void fillOpacitySelector(const FillRecord& r, int slot, FillFamily opaqueFamily,
     const std::uint32_t alpha = r.color >> 24;
     if (alpha == 255) {
         launch(r, fillKernel(opaqueFamily, slot), true);
+    } else if (alpha != 0 && slot == 1 && translucentFamily == FillFamily::ArgbTranslucent) {
+        (useMmxKernels() ? kernelFillArgbAddSse2 : kernelFillArgbAdd)(r.target->getPixelAddress(r.x, r.y),
+                                                                      r.target->getPitch(), r.width, r.height, r.color);
     } else if (alpha != 0) {
         launch(r, fillKernel(translucentFamily, slot), false);
     }
@@ -63,7 +67,9 @@ void fillNormalOperationArgb(const FillRecord& r) {
         fillRows<4, &storeArgb>(r.target->getPixelAddress(r.x, r.y), r.target->getPitch(), r.width, r.height,
                                 FillColor::fromArgb(r.color));
     } else {
-        launch(r, fillKernel(FillFamily::ArgbTranslucent, 0), false);
+        (useMmxKernels() ? kernelFillArgbOverSse2 : kernelFillArgbOver)(r.target->getPixelAddress(r.x, r.y),
+                                                                        r.target->getPitch(), r.width, r.height,
+                                                                        r.color);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "image/blend/MaskedFillLaunchers.h"
 
+#include "image/CpuFeatures.h"
 #include "image/ImageBS.h"
 #include "image/blend/PixelBlend.h"
+#include "image/kernels/FillCompositeKernels.h"
 
 namespace lumo::image {
 namespace {
@@ -30,14 +32,6 @@ void launch(const MaskedFillRecord& r, MaskedFillKernel kernel, bool opaque) {
 
 }  // namespace
 
-void maskedFillRowsArgbTranslucent(std::uint8_t* first, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                                   const std::uint8_t* maskFirst, std::int32_t maskPitch, FillColor color) {
-    maskedFillRows<4, &compositeArgbOverOpacity>(first, pitch, width, height, maskFirst, maskPitch, color);
-}
-void maskedFillRowsArgbOpaque(std::uint8_t* first, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                              const std::uint8_t* maskFirst, std::int32_t maskPitch, FillColor color) {
-    maskedFillRows<4, &compositeRgbAlphaOver>(first, pitch, width, height, maskFirst, maskPitch, color);
-}
 void maskedFillRowsRgbTranslucent(std::uint8_t* first, std::int32_t pitch, std::int32_t width, std::int32_t height,
                                   const std::uint8_t* maskFirst, std::int32_t maskPitch, FillColor color) {
     maskedFillRows<3, &lerpRgb24ByArgb>(first, pitch, width, height, maskFirst, maskPitch, color);
@@ -47,12 +41,11 @@ void maskedFillRowsRgbOpaque(std::uint8_t* first, std::int32_t pitch, std::int32
     maskedFillRows<3, &blendRgbRgbOpacity<0>>(first, pitch, width, height, maskFirst, maskPitch, color);
 }
 
+// Both classes of the 32-bit target are one "over" through the coverage.
 void maskedFillSelectorArgb(const MaskedFillRecord& r) {
-    if ((r.color >> 24) == 255) {
-        launch(r, &maskedFillRowsArgbOpaque, true);
-    } else {
-        launch(r, &maskedFillRowsArgbTranslucent, false);
-    }
+    (useMmxKernels() ? kernelFillMaskedArgbSse2 : kernelFillMaskedArgb)(
+        r.target->getPixelAddress(r.x, r.y), r.target->getPitch(), r.width, r.height,
+        r.mask->getPixelAddress(r.maskX, r.maskY), r.mask->getPitch(), r.color);
 }
 
 void maskedFillSelectorRgb(const MaskedFillRecord& r) {

@@ -31,21 +31,17 @@ struct MaskedFillRecord {
 using MaskedFillKernel = void (*)(std::uint8_t* first, std::int32_t pitch, std::int32_t width, std::int32_t height,
                                   const std::uint8_t* maskFirst, std::int32_t maskPitch, FillColor color);
 
-// Per pixel with coverage m (ca the colour's alpha):
-// 32-bit target, translucent: compositeArgbOverOpacity with opacity m;
-// 32-bit target, opaque: compositeRgbAlphaOver with alpha m;
-// 24-bit target: d + ((c - d) * w >> 8) with w = m * ca / 255, or m when opaque.
-void maskedFillRowsArgbTranslucent(std::uint8_t* first, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                                   const std::uint8_t* maskFirst, std::int32_t maskPitch, FillColor color);
-void maskedFillRowsArgbOpaque(std::uint8_t* first, std::int32_t pitch, std::int32_t width, std::int32_t height,
-                              const std::uint8_t* maskFirst, std::int32_t maskPitch, FillColor color);
+// Per pixel with coverage m (ca the colour's alpha), 24-bit target:
+// d + ((c - d) * w >> 8) with w = m * ca / 255, or m when opaque. (The 32-bit
+// target's rows are kernelFillMaskedArgb in image/kernels/FillCompositeKernels.h.)
 void maskedFillRowsRgbTranslucent(std::uint8_t* first, std::int32_t pitch, std::int32_t width, std::int32_t height,
                                   const std::uint8_t* maskFirst, std::int32_t maskPitch, FillColor color);
 void maskedFillRowsRgbOpaque(std::uint8_t* first, std::int32_t pitch, std::int32_t width, std::int32_t height,
                              const std::uint8_t* maskFirst, std::int32_t maskPitch, FillColor color);
 
-// 32-bit target: alpha 255 takes the opaque launcher, any other alpha the
-// translucent one (the entry point has returned for alpha 0).
+// 32-bit target: compositeArgbOverOpacity with opacity m per pixel, which for
+// an opaque colour is compositeRgbAlphaOver with alpha m (the entry point has
+// returned for alpha 0).
 void maskedFillSelectorArgb(const MaskedFillRecord& record);
 // 24-bit target: alpha 255 the opaque launcher, below 255 the translucent one.
 void maskedFillSelectorRgb(const MaskedFillRecord& record);

@@ -210,14 +210,13 @@ constexpr Sc kScaledRows[] = {
      scalePortable<SA, SR>},
     {Op::Scaled, ARGB, BS, NO, OPAQUE, nullptr, nullptr, scalePortable<SA, SB>},
     {Op::Scaled, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, scalePortable<SA, SB>},
-    {Op::Scaled, RGB, RGB, NO, OPAQUE, nullptr, scale<kernelScaleRgbRgbSse2, kernelScaleRgbRgbBufferedSse2>,
-     scalePortable<SR, SR>},
+    // 24 from 24 stored and 24 from 32: the row resampler gives the same bytes
+    // and runs faster.
+    {Op::Scaled, RGB, RGB, NO, OPAQUE, nullptr, nullptr, scalePortable<SR, SR>},
     {Op::Scaled, RGB, RGB, NO, TRANSLUCENT, nullptr,
      scaleOpacity<kernelScaleRgbRgbOpacitySse2, kernelScaleRgbRgbOpacityBufferedSse2>, scalePortable<SR, SR>},
-    {Op::Scaled, RGB, ARGB, NO, OPAQUE, nullptr, scale<kernelScaleRgbArgbSse2, kernelScaleRgbArgbBufferedSse2>,
-     scalePortable<SR, SA>},
-    {Op::Scaled, RGB, ARGB, NO, TRANSLUCENT, nullptr,
-     scaleOpacity<kernelScaleRgbArgbOpacitySse2, kernelScaleRgbArgbOpacityBufferedSse2>, scalePortable<SR, SA>},
+    {Op::Scaled, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, scalePortable<SR, SA>},
+    {Op::Scaled, RGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, scalePortable<SR, SA>},
     {Op::Scaled, RGB, BS, NO, OPAQUE, nullptr, nullptr, scalePortable<SR, SB>},
     {Op::Scaled, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, scalePortable<SR, SB>},
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <vector>
+
+#include "image/kernels/BlendKernels.h"
 #include "image/kernels/KernelArithmetic.h"
 
 #if defined(__SSE2__)
@@ -118,48 +121,52 @@ namespace {
 
 using namespace kernel::sse2;
 
-// Four pixels a step; sources are gathered into 32-bit lanes and op gets the
-// target lanes, the source lanes and the tinted source lanes.
-template <int SourceBytes, class Op>
-void tintRows(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source, std::int32_t sourcePitch,
-              std::int32_t width, std::int32_t height, std::uint32_t color, Op op) {
-    const __m128i c = _mm_set1_epi32(static_cast<int>(color & 0xFFFFFFu));
-    const __m128i ca = _mm_set1_epi32(static_cast<int>(color >> 24));
-    const __m128i zero = _mm_setzero_si128();
-    for (std::int32_t y = 0; y < height; ++y) {
-        std::uint8_t* d = row(target, targetPitch, y);
-        const std::uint8_t* s = row(source, sourcePitch, y);
-        for (std::int32_t x = 0; x < width; x += 4) {
-            const std::int32_t n = width - x < 4 ? width - x : 4;
-            std::uint32_t sv[4] = {}, dv[4] = {};
-            for (std::int32_t k = 0; k < n; ++k) {
-                const std::uint8_t* p = s + static_cast<std::ptrdiff_t>(x + k) * SourceBytes;
-                sv[k] = load24(p) | (SourceBytes == 4 ? std::uint32_t{p[3]} << 24 : 0u);
-                dv[k] = load24(d + static_cast<std::ptrdiff_t>(x + k) * 3);
-            }
-            const __m128i sl = lanes(sv);
-            const __m128i tinted = lerpPixels(sl, c, ca, zero);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dv), op(lanes(dv), sl, tinted));
-            for (std::int32_t k = 0; k < n; ++k) store24(d + static_cast<std::ptrdiff_t>(x + k) * 3, dv[k]);
-        }
-    }
-}
+// The tint of 16 bytes toward colour bytes c with the weights of aLo / aHi.
+inline __m128i tintBytes(__m128i s, __m128i c, __m128i aLo, __m128i aHi) { return lerpBytes(s, c, aLo, aHi); }
 
 }  // namespace
 
 void kernelTintRgbRgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                           std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::uint32_t color) {
-    tintRows<3>(target, targetPitch, source, sourcePitch, width, height, color,
-                [](__m128i, __m128i, __m128i tinted) { return tinted; });
+    // Sixteen pixels (48 bytes) a step: the colour's three bytes repeat every
+    // 48 bytes as three vectors.
+    alignas(16) std::uint8_t pattern[48];
+    for (int i = 0; i < 48; ++i) pattern[i] = static_cast<std::uint8_t>(color >> (8 * (i % 3)));
+    const __m128i c0 = load(pattern), c1 = load(pattern + 16), c2 = load(pattern + 32);
+    const __m128i ca = _mm_set1_epi16(static_cast<std::int16_t>(color >> 24));
+    const Tint tint(color);
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::uint8_t* d = row(target, targetPitch, y);
+        const std::uint8_t* s = row(source, sourcePitch, y);
+        std::int32_t x = 0;
+        for (; x + 16 <= width; x += 16, d += 48, s += 48) {
+            store(d, tintBytes(load(s), c0, ca, ca));
+            store(d + 16, tintBytes(load(s + 16), c1, ca, ca));
+            store(d + 32, tintBytes(load(s + 32), c2, ca, ca));
+        }
+        for (; x < width; ++x, d += 3, s += 3) tint.apply(d, s);
+    }
 }
 
 void kernelTintRgbArgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                            std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::uint32_t color) {
-    tintRows<4>(target, targetPitch, source, sourcePitch, width, height, color,
-                [](__m128i d, __m128i s, __m128i tinted) {
-                    const __m128i sa = _mm_srli_epi32(s, 24);
-                    return lerpPixels(d, tinted, sa, _mm_cmpeq_epi32(sa, _mm_set1_epi32(255)));
-                });
+    // Each row's source is tinted into a buffer (alpha bytes kept), which the
+    // 24-from-32 blend then draws.
+    const __m128i c = _mm_set1_epi32(static_cast<int>(color));
+    const auto ca = static_cast<std::int16_t>(color >> 24);
+    const __m128i weights = _mm_setr_epi16(ca, ca, ca, 0, ca, ca, ca, 0);
+    const Tint tint(color);
+    std::vector<std::uint8_t> tinted(static_cast<std::size_t>(width > 0 ? width : 0) * 4);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* s = row(source, sourcePitch, y);
+        std::int32_t x = 0;
+        for (; x + 4 <= width; x += 4) store(&tinted[4 * x], tintBytes(load(s + 4 * x), c, weights, weights));
+        for (; x < width; ++x) {
+            tint.apply(&tinted[4 * x], s + 4 * x);
+            tinted[4 * x + 3] = s[4 * x + 3];
+        }
+        kernelBlendRgbArgbSse2(row(target, targetPitch, y), 0, tinted.data(), 0, width, 1);
+    }
 }
 
 #endif

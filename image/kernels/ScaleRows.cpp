@@ -2,9 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
+#include "image/CpuFeatures.h"
 #include "image/Saturate.h"
+#include "image/kernels/BlendKernels.h"
+#include "image/kernels/FillCompositeKernels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace lumo::image {
 
@@ -27,8 +36,88 @@ std::vector<std::int32_t> buildScaleCoordinates(double targetOrigin, double targ
 
 namespace {
 
+// One resampled row: for each column v (16.16), p + ((p' - p) * f >> 16) per
+// byte with p the pixel at v >> 16, p' the next one and f = v & 0xFFFF. The
+// next pixel is read only where f != 0, so a column at the source's end reads
+// nothing past it. Where SSE2 runs, a column whose eight-byte load stays inside
+// the row (x + 2 <= sourceEnd for 4 bytes, x + 3 for 3) takes the vector form,
+// whose weight is read as in mixRows; the buffer has four bytes of slack.
+//
+// The leading columns whose loads stay inside go two at a time, with their
+// weights (four 16-bit lanes per column, read as signed) laid out once for
+// all rows in a ColumnPlan.
+struct ColumnPlan {
+    std::vector<std::int16_t> weights;
+    std::size_t paired = 0;  // an even count of leading columns
+
+    ColumnPlan(const std::vector<std::int32_t>& columns, std::int32_t sourceEnd, std::int32_t bytes) {
+        if (bytes != 3 && bytes != 4) return;
+        const std::int32_t safeEnd = sourceEnd - (bytes == 4 ? 2 : 3);
+        while (paired < columns.size() && (columns[paired] >> 16) <= safeEnd) ++paired;
+        paired &= ~std::size_t{1};
+        weights.reserve(paired * 4);
+        for (std::size_t i = 0; i < paired; ++i) {
+            const std::int32_t f = columns[i] & 0xFFFF;
+            weights.insert(weights.end(), 4, static_cast<std::int16_t>(f >= 32768 ? f - 65536 : f));
+        }
+    }
+};
+
 template <std::int32_t SB>
-void resampleRow(const std::uint8_t* sourceRow, const std::vector<std::int32_t>& columns, std::uint8_t* buffer) {
+void resampleRow(const std::uint8_t* sourceRow, const std::vector<std::int32_t>& columns, std::uint8_t* buffer,
+                 std::int32_t sourceEnd, const ColumnPlan& plan) {
+#if defined(__SSE2__)
+    if constexpr (SB == 3 || SB == 4) {
+        if (useMmxKernels()) {
+            const __m128i zero = _mm_setzero_si128();
+            const std::int32_t safeEnd = sourceEnd - (SB == 4 ? 2 : 3);
+            std::size_t i = 0;
+            for (; i < plan.paired; i += 2, buffer += 2 * SB) {
+                const auto at = [&](std::size_t k) {
+                    const std::uint8_t* p = sourceRow + static_cast<std::ptrdiff_t>(columns[k] >> 16) * SB;
+                    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+                };
+                const __m128i a0 = at(i), a1 = at(i + 1);
+                const __m128i left = _mm_unpacklo_epi64(a0, a1);
+                const __m128i right = _mm_unpacklo_epi64(_mm_srli_si128(a0, 2 * SB), _mm_srli_si128(a1, 2 * SB));
+                const __m128i weight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&plan.weights[4 * i]));
+                const __m128i diff = _mm_sub_epi16(right, left);
+                const __m128i carry = _mm_and_si128(diff, _mm_srai_epi16(weight, 15));
+                const __m128i r = _mm_add_epi16(left, _mm_add_epi16(_mm_mulhi_epi16(diff, weight), carry));
+                const __m128i packed = _mm_packus_epi16(r, zero);
+                if constexpr (SB == 4) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(buffer), packed);
+                } else {
+                    const std::uint32_t first = static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed));
+                    const std::uint32_t second = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
+                    std::memcpy(buffer, &first, 4);
+                    std::memcpy(buffer + 3, &second, 4);
+                }
+            }
+            for (; i < columns.size(); ++i) {
+                const std::int32_t v = columns[i];
+                const std::int32_t x = v >> 16;
+                const std::int32_t f = v & 0xFFFF;
+                const std::uint8_t* p = sourceRow + static_cast<std::ptrdiff_t>(x) * SB;
+                if (x > safeEnd) {
+                    for (int c = 0; c < SB; ++c)
+                        buffer[c] = f == 0 ? p[c] : static_cast<std::uint8_t>(p[c] + (((p[SB + c] - p[c]) * f) >> 16));
+                } else {
+                    const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+                    const __m128i diff = _mm_sub_epi16(_mm_srli_si128(a, 2 * SB), a);
+                    const __m128i weight = _mm_set1_epi16(static_cast<std::int16_t>(f >= 32768 ? f - 65536 : f));
+                    const __m128i carry = f >= 32768 ? diff : zero;
+                    const __m128i r = _mm_add_epi16(a, _mm_add_epi16(_mm_mulhi_epi16(diff, weight), carry));
+                    const std::uint32_t out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(r, zero)));
+                    std::memcpy(buffer, &out, 4);
+                }
+                buffer += SB;
+            }
+            return;
+        }
+    }
+#endif
+    (void)sourceEnd, (void)plan;
     for (const std::int32_t v : columns) {
         const std::uint8_t* p = sourceRow + static_cast<std::ptrdiff_t>(v >> 16) * SB;
         const std::int32_t f = v & 0xFFFF;
@@ -41,12 +130,45 @@ void resampleRow(const std::uint8_t* sourceRow, const std::vector<std::int32_t>&
     }
 }
 
+// Every byte p + ((q - p) * g >> 16) for a weight g in 1..65535. The SSE2 form
+// takes the signed high half of the product with g read as a signed 16-bit
+// value g - 65536 where g >= 32768, then adds back q - p: the same floor.
+void mixRows(const std::uint8_t* p, const std::uint8_t* q, std::uint8_t* out, std::size_t bytes, std::int32_t g) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if (useMmxKernels()) {
+        const __m128i weight = _mm_set1_epi16(static_cast<std::int16_t>(g >= 32768 ? g - 65536 : g));
+        const __m128i carry = g >= 32768 ? _mm_set1_epi16(-1) : _mm_setzero_si128();
+        const __m128i zero = _mm_setzero_si128();
+        auto mix = [&](__m128i a, __m128i b) {
+            const __m128i diff = _mm_sub_epi16(b, a);
+            const __m128i step = _mm_add_epi16(_mm_mulhi_epi16(diff, weight), _mm_and_si128(diff, carry));
+            return _mm_add_epi16(a, step);
+        };
+        for (; i + 16 <= bytes; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+            const __m128i lo = mix(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+            const __m128i hi = mix(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        }
+    }
+#endif
+    for (; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(p[i] + (((q[i] - p[i]) * g) >> 16));
+}
+
+using OverWrite = SampleWrite<SampleOp::Draw, SampleFormat::Argb, SampleFormat::Argb, false>;
+template <bool O>
+using OverRgbWrite = SampleWrite<SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Argb, O>;
+
 template <class Write, std::int32_t TB, std::int32_t SB>
 void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int32_t>& columns,
            const std::vector<std::int32_t>& rows) {
     const std::size_t width = columns.size();
-    std::vector<std::uint8_t> first(width * SB, 0), second(width * SB, 0);
+    // Four bytes of slack past each buffer for the vector column stores.
+    std::vector<std::uint8_t> first(width * SB + 4, 0), second(width * SB + 4, 0), mixed(width * SB, 0);
     const auto sourceRow = [&](std::int64_t r) { return a.source + r * a.sourcePitch; };
+    const ColumnPlan plan(columns, a.highX, SB);
     std::int64_t held = std::int64_t{rows.front() >> 16} + 100;
     std::int32_t previous = 0;
     std::uint8_t* targetRow = a.target + std::int64_t{a.top} * a.targetPitch + std::int64_t{a.left} * TB;
@@ -57,20 +179,47 @@ void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int
             if (r == held + 1 && previous != 0)
                 std::swap(first, second);
             else
-                resampleRow<SB>(sourceRow(r), columns, first.data());
+                resampleRow<SB>(sourceRow(r), columns, first.data(), a.highX, plan);
         }
-        if (g != 0 && !(r == held && previous != 0)) resampleRow<SB>(sourceRow(r + 1), columns, second.data());
+        if (g != 0 && !(r == held && previous != 0)) resampleRow<SB>(sourceRow(r + 1), columns, second.data(), a.highX, plan);
         std::uint8_t* d = targetRow;
         const std::uint8_t* p = first.data();
-        const std::uint8_t* q = second.data();
-        for (std::size_t i = 0; i < width; ++i, d += TB, p += SB, q += SB) {
-            if (g == 0) {
-                write(d, p);
-            } else {
-                std::uint8_t mixed[SB];
-                for (int c = 0; c < SB; ++c) mixed[c] = static_cast<std::uint8_t>(p[c] + (((q[c] - p[c]) * g) >> 16));
-                write(d, mixed);
+        if (g != 0) {
+            mixRows(p, second.data(), mixed.data(), width * SB, g);
+            p = mixed.data();
+        }
+        if constexpr (std::is_same_v<Write, SampleWrite<SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Rgb, false>>) {
+            std::memcpy(d, p, width * SB);  // the plain 24-bit store is a row copy
+        } else if constexpr (std::is_same_v<Write, OverWrite>) {
+            // OVER skips a transparent pixel and copies an opaque one: four at a time.
+            std::size_t i = 0;
+            if (useMmxKernels()) {
+                i = static_cast<std::size_t>(overRowArgbArgbSse2(d, p, static_cast<std::int32_t>(width)));
+                d += i * TB;
+                p += i * SB;
             }
+            for (; i + 4 <= width; i += 4, d += 16, p += 16) {
+                const std::uint8_t any = p[3] | p[7] | p[11] | p[15];
+                const std::uint8_t all = p[3] & p[7] & p[11] & p[15];
+                if (any == 0) continue;
+                if (all == 255) {
+                    std::memcpy(d, p, 16);
+                } else {
+                    for (int k = 0; k < 16; k += 4) write(d + k, p + k);
+                }
+            }
+            for (; i < width; ++i, d += TB, p += SB) write(d, p);
+        } else if constexpr (std::is_same_v<Write, OverRgbWrite<false>> || std::is_same_v<Write, OverRgbWrite<true>>) {
+            // 24 from 32: groups of eight where the processor has AVX2.
+            const auto rule = std::is_same_v<Write, OverRgbWrite<true>> ? BlendRowRule::ScaledAlphaFloor
+                                                                         : BlendRowRule::AlphaTruncated;
+            const std::size_t done = static_cast<std::size_t>(
+                blendEightsRgbArgb(d, p, static_cast<std::int32_t>(width), rule, write.opacity));
+            d += done * TB;
+            p += done * SB;
+            for (std::size_t i = done; i < width; ++i, d += TB, p += SB) write(d, p);
+        } else {
+            for (std::size_t i = 0; i < width; ++i, d += TB, p += SB) write(d, p);
         }
         held = r;
         previous = g;

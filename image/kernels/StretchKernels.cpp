@@ -1,5 +1,9 @@
 #include "image/kernels/StretchKernels.h"
 
+#include <cstring>
+#include <vector>
+
+#include "image/kernels/BlendKernels.h"
 #include "image/kernels/KernelArithmetic.h"
 
 #if defined(__SSE2__)
@@ -119,10 +123,23 @@ void kernelStretchAddRgbSse2(const StretchArgs& a, std::int32_t opacity) {
     });
 }
 
-void kernelStretchRgbArgbLerpSse2(const StretchArgs& a) { stretchSimd<3, 4>(a, LerpByAlpha()); }
+// 24 from 32: each row's source pixels are gathered into a buffer, which the
+// row blend takes four (or, with AVX2, eight) at a time.
+void stretchRgbArgb(const StretchArgs& a, bool byAlphaOnly, std::int32_t opacity) {
+    std::vector<std::uint8_t> gathered(static_cast<std::size_t>(a.drawnColumns()) * 4);
+    forEachStretchedRow<3>(a, [&](std::uint8_t* d, std::int64_t sourceRow, std::int64_t, StretchStep u,
+                                  std::int64_t columns) {
+        const std::uint8_t* s = a.source + sourceRow * a.sourcePitch;
+        for (std::int64_t i = 0; i < columns; ++i, u.next())
+            std::memcpy(&gathered[static_cast<std::size_t>(4 * i)], s + (a.sx + u.index()) * 4, 4);
+        blendRowRgbArgbSse2(d, gathered.data(), static_cast<std::int32_t>(columns), byAlphaOnly, opacity);
+    });
+}
+
+void kernelStretchRgbArgbLerpSse2(const StretchArgs& a) { stretchRgbArgb(a, true, 0); }
 
 void kernelStretchRgbArgbOpacitySse2(const StretchArgs& a, std::int32_t opacity) {
-    stretchSimd<3, 4>(a, LerpByAlphaOpacity(opacity));
+    stretchRgbArgb(a, false, opacity & 0xFF);
 }
 
 void kernelStretchArgbRgbOpacitySse2(const StretchArgs& a, std::int32_t opacity) {

@@ -3,7 +3,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
 #include <libswresample/swresample.h>
 }
 
@@ -11,8 +10,8 @@ extern "C" {
 #include <cstring>
 #include <iterator>
 #include <limits>
-#include <mutex>
 
+#include "media/audio/FfmpegLog.h"
 #include "media/audio/RiffWaveFile.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
@@ -42,13 +41,6 @@ const CodecByTag* codecFor(const WaveFormat& format) {
         if (c.tag == format.formatTag && (c.bits == 0 || c.bits == format.bitsPerSample)) return &c;
     }
     return nullptr;
-}
-
-// Damaged sounds are expected and the player reports nothing for them, so
-// FFmpeg's own complaints are kept off standard error.
-void quietFfmpegLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 }
 
 // The bytes after the 18-byte format header, as many as its extra-size field names.

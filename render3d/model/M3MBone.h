@@ -16,6 +16,7 @@ public:
 
     const std::string& getName() const { return name_; }
     const Matrix4& getMatrix() const { return matrix_; }
+    void setMatrix(const Matrix4& matrix) { matrix_ = matrix; }
     const std::shared_ptr<M3MBone>& getParent() const { return parent_; }
     // The bone's matrix times each ancestor's, from the parent upwards.
     Matrix4 getWorldMatrix() const;

@@ -50,6 +50,10 @@ std::array<float, 2> M3MVertexBuffer::getTextureCoordinates(std::uint32_t i) con
     return floatsAt<2>(i, texCoordOffset_);
 }
 
+void M3MVertexBuffer::setPosition(std::uint32_t i, const std::array<float, 3>& position) {
+    if (i < vertexCount_) std::memcpy(data_->data() + std::size_t{i} * stride_, position.data(), sizeof position);
+}
+
 void M3MIndexBuffer::addChild(const std::shared_ptr<M3MObject>& child) {
     if (auto bytes = std::dynamic_pointer_cast<M3MByteArray>(child)) data_ = std::move(bytes);
 }

@@ -14,6 +14,8 @@ namespace lumo::gl::m3m {
 class M3MByteArray : public M3MObject {
 public:
     const std::vector<std::uint8_t>& getData() const { return data_; }
+    // The bytes themselves, for a model baked in place once it has loaded.
+    std::uint8_t* data() { return data_.data(); }
 
 protected:
     // Exactly payloadSize bytes, read in bounded pieces.
@@ -43,6 +45,8 @@ public:
     // Vertex i's x, y, z and u, v; zeros for an i past the last vertex.
     std::array<float, 3> getPosition(std::uint32_t i) const;
     std::array<float, 2> getTextureCoordinates(std::uint32_t i) const;
+    // Replaces vertex i's x, y, z; nothing for an i past the last vertex.
+    void setPosition(std::uint32_t i, const std::array<float, 3>& position);
 
 protected:
     void addChild(const std::shared_ptr<M3MObject>& child) override;

@@ -156,6 +156,11 @@ bool VariableManager::loadGame(lumo::io::InputStream& in) {
             references.push_back(LoadedTarget{std::move(object), path.offset, path.type});
         }
 
+        std::vector<ystvm::Object*> roots{gameVariables.get()};
+        for (const AutoFrame& frame : frames) roots.push_back(frame.object.get());
+        for (const LoadedTarget& target : references) roots.push_back(target.object.get());
+        graph.discardUnreachable(roots);
+
         gameVariables_ = std::move(gameVariables);
         nextFrameId_ = nextFrameId;
         frames_ = std::move(frames);
@@ -191,6 +196,7 @@ bool VariableManager::loadSystem(lumo::io::InputStream& in) {
         readGraph(graph);
         ystvm::ObjectPtr systemVariables = graph.objectAt(0);
         if (!systemVariables) lumo::io::throwIOFormatException();
+        graph.discardUnreachable({systemVariables.get()});
         systemVariables_ = std::move(systemVariables);
         return true;
     } catch (const ystvm::VMException&) {

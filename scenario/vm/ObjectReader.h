@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -160,16 +161,35 @@ public:
     void discard() noexcept {
         try {
             std::vector<Object*> held;
-            for (const ObjectPtr& object : objects_) {
-                // Listed first, so that an object is either emptied whole or left as it was.
-                held.clear();
-                forEachReferencedObject(object->data(), 0, object->type().get(),
-                                        [&held](Object* referenced) { held.push_back(referenced); });
-                std::memset(object->data(), 0, object->size());
-                for (Object* referenced : held) Object::release(referenced);
-            }
+            for (const ObjectPtr& object : objects_) empty(object.get(), held);
         } catch (...) {
             // No memory to list them: the objects left keep their references.
+        }
+        objects_.clear();
+        fixups_.clear();
+    }
+
+    // Ends a successful read: every object of the table that none of the
+    // roots reaches is emptied like a failed read's, and the table cleared.
+    // A damaged record can hold objects nothing names; a cycle among them
+    // would otherwise never be freed.
+    void discardUnreachable(const std::vector<Object*>& roots) noexcept {
+        try {
+            std::unordered_set<Object*> reached;
+            std::vector<Object*> pending(roots);
+            while (!pending.empty()) {
+                Object* object = pending.back();
+                pending.pop_back();
+                if (!object || !reached.insert(object).second) continue;
+                forEachReferencedObject(object->data(), 0, object->type().get(),
+                                        [&pending](Object* next) { pending.push_back(next); });
+            }
+            std::vector<Object*> held;
+            for (const ObjectPtr& object : objects_) {
+                if (!reached.count(object.get())) empty(object.get(), held);
+            }
+        } catch (...) {
+            // No memory to walk the graph: the table is only let go.
         }
         objects_.clear();
         fixups_.clear();
@@ -234,6 +254,16 @@ public:
     Stream& stream() { return stream_; }
 
 private:
+    // Empties one object and releases the references it held. They are
+    // listed first, so that an object is either emptied whole or left as it was.
+    static void empty(Object* object, std::vector<Object*>& held) {
+        held.clear();
+        forEachReferencedObject(object->data(), 0, object->type().get(),
+                                [&held](Object* referenced) { held.push_back(referenced); });
+        std::memset(object->data(), 0, object->size());
+        for (Object* referenced : held) Object::release(referenced);
+    }
+
     struct Fixup {
         std::uint32_t owner;   // index of the object holding the field
         std::uint32_t offset;  // of the object-pointer field in its data

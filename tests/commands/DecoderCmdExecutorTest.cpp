@@ -10,6 +10,7 @@
 #include "platform/io/MemoryInputStream.h"
 #include "scenario/decoder/Decoder.h"
 #include "tests/scenario/VmRunFixture.h"
+#include "tests/support/CodeStream.h"
 #include "tests/support/MockCodeCmdExecutor.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
@@ -26,34 +27,7 @@ public:
     std::vector<std::int32_t> reasons;
 };
 
-// Code streams written as commands with assembled operands; labels mark
-// positions in the stream.
-class Stream {
-public:
-    Stream& command(std::uint16_t code) {
-        bytes.insert(bytes.end(), {27, static_cast<std::uint8_t>(code), static_cast<std::uint8_t>(code >> 8)});
-        return *this;
-    }
-    Stream& operand(std::uint8_t key, const std::string& source) {
-        const Bytes expression = velmarin::test::assembleVm(source + "\nHALT");
-        bytes.push_back(key);
-        bytes.push_back(static_cast<std::uint8_t>(expression.size()));
-        bytes.push_back(static_cast<std::uint8_t>(expression.size() >> 8));
-        bytes.insert(bytes.end(), expression.begin(), expression.end());
-        return *this;
-    }
-    Stream& end() {
-        bytes.push_back(0xFF);
-        return *this;
-    }
-    Stream& unit(std::uint8_t u) {
-        bytes.push_back(u);
-        return *this;
-    }
-    std::int32_t here() const { return static_cast<std::int32_t>(bytes.size()); }
-
-    Bytes bytes;
-};
+using Stream = velmarin::test::CodeStream;
 
 std::string code(std::int32_t position) { return "PUSH_CODE " + std::to_string(position); }
 

@@ -53,8 +53,8 @@ TEST_F(EffectorTest, HalfTimePicturesMatchTheCommittedOnes) {
         } else {
             ASSERT_FALSE(scene.effector.step(c.halfStep));
         }
-        expectGoldenRgb(std::string(VELMARIN_LAYERS_TEST_DATA) + "/" + c.file, kWidth, kHeight,
-                        toRgb(*scene.paint()));
+        expectGoldenColor(std::string(VELMARIN_LAYERS_TEST_DATA) + "/" + c.file, kWidth, kHeight, 3,
+                          toRgb(*scene.paint()));
     }
 }
 

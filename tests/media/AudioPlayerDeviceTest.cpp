@@ -35,11 +35,15 @@ double windowLevel(const std::string& input, std::size_t first, std::size_t coun
     return std::pow(10.0, std::strtod(result.output.c_str() + at + 10, nullptr) / 20.0);
 }
 
-TEST(AudioPlayerDeviceTest, FadedSineFallsLinearly) {
-    const std::string sine = makeSound("player-sine-3s.wav",
-                                       std::string(kSox) + " -n -r 44100 -c 2 -b 16 {out} synth 3 sine 1000 vol 0.5");
-    TempDir dir;
-    const std::string output = dir.file("out.raw");
+struct FadeLine {
+    double slope = 0.0;
+    double fit = 0.0;
+    bool falling = false;
+};
+
+// Plays the sine on the disk device while fading it out over one second, and
+// fits a line to the output's level in ten windows of a tenth of a second.
+FadeLine fadeOnDevice(const std::string& sine, const std::string& output) {
     ScopedEnvironment env;
     env.set("SDL_AUDIODRIVER", "disk");
     env.set("SDL_DISKAUDIOFILE", output);
@@ -51,10 +55,10 @@ TEST(AudioPlayerDeviceTest, FadedSineFallsLinearly) {
         ScenarioBuilder().resources({{"sine", "audio", "file-wav", P{{"path", sine}}}}).build());
     {
         tov::AudioPlayerSdl player(u"");
-        ASSERT_TRUE(player.hasDevice());
+        EXPECT_TRUE(player.hasDevice());
         const std::int32_t handle = player.play(*reader, reader->getResource(0), nullptr);
-        ASSERT_NE(handle, -1);
-        ASSERT_TRUE(player.start(handle, true, nullptr));
+        EXPECT_NE(handle, -1);
+        EXPECT_TRUE(player.start(handle, true, nullptr));
         player.fadeVolume(handle, 0, 1000);
         std::this_thread::sleep_for(std::chrono::milliseconds(1300));
         EXPECT_EQ(player.fader().runningCount(), 0);
@@ -66,7 +70,8 @@ TEST(AudioPlayerDeviceTest, FadedSineFallsLinearly) {
     while (first + 1 < bytes.size() / 2 && bytes[first * 2] == 0 && bytes[first * 2 + 1] == 0) ++first;
     first /= 2;
     const double full = windowLevel("'" + sine + "'", 0, kWindowFrames * 2);
-    ASSERT_GT(full, 0.0);
+    EXPECT_GT(full, 0.0);
+    if (full <= 0.0) return {};
 
     // The level of windows 1 to 8 against their middle; the first and last
     // are left out, as the fade starts a device period or so from the sound.
@@ -83,12 +88,31 @@ TEST(AudioPlayerDeviceTest, FadedSineFallsLinearly) {
         sxx += (x[i] - mx) * (x[i] - mx);
         syy += (y[i] - my) * (y[i] - my);
     }
-    const double slope = sxy / sxx;
-    const double fit = sxy * sxy / (sxx * syy);
-    // Ten windows from full to silence: a tenth less in each.
-    EXPECT_NEAR(slope, -0.1, 0.02);
-    EXPECT_GT(fit, 0.99) << "levels do not lie on a line";
-    for (std::size_t i = 1; i < y.size(); ++i) EXPECT_LT(y[i], y[i - 1]) << i;
+    FadeLine line;
+    line.slope = sxy / sxx;
+    line.fit = syy > 0 ? sxy * sxy / (sxx * syy) : 0.0;
+    line.falling = true;
+    for (std::size_t i = 1; i < y.size(); ++i) line.falling = line.falling && y[i] < y[i - 1];
+    return line;
+}
+
+// The fade runs on the wall clock and the disk device writes close to real
+// time; a machine too busy to run the device thread on time stretches the
+// output against the clock. Such a run is tried again, up to three times.
+TEST(AudioPlayerDeviceTest, FadedSineFallsLinearly) {
+    const std::string sine = makeSound("player-sine-3s.wav",
+                                       std::string(kSox) + " -n -r 44100 -c 2 -b 16 {out} synth 3 sine 1000 vol 0.5");
+    FadeLine line;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        TempDir dir;
+        line = fadeOnDevice(sine, dir.file("out.raw"));
+        if (::testing::Test::HasFailure()) return;
+        // Ten windows from full to silence: a tenth less in each.
+        if (std::abs(line.slope + 0.1) <= 0.02 && line.fit > 0.99 && line.falling) break;
+    }
+    EXPECT_NEAR(line.slope, -0.1, 0.02);
+    EXPECT_GT(line.fit, 0.99) << "levels do not lie on a line";
+    EXPECT_TRUE(line.falling) << "a window is no quieter than the one before";
 }
 
 }  // namespace

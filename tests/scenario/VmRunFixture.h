@@ -89,8 +89,8 @@ public:
 
     // Loads and runs; "error: <message>" when the run failed (and the stack
     // was emptied), else the stack.
-    std::string outcome(std::string_view source) {
-        load(source);
+    std::string outcome(std::string_view source, tov::NativeFunctionManager* natives = nullptr) {
+        load(source, "", natives);
         if (run()) return describeStack(executor_->context());
         const std::string prefix = "Because: ";
         const std::size_t at = log_.find(prefix);

@@ -34,14 +34,13 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
     putBigEndian(out, crc32(out, start));
 }
 
-// colourType 0 (grey, 1 byte a pixel) or 2 (RGB, 3 bytes a pixel).
-std::string encodePng(std::uint32_t width, std::uint32_t height, char colourType, std::uint32_t bytesPerPixel,
-                      const std::vector<std::uint8_t>& pixels) {
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * bytesPerPixel;
+}  // namespace
+
+std::string encodeGreyPng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels) {
     std::string raw;
     for (std::uint32_t y = 0; y < height; ++y) {
         raw.push_back(0);  // filter: none
-        raw.append(reinterpret_cast<const char*>(pixels.data()) + y * rowBytes, rowBytes);
+        raw.append(reinterpret_cast<const char*>(pixels.data()) + static_cast<std::size_t>(y) * width, width);
     }
     std::string z = "\x78\x01";
     std::size_t pos = 0;
@@ -67,23 +66,11 @@ std::string encodePng(std::uint32_t width, std::uint32_t height, char colourType
     std::string header;
     putBigEndian(header, width);
     putBigEndian(header, height);
-    header.push_back(8);  // bits per channel
-    header.push_back(colourType);
-    header += std::string("\x00\x00\x00", 3);  // deflate, no filter method, no interlace
+    header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey, no interlace
     putChunk(out, "IHDR", header);
     putChunk(out, "IDAT", z);
     putChunk(out, "IEND", "");
     return out;
-}
-
-}  // namespace
-
-std::string encodeGreyPng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels) {
-    return encodePng(width, height, 0, 1, pixels);
-}
-
-std::string encodeRgbPng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels) {
-    return encodePng(width, height, 2, 3, pixels);
 }
 
 }  // namespace velmarin::test

@@ -1,5 +1,5 @@
 #pragma once
-// A writer of 8-bit greyscale and RGB PNG files with uncompressed deflate blocks: the
+// A writer of 8-bit greyscale PNG files with uncompressed deflate blocks: the
 // same pixels always give the same bytes, so a golden image can be compared
 // byte for byte and still be opened by any viewer.
 
@@ -11,7 +11,5 @@ namespace velmarin::test {
 
 // pixels: width * height bytes, rows top-down. Width and height at least 1.
 std::string encodeGreyPng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels);
-// pixels: width * height * 3 bytes in the order red, green, blue, rows top-down.
-std::string encodeRgbPng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels);
 
 }  // namespace velmarin::test

@@ -28,35 +28,6 @@ enum Ids : std::uint32_t {
     kIndexBufferId = 13, kFirstMaterialId = 20, kFirstBoneId = 30, kMeshId = 40, kFirstSubsetId = 41,
 };
 
-// Writes a model of one mesh from what the description holds.
-std::vector<std::uint8_t> writeModel(const TestModel& m) {
-    std::vector<ModelChunk> children;
-    children.push_back(vertexBufferChunk(kVertexBufferId, m.format, m.stride, m.vertexCount(),
-                                         byteArrayChunk(kVertexDataId, floatBytes(m.vertexFloats))));
-    children.push_back(indexBufferChunk(kIndexBufferId, m.indexSize, static_cast<std::uint32_t>(m.indices.size()),
-                                        byteArrayChunk(kIndexDataId, indexBytes(m.indices, m.indexSize))));
-    for (std::size_t i = 0; i < m.materials.size(); ++i) {
-        children.push_back(materialChunk(kFirstMaterialId + static_cast<std::uint32_t>(i), m.materials[i]));
-    }
-    for (std::size_t i = 0; i < m.boneMatrices.size(); ++i) {
-        const int parentIndex = m.boneParents[i];
-        const std::int32_t parent = parentIndex < 0 ? -1 : static_cast<std::int32_t>(kFirstBoneId) + parentIndex;
-        children.push_back(boneChunk(kFirstBoneId + static_cast<std::uint32_t>(i), "bone" + std::to_string(i),
-                                     m.boneMatrices[i], parent));
-    }
-    std::vector<ModelChunk> subsets;
-    for (std::size_t i = 0; i < m.subsets.size(); ++i) {
-        ModelSubset s = m.subsets[i];
-        if (s.material >= 0) s.material += static_cast<std::int32_t>(kFirstMaterialId);
-        subsets.push_back(subsetChunk(kFirstSubsetId + static_cast<std::uint32_t>(i), s));
-    }
-    const std::int32_t meshBone = m.meshBone < 0 ? -1 : static_cast<std::int32_t>(kFirstBoneId) + m.meshBone;
-    children.push_back(meshChunk(kMeshId, "mesh", kVertexBufferId, kIndexBufferId, meshBone, std::move(subsets)));
-    const std::int32_t modelBone = m.boneMatrices.empty() ? -1 : static_cast<std::int32_t>(kFirstBoneId);
-    return fileChunk(kFileId, {versionChunk(kVersionId), modelChunk(kModelId, modelBone, std::move(children))})
-        .bytes();
-}
-
 }  // namespace
 
 ModelChunk& ModelChunk::group(std::vector<ModelChunk> children) {
@@ -174,6 +145,34 @@ std::vector<std::uint8_t> indexBytes(const std::vector<std::uint32_t>& indices, 
         }
     }
     return w.take();
+}
+
+std::vector<std::uint8_t> writeModel(const TestModel& m) {
+    std::vector<ModelChunk> children;
+    children.push_back(vertexBufferChunk(kVertexBufferId, m.format, m.stride, m.vertexCount(),
+                                         byteArrayChunk(kVertexDataId, floatBytes(m.vertexFloats))));
+    children.push_back(indexBufferChunk(kIndexBufferId, m.indexSize, static_cast<std::uint32_t>(m.indices.size()),
+                                        byteArrayChunk(kIndexDataId, indexBytes(m.indices, m.indexSize))));
+    for (std::size_t i = 0; i < m.materials.size(); ++i) {
+        children.push_back(materialChunk(kFirstMaterialId + static_cast<std::uint32_t>(i), m.materials[i]));
+    }
+    for (std::size_t i = 0; i < m.boneMatrices.size(); ++i) {
+        const int parentIndex = m.boneParents[i];
+        const std::int32_t parent = parentIndex < 0 ? -1 : static_cast<std::int32_t>(kFirstBoneId) + parentIndex;
+        children.push_back(boneChunk(kFirstBoneId + static_cast<std::uint32_t>(i), "bone" + std::to_string(i),
+                                     m.boneMatrices[i], parent));
+    }
+    std::vector<ModelChunk> subsets;
+    for (std::size_t i = 0; i < m.subsets.size(); ++i) {
+        ModelSubset s = m.subsets[i];
+        if (s.material >= 0) s.material += static_cast<std::int32_t>(kFirstMaterialId);
+        subsets.push_back(subsetChunk(kFirstSubsetId + static_cast<std::uint32_t>(i), s));
+    }
+    const std::int32_t meshBone = m.meshBone < 0 ? -1 : static_cast<std::int32_t>(kFirstBoneId) + m.meshBone;
+    children.push_back(meshChunk(kMeshId, "mesh", kVertexBufferId, kIndexBufferId, meshBone, std::move(subsets)));
+    const std::int32_t modelBone = m.boneMatrices.empty() ? -1 : static_cast<std::int32_t>(kFirstBoneId);
+    return fileChunk(kFileId, {versionChunk(kVersionId), modelChunk(kModelId, modelBone, std::move(children))})
+        .bytes();
 }
 
 TestModel makeTexturedCube() {

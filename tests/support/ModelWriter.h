@@ -94,6 +94,11 @@ struct TestModel {
     std::uint32_t vertexCount() const { return static_cast<std::uint32_t>(vertexFloats.size() * 4 / stride); }
 };
 
+// The file of one mesh with everything the description holds: its vertex and
+// index buffers, materials, bones (parents by index), the mesh on meshBone and
+// its subsets (materials by index).
+std::vector<std::uint8_t> writeModel(const TestModel& m);
+
 // A cube of 24 vertices with position, normal and texture coordinates, 36
 // 16-bit indices, one textured material, and a mesh placed by a bone under a
 // root bone.

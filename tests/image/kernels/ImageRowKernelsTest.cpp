@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KernelTestSupport.h"
+#include "image/CpuFeatures.h"
 #include "image/kernels/ColorKernels.h"
 #include "image/kernels/ImageRowKernels.h"
 
@@ -110,16 +111,25 @@ TEST(ImageRowKernels, TintedDrawHasNoOpaqueShortcutWhereTheKernelHasOne) {
 }
 
 TEST(ColorKernels, SimdFormsEqualTheirScalarModels) {
-    for (std::uint32_t color : {0x00FFFFFFu, 0x80102030u, 0xFF808080u, 0x37FF00A0u}) {
-        expectSimdEqualsScalar("tint 24/24", {3, {3}}, [color](bool simd, const SweepArgs& a) {
-            (simd ? kernelTintRgbRgbSse2 : kernelTintRgbRgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
-                                                            a.width, a.height, color);
-        });
-        expectSimdEqualsScalar("tint 24/32", {3, {4}}, [color](bool simd, const SweepArgs& a) {
-            (simd ? kernelTintRgbArgbSse2 : kernelTintRgbArgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
-                                                              a.width, a.height, color);
-        });
+    // The tinted 24-from-32 rows are drawn by the blend with its AVX2 steps.
+    const bool wideWas = avx2KernelsEnabled;
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "256-bit" : "128-bit");
+        avx2KernelsEnabled = wide;
+        for (std::uint32_t color : {0x00FFFFFFu, 0x80102030u, 0xFF808080u, 0x37FF00A0u}) {
+            // The 24-from-24 form has no AVX2 steps.
+            if (wide)
+                expectSimdEqualsScalar("tint 24/24", {3, {3}}, [color](bool simd, const SweepArgs& a) {
+                    (simd ? kernelTintRgbRgbSse2 : kernelTintRgbRgb)(a.target, a.targetPitch, a.source[0],
+                                                                    a.sourcePitch[0], a.width, a.height, color);
+                });
+            expectSimdEqualsScalar("tint 24/32", {3, {4}}, [color](bool simd, const SweepArgs& a) {
+                (simd ? kernelTintRgbArgbSse2 : kernelTintRgbArgb)(a.target, a.targetPitch, a.source[0],
+                                                                  a.sourcePitch[0], a.width, a.height, color);
+            });
+        }
     }
+    avx2KernelsEnabled = wideWas;
 }
 
 TEST(ColorKernels, ColorizeAndMonotoneValues) {

@@ -20,20 +20,27 @@ TEST(SameSizeKernels, SimdFormsEqualTheirScalarModels) {
         (simd ? kernelCopyBytesSse2 : kernelCopyBytes)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0], a.width,
                                                       a.height);
     });
-    expectSimdEqualsScalar("blend 24/32", {3, {4, 0}}, [](bool simd, const SweepArgs& a) {
-        (simd ? kernelBlendRgbArgbSse2 : kernelBlendRgbArgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
-                                                            a.width, a.height);
-    });
-    for (std::int32_t o : {1, 77, 128, 254, 255}) {
-        expectSimdEqualsScalar("lerp 24/24", {3, {3, 0}}, [o](bool simd, const SweepArgs& a) {
-            (simd ? kernelLerpRgbRgbOpacitySse2 : kernelLerpRgbRgbOpacity)(a.target, a.targetPitch, a.source[0],
-                                                                          a.sourcePitch[0], a.width, a.height, o);
+    // The 24/32 blends have an eight-pixel form where the processor has AVX2.
+    const bool wideWas = avx2KernelsEnabled;
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "256-bit" : "128-bit");
+        avx2KernelsEnabled = wide;
+        expectSimdEqualsScalar("blend 24/32", {3, {4, 0}}, [](bool simd, const SweepArgs& a) {
+            (simd ? kernelBlendRgbArgbSse2 : kernelBlendRgbArgb)(a.target, a.targetPitch, a.source[0],
+                                                                a.sourcePitch[0], a.width, a.height);
         });
-        expectSimdEqualsScalar("blend-o 24/32", {3, {4, 0}}, [o](bool simd, const SweepArgs& a) {
-            (simd ? kernelBlendRgbArgbOpacitySse2 : kernelBlendRgbArgbOpacity)(a.target, a.targetPitch, a.source[0],
+        for (std::int32_t o : {1, 77, 128, 254, 255}) {
+            expectSimdEqualsScalar("lerp 24/24", {3, {3, 0}}, [o](bool simd, const SweepArgs& a) {
+                (simd ? kernelLerpRgbRgbOpacitySse2 : kernelLerpRgbRgbOpacity)(a.target, a.targetPitch, a.source[0],
                                                                               a.sourcePitch[0], a.width, a.height, o);
-        });
+            });
+            expectSimdEqualsScalar("blend-o 24/32", {3, {4, 0}}, [o](bool simd, const SweepArgs& a) {
+                (simd ? kernelBlendRgbArgbOpacitySse2 : kernelBlendRgbArgbOpacity)(
+                    a.target, a.targetPitch, a.source[0], a.sourcePitch[0], a.width, a.height, o);
+            });
+        }
     }
+    avx2KernelsEnabled = wideWas;
 }
 
 // The OVER kernels have a 256-bit form where the processor has AVX2; both it
@@ -107,11 +114,17 @@ TEST(SameSizeKernels, LerpBlendAndBlendOpacityEqualTheFloorFormulasEverywhere) {
     int failures = 0;
     for (int a = 0; a < 256 && failures < 5; ++a) {
         for (std::size_t i = 0; i < 256 * 256; ++i) source32[4 * i + 3] = static_cast<std::uint8_t>(a);
-        for (bool simd : {false, true}) {
+        for (int form : {0, 1, 2}) {
+            // The pixel form, the 128-bit and the 256-bit one.
+            const bool simd = form != 0;
+            const bool wideWas = avx2KernelsEnabled;
+            avx2KernelsEnabled = form == 2;
             auto lerp = start, blend = start, blendO = start;
             const std::int32_t pitch24 = 256 * 3, pitch32 = 256 * 4;
-            (simd ? kernelLerpRgbRgbOpacitySse2 : kernelLerpRgbRgbOpacity)(lerp.data(), pitch24, source24.data(),
-                                                                          pitch24, 256, 256, a);
+            // The lerp has no AVX2 steps: form 2 leaves its expected bytes.
+            if (form != 2)
+                (simd ? kernelLerpRgbRgbOpacitySse2 : kernelLerpRgbRgbOpacity)(lerp.data(), pitch24, source24.data(),
+                                                                              pitch24, 256, 256, a);
             (simd ? kernelBlendRgbArgbSse2 : kernelBlendRgbArgb)(blend.data(), pitch24, source32.data(), pitch32, 256,
                                                                 256);
             // BLEND-O at opacity 255 reaches every weight a * 255 >> 8; at
@@ -122,17 +135,18 @@ TEST(SameSizeKernels, LerpBlendAndBlendOpacityEqualTheFloorFormulasEverywhere) {
             for (int s = 0; s < 256 && failures < 5; ++s)
                 for (int d = 0; d < 256; ++d) {
                     const std::size_t i = 3 * (static_cast<std::size_t>(s) * 256 + d);
-                    const int wantLerp = floorLerp(d, s, a);
+                    const int wantLerp = form == 2 ? d : floorLerp(d, s, a);
                     const int wantBlend = a == 0 ? d : a == 255 ? s : floorLerp(d, s, a);
                     const int wantBlendO = weightO == 0 ? d : floorLerp(d, s, weightO);
                     if (lerp[i] != wantLerp || blend[i] != wantBlend || blendO[i] != wantBlendO) {
-                        ADD_FAILURE() << "s " << s << " d " << d << " a " << a << " simd " << simd << ": lerp "
+                        ADD_FAILURE() << "s " << s << " d " << d << " a " << a << " form " << form << ": lerp "
                                       << int{lerp[i]} << "/" << wantLerp << ", blend " << int{blend[i]} << "/"
                                       << wantBlend << ", blend-o " << int{blendO[i]} << "/" << wantBlendO;
                         ++failures;
                         break;
                     }
                 }
+            avx2KernelsEnabled = wideWas;
         }
     }
 }

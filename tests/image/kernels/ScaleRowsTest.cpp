@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "image/CpuFeatures.h"
 #include "image/kernels/ScaleRows.h"
 #include "tests/image/kernels/PixelPlane.h"
 
@@ -131,6 +132,18 @@ void referenceScale(const Write& write, const PixelPlane& t, const PixelPlane& s
         }
 }
 
+// Switches the AVX2 steps on or off for its lifetime.
+class SimdWidth {
+public:
+    explicit SimdWidth(bool wide) : was_(avx2KernelsEnabled) { avx2KernelsEnabled = wide; }
+    ~SimdWidth() { avx2KernelsEnabled = was_; }
+    SimdWidth(const SimdWidth&) = delete;
+    SimdWidth& operator=(const SimdWidth&) = delete;
+
+private:
+    bool was_;
+};
+
 TEST(ScaleRows, RandomSweepMatchesDirectSampling) {
     const SampleFormat formats[] = {SampleFormat::Rgb, SampleFormat::Argb, SampleFormat::Bs};
     std::mt19937 rng(103);
@@ -139,9 +152,18 @@ TEST(ScaleRows, RandomSweepMatchesDirectSampling) {
         const SampleFormat tf = formats[rng() % 2], sf = formats[rng() % 3];
         const std::int32_t opacity = static_cast<std::int32_t>(rng() % 2 ? 255 : 1 + rng() % 254);
         PixelPlane s(1 + rng() % 12, 1 + rng() % 12, bytesPerSample(sf), rng() % 2);
-        PixelPlane t(1 + rng() % 24, 1 + rng() % 24, bytesPerSample(tf), rng() % 2);
+        PixelPlane t(1 + rng() % 40, 1 + rng() % 24, bytesPerSample(tf), rng() % 2);
         s.fillRandom(rng);
         t.fillRandom(rng);
+        if (sf == SampleFormat::Argb && round % 2 == 0) {
+            // Opaque and clear runs, so that whole groups of four (or eight)
+            // skip or copy.
+            const std::int32_t run = round % 4 == 0 ? 3 : 10;
+            for (std::int32_t y = 0; y < s.height; ++y)
+                for (std::int32_t x = 0; x < s.width; ++x) s.at(x, y)[3] = ((x + y * round) / run) % 2 ? 255 : 0;
+        }
+        // Some rounds without the AVX2 steps.
+        SimdWidth width(round % 3 != 0);
         const double sx = unit(rng) * s.width - 1, sy = unit(rng) * s.height - 1;
         const double sw = 0.5 + unit(rng) * s.width * 1.5, sh = 0.5 + unit(rng) * s.height * 1.5;
         const double dx = unit(rng) * t.width - 2, dy = unit(rng) * t.height - 2;

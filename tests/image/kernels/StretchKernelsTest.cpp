@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "KernelTestSupport.h"
+#include "image/CpuFeatures.h"
 #include "image/kernels/StretchKernels.h"
 
 namespace lumo::image {
@@ -55,6 +56,20 @@ TEST(StretchKernels, SimdFormsEqualTheirScalarModels) {
     expectSimdEqualsScalar("stretch over", {4, {12}}, [](bool simd, const SweepArgs& a) {
         (simd ? kernelStretchArgbArgbSse2 : kernelStretchArgbArgb)(stretchArgs(a));
     });
+}
+
+// The 24-from-32 forms blend gathered rows eight pixels at a time where the
+// processor has AVX2 (the test above); the four-pixel form must agree as well.
+TEST(StretchKernels, GatheredRowsEqualTheScalarModelsWithoutAvx2) {
+    const bool wideWas = avx2KernelsEnabled;
+    avx2KernelsEnabled = false;
+    expectSimdEqualsScalar("stretch blend-o", {3, {12}}, [](bool simd, const SweepArgs& a) {
+        (simd ? kernelStretchRgbArgbOpacitySse2 : kernelStretchRgbArgbOpacity)(stretchArgs(a), 200);
+    });
+    expectSimdEqualsScalar("stretch blend", {3, {12}}, [](bool simd, const SweepArgs& a) {
+        (simd ? kernelStretchRgbArgbLerpSse2 : kernelStretchRgbArgbLerp)(stretchArgs(a));
+    });
+    avx2KernelsEnabled = wideWas;
 }
 
 TEST(StretchKernels, ThreeColumnsOntoSevenAndClipping) {

@@ -1,0 +1,453 @@
+#include "image/kernels/FillCompositeKernels.h"
+
+#include "image/CpuFeatures.h"
+#include "image/blend/BlendRowKernels.h"
+#include "image/blend/PixelBlend.h"
+#include "image/kernels/KernelArithmetic.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+// The steps are templates on the register width; their 256-bit copies pass
+// vectors by value between functions built for the baseline, all of which are
+// inlined into the AVX2 entry points, so no call crosses that boundary.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+namespace lumo::image {
+
+using kernel::row;
+
+void kernelFillArgbOver(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                        std::uint32_t color) {
+    fillRows<4, &compositeArgbOver>(target, pitch, width, height, FillColor::fromArgb(color));
+}
+
+void kernelFillArgbAdd(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                       std::uint32_t color) {
+    fillRows<4, &blendArgbArgb<1>>(target, pitch, width, height, FillColor::fromArgb(color));
+}
+
+void kernelFillMaskedArgb(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                          const std::uint8_t* mask, std::int32_t maskPitch, std::uint32_t color) {
+    const FillColor c = FillColor::fromArgb(color);
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::uint8_t* d = row(target, pitch, y);
+        const std::uint8_t* m = row(mask, maskPitch, y);
+        for (std::int32_t x = 0; x < width; ++x, d += 4) compositeArgbOverOpacity(d, c.bgra, m[x]);
+    }
+}
+
+#if !defined(__SSE2__)
+
+void kernelFillArgbOverSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                            std::uint32_t color) {
+    kernelFillArgbOver(target, pitch, width, height, color);
+}
+void kernelFillArgbAddSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                           std::uint32_t color) {
+    kernelFillArgbAdd(target, pitch, width, height, color);
+}
+void kernelFillMaskedArgbSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                              const std::uint8_t* mask, std::int32_t maskPitch, std::uint32_t color) {
+    kernelFillMaskedArgb(target, pitch, width, height, mask, maskPitch, color);
+}
+std::int32_t overRowArgbArgbSse2(std::uint8_t*, const std::uint8_t*, std::int32_t) { return 0; }
+
+#else
+
+namespace {
+
+// The operations of the steps below on 128-bit registers (eight pixels a
+// step) and on 256-bit ones (sixteen). Every operation stays inside its
+// 128-bit half, so the one step serves both widths.
+struct V128 {
+    using I = __m128i;
+    using F = __m128;
+    static constexpr int kPixels = 8;
+    static I load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void store(std::uint8_t* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static I zero() { return _mm_setzero_si128(); }
+    static I set16(std::int32_t v) { return _mm_set1_epi16(static_cast<std::int16_t>(v)); }
+    static I set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+    static I and_(I a, I b) { return _mm_and_si128(a, b); }
+    static I or_(I a, I b) { return _mm_or_si128(a, b); }
+    static I andnot(I a, I b) { return _mm_andnot_si128(a, b); }
+    static I select(I mask, I a, I b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
+    static bool all(I mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+    static I add16(I a, I b) { return _mm_add_epi16(a, b); }
+    static I sub16(I a, I b) { return _mm_sub_epi16(a, b); }
+    static I mullo16(I a, I b) { return _mm_mullo_epi16(a, b); }
+    static I mulhiu16(I a, I b) { return _mm_mulhi_epu16(a, b); }
+    static I srli16(I a, int n) { return _mm_srli_epi16(a, n); }
+    static I max16(I a, I b) { return _mm_max_epi16(a, b); }
+    static I cmpeq16(I a, I b) { return _mm_cmpeq_epi16(a, b); }
+    static I srli32(I a, int n) { return _mm_srli_epi32(a, n); }
+    static I adds8(I a, I b) { return _mm_adds_epu8(a, b); }
+    static I packs32(I a, I b) { return _mm_packs_epi32(a, b); }
+    static I packus16(I a, I b) { return _mm_packus_epi16(a, b); }
+    static I unpacklo8(I a, I b) { return _mm_unpacklo_epi8(a, b); }
+    static I unpackhi8(I a, I b) { return _mm_unpackhi_epi8(a, b); }
+    static I unpacklo16(I a, I b) { return _mm_unpacklo_epi16(a, b); }
+    static I unpackhi16(I a, I b) { return _mm_unpackhi_epi16(a, b); }
+    static F toFloat(I a) { return _mm_cvtepi32_ps(a); }
+    static I truncate(F a) { return _mm_cvttps_epi32(a); }
+    static F setf(float v) { return _mm_set1_ps(v); }
+    static F addf(F a, F b) { return _mm_add_ps(a, b); }
+    static F subf(F a, F b) { return _mm_sub_ps(a, b); }
+    static F mulf(F a, F b) { return _mm_mul_ps(a, b); }
+    static F rcpf(F a) { return _mm_rcp_ps(a); }
+    // Eight mask bytes in the lane order of the planes.
+    static I maskPlane(const std::uint8_t* m) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m)), _mm_setzero_si128());
+    }
+};
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define VELMARIN_FILL_AVX2 1
+#define VELMARIN_AVX2 __attribute__((target("avx2")))
+struct V256 {
+    using I = __m256i;
+    using F = __m256;
+    static constexpr int kPixels = 16;
+    VELMARIN_AVX2 static I load(const std::uint8_t* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    VELMARIN_AVX2 static void store(std::uint8_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    VELMARIN_AVX2 static I zero() { return _mm256_setzero_si256(); }
+    VELMARIN_AVX2 static I set16(std::int32_t v) { return _mm256_set1_epi16(static_cast<std::int16_t>(v)); }
+    VELMARIN_AVX2 static I set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+    VELMARIN_AVX2 static I and_(I a, I b) { return _mm256_and_si256(a, b); }
+    VELMARIN_AVX2 static I or_(I a, I b) { return _mm256_or_si256(a, b); }
+    VELMARIN_AVX2 static I andnot(I a, I b) { return _mm256_andnot_si256(a, b); }
+    VELMARIN_AVX2 static I select(I mask, I a, I b) { return _mm256_blendv_epi8(b, a, mask); }
+    VELMARIN_AVX2 static bool all(I mask) {
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(mask)) == 0xFFFFFFFFu;
+    }
+    VELMARIN_AVX2 static I add16(I a, I b) { return _mm256_add_epi16(a, b); }
+    VELMARIN_AVX2 static I sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+    VELMARIN_AVX2 static I mullo16(I a, I b) { return _mm256_mullo_epi16(a, b); }
+    VELMARIN_AVX2 static I mulhiu16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
+    VELMARIN_AVX2 static I srli16(I a, int n) { return _mm256_srli_epi16(a, n); }
+    VELMARIN_AVX2 static I max16(I a, I b) { return _mm256_max_epi16(a, b); }
+    VELMARIN_AVX2 static I cmpeq16(I a, I b) { return _mm256_cmpeq_epi16(a, b); }
+    VELMARIN_AVX2 static I srli32(I a, int n) { return _mm256_srli_epi32(a, n); }
+    VELMARIN_AVX2 static I adds8(I a, I b) { return _mm256_adds_epu8(a, b); }
+    VELMARIN_AVX2 static I packs32(I a, I b) { return _mm256_packs_epi32(a, b); }
+    VELMARIN_AVX2 static I packus16(I a, I b) { return _mm256_packus_epi16(a, b); }
+    VELMARIN_AVX2 static I unpacklo8(I a, I b) { return _mm256_unpacklo_epi8(a, b); }
+    VELMARIN_AVX2 static I unpackhi8(I a, I b) { return _mm256_unpackhi_epi8(a, b); }
+    VELMARIN_AVX2 static I unpacklo16(I a, I b) { return _mm256_unpacklo_epi16(a, b); }
+    VELMARIN_AVX2 static I unpackhi16(I a, I b) { return _mm256_unpackhi_epi16(a, b); }
+    VELMARIN_AVX2 static F toFloat(I a) { return _mm256_cvtepi32_ps(a); }
+    VELMARIN_AVX2 static I truncate(F a) { return _mm256_cvttps_epi32(a); }
+    VELMARIN_AVX2 static F setf(float v) { return _mm256_set1_ps(v); }
+    VELMARIN_AVX2 static F addf(F a, F b) { return _mm256_add_ps(a, b); }
+    VELMARIN_AVX2 static F subf(F a, F b) { return _mm256_sub_ps(a, b); }
+    VELMARIN_AVX2 static F mulf(F a, F b) { return _mm256_mul_ps(a, b); }
+    VELMARIN_AVX2 static F rcpf(F a) { return _mm256_rcp_ps(a); }
+    // The planes hold pixels 0-3 and 8-11 in the low half, 4-7 and 12-15 in
+    // the high one.
+    VELMARIN_AVX2 static I maskPlane(const std::uint8_t* m) {
+        const I wide = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m)));
+        return _mm256_permute4x64_epi64(wide, 0xD8);
+    }
+};
+#endif
+
+// A step's pixels as planes of 16-bit lanes, one per channel.
+template <class V>
+struct Planes {
+    typename V::I b, g, r, a;
+};
+
+template <class V>
+inline Planes<V> toPlanes(typename V::I lo, typename V::I hi) {
+    const auto low = V::set32(0xFF);
+    const auto plane = [&](int shift) {
+        return V::packs32(V::and_(V::srli32(lo, shift), low), V::and_(V::srli32(hi, shift), low));
+    };
+    return {plane(0), plane(8), plane(16), V::packs32(V::srli32(lo, 24), V::srli32(hi, 24))};
+}
+
+template <class V>
+inline void fromPlanes(const Planes<V>& p, typename V::I& lo, typename V::I& hi) {
+    const auto br = V::packus16(p.b, p.r);
+    const auto ga = V::packus16(p.g, p.a);
+    const auto bg = V::unpacklo8(br, ga);
+    const auto ra = V::unpackhi8(br, ga);
+    lo = V::unpacklo16(bg, ra);
+    hi = V::unpackhi16(bg, ra);
+}
+
+// floor(x / 255) for every 16-bit x.
+template <class V>
+inline typename V::I divide255(typename V::I x) {
+    return V::srli16(V::mulhiu16(x, V::set16(0x8081)), 7);
+}
+
+// d + ((c - d) * a >> 8), kept to the low byte.
+template <class V>
+inline typename V::I lerp(typename V::I d, typename V::I c, typename V::I a) {
+    const auto step = V::srli16(V::mullo16(V::sub16(c, d), a), 8);
+    return V::and_(V::add16(d, step), V::set16(0xFF));
+}
+
+// The reciprocals of ao (1..255) in the two halves of each plane, and
+// floor(n / ao) for n <= 255 * ao (see the header).
+template <class V>
+struct Divisor {
+    typename V::F lo, hi;
+
+    explicit Divisor(typename V::I ao) {
+        const auto z = V::zero();
+        lo = refine(V::toFloat(V::unpacklo16(ao, z)));
+        hi = refine(V::toFloat(V::unpackhi16(ao, z)));
+    }
+    static typename V::F refine(typename V::F x) {
+        const auto r = V::rcpf(x);
+        return V::mulf(r, V::subf(V::setf(2.0f), V::mulf(x, r)));
+    }
+    typename V::I quotient(typename V::I n) const {
+        const auto z = V::zero();
+        const auto half = V::setf(0.5f);
+        const auto qlo = V::truncate(V::mulf(V::addf(V::toFloat(V::unpacklo16(n, z)), half), lo));
+        const auto qhi = V::truncate(V::mulf(V::addf(V::toFloat(V::unpackhi16(n, z)), half), hi));
+        return V::packs32(qlo, qhi);
+    }
+};
+
+// The colour as planes: one colour, or the source pixels of a step.
+template <class V>
+struct ColorPlanes {
+    typename V::I b, g, r;
+    explicit ColorPlanes(std::uint32_t color)
+        : b(V::set16(color & 0xFF)), g(V::set16((color >> 8) & 0xFF)), r(V::set16((color >> 16) & 0xFF)) {}
+    explicit ColorPlanes(const Planes<V>& p) : b(p.b), g(p.g), r(p.r) {}
+};
+
+// compositeOver on one step with effective alphas a.
+template <class V>
+inline void overStep(std::uint8_t* d, const ColorPlanes<V>& c, typename V::I a) {
+    using I = typename V::I;
+    const I zero = V::zero();
+    const I ff = V::set16(255);
+    const I skip = V::cmpeq16(a, zero);
+    if (V::all(skip)) return;
+    I lo = V::load(d), hi = V::load(d + 4 * V::kPixels / 2);
+    Planes<V> p = toPlanes<V>(lo, hi);
+    // An opaque target moves toward the colour by a shift, unless the colour
+    // is stored (a = 255), which the general step gives as it does where the
+    // target is transparent.
+    const I shifted = V::andnot(V::cmpeq16(a, ff), V::cmpeq16(p.a, ff));
+    if (V::all(V::or_(shifted, skip))) {
+        p.b = V::select(skip, p.b, lerp<V>(p.b, c.b, a));
+        p.g = V::select(skip, p.g, lerp<V>(p.g, c.g, a));
+        p.r = V::select(skip, p.r, lerp<V>(p.r, c.r, a));
+    } else {
+        const I g = divide255<V>(V::mullo16(V::sub16(ff, a), p.a));
+        const I ao = V::add16(a, g);
+        const Divisor<V> div(V::max16(ao, V::set16(1)));
+        // Most groups of a fill have neither kind of lane.
+        const bool anyShifted = !V::all(V::cmpeq16(shifted, zero));
+        const bool anySkipped = !V::all(V::cmpeq16(skip, zero));
+        const auto channel = [&](I dc, I cc) {
+            I out = div.quotient(V::add16(V::mullo16(dc, g), V::mullo16(cc, a)));
+            if (anyShifted) out = V::select(shifted, lerp<V>(dc, cc, a), out);
+            return anySkipped ? V::select(skip, dc, out) : out;
+        };
+        p.b = channel(p.b, c.b);
+        p.g = channel(p.g, c.g);
+        p.r = channel(p.r, c.r);
+        p.a = V::select(skip, p.a, ao);
+    }
+    fromPlanes<V>(p, lo, hi);
+    V::store(d, lo);
+    V::store(d + 4 * V::kPixels / 2, hi);
+}
+
+// blendArgbArgb<1> on one step with the colour's alpha sa (1..255).
+template <class V>
+inline void addStep(std::uint8_t* d, const ColorPlanes<V>& c, typename V::I sa, typename V::I colorPixels) {
+    using I = typename V::I;
+    const I ff = V::set16(255);
+    I lo = V::load(d), hi = V::load(d + 4 * V::kPixels / 2);
+    Planes<V> p = toPlanes<V>(lo, hi);
+    const Planes<V> sum = toPlanes<V>(V::adds8(lo, colorPixels), V::adds8(hi, colorPixels));
+    const I wd = divide255<V>(V::mullo16(V::sub16(ff, sa), p.a));
+    const I ws = divide255<V>(V::mullo16(V::sub16(ff, p.a), sa));
+    const I wb = divide255<V>(V::mullo16(sa, p.a));
+    const I ao = V::add16(sa, wd);
+    const auto weighted = [&](I dc, I bc, I cc) {
+        return V::add16(V::add16(V::mullo16(wb, bc), V::mullo16(ws, cc)), V::mullo16(wd, dc));
+    };
+    if (V::all(V::cmpeq16(ao, ff))) {
+        p.b = divide255<V>(weighted(p.b, sum.b, c.b));
+        p.g = divide255<V>(weighted(p.g, sum.g, c.g));
+        p.r = divide255<V>(weighted(p.r, sum.r, c.r));
+    } else {
+        const Divisor<V> div(ao);
+        p.b = div.quotient(weighted(p.b, sum.b, c.b));
+        p.g = div.quotient(weighted(p.g, sum.g, c.g));
+        p.r = div.quotient(weighted(p.r, sum.r, c.r));
+    }
+    p.a = ao;
+    fromPlanes<V>(p, lo, hi);
+    V::store(d, lo);
+    V::store(d + 4 * V::kPixels / 2, hi);
+}
+
+// Each returns the pixels of the row it has done; the pixel form does the rest.
+template <class V>
+inline std::int32_t overRow(std::uint8_t* d, std::int32_t width, std::uint32_t color) {
+    const ColorPlanes<V> c(color);
+    const auto a = V::set16(static_cast<std::int32_t>(color >> 24));
+    std::int32_t x = 0;
+    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels) overStep<V>(d, c, a);
+    return x;
+}
+
+template <class V>
+inline std::int32_t addRow(std::uint8_t* d, std::int32_t width, std::uint32_t color) {
+    const ColorPlanes<V> c(color);
+    const auto sa = V::set16(static_cast<std::int32_t>(color >> 24));
+    const auto pixels = V::set32(color & 0xFFFFFFu);
+    std::int32_t x = 0;
+    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels) addStep<V>(d, c, sa, pixels);
+    return x;
+}
+
+template <class V>
+inline std::int32_t maskedRow(std::uint8_t* d, const std::uint8_t* m, std::int32_t width, std::uint32_t color) {
+    const ColorPlanes<V> c(color);
+    const auto ca = V::set16(static_cast<std::int32_t>(color >> 24));
+    std::int32_t x = 0;
+    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels, m += V::kPixels)
+        overStep<V>(d, c, divide255<V>(V::mullo16(V::maskPlane(m), ca)));
+    return x;
+}
+
+// compositeArgbOver with a source row: clear groups skip, opaque ones store.
+template <class V>
+inline std::int32_t overSourceRow(std::uint8_t* d, const std::uint8_t* s, std::int32_t width) {
+    constexpr int kHalf = 4 * V::kPixels / 2;
+    const auto ff = V::set16(255);
+    std::int32_t x = 0;
+    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels, s += 4 * V::kPixels) {
+        const auto lo = V::load(s), hi = V::load(s + kHalf);
+        const Planes<V> p = toPlanes<V>(lo, hi);
+        if (V::all(V::cmpeq16(p.a, ff))) {
+            V::store(d, lo);
+            V::store(d + kHalf, hi);
+            continue;
+        }
+        overStep<V>(d, ColorPlanes<V>(p), p.a);
+    }
+    return x;
+}
+
+#ifdef VELMARIN_FILL_AVX2
+__attribute__((target("avx2"), flatten)) std::int32_t overSourceRowAvx2(std::uint8_t* d, const std::uint8_t* s,
+                                                                        std::int32_t width) {
+    return overSourceRow<V256>(d, s, width);
+}
+__attribute__((target("avx2"), flatten)) std::int32_t overRowAvx2(std::uint8_t* d, std::int32_t width,
+                                                                  std::uint32_t color) {
+    return overRow<V256>(d, width, color);
+}
+__attribute__((target("avx2"), flatten)) std::int32_t addRowAvx2(std::uint8_t* d, std::int32_t width,
+                                                                 std::uint32_t color) {
+    return addRow<V256>(d, width, color);
+}
+__attribute__((target("avx2"), flatten)) std::int32_t maskedRowAvx2(std::uint8_t* d, const std::uint8_t* m,
+                                                                    std::int32_t width, std::uint32_t color) {
+    return maskedRow<V256>(d, m, width, color);
+}
+#endif
+
+// The row loop: the widest form the processor runs, then the pixel form.
+template <class Wide, class Narrow, class Pixel>
+void fillRowsSimd(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height, Wide wide,
+                  Narrow narrow, Pixel pixel) {
+    const bool avx2 = useAvx2Kernels();
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::uint8_t* d = row(target, pitch, y);
+        std::int32_t x = avx2 ? wide(d, y, width) : 0;
+        x += narrow(d + 4 * x, y, x, width - x);
+        for (; x < width; ++x) pixel(d + 4 * x, y, x);
+    }
+}
+
+}  // namespace
+
+std::int32_t overRowArgbArgbSse2(std::uint8_t* target, const std::uint8_t* source, std::int32_t width) {
+    std::int32_t x = 0;
+#ifdef VELMARIN_FILL_AVX2
+    if (useAvx2Kernels()) x = overSourceRowAvx2(target, source, width);
+#endif
+    return x + overSourceRow<V128>(target + 4 * x, source + 4 * x, width - x);
+}
+
+namespace {
+
+// A one-colour fill: the row steps of both widths (no wide one without AVX2),
+// then the pixel operation.
+using ColorRowStep = std::int32_t (*)(std::uint8_t* d, std::int32_t width, std::uint32_t color);
+
+template <PixelBlendFunction Pixel>
+void fillColorRows(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                   std::uint32_t color, ColorRowStep wide, ColorRowStep narrow) {
+    const FillColor c = FillColor::fromArgb(color);
+    fillRowsSimd(
+        target, pitch, width, height,
+        [&](std::uint8_t* d, std::int32_t, std::int32_t w) { return wide != nullptr ? wide(d, w, color) : 0; },
+        [&](std::uint8_t* d, std::int32_t, std::int32_t, std::int32_t w) { return narrow(d, w, color); },
+        [&](std::uint8_t* d, std::int32_t, std::int32_t) { Pixel(d, c.bgra); });
+}
+
+#ifdef VELMARIN_FILL_AVX2
+constexpr ColorRowStep kOverWide = &overRowAvx2, kAddWide = &addRowAvx2;
+#else
+constexpr ColorRowStep kOverWide = nullptr, kAddWide = nullptr;
+#endif
+
+}  // namespace
+
+void kernelFillArgbOverSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                            std::uint32_t color) {
+    if ((color >> 24) == 0) return;
+    fillColorRows<&compositeArgbOver>(target, pitch, width, height, color, kOverWide, &overRow<V128>);
+}
+
+void kernelFillArgbAddSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                           std::uint32_t color) {
+    if ((color >> 24) == 0) return kernelFillArgbAdd(target, pitch, width, height, color);
+    fillColorRows<&blendArgbArgb<1>>(target, pitch, width, height, color, kAddWide, &addRow<V128>);
+}
+
+void kernelFillMaskedArgbSse2(std::uint8_t* target, std::int32_t pitch, std::int32_t width, std::int32_t height,
+                              const std::uint8_t* mask, std::int32_t maskPitch, std::uint32_t color) {
+    const FillColor c = FillColor::fromArgb(color);
+    fillRowsSimd(
+        target, pitch, width, height,
+        [&](std::uint8_t* d, std::int32_t y, std::int32_t w) {
+#ifdef VELMARIN_FILL_AVX2
+            return maskedRowAvx2(d, row(mask, maskPitch, y), w, color);
+#else
+            (void)d, (void)y, (void)w;
+            return 0;
+#endif
+        },
+        [&](std::uint8_t* d, std::int32_t y, std::int32_t x, std::int32_t w) {
+            return maskedRow<V128>(d, row(mask, maskPitch, y) + x, w, color);
+        },
+        [&](std::uint8_t* d, std::int32_t y, std::int32_t x) {
+            compositeArgbOverOpacity(d, c.bgra, row(mask, maskPitch, y)[x]);
+        });
+}
+
+#endif
+
+}  // namespace lumo::image

@@ -1,0 +1,121 @@
+#include "render3d/raster/PolygonClipping.h"
+
+namespace lumo::gl {
+namespace {
+
+// The linear operations one stage needs of its vertex type.
+RasterVertex crossing(const RasterVertex& p, const RasterVertex& c, float t) {
+    return RasterVertex{p.x + (c.x - p.x) * t,    p.y + (c.y - p.y) * t,    p.z + (c.z - p.z) * t,
+                        p.q + (c.q - p.q) * t,    p.uq + (c.uq - p.uq) * t, p.vq + (c.vq - p.vq) * t};
+}
+
+HomogeneousPoint crossing(const HomogeneousPoint& p, const HomogeneousPoint& c, float t) {
+    return HomogeneousPoint{p.x + (c.x - p.x) * t, p.y + (c.y - p.y) * t, p.z + (c.z - p.z) * t,
+                            p.w + (c.w - p.w) * t};
+}
+
+bool differ(const RasterVertex& a, const RasterVertex& b) { return verticesDiffer(a, b); }
+
+bool differ(const HomogeneousPoint& a, const HomogeneousPoint& b) {
+    return a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w;
+}
+
+// The point where the edge between an outside vertex (distance dOut < 0) and
+// an inside one (dIn >= 0) meets the plane. It is always measured from the
+// outside vertex, so the two polygons that share an edge, which walk it in
+// opposite directions, get the same point and leave no crack or overlap
+// between them; an inside vertex on the plane is the point itself.
+template <class Vertex>
+Vertex planeCrossing(const Vertex& outside, const Vertex& inside, float dOut, float dIn) {
+    if (dIn == 0.0f) return inside;
+    return crossing(outside, inside, dOut / (dOut - dIn));
+}
+
+// One stage for the signed distance d (inside where d >= 0; a NaN distance
+// is outside).
+template <class Vertex, class Distance>
+Vertex* clipStage(const Vertex* begin, const Vertex* end, Vertex* out, Vertex* outEnd, Distance d) {
+    if (begin == end || out == outEnd) return out;
+    Vertex* o = out;
+    const Vertex* previous = end - 1;
+    float dp = d(*previous);
+    for (const Vertex* current = begin; current != end; previous = current, ++current) {
+        const float dc = d(*current);
+        if (dc >= 0.0f) {
+            if (!(dp >= 0.0f)) {
+                *o = planeCrossing(*previous, *current, dp, dc);
+                // Equal to the current vertex, it is overwritten by it.
+                if (differ(*o, *current) && ++o == outEnd) return o;
+            }
+            *o = *current;
+            if (++o == outEnd) return o;
+        } else if (dp >= 0.0f) {
+            *o = planeCrossing(*current, *previous, dc, dp);
+            if (differ(*o, *previous) && ++o == outEnd) return o;
+        }
+        dp = dc;
+    }
+    return o;
+}
+
+}  // namespace
+
+bool verticesDiffer(const RasterVertex& a, const RasterVertex& b) {
+    return a.x != b.x || a.y != b.y || a.z != b.z || a.q != b.q || a.uq != b.uq || a.vq != b.vq;
+}
+
+RasterVertex* clipNearPlane(const RasterVertex* begin, const RasterVertex* end, RasterVertex* out,
+                            RasterVertex* outEnd) {
+    return clipStage(begin, end, out, outEnd, [](const RasterVertex& v) { return v.z; });
+}
+
+RasterVertex* clipPlane(const RasterVertex* begin, const RasterVertex* end, RasterVertex* out, RasterVertex* outEnd,
+                        float a, float b, float c, float d) {
+    return clipStage(begin, end, out, outEnd,
+                     [=](const RasterVertex& v) { return a * v.x + b * v.y + c * v.z + d * v.q; });
+}
+
+RasterVertex* clipFarPlane(const RasterVertex* begin, const RasterVertex* end, RasterVertex* out,
+                           RasterVertex* outEnd) {
+    return clipStage(begin, end, out, outEnd, [](const RasterVertex& v) { return v.q - v.z; });
+}
+
+HomogeneousPoint* clipPolygonNear(const HomogeneousPoint* begin, const HomogeneousPoint* end, HomogeneousPoint* out,
+                                  HomogeneousPoint* outEnd) {
+    return clipStage(begin, end, out, outEnd, [](const HomogeneousPoint& v) { return v.z; });
+}
+
+RasterVertex* clipPolygonToViewport(const RasterVertex* begin, const RasterVertex* end, RasterVertex* scratch1,
+                                    RasterVertex* scratch1End, RasterVertex* scratch2, RasterVertex* scratch2End,
+                                    RasterVertex* out, RasterVertex* outEnd, float left, float top, float right,
+                                    float bottom) {
+    // A polygon of two vertices or fewer after any stage has no area left.
+    auto tooFew = [](const RasterVertex* b, const RasterVertex* e) { return e - b < 3; };
+    RasterVertex* e1 = clipNearPlane(begin, end, scratch1, scratch1End);
+    if (tooFew(scratch1, e1)) return out;
+    RasterVertex* e2 = clipPlane(scratch1, e1, scratch2, scratch2End, 1.0f, 0.0f, 0.0f, -left);
+    if (tooFew(scratch2, e2)) return out;
+    e1 = clipPlane(scratch2, e2, scratch1, scratch1End, -1.0f, 0.0f, 0.0f, right);
+    if (tooFew(scratch1, e1)) return out;
+    e2 = clipPlane(scratch1, e1, scratch2, scratch2End, 0.0f, 1.0f, 0.0f, -top);
+    if (tooFew(scratch2, e2)) return out;
+    e1 = clipPlane(scratch2, e2, scratch1, scratch1End, 0.0f, -1.0f, 0.0f, bottom);
+    if (tooFew(scratch1, e1)) return out;
+    RasterVertex* result = clipFarPlane(scratch1, e1, out, outEnd);
+    return tooFew(out, result) ? out : result;
+}
+
+PointF clampPointToRect(PointF point, const Rect& rect) {
+    const auto clampAxis = [](float v, float low, float high) {
+        if (v < low) return low;
+        if (v > high) return high;
+        return v;
+    };
+    const float left = static_cast<float>(rect.x);
+    const float top = static_cast<float>(rect.y);
+    point.x = clampAxis(point.x, left, static_cast<float>(rect.right()));
+    point.y = clampAxis(point.y, top, static_cast<float>(rect.bottom()));
+    return point;
+}
+
+}  // namespace lumo::gl

@@ -1,0 +1,69 @@
+// The sound wait with the real player on SDL's disk audio driver, playing in
+// real time: the scenario passes the wait no earlier than the sound's end.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "media/player/AudioPlayerSdl.h"
+#include "platform/core/Clock.h"
+#include "tests/engine/audio/AudioCmdWorld.h"
+#include "tests/media/ScopedEnvironment.h"
+#include "tests/support/RiffWriter.h"
+#include "tests/support/TempDir.h"
+
+namespace audiocmdtest {
+namespace {
+
+// Half a second of a 440 Hz tone, 22,050 Hz mono 16-bit.
+void writeTone(const std::string& path) {
+    constexpr std::uint32_t kRate = 22050;
+    velmarin::test::ByteWriter samples;
+    for (std::uint32_t i = 0; i < kRate / 2; ++i)
+        samples.u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / kRate))));
+    const Bytes file = velmarin::test::riffFile(
+        {{"fmt ", velmarin::test::formatBlock(1, 1, kRate, 16, 2)}, {"data", samples.take()}});
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                static_cast<std::streamsize>(file.size()));
+}
+
+TEST(AudioCmdDeviceTest, TheWaitEndsNoEarlierThanTheSoundsEnd) {
+    velmarin::test::TempDir dir;
+    writeTone(dir.file("se.wav"));
+    velmarin::test::ScopedEnvironment env;
+    env.set("SDL_AUDIODRIVER", "disk");
+    env.set("SDL_DISKAUDIOFILE", dir.file("out.raw"));
+    env.set("SDL_DISKAUDIODELAY", "23");  // 1,024 frames each 23 ms: close to real time
+
+    auto* timers = lumo::core::GlobalTimerTaskManager::getInstance();
+    timers->resetForTesting();
+    CodeStream s;
+    s.command(0x110).intOperand(0, 1).intOperand(2, kEffect).end();
+    s.command(0x116).intOperand(0, 1).end();
+    s.unit(26);
+    {
+        auto player = std::make_shared<tov::AudioPlayerSdl>(u"");
+        ASSERT_TRUE(player->hasDevice());
+        AudioCmdWorld world(s.bytes, player, dir.path() + "/");
+        const auto started = std::chrono::steady_clock::now();
+        world.run();
+        ASSERT_TRUE(world.executing());
+        ASSERT_TRUE(world.manager->getSound(1)->isPlaying());
+        while (!world.ended() && std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            timers->runDueTasks(static_cast<std::int64_t>(lumo::core::getCurrentTimeNs()));
+            world.drain();
+        }
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        EXPECT_TRUE(world.ended());
+        EXPECT_GE(elapsed, std::chrono::milliseconds(500));
+        EXPECT_LT(elapsed, std::chrono::seconds(2));
+    }
+    timers->resetForTesting();
+}
+
+}  // namespace
+}  // namespace audiocmdtest

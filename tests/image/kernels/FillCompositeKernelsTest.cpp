@@ -1,0 +1,120 @@
+#include "image/kernels/FillCompositeKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "KernelTestSupport.h"
+#include "image/CpuFeatures.h"
+#include "image/blend/PixelBlend.h"
+
+namespace lumo::image {
+namespace {
+
+using namespace kernel_test;
+
+using FillCall = void (*)(std::uint8_t*, std::int32_t, std::int32_t, std::int32_t, std::uint32_t);
+
+// Runs a body with the 256-bit forms on and off; both must give the pixel
+// form's bytes.
+template <class Body>
+void forBothWidths(Body body) {
+    const bool wideWas = avx2KernelsEnabled;
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "256-bit" : "128-bit");
+        avx2KernelsEnabled = wide;
+        body();
+    }
+    avx2KernelsEnabled = wideWas;
+}
+
+// Every colour alpha against every target alpha (one per row), with random
+// colour bytes in 67 columns: each divisor the steps meet, and the tails.
+TEST(FillCompositeKernels, FillsEqualThePixelFormForEveryPairOfAlphas) {
+    struct Case {
+        const char* name;
+        FillCall pixel, simd;
+        std::uint32_t lastAlpha;
+    };
+    const Case cases[] = {{"over", kernelFillArgbOver, kernelFillArgbOverSse2, 254},
+                          {"add", kernelFillArgbAdd, kernelFillArgbAddSse2, 255}};
+    constexpr std::int32_t kWidth = 19, kHeight = 256, kPitch = kWidth * 4;
+    forBothWidths([&] {
+        std::mt19937 rng(5);
+        for (const Case& c : cases)
+            for (std::uint32_t alpha = 1; alpha <= c.lastAlpha; ++alpha) {
+                std::vector<std::uint8_t> pixel(kPitch * kHeight);
+                for (auto& b : pixel) b = static_cast<std::uint8_t>(rng());
+                for (std::int32_t y = 0; y < kHeight; ++y)
+                    for (std::int32_t x = 0; x < kWidth; ++x) pixel[y * kPitch + 4 * x + 3] = static_cast<std::uint8_t>(y);
+                std::vector<std::uint8_t> simd = pixel;
+                const std::uint32_t color = alpha << 24 | (rng() & 0xFFFFFFu);
+                c.pixel(pixel.data(), kPitch, kWidth, kHeight, color);
+                c.simd(simd.data(), kPitch, kWidth, kHeight, color);
+                ASSERT_EQ(simd, pixel) << c.name << " colour " << std::hex << color;
+            }
+    });
+}
+
+// Every width, alignment and row order, on blocky data whose groups are all
+// opaque or all clear as well as mixed; nothing outside the rectangle moves.
+TEST(FillCompositeKernels, SweepsEqualThePixelForm) {
+    forBothWidths([] {
+        for (std::uint32_t color : {0x01FFFFFFu, 0x80C08040u})
+            expectSimdEqualsScalar("over fill", {4, {}}, [color](bool simd, const SweepArgs& a) {
+                (simd ? kernelFillArgbOverSse2 : kernelFillArgbOver)(a.target, a.targetPitch, a.width, a.height,
+                                                                     color);
+            });
+        expectSimdEqualsScalar("add fill", {4, {}}, [](bool simd, const SweepArgs& a) {
+            (simd ? kernelFillArgbAddSse2 : kernelFillArgbAdd)(a.target, a.targetPitch, a.width, a.height,
+                                                               0x80C08040u);
+        });
+        for (std::uint32_t color : {0x80C08040u, 0xFF7F8081u})
+            expectSimdEqualsScalar("masked fill", {4, {1}}, [color](bool simd, const SweepArgs& a) {
+                (simd ? kernelFillMaskedArgbSse2 : kernelFillMaskedArgb)(a.target, a.targetPitch, a.width, a.height,
+                                                                         a.source[0], a.sourcePitch[0], color);
+            });
+    });
+}
+
+// The row OVER with a source: the steps for the leading groups, the pixel
+// operation for the rest, against the pixel operation alone.
+TEST(FillCompositeKernels, SourceRowOverEqualsThePixelForm) {
+    forBothWidths([] {
+        expectSimdEqualsScalar("over row", {4, {4}}, [](bool simd, const SweepArgs& a) {
+            for (std::int32_t y = 0; y < a.height; ++y) {
+                std::uint8_t* d = a.target + static_cast<std::ptrdiff_t>(y) * a.targetPitch;
+                const std::uint8_t* s = a.source[0] + static_cast<std::ptrdiff_t>(y) * a.sourcePitch[0];
+                std::int32_t x = simd ? overRowArgbArgbSse2(d, s, a.width) : 0;
+                for (; x < a.width; ++x) compositeArgbOver(d + 4 * x, s + 4 * x);
+            }
+        });
+    });
+}
+
+// Worked pixels: an opaque target moves by the shift, a clear one takes the
+// colour, a half-covered one divides by the result alpha; a coverage of 0
+// leaves even a clear pixel alone.
+TEST(FillCompositeKernels, WorkedPixels) {
+    forBothWidths([] {
+        std::vector<std::uint8_t> t(4 * 16);
+        for (int k = 0; k < 16; k += 4) {
+            const std::uint8_t px[16] = {10, 20, 30, 255, 1, 2, 3, 0, 0, 0, 0, 128, 255, 255, 255, 128};
+            std::copy(px, px + 16, t.begin() + 4 * k);
+        }
+        auto over = t;
+        kernelFillArgbOverSse2(over.data(), 64, 16, 1, 0x80FF0000u);
+        EXPECT_EQ(std::vector<int>(over.begin(), over.begin() + 16),
+                  (std::vector<int>{5, 10, 142, 255, 0, 0, 255, 128, 0, 0, 170, 191, 84, 84, 255, 191}));
+        std::vector<std::uint8_t> mask(16, 0);
+        auto masked = t;
+        kernelFillMaskedArgbSse2(masked.data(), 64, 16, 1, mask.data(), 16, 0xFFFF0000u);
+        EXPECT_EQ(masked, t);
+    });
+}
+
+}  // namespace
+}  // namespace lumo::image
