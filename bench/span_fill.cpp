@@ -1,7 +1,7 @@
 // A 1024 x 768 quad under a perspective mapping of a 256 x 256 32-bit
 // texture, filled row by row by the generic span fillers at positions 1, 3,
 // 5 and 7 (24- and 32-bit targets, nearest and bilinear, OVER), each form on
-// its own, next to pixman compositing the same quad through the same
+// its own, by the generic dispatchers and the SSE2 fillers, next to pixman compositing the same quad through the same
 // projective transform (OVER, nearest and bilinear, padded edges).
 // items_per_second counts target pixels. pixman works on premultiplied
 // pixels and ours on straight alpha; the comparison is of speed only.
@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "render3d/raster/SimdSpanFillers.h"
 #include "render3d/raster/SpanFillers.h"
 
 namespace {
@@ -41,23 +42,38 @@ RasterVertex mapped(double x, double y) {
 
 void countPixels(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kWidth * kHeight); }
 
+// The quad's target, texture and span ends at one table position.
+struct Quad {
+    explicit Quad(std::int32_t position)
+        : pixelBytes((position & 2) != 0 ? 4 : 3),
+          texture(randomBytes(std::size_t{kTexture} * kTexture * 4, 1)),
+          target(randomBytes(std::size_t{kWidth} * kHeight * static_cast<std::size_t>(pixelBytes), 2)),
+          params(target.data(), kWidth * pixelBytes, kWidth, kHeight, texture.data(), kTexture * 4, kTexture,
+                 kTexture, nullptr, 0, 0, 0, 255, 0) {
+        for (int y = 0; y < kHeight; ++y) {
+            ends.push_back(mapped(0.0, y + 0.5));
+            ends.push_back(mapped(kWidth, y + 0.5));
+        }
+    }
+    template <class Fill>
+    void draw(Fill fill) const {
+        for (int y = 0; y < kHeight; ++y) fill(params, y, 0, kWidth, ends[2 * y], ends[2 * y + 1]);
+    }
+
+    std::int32_t pixelBytes;
+    std::vector<std::uint8_t> texture;
+    std::vector<std::uint8_t> target;
+    lumo::gl::SpanParams params;
+    std::vector<RasterVertex> ends;
+};
+
 // Arguments: table position, form (1 perspective, 2 affine, 3 fixed row).
 void BM_SpanFill(benchmark::State& state) {
-    const auto position = static_cast<std::int32_t>(state.range(0));
-    const auto form = static_cast<SpanForm>(state.range(1));
-    const std::int32_t pixelBytes = (position & 2) != 0 ? 4 : 3;
-    const auto texture = randomBytes(std::size_t{kTexture} * kTexture * 4, 1);
-    auto target = randomBytes(std::size_t{kWidth} * kHeight * pixelBytes, 2);
-    const lumo::gl::SpanParams params(target.data(), kWidth * pixelBytes, kWidth, kHeight, texture.data(),
-                                      kTexture * 4, kTexture, kTexture, nullptr, 0, 0, 0, 255, 0);
-    std::vector<RasterVertex> ends;
-    for (int y = 0; y < kHeight; ++y) {
-        ends.push_back(mapped(0.0, y + 0.5));
-        ends.push_back(mapped(kWidth, y + 0.5));
-    }
-    const lumo::gl::SpanFormFiller fill = lumo::gl::genericSpanForm(position, form);
+    const Quad quad(static_cast<std::int32_t>(state.range(0)));
+    const lumo::gl::SpanFormFiller fill =
+        lumo::gl::genericSpanForm(static_cast<std::int32_t>(state.range(0)), static_cast<SpanForm>(state.range(1)));
     for (auto _ : state) {
-        for (int y = 0; y < kHeight; ++y) fill(params, y, 0, kWidth, ends[2 * y], ends[2 * y + 1]);
+        quad.draw(fill);
         benchmark::ClobberMemory();
     }
     countPixels(state);
@@ -65,6 +81,30 @@ void BM_SpanFill(benchmark::State& state) {
 BENCHMARK(BM_SpanFill)
     ->ArgNames({"position", "form"})
     ->ArgsProduct({{1, 3, 5, 7}, {1, 2, 3}})
+    ->Unit(benchmark::kMillisecond);
+
+// The whole quad through a dispatcher, as the rasteriser draws it (every
+// span of this mapping takes the perspective form). Arguments: table
+// position, filler (0 the generic dispatcher, 1 the SSE2 filler).
+void BM_SpanFillQuad(benchmark::State& state) {
+    const auto position = static_cast<std::int32_t>(state.range(0));
+    const Quad quad(position);
+    const lumo::gl::SpanFiller fill =
+        state.range(1) != 0 ? lumo::gl::sse2SpanFiller(position) : lumo::gl::genericSpanFiller(position);
+    if (fill == nullptr) {
+        state.SkipWithError("no SSE2 filler in this build");
+        return;
+    }
+    lumo::gl::setSpanReciprocal(lumo::gl::SpanReciprocal::Estimate);
+    for (auto _ : state) {
+        quad.draw(fill);
+        benchmark::ClobberMemory();
+    }
+    countPixels(state);
+}
+BENCHMARK(BM_SpanFillQuad)
+    ->ArgNames({"position", "sse2"})
+    ->ArgsProduct({{1, 3, 5, 7}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 // Arguments: target bits (24 or 32), filter (0 nearest, 1 bilinear).

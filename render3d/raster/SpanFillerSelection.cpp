@@ -1,32 +1,22 @@
 #include "render3d/raster/SpanFillerSelection.h"
 
-#include <array>
 
 #include "image/CpuFeatures.h"
+#include "render3d/raster/SimdSpanFillers.h"
 #include "render3d/raster/SpanFillers.h"
 
 namespace lumo::gl {
 namespace {
-
-using SimdTable = std::array<SpanFiller, kSimdSpanTableSize>;
-
-// Filled position by position as the SSE2 forms arrive; a null member falls
-// back to the generic filler of its position.
-constexpr SimdTable kSimdUntested{};
-constexpr SimdTable kSimdTested{};
-
-SpanFiller lookup(const SimdTable& table, std::int32_t position) {
-    if (position < 0 || position >= kSimdSpanTableSize) return nullptr;
-    return table[static_cast<std::size_t>(position)];
-}
 
 constexpr SpanFillerFamily kUntested{&simdSpanFiller, &genericSpanFiller};
 constexpr SpanFillerFamily kTested{&simdSpanFillerDepth, &genericSpanFillerDepth};
 
 }  // namespace
 
-SpanFiller simdSpanFiller(std::int32_t position) { return lookup(kSimdUntested, position); }
-SpanFiller simdSpanFillerDepth(std::int32_t position) { return lookup(kSimdTested, position); }
+// The SSE2 members; null where SSE2 is not compiled in, which leaves every
+// position to the generic fillers.
+SpanFiller simdSpanFiller(std::int32_t position) { return sse2SpanFiller(position); }
+SpanFiller simdSpanFillerDepth(std::int32_t position) { return sse2SpanFillerDepth(position); }
 
 SpanFiller selectSpanFillerFrom(const SpanFillerFamily& family, bool useSimd, std::int32_t targetMask,
                                 std::int32_t textureMask, bool blend, bool translucent, bool bilinear) {

@@ -193,34 +193,50 @@ public:
     void step() {}
 };
 
-template <>
-class DepthTest<true> {
+// The walk of a span along its row of depth cells: a pixel passes when its
+// depth is not behind the cell, which takes the depth before the colour; the
+// depth steps in 32-bit wrapping integers (depths stay far from the ends for
+// z in 0..1).
+class DepthCursor {
 public:
-    DepthTest(const SpanParams& p, std::int32_t y, std::int32_t x0, const SpanSetup& setup, const RasterVertex& left,
-              const RasterVertex& right) {
-        constexpr float kScale = 1073741824.0f;  // 2^30
-        const float g = (right.z - left.z) * setup.inv;
-        depth_ = truncSaturate((g * setup.h + left.z) * kScale);
-        step_ = truncSaturate(g * kScale);
-        auto* row = reinterpret_cast<std::uint8_t*>(p.depthPixels) + static_cast<std::ptrdiff_t>(y) * p.depthPitch;
-        cell_ = reinterpret_cast<std::int32_t*>(row) + x0;
-    }
+    DepthCursor(const SpanParams& p, std::int32_t y, std::int32_t x0, std::int32_t depth, std::int32_t step)
+        : cell_(reinterpret_cast<std::int32_t*>(reinterpret_cast<std::uint8_t*>(p.depthPixels) +
+                                                static_cast<std::ptrdiff_t>(y) * p.depthPitch) +
+                x0),
+          depth_(depth),
+          step_(step) {}
 
     bool pass() {
         if (depth_ > *cell_) return false;
         *cell_ = depth_;
         return true;
     }
-    // 32-bit wrapping addition: depths stay far from the ends for z in 0..1.
     void step() {
         ++cell_;
         depth_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(depth_) + static_cast<std::uint32_t>(step_));
     }
 
 private:
-    std::int32_t depth_ = 0;
-    std::int32_t step_ = 0;
-    std::int32_t* cell_ = nullptr;
+    std::int32_t* cell_;
+    std::int32_t depth_;
+    std::int32_t step_;
+};
+
+template <>
+class DepthTest<true> : public DepthCursor {
+public:
+    DepthTest(const SpanParams& p, std::int32_t y, std::int32_t x0, const SpanSetup& setup, const RasterVertex& left,
+              const RasterVertex& right)
+        : DepthCursor(p, y, x0, firstDepth(setup, left, right), truncSaturate(gradient(setup, left, right) * kScale)) {}
+
+private:
+    static constexpr float kScale = 1073741824.0f;  // 2^30
+    static float gradient(const SpanSetup& setup, const RasterVertex& left, const RasterVertex& right) {
+        return (right.z - left.z) * setup.inv;
+    }
+    static std::int32_t firstDepth(const SpanSetup& setup, const RasterVertex& left, const RasterVertex& right) {
+        return truncSaturate((gradient(setup, left, right) * setup.h + left.z) * kScale);
+    }
 };
 
 template <int P>

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "image/CpuFeatures.h"
 #include "image/ImageBARGB.h"
 #include "image/ImageBRGB.h"
 #include "render3d/math/Matrix4.h"
@@ -77,8 +78,22 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class MeshGolden : public ::testing::TestWithParam<Case> {};
 
+// The pictures are those of the generic fillers: the SSE2 ones round
+// differently, and their reciprocal estimate differs between processors.
+class GenericFillersOnly {
+public:
+    GenericFillersOnly() : saved_(image::sseKernelsEnabled) { image::setSimdKernelsEnabled(false); }
+    ~GenericFillersOnly() { image::setSimdKernelsEnabled(saved_); }
+    GenericFillersOnly(const GenericFillersOnly&) = delete;
+    GenericFillersOnly& operator=(const GenericFillersOnly&) = delete;
+
+private:
+    bool saved_;
+};
+
 TEST_P(MeshGolden, CubePairMatchesThePicture) {
     const Case& c = GetParam();
+    const GenericFillersOnly generic;
     const auto file = velmarin::test::loadModelBytes(velmarin::test::makeTexturedCube().file);
     std::unique_ptr<image::Image> target;
     if (c.argb) {

@@ -1,0 +1,294 @@
+#pragma once
+// The three forms of an SSE2 span filler at table position P, untested or
+// depth-tested, and the choice among them. Included only by the SSE2 filler
+// source, inside "#if defined(__SSE2__)".
+
+#include <cstddef>
+#include <cstdint>
+
+#include "render3d/raster/SimdSpanFillers.h"
+#include "render3d/raster/SimdSpanPixels.h"
+#include "render3d/raster/SpanSampling.h"
+
+namespace lumo::gl::simd_span {
+
+constexpr float kFlat = 1.0f / 65536.0f;  // 2^-16
+constexpr std::int32_t kFixedShift = 17;   // 15.17 columns and rows
+constexpr std::int32_t kFixedOne = 1 << kFixedShift;
+
+// Toward zero, and to nearest (ties to even), as the processor converts: a
+// value out of the int32 range or NaN gives INT32_MIN.
+inline std::int32_t truncInt(float f) { return _mm_cvttss_si32(_mm_set_ss(f)); }
+inline std::int32_t nearestInt(float f) { return _mm_cvtss_si32(_mm_set_ss(f)); }
+
+// 32-bit wrapping step: the position after the last pixel of a run may
+// leave the int32 range, and is never used.
+inline std::int32_t advance(std::int32_t pos, std::int32_t step) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(pos) + static_cast<std::uint32_t>(step));
+}
+
+// u limited to at most hi, then at least 0 (a NaN takes hi).
+inline float limit(float u, float hi) {
+    u = u < hi ? u : hi;
+    return u > 0.0f ? u : 0.0f;
+}
+
+template <bool Depth>
+class DepthCells {
+public:
+    DepthCells(const SpanParams&, std::int32_t, std::int32_t, float, float) {}
+    bool pass() { return true; }
+    void step() {}
+};
+
+// The depth at the first pixel's centre and its step, each converted once.
+template <>
+class DepthCells<true> : public span_detail::DepthCursor {
+public:
+    DepthCells(const SpanParams& p, std::int32_t y, std::int32_t x0, float z0, float dz)
+        : DepthCursor(p, y, x0, truncInt(z0 * 1073741824.0f), truncInt(dz * 1073741824.0f)) {}
+};
+
+template <int P, bool Depth>
+class SimdSpan {
+    using L = Layout<P>;
+
+public:
+    SimdSpan(const SpanParams& p, std::int32_t y, std::int32_t x0, std::int32_t x1, const RasterVertex& left,
+             const RasterVertex& right, bool exact)
+        : left_(left),
+          right_(right),
+          exact_(exact),
+          n_(x1 - x0),
+          dz_((right.z - left.z) / (right.x - left.x)),
+          dq_((right.q - left.q) / (right.x - left.x)),
+          duq_((right.uq - left.uq) / (right.x - left.x)),
+          dvq_((right.vq - left.vq) / (right.x - left.x)),
+          h_(static_cast<float>(x0) + 0.5f - left.x),
+          q0_(left.q + h_ * dq_),
+          uq0_(left.uq + h_ * duq_),
+          vq0_(left.vq + h_ * dvq_),
+          texture_(p.texturePixels),
+          texturePitch_(p.texturePitch),
+          width_(p.textureWidth),
+          height_(p.textureHeight),
+          lastColumn_(static_cast<float>(p.textureWidth - 1)),
+          lastRow_(static_cast<float>(p.textureHeight - 1)),
+          opacity_(p.opacity),
+          target_(p.targetPixels + static_cast<std::ptrdiff_t>(y) * p.targetPitch +
+                  static_cast<std::ptrdiff_t>(x0) * L::kPixelBytes),
+          depth_(p, y, x0, left.z + h_ * dz_, dz_),
+          batch_(p.opacity) {}
+
+    SpanForm draw() {
+        const float rel = (left_.q - right_.q) / right_.q;
+        if (!(rel < kFlat && rel > -kFlat)) {
+            perspective();
+            return SpanForm::kPerspective;
+        }
+        const float r = recip(left_.q, exact_);
+        const float a = left_.vq * r;
+        const float b = right_.vq * r;
+        bool affine;
+        if constexpr (L::kBilinear) {
+            const float diff = a - b;
+            affine = !(diff < kFlat && diff > -kFlat);
+        } else {
+            affine = truncInt(a) != truncInt(b);
+        }
+        if (affine) {
+            this->affine();
+            return SpanForm::kAffine;
+        }
+        fixedRow();
+        return SpanForm::kFixedRow;
+    }
+
+private:
+    const std::uint8_t* texel(std::int32_t column, std::int32_t row) const {
+        return texture_ + static_cast<std::ptrdiff_t>(row) * texturePitch_ +
+               static_cast<std::ptrdiff_t>(column) * L::kTexelBytes;
+    }
+    std::uint32_t nearest(float u, float v) const {
+        const auto column = static_cast<std::int32_t>(limit(u, lastColumn_));
+        const auto row = static_cast<std::int32_t>(limit(v, lastRow_));
+        return loadPixel<L::kTexelBytes>(texel(column, row));
+    }
+    // u and v in 23.9, half a texel back already.
+    std::uint32_t filtered(float u, float v) const {
+        const auto fu = static_cast<std::int32_t>(limit(u, 512.0f * lastColumn_));
+        const auto fv = static_cast<std::int32_t>(limit(v, 512.0f * lastRow_));
+        return bilinear<L::kTexelBytes, 9>(texel(fu >> 9, fv >> 9), texturePitch_, fu & 511, fv & 511);
+    }
+
+    // The depth test, the sample (only for a pixel that passes) and the step.
+    template <class Sample>
+    void pixel(Sample&& sample) {
+        if (depth_.pass()) batch_.put(target_, sample());
+        target_ += L::kPixelBytes;
+        depth_.step();
+    }
+
+    // The n pixels of the span: sample() gives the current pixel's sample,
+    // step() moves the interpolants on. Untested spans write groups of four
+    // adjacent pixels at once.
+    template <class Sample, class Step>
+    void pixels(Sample&& sample, Step&& step) {
+        std::int32_t k = 0;
+        if constexpr (!Depth) {
+            for (; k + 4 <= n_; k += 4) {
+                std::uint32_t s[4];
+                for (std::uint32_t& one : s) {
+                    one = sample();
+                    step();
+                }
+                batch_.writeFour(target_, s);
+                target_ += 4 * L::kPixelBytes;
+            }
+        }
+        for (; k < n_; ++k) {
+            pixel(sample);
+            step();
+        }
+    }
+
+    void perspective() {
+        float uq = uq0_, vq = vq0_;
+        if constexpr (!L::kBilinear) {
+            float q = q0_;
+            pixels(
+                [&] {
+                    const float r = recip(q, exact_);
+                    return nearest(uq * r, vq * r);
+                },
+                [&] {
+                    q += dq_;
+                    uq += duq_;
+                    vq += dvq_;
+                });
+        } else {
+            float q = q0_ / 512.0f;
+            const float dq = dq_ / 512.0f;
+            pixels(
+                [&] {
+                    const float r = recip(q, exact_);
+                    return filtered(uq * r - 256.0f, vq * r - 256.0f);
+                },
+                [&] {
+                    q += dq;
+                    uq += duq_;
+                    vq += dvq_;
+                });
+        }
+    }
+
+    void affine() {
+        const float r = L::kBilinear ? recip(q0_ / 512.0f, exact_) : recip(q0_, exact_);
+        float u = uq0_ * r, v = vq0_ * r;
+        const float du = duq_ * r, dv = dvq_ * r;
+        auto step = [&] {
+            u += du;
+            v += dv;
+        };
+        if constexpr (L::kBilinear) {
+            pixels([&] { return filtered(u - 256.0f, v - 256.0f); }, step);
+        } else {
+            pixels([&] { return nearest(u, v); }, step);
+        }
+    }
+
+    // count pixels of one texel column (an edge run), vertically filtered
+    // with fy when filtering.
+    void edgeRun(std::uint32_t count, std::int32_t value, const std::uint8_t* row, std::int32_t fy) {
+        const std::uint8_t* source = row + static_cast<std::ptrdiff_t>(value >> kFixedShift) * L::kTexelBytes;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            if constexpr (L::kBilinear) {
+                pixel([&] { return bilinear<L::kTexelBytes, 15>(source, texturePitch_, 0, fy); });
+            } else {
+                pixel([&] { return loadPixel<L::kTexelBytes>(source); });
+            }
+        }
+    }
+
+    // count texels from source, one per pixel, unfiltered: a block copy or
+    // an 8-byte blend where the untested 24 from 24 positions allow it.
+    void consecutiveRun(std::uint32_t count, const std::uint8_t* source) {
+        if constexpr (!Depth && !L::kTexture32 && !L::kTarget32) {
+            const std::size_t bytes = static_cast<std::size_t>(count) * 3;
+            if constexpr (L::kOpacity) blendBlock(target_, source, bytes, opacity_);
+            else copyBlock(target_, source, bytes);
+            target_ += bytes;
+            return;
+        }
+        for (std::uint32_t k = 0; k < count; ++k, source += L::kTexelBytes)
+            pixel([&] { return loadPixel<L::kTexelBytes>(source); });
+    }
+
+    void fixedRow() {
+        float u = uq0_ / q0_;
+        const float du = duq_ / q0_;
+        float v = vq0_ / q0_;
+        if constexpr (L::kBilinear) {
+            u -= 0.5f;
+            v -= 0.5f;
+        }
+        const std::int32_t u0 = nearestInt(u * 131072.0f);
+        const std::int32_t step = nearestInt(du * 131072.0f);
+        std::int32_t fixedV = nearestInt(v * 131072.0f);
+        const std::int32_t rowLimit = (height_ - 1) * kFixedOne;
+        fixedV = fixedV < 0 ? 0 : fixedV > rowLimit ? rowLimit : fixedV;
+        const std::uint8_t* row = texel(0, fixedV >> kFixedShift);
+        const std::int32_t fy = (fixedV >> 2) & 0x7FFF;
+
+        std::uint32_t leadCount, insideCount, trailCount;
+        std::int32_t leadValue, insideStart, trailValue;
+        splitClampedRun(u0, step, static_cast<std::uint32_t>(n_), (width_ - 1) * kFixedOne, leadCount, leadValue,
+                        insideCount, insideStart, trailCount, trailValue);
+        edgeRun(leadCount, leadValue, row, fy);
+
+        const std::uint8_t* start = row + static_cast<std::ptrdiff_t>(insideStart >> kFixedShift) * L::kTexelBytes;
+        if constexpr (!L::kBilinear) {
+            // One column per pixel along the whole span (measured without wrapping).
+            const std::int64_t last = static_cast<std::int64_t>(u0) + static_cast<std::int64_t>(step) * (n_ - 1);
+            if ((last >> kFixedShift) - (u0 >> kFixedShift) == n_ - 1) {
+                consecutiveRun(insideCount, start);
+            } else {
+                std::int32_t pos = insideStart;
+                for (std::uint32_t k = 0; k < insideCount; ++k, pos = advance(pos, step))
+                    pixel([&] { return loadPixel<L::kTexelBytes>(row + (pos >> kFixedShift) * L::kTexelBytes); });
+            }
+        } else if (step == kFixedOne && (u0 & (kFixedOne - 1)) == 0 && (fixedV & (kFixedOne - 1)) == 0) {
+            consecutiveRun(insideCount, start);
+        } else if (step == kFixedOne) {
+            const std::int32_t fx = (insideStart >> 2) & 0x7FFF;
+            const std::uint8_t* source = start;
+            for (std::uint32_t k = 0; k < insideCount; ++k, source += L::kTexelBytes)
+                pixel([&] { return bilinear<L::kTexelBytes, 15>(source, texturePitch_, fx, fy); });
+        } else {
+            std::int32_t pos = insideStart;
+            for (std::uint32_t k = 0; k < insideCount; ++k, pos = advance(pos, step))
+                pixel([&] {
+                    return bilinear<L::kTexelBytes, 15>(row + (pos >> kFixedShift) * L::kTexelBytes, texturePitch_,
+                                                        (pos >> 2) & 0x7FFF, fy);
+                });
+        }
+        edgeRun(trailCount, trailValue, row, fy);
+    }
+
+    const RasterVertex& left_;
+    const RasterVertex& right_;
+    bool exact_;
+    std::int32_t n_;
+    float dz_, dq_, duq_, dvq_, h_, q0_, uq0_, vq0_;
+    const std::uint8_t* texture_;
+    std::int32_t texturePitch_;
+    std::int32_t width_;
+    std::int32_t height_;
+    float lastColumn_, lastRow_;  // as floats, for the limits
+    std::int32_t opacity_;
+    std::uint8_t* target_;
+    DepthCells<Depth> depth_;
+    PixelBatch<P> batch_;
+};
+
+}  // namespace lumo::gl::simd_span

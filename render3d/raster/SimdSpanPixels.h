@@ -1,0 +1,246 @@
+#pragma once
+// The pixel side of the SSE2 span fillers: the refined reciprocal, the
+// bilinear sample, the write rule of each table position on four pixels at a
+// time, and the block copy and 8-byte blend of one-texel-per-pixel runs.
+// Included only by the SSE2 filler source, inside "#if defined(__SSE2__)".
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "image/kernels/Sse2Support.h"
+
+namespace lumo::gl::simd_span {
+
+namespace sse2 = image::kernel::sse2;
+
+template <int P>
+struct Layout {
+    static_assert(P >= 0 && P < 16);
+    static constexpr bool kTexture32 = (P & 1) != 0;
+    static constexpr bool kTarget32 = (P & 2) != 0;
+    static constexpr bool kBilinear = (P & 4) != 0;
+    static constexpr bool kOpacity = (P & 8) != 0;
+    static constexpr int kTexelBytes = kTexture32 ? 4 : 3;
+    static constexpr int kPixelBytes = kTarget32 ? 4 : 3;
+};
+
+// A pixel of Bytes bytes (3 or 4) as the low bytes of a 32-bit value, read
+// without touching the byte past it. Three bytes are read as a 16-bit and an
+// 8-bit load rather than through a buffer, which would stall the load that
+// reads the buffer back.
+template <int Bytes>
+inline std::uint32_t loadPixel(const std::uint8_t* p) {
+    if constexpr (Bytes == 4) {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    } else {
+        std::uint16_t low;
+        std::memcpy(&low, p, 2);
+        return low | static_cast<std::uint32_t>(p[2]) << 16;
+    }
+}
+
+// 2 r0 - (a r0) r0 with r0 the estimate or the rounded quotient.
+inline float recip(float a, bool exact) {
+    const float r0 = exact ? 1.0f / a : _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(a)));
+    return (r0 + r0) - ((a * r0) * r0);
+}
+
+// a + floor((b - a) f / 2^K) on the 16-bit lanes of unpacked pixels: the high
+// half of (b - a) 2^(16 - K) times f.
+template <int K>
+inline __m128i lerpLanes(__m128i a, __m128i b, __m128i f) {
+    return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 16 - K), f));
+}
+
+inline __m128i unpackPixel(std::uint32_t v) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(v)), _mm_setzero_si128()); }
+inline std::uint32_t packPixel(__m128i lanes) {
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+}
+
+// The bilinear sample with K-bit weights fx and fy at the texel base (row
+// pitch apart); neighbours under a zero weight are not read.
+template <int Bytes, int K>
+inline std::uint32_t bilinear(const std::uint8_t* base, std::ptrdiff_t pitch, std::int32_t fx, std::int32_t fy) {
+    const std::uint32_t p00 = loadPixel<Bytes>(base);
+    if (fx == 0 && fy == 0) return p00;
+    if (fy == 0)
+        return packPixel(lerpLanes<K>(unpackPixel(p00), unpackPixel(loadPixel<Bytes>(base + Bytes)),
+                                      _mm_set1_epi16(static_cast<short>(fx))));
+    const std::uint32_t p01 = loadPixel<Bytes>(base + pitch);
+    if (fx == 0)
+        return packPixel(lerpLanes<K>(unpackPixel(p00), unpackPixel(p01), _mm_set1_epi16(static_cast<short>(fy))));
+    // Top and bottom pairs in one register: lanes 0-3 the top row, 4-7 the bottom.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i left = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p00)), _mm_cvtsi32_si128(static_cast<int>(p01))), zero);
+    const __m128i right = _mm_unpacklo_epi8(
+        _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(loadPixel<Bytes>(base + Bytes))),
+                           _mm_cvtsi32_si128(static_cast<int>(loadPixel<Bytes>(base + pitch + Bytes)))),
+        zero);
+    const __m128i rows = lerpLanes<K>(left, right, _mm_set1_epi16(static_cast<short>(fx)));
+    return packPixel(lerpLanes<K>(rows, _mm_unpackhi_epi64(rows, rows), _mm_set1_epi16(static_cast<short>(fy))));
+}
+
+// Four 32-bit target pixels composited with the source pixels at the alphas
+// a (32-bit lanes, 0..255), in this order: lanes of skip keep the target;
+// lanes of copy, or over a target of alpha 0, take (s, a); over alpha 255
+// the colour is d + ((s - d) a >> 8) with alpha 255; the rest compose: the
+// target weight wd = ((255 - a) Ad + 255) >> 8, the result alpha Ao = a + wd
+// and the colour (s a + d wd) * floor(65536 / Ao) >> 16.
+inline __m128i composite(__m128i d, __m128i s, __m128i a, __m128i skip, __m128i copy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ff = _mm_set1_epi32(255);
+    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    if (_mm_movemask_epi8(skip) == 0xFFFF) return d;
+    const __m128i da = _mm_srli_epi32(d, 24);
+    const __m128i store = _mm_andnot_si128(skip, _mm_or_si128(copy, _mm_cmpeq_epi32(da, zero)));
+    const __m128i stored = _mm_or_si128(_mm_andnot_si128(alphaByte, s), _mm_slli_epi32(a, 24));
+    const __m128i done = _mm_or_si128(skip, store);
+    if (_mm_movemask_epi8(done) == 0xFFFF) return sse2::select(store, stored, d);
+
+    const __m128i opaque = _mm_cmpeq_epi32(da, ff);
+    const __m128i s0 = _mm_unpacklo_epi8(s, zero), s1 = _mm_unpackhi_epi8(s, zero);
+    const __m128i d0 = _mm_unpacklo_epi8(d, zero), d1 = _mm_unpackhi_epi8(d, zero);
+    const __m128i aLo = sse2::spreadLo(a), aHi = sse2::spreadHi(a);
+    __m128i c0 = sse2::lerp16(d0, s0, aLo), c1 = sse2::lerp16(d1, s1, aHi);
+    __m128i alpha = alphaByte;
+    if (_mm_movemask_epi8(_mm_or_si128(done, opaque)) != 0xFFFF) {
+        // Products below 65536 sit in the low 16 bits of each 32-bit lane.
+        const __m128i wd = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(ff, a), da), ff), 8);
+        const __m128i ao = _mm_add_epi32(a, wd);
+        // 65536 / Ao truncated: the single-precision quotient lies closer to
+        // its value than 1 / Ao, the distance to the next integer. Ao = 1
+        // (reciprocal 65536) keeps s a + d wd itself; Ao = 0 is never composed.
+        const __m128i one = _mm_cmpeq_epi32(ao, _mm_set1_epi32(1));
+        const __m128i rcp = _mm_cvttps_epi32(
+            _mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ao, _mm_set1_epi32(2)))));
+        const __m128i x0 = _mm_add_epi16(_mm_mullo_epi16(s0, aLo), _mm_mullo_epi16(d0, sse2::spreadLo(wd)));
+        const __m128i x1 = _mm_add_epi16(_mm_mullo_epi16(s1, aHi), _mm_mullo_epi16(d1, sse2::spreadHi(wd)));
+        const __m128i general0 =
+            sse2::select(sse2::spreadLo(_mm_srli_epi32(one, 16)), x0, _mm_mulhi_epu16(x0, sse2::spreadLo(rcp)));
+        const __m128i general1 =
+            sse2::select(sse2::spreadHi(_mm_srli_epi32(one, 16)), x1, _mm_mulhi_epu16(x1, sse2::spreadHi(rcp)));
+        c0 = sse2::select(_mm_unpacklo_epi32(opaque, opaque), c0, general0);
+        c1 = sse2::select(_mm_unpackhi_epi32(opaque, opaque), c1, general1);
+        alpha = sse2::select(opaque, alphaByte, _mm_slli_epi32(ao, 24));
+    }
+    const __m128i blended = _mm_or_si128(_mm_andnot_si128(alphaByte, _mm_packus_epi16(c0, c1)), alpha);
+    return sse2::select(skip, d, sse2::select(store, stored, blended));
+}
+
+// The write rule of position P on four target pixels d and samples s.
+template <int P>
+inline __m128i writeRule(__m128i d, __m128i s, __m128i opacity) {
+    using L = Layout<P>;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    if constexpr (!L::kOpacity) {
+        if constexpr (!L::kTexture32 && !L::kTarget32) return s;
+        if constexpr (L::kTexture32 && !L::kTarget32) return sse2::lerpPixels(d, s, sse2::alphaOf(s), zero);
+        if constexpr (!L::kTexture32 && L::kTarget32) return _mm_or_si128(s, alphaByte);
+        if constexpr (L::kTexture32 && L::kTarget32) {
+            const __m128i a = sse2::alphaOf(s);
+            return composite(d, s, a, _mm_cmpeq_epi32(a, zero), _mm_cmpeq_epi32(a, _mm_set1_epi32(255)));
+        }
+    } else {
+        if constexpr (!L::kTexture32 && !L::kTarget32) return sse2::lerpPixels(d, s, opacity, zero);
+        if constexpr (L::kTexture32 && !L::kTarget32)
+            return sse2::lerpPixels(d, s, sse2::scaleByOpacity(sse2::alphaOf(s), opacity), zero);
+        if constexpr (!L::kTexture32 && L::kTarget32) return composite(d, s, opacity, zero, zero);
+        if constexpr (L::kTexture32 && L::kTarget32) {
+            const __m128i as = sse2::alphaOf(s);
+            return composite(d, s, sse2::scaleByOpacity(as, opacity), _mm_cmpeq_epi32(as, zero), zero);
+        }
+    }
+}
+
+// Collects up to four (target pixel, sample) pairs and writes them through
+// the rule together. The pixels need not be adjacent.
+template <int P>
+class PixelBatch {
+    using L = Layout<P>;
+
+public:
+    explicit PixelBatch(std::int32_t opacity) : opacity_(_mm_set1_epi32(opacity & 0xFF)) {}
+    ~PixelBatch() { flush(); }
+    PixelBatch(const PixelBatch&) = delete;
+    PixelBatch& operator=(const PixelBatch&) = delete;
+
+    void put(std::uint8_t* target, std::uint32_t sample) {
+        targets_[count_] = target;
+        samples_[count_] = sample;
+        if (++count_ == 4) flush();
+    }
+
+    // Four adjacent target pixels from t on, written at once.
+    void writeFour(std::uint8_t* t, const std::uint32_t (&samples)[4]) const {
+        if constexpr (L::kTarget32) {
+            sse2::store(t, writeRule<P>(sse2::load(t), sse2::lanes(samples), opacity_));
+        } else {
+            const std::uint32_t dv[4] = {loadPixel<3>(t), loadPixel<3>(t + 3), loadPixel<3>(t + 6), loadPixel<3>(t + 9)};
+            const __m128i r = writeRule<P>(sse2::lanes(dv), sse2::lanes(samples), opacity_);
+            sse2::store24(t, static_cast<std::uint32_t>(_mm_cvtsi128_si32(r)));
+            sse2::store24(t + 3, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 4))));
+            sse2::store24(t + 6, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 8))));
+            sse2::store24(t + 9, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 12))));
+        }
+    }
+
+    void flush() {
+        if constexpr (L::kTarget32) {
+            // Four adjacent pixels (every full batch of an untested span) in one load.
+            if (count_ == 4 && targets_[3] == targets_[0] + 12) {
+                sse2::store(targets_[0], writeRule<P>(sse2::load(targets_[0]), sse2::lanes(samples_), opacity_));
+                count_ = 0;
+                return;
+            }
+        }
+        if (count_ == 0) return;
+        std::uint32_t dv[4] = {};
+        for (int k = 0; k < count_; ++k) dv[k] = loadPixel<L::kPixelBytes>(targets_[k]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dv), writeRule<P>(sse2::lanes(dv), sse2::lanes(samples_), opacity_));
+        for (int k = 0; k < count_; ++k) sse2::storePixel<L::kPixelBytes>(targets_[k], dv[k]);
+        count_ = 0;
+    }
+
+private:
+    __m128i opacity_;
+    std::uint8_t* targets_[4] = {};
+    std::uint32_t samples_[4] = {};
+    int count_ = 0;
+};
+
+// n bytes from source to target: single bytes up to the target's next
+// 16-byte boundary, then aligned 16-byte stores, then the rest.
+inline void copyBlock(std::uint8_t* target, const std::uint8_t* source, std::size_t n) {
+    std::size_t head = (16 - (reinterpret_cast<std::uintptr_t>(target) & 15)) & 15;
+    if (head > n) head = n;
+    std::memcpy(target, source, head);
+    std::size_t i = head;
+    for (; i + 16 <= n; i += 16) _mm_store_si128(reinterpret_cast<__m128i*>(target + i), sse2::load(source + i));
+    std::memcpy(target + i, source + i, n - i);
+}
+
+// n bytes of target moved toward source by d + ((s - d) o >> 8), eight at a time.
+inline void blendBlock(std::uint8_t* target, const std::uint8_t* source, std::size_t n, std::int32_t opacity) {
+    const __m128i o = _mm_set1_epi16(static_cast<short>(opacity & 0xFF));
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m128i d = _mm_unpacklo_epi8(sse2::load64(target + i), zero);
+        const __m128i s = _mm_unpacklo_epi8(sse2::load64(source + i), zero);
+        sse2::store64(target + i, _mm_packus_epi16(sse2::lerp16(d, s, o), zero));
+    }
+    for (; i < n; ++i) {
+        const std::int32_t d = target[i];
+        const std::int32_t step = static_cast<std::int32_t>(((source[i] - d) * (opacity & 0xFF)) & 0xFFFF) >> 8;
+        target[i] = static_cast<std::uint8_t>(d + step);
+    }
+}
+
+}  // namespace lumo::gl::simd_span

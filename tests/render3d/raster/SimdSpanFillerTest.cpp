@@ -1,0 +1,301 @@
+// The SSE2 span fillers against the scalar model: the stated values of the
+// run splitter, the pixel rules and the form thresholds, a seeded sweep of
+// random spans per position with both reciprocals, and the block copies and
+// 8-byte blends at every target alignment.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "image/CpuFeatures.h"
+#include "render3d/raster/SimdSpanFillers.h"
+#include "render3d/raster/SpanFillerSelection.h"
+#include "tests/render3d/raster/SimdSpanModel.h"
+#include "tests/render3d/raster/SpanTestSupport.h"
+
+namespace lumo::gl {
+namespace {
+
+using testing::RandomSpan;
+using ReciprocalChoice = testing::ScopedSpanReciprocal;
+using testing::SimdSpanModel;
+using testing::SpanCanvas;
+using testing::spanEnd;
+
+struct Runs {
+    std::uint32_t leadCount;
+    std::int32_t leadValue;
+    std::uint32_t insideCount;
+    std::int32_t insideStart;
+    std::uint32_t trailCount;
+    std::int32_t trailValue;
+    bool operator==(const Runs&) const = default;
+};
+
+Runs split(std::int32_t start, std::int32_t step, std::uint32_t count, std::int32_t limit) {
+    Runs r{};
+    splitClampedRun(start, step, count, limit, r.leadCount, r.leadValue, r.insideCount, r.insideStart, r.trailCount,
+                    r.trailValue);
+    return r;
+}
+
+TEST(SimdSpanRuns, SplitsPositionsIntoLeadInsideAndTrail) {
+    struct Case {
+        std::int32_t start, step;
+        std::uint32_t count;
+        std::int32_t limit;
+        Runs runs;
+    };
+    const Case cases[] = {
+        {-3, 2, 10, 10, {2, 0, 5, 1, 3, 10}},
+        {4, -2, 5, 10, {0, 0, 3, 4, 2, 0}},
+        {5, 0, 4, 10, {0, 0, 4, 5, 0, 0}},     // standing still inside
+        {-5, 0, 4, 10, {4, 0, 0, -5, 0, 0}},   // standing still below
+        {20, 1, 3, 10, {3, 10, 0, 23, 0, 0}},  // moving away above
+        {20, -4, 6, 10, {3, 10, 3, 8, 0, 0}},  // entering from above: 8, 4, 0
+        {-3, 2, 1, 10, {1, 0, 0, -1, 0, 0}},   // the lead run is cut at the count
+        // A step longer than the range jumps over it: nothing inside, and the
+        // rest takes the edge beyond.
+        {-3, 100, 10, 10, {1, 0, 0, 97, 9, 10}},
+        {30, -100, 4, 10, {1, 10, 0, -70, 3, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(split(c.start, c.step, c.count, c.limit), c.runs) << c.start << " " << c.step << " " << c.count;
+}
+
+// One row of pixels drawn by the SSE2 member at position p and by the model.
+struct Pair {
+    Pair(std::int32_t position, std::int32_t textureWidth, std::int32_t textureHeight, std::int32_t width)
+        : simd(position, textureWidth, textureHeight, width, 1), model(position, textureWidth, textureHeight, width, 1) {}
+    SpanCanvas simd;
+    SpanCanvas model;
+};
+
+SpanForm drawSimd(std::int32_t position, bool depth, SpanCanvas& c, std::int32_t opacity, std::int32_t y,
+                  std::int32_t x0, std::int32_t x1, const RasterVertex& l, const RasterVertex& r) {
+    const SpanParams params = c.params(opacity);
+    const SpanFiller fill = depth ? sse2SpanFillerDepth(position) : sse2SpanFiller(position);
+    return fill(params, y, x0, x1, l, r);
+}
+
+SpanForm drawModel(std::int32_t position, bool depth, bool exact, SpanCanvas& c, std::int32_t opacity,
+                   std::int32_t y, std::int32_t x0, std::int32_t x1, const RasterVertex& l, const RasterVertex& r) {
+    const SpanParams params = c.params(opacity);
+    return SimdSpanModel(position, depth, exact).fill(params, y, x0, x1, l, r);
+}
+
+// A 1 x 1 texture of texel t drawn over one target pixel d.
+std::array<std::uint8_t, 4> onePixel(std::int32_t position, std::array<std::uint8_t, 4> t,
+                                     std::array<std::uint8_t, 4> d, std::int32_t opacity) {
+    SpanCanvas c(position, 1, 1, 1, 1);
+    std::memcpy(c.texture.data(), t.data(), c.texture.size());
+    std::memcpy(c.target.data(), d.data(), c.target.size());
+    drawSimd(position, false, c, opacity, 0, 0, 1, spanEnd(0, 0.5f, 0.5f), spanEnd(1, 0.5f, 0.5f));
+    std::array<std::uint8_t, 4> out{};
+    std::memcpy(out.data(), c.target.data(), c.target.size());
+    return out;
+}
+
+TEST(SimdSpanPixels, TheRulesOfEachPositionKeepTheirRounding) {
+    using Px = std::array<std::uint8_t, 4>;
+    struct Case {
+        const char* what;
+        std::int32_t position, opacity;
+        Px texel, target, result;
+    };
+    const Case cases[] = {
+        {"blend by alpha 255 toward a lighter texel stops one short", 1, 255, {200, 200, 200, 255}, {100, 100, 100, 0}, {199, 199, 199, 0}},
+        {"blend by alpha 255 toward a darker texel reaches it", 1, 255, {100, 100, 100, 255}, {200, 200, 200, 0}, {100, 100, 100, 0}},
+        {"blend by alpha 0 keeps the target", 1, 255, {0, 0, 0, 0}, {9, 8, 7, 0}, {9, 8, 7, 0}},
+        {"a transparent texel keeps the target", 3, 255, {1, 2, 3, 0}, {50, 60, 70, 80}, {50, 60, 70, 80}},
+        {"an opaque texel is stored", 3, 255, {1, 2, 3, 255}, {50, 60, 70, 80}, {1, 2, 3, 255}},
+        {"over a transparent target the texel keeps its alpha", 3, 255, {1, 2, 3, 77}, {50, 60, 70, 0}, {1, 2, 3, 77}},
+        {"over an opaque target the alpha stays opaque", 3, 255, {255, 0, 100, 128}, {0, 255, 100, 255}, {127, 127, 100, 255}},
+        // wd = (127 * 100 + 255) >> 8 = 50, Ao = 178, 65536 / 178 = 368.
+        {"compose in between", 3, 255, {200, 0, 255, 128}, {100, 255, 0, 100}, {171, 71, 183, 178}},
+        {"compose with a = 0 over alpha 1 keeps the colour", 10, 0, {200, 200, 200, 0}, {10, 20, 30, 1}, {10, 20, 30, 1}},
+        {"opacity 0 over alpha 3 recomputes through the reciprocal", 10, 0, {0, 0, 0, 0}, {255, 3, 0, 3}, {254, 2, 0, 3}},
+        {"texel alpha 0 at opacity keeps the target", 11, 200, {1, 2, 3, 0}, {50, 60, 70, 80}, {50, 60, 70, 80}},
+        // floor(100 * 200 / 256) = 78.
+        {"over a transparent target the scaled alpha is stored", 11, 200, {1, 2, 3, 100}, {50, 60, 70, 0}, {1, 2, 3, 78}},
+        // a = floor(1 * 128 / 256) = 0 composes: Ao = Ad = 3, colour 255 * 3 * 21845 >> 16 = 254.
+        {"a texel alpha scaled to 0 still composes", 11, 128, {0, 0, 0, 1}, {255, 255, 255, 3}, {254, 254, 254, 3}},
+        {"opacity blend", 8, 254, {0, 0, 0, 0}, {255, 255, 255, 0}, {1, 1, 1, 0}},
+        {"alpha scaled by opacity", 9, 128, {255, 255, 255, 255}, {0, 0, 0, 0}, {126, 126, 126, 0}},
+        {"a 24-bit texel on a 32-bit target is opaque", 2, 255, {4, 5, 6, 0}, {0, 0, 0, 9}, {4, 5, 6, 255}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(onePixel(c.position, c.texel, c.target, c.opacity), c.result) << c.what;
+        // The model states the same rules.
+        SpanCanvas m(c.position, 1, 1, 1, 1);
+        std::memcpy(m.texture.data(), c.texel.data(), m.texture.size());
+        std::memcpy(m.target.data(), c.target.data(), m.target.size());
+        drawModel(c.position, false, true, m, c.opacity, 0, 0, 1, spanEnd(0, 0.5f, 0.5f), spanEnd(1, 0.5f, 0.5f));
+        Px modelOut{};
+        std::memcpy(modelOut.data(), m.target.data(), m.target.size());
+        EXPECT_EQ(modelOut, c.result) << "model: " << c.what;
+    }
+}
+
+TEST(SimdSpanForms, TheThresholdsSitAtExactlyTwoToTheMinusSixteen) {
+    const ReciprocalChoice exact(SpanReciprocal::Exact);
+    const float flat = 1.0f / 65536.0f;
+    struct Case {
+        std::int32_t position;
+        float qLeft, vLeft, vRight;
+        SpanForm form;
+    };
+    const Case cases[] = {
+        {0, 1.0f + flat, 2.5f, 2.5f, SpanForm::kPerspective},
+        {0, 1.0f - flat, 2.5f, 2.5f, SpanForm::kPerspective},
+        {0, 1.0f + flat / 2, 2.5f, 2.5f, SpanForm::kFixedRow},
+        {0, 1.0f, 3.2f, 3.9f, SpanForm::kFixedRow},
+        {0, 1.0f, 3.9f, 4.1f, SpanForm::kAffine},
+        {4, 1.0f, 3.0f, 3.0f + flat, SpanForm::kAffine},
+        {4, 1.0f, 3.0f, 3.0f - flat, SpanForm::kAffine},
+        {4, 1.0f, 3.0f, 3.0f + flat / 2, SpanForm::kFixedRow},
+        {4, 1.0f, 3.0f, 3.001f, SpanForm::kAffine},
+    };
+    for (const Case& c : cases) {
+        SpanCanvas canvas(c.position, 8, 8, 8, 1);
+        // vq is given directly: v times q at each end.
+        const RasterVertex l{0.0f, 0.0f, 0.0f, c.qLeft, 1.0f * c.qLeft, c.vLeft * c.qLeft};
+        const RasterVertex r{8.0f, 0.0f, 0.0f, 1.0f, 6.0f, c.vRight};
+        EXPECT_EQ(drawSimd(c.position, false, canvas, 255, 0, 0, 8, l, r), c.form)
+            << c.position << " q " << c.qLeft << " v " << c.vLeft << " .. " << c.vRight;
+    }
+}
+
+struct SweepCase {
+    std::int32_t position;
+    SpanReciprocal reciprocal;
+};
+
+class SimdSpanSweep : public ::testing::TestWithParam<SweepCase> {};
+
+// Random spans, each drawn by the member and by the model over the same
+// random row; every row must come out byte for byte the same, and every form
+// must be drawn.
+TEST_P(SimdSpanSweep, EveryRandomSpanEqualsTheModel) {
+    const auto [position, reciprocal] = GetParam();
+    const ReciprocalChoice choice(reciprocal);
+    const bool exact = reciprocal == SpanReciprocal::Exact;
+    std::mt19937 random(1000 + static_cast<std::uint32_t>(position) * 2 + (exact ? 1 : 0));
+    constexpr std::int32_t kWidth = 24;
+    SpanCanvas simd(position, 11, 7, kWidth, 1);
+    simd.randomise(random);
+    SpanCanvas model = simd;
+    std::uniform_int_distribution<std::int32_t> opacity(0, 254);
+    std::array<int, 4> forms{};
+    // The estimate is the processor's own, compared on fewer spans.
+    const int spans = exact ? 100000 : 20000;
+    for (int i = 0; i < spans; ++i) {
+        const RandomSpan s = testing::randomSpan(random, kWidth, 1, 11.0f, 7.0f);
+        const std::int32_t o = (position & 8) != 0 ? opacity(random) : 255;
+        if (i % 64 == 0) {  // fresh target bytes, with transparent and opaque alphas
+            simd.randomise(random);
+            model = simd;
+        }
+        const SpanForm got = drawSimd(position, false, simd, o, 0, s.x0, s.x1, s.left, s.right);
+        const SpanForm want = drawModel(position, false, exact, model, o, 0, s.x0, s.x1, s.left, s.right);
+        ASSERT_EQ(got, want) << "span " << i;
+        ASSERT_EQ(simd.target, model.target) << "span " << i << " x " << s.x0 << ".." << s.x1;
+        ++forms[static_cast<std::size_t>(got)];
+    }
+    EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kPerspective)], spans / 100);
+    EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kAffine)], spans / 100);
+    EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kFixedRow)], spans / 100);
+}
+
+// The depth-tested members against the model over a buffer of random depths.
+TEST_P(SimdSpanSweep, DepthTestedSpansEqualTheModel) {
+    const auto [position, reciprocal] = GetParam();
+    const ReciprocalChoice choice(reciprocal);
+    const bool exact = reciprocal == SpanReciprocal::Exact;
+    std::mt19937 random(5000 + static_cast<std::uint32_t>(position) * 2 + (exact ? 1 : 0));
+    constexpr std::int32_t kWidth = 24;
+    SpanCanvas simd(position, 11, 7, kWidth, 1);
+    std::uniform_int_distribution<std::int32_t> cell(0, 1 << 30);
+    for (int i = 0; i < 10000; ++i) {
+        if (i % 16 == 0) {
+            simd.randomise(random);
+            for (auto& d : simd.depth) d = cell(random);
+        }
+        SpanCanvas model = simd;
+        const RandomSpan s = testing::randomSpan(random, kWidth, 1, 11.0f, 7.0f);
+        const std::int32_t o = (position & 8) != 0 ? 77 : 255;
+        drawSimd(position, true, simd, o, 0, s.x0, s.x1, s.left, s.right);
+        drawModel(position, true, exact, model, o, 0, s.x0, s.x1, s.left, s.right);
+        ASSERT_EQ(simd.target, model.target) << "span " << i;
+        ASSERT_EQ(simd.depth, model.depth) << "span " << i;
+    }
+}
+
+std::vector<SweepCase> sweepCases() {
+    std::vector<SweepCase> cases;
+    for (std::int32_t p = 0; p < 16; ++p) {
+        cases.push_back({p, SpanReciprocal::Exact});
+        cases.push_back({p, SpanReciprocal::Estimate});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, SimdSpanSweep, ::testing::ValuesIn(sweepCases()),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) {
+                             return "p" + std::to_string(info.param.position) +
+                                    (info.param.reciprocal == SpanReciprocal::Exact ? "Exact" : "Estimate");
+                         });
+
+// Runs that read one texel per pixel at positions 0, 4, 8 and 12 become block
+// copies and 8-byte blends; at every alignment of the target they write what
+// the pixel-by-pixel rule writes, and nothing outside the span.
+TEST(SimdSpanBlocks, ConsecutiveRunsEqualThePixelRuleAtEveryAlignment) {
+    const ReciprocalChoice exact(SpanReciprocal::Exact);
+    std::mt19937 random(77);
+    for (std::int32_t position : {0, 4, 8, 12}) {
+        for (std::int32_t align = 0; align < 16; ++align) {
+            for (std::int32_t n : {1, 5, 6, 17, 40}) {
+                SpanCanvas texture(position, 64, 3, 1, 1);
+                texture.randomise(random);
+                // The target row starts align bytes past a 16-byte boundary,
+                // with guard bytes on both sides.
+                alignas(16) std::uint8_t simdBytes[256];
+                alignas(16) std::uint8_t modelBytes[256];
+                for (auto& b : simdBytes) b = static_cast<std::uint8_t>(random());
+                std::memcpy(modelBytes, simdBytes, sizeof simdBytes);
+                auto params = [&](std::uint8_t* bytes) {
+                    return SpanParams(bytes + 16 + align, 3 * 60, 60, 1, texture.texture.data(), 64 * 3, 64, 3,
+                                      nullptr, 0, 0, 0, (position & 8) != 0 ? 150 : 255, 0);
+                };
+                // Texel centres one apart: u from 2.5, one row (bilinear: at a
+                // centre, so the run needs no weights).
+                const float v = (position & 4) != 0 ? 1.5f : 1.2f;
+                const RasterVertex l = spanEnd(0, 2.0f, v), r = spanEnd(static_cast<float>(n), 2.0f + n, v);
+                const SpanParams ps = params(simdBytes);
+                EXPECT_EQ(sse2SpanFiller(position)(ps, 0, 0, n, l, r), SpanForm::kFixedRow);
+                const SpanParams pm = params(modelBytes);
+                SimdSpanModel(position, false, true).fill(pm, 0, 0, n, l, r);
+                ASSERT_EQ(0, std::memcmp(simdBytes, modelBytes, sizeof simdBytes))
+                    << "position " << position << " align " << align << " n " << n;
+            }
+        }
+    }
+}
+
+TEST(SimdSpanSelection, TheSimdMembersServeBlendModeZeroWhenSseRuns) {
+    if (!image::useSseKernels()) GTEST_SKIP() << "SSE kernels off";
+    for (std::int32_t p = 0; p < 16; ++p) {
+        const std::int32_t targetMask = (p & 2) != 0 ? 3 : 1, textureMask = (p & 1) != 0 ? 3 : 1;
+        EXPECT_EQ(selectSpanFiller(targetMask, textureMask, false, (p & 8) != 0, (p & 4) != 0), sse2SpanFiller(p));
+        EXPECT_EQ(selectSpanFillerDepth(targetMask, textureMask, false, (p & 8) != 0, (p & 4) != 0),
+                  sse2SpanFillerDepth(p));
+    }
+    EXPECT_EQ(sse2SpanFiller(16), nullptr);
+    EXPECT_EQ(sse2SpanFillerDepth(-1), nullptr);
+}
+
+}  // namespace
+}  // namespace lumo::gl

@@ -1,0 +1,83 @@
+#pragma once
+// Real shapes and layouts from a sheet's object values, for the tests that
+// style widget trees from sheet text. Reads only the handful of properties
+// those sheets write: lengths and colours as plain or "px" numbers.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "platform/io/MemoryInputStream.h"
+#include "toolkit/layout/FlowLayout.h"
+#include "toolkit/layout/GridLayout.h"
+#include "toolkit/layout/OverLayout.h"
+#include "toolkit/shapes/FilledRectShape.h"
+#include "toolkit/shapes/RoundRectShape.h"
+#include "toolkit/style/LayoutProperty.h"
+#include "toolkit/zssl/Parser.h"
+
+namespace velmarin::test {
+
+class ToolkitObjectFactory : public lumo::zaf::zssl::ParserObjectFactory {
+public:
+    bool create(const std::string& type, const lumo::zaf::StylePropertyMap& p, lumo::zaf::StyleValue& value) override {
+        using namespace lumo::zaf;
+        if (type == "FilledRectShape" || type == "RoundRectShape") {
+            SideColors c;
+            const auto base = static_cast<lumo::image::ColorARGB>(get(p, "color", 0xFF000000));
+            c.left = c.top = c.right = c.bottom = base;
+            c.body = static_cast<lumo::image::ColorARGB>(get(p, "color-body", base));
+            const std::int32_t border = get(p, "border-width", 1);
+            const Insets widths{border, border, border, border};
+            if (type == "FilledRectShape") value = std::shared_ptr<Shape>(new FilledRectShape(c, widths, widths));
+            else value = std::shared_ptr<Shape>(new RoundRectShape(c, widths, border, get(p, "border-radius", 2)));
+            return true;
+        }
+        if (type == "FlowLayout") {
+            FlowLayout::Settings s;
+            s.gapCol = get(p, "gap-col", 5);
+            s.gapLine = get(p, "gap-line", 10);
+            s.direction = get(p, "flow-dir", 0);
+            s.singleLine = get(p, "single-line", 1) != 0;
+            s.maximizeLineHeight = get(p, "maximize-line-height", 0) != 0;
+            s.alignLine = get(p, "align-line", 0);
+            value = std::shared_ptr<Layout>(new FlowLayout(s));
+            return true;
+        }
+        if (type == "GridLayout") {
+            GridLayout::Settings s;
+            s.rows = get(p, "rows", 0);
+            s.cols = get(p, "cols", 0);
+            s.gapRow = get(p, "gap-row", 10);
+            s.gapCol = get(p, "gap-col", 5);
+            s.alignHorizontal = get(p, "align-hor", 0);
+            value = std::shared_ptr<Layout>(new GridLayout(s));
+            return true;
+        }
+        if (type == "OverLayout") {
+            value = std::shared_ptr<Layout>(new OverLayout(get(p, "align-hor", 0), get(p, "align-ver", 0)));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static std::int32_t get(const lumo::zaf::StylePropertyMap& p, std::string_view name, std::int64_t fallback) {
+        const auto found = p.find(name);
+        const auto* length = found == p.end() ? nullptr : std::any_cast<lumo::zaf::LayoutProperty>(&found->second);
+        return length ? length->value : static_cast<std::int32_t>(fallback);
+    }
+};
+
+// Adds the rules of a sheet that must parse, with real shapes and layouts.
+inline void addToolkitRules(std::string_view text) {
+    lumo::io::MemoryInputStream in(text.data(), text.data() + text.size());
+    ToolkitObjectFactory factory;
+    lumo::zaf::zssl::ParseError error;
+    ASSERT_TRUE(lumo::zaf::zssl::parse(in, &error, lumo::zaf::StyleSheet::getInstance(), factory))
+        << error.message << " at " << error.line << ":" << error.column << " in " << text;
+}
+
+}  // namespace velmarin::test

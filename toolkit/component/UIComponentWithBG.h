@@ -1,0 +1,35 @@
+#pragma once
+// A toolkit component drawn by a background shape. The shape paints the
+// component, answers its hit tests, adds its insets to the padding and
+// bounds the preferred size from below.
+
+#include <memory>
+
+#include "toolkit/component/UIComponent.h"
+#include "toolkit/shapes/Shape.h"
+
+namespace lumo::zaf {
+
+class UIComponentWithBG : public UIComponent {
+public:
+    UIComponentWithBG(imagecompo::Component* parent, std::string id, std::string styleClass, std::string typeName);
+    ~UIComponentWithBG() override;
+
+    void paintSelf(screen2d::Canvas& canvas) override;
+    bool acceptsPoint(std::int32_t x, std::int32_t y) override;
+    Size getPreferredSize() override { return fitPreferredSize(0, 0); }
+    Insets getViewInsets() override;
+
+    // Attaches the shape; the previous one is detached.
+    void setBackground(std::shared_ptr<Shape> shape);
+    void releaseBackground();
+    // The content size with the padding insets around it (nothing when the
+    // view insets are unbounded), at least the shape's minimum.
+    Size fitPreferredSize(std::int32_t contentWidth, std::int32_t contentHeight);
+
+private:
+    std::shared_ptr<Shape> background_;
+    LayoutProperty backgroundOpacity_;
+};
+
+}  // namespace lumo::zaf
