@@ -129,6 +129,13 @@ public:
     // ...), each value a shared pointer to the attachment.
     std::map<std::string, std::any>& attachments() { return attachments_; }
 
+    // Stores the object under the name, replacing (and releasing) an earlier
+    // one. Lookups by type see it as a std::shared_ptr<T>.
+    template <class T>
+    void setAttachment(const std::string& name, std::shared_ptr<T> object) {
+        attachments_[name] = std::move(object);
+    }
+
     // The first attachment (in name order) held as a std::shared_ptr<T>; empty
     // when there is none.
     template <class T>

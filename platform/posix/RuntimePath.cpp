@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
-#include "platform/posix/UserFolders.h"
+#include "platform/log/Log.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::core {
@@ -36,14 +37,27 @@ std::string utf8Prefix(const std::string& s, std::size_t n) {
 
 }  // namespace
 
+bool isPrivateFolder(const std::string& path, uid_t owner) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != owner) return false;
+    // Ours: make sure nobody else can reach into it.
+    return (st.st_mode & 077) == 0 || chmod(path.c_str(), 0700) == 0;
+}
+
 std::string getRuntimeDirectory() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); isDirectory(runtime)) return runtime;
-    // Never a folder every user shares, such as /tmp: without a home there is none.
-    const std::u16string config = util::getConfigHome();
-    if (config.empty()) return {};
-    const std::string folder = text::encodeFileName(config);
+    const uid_t uid = geteuid();
+    return getFallbackRuntimeDirectory("/tmp/velmarin-" + std::to_string(uid), uid);
+}
+
+std::string getFallbackRuntimeDirectory(const std::string& folder, uid_t owner) {
+    // In a folder every user can write to, a name may already be taken by
+    // someone else's folder or link: only our own private folder will do.
     mkdir(folder.c_str(), 0700);
-    return folder;
+    if (isPrivateFolder(folder, owner)) return folder;
+    log::write(log::kLevelWarning, u"The folder %s is not this user's own; no lock or hand-over is used.",
+               text::decodeFileName(folder));
+    return {};
 }
 
 std::string makeRuntimePath(const std::string& folder, std::u16string_view id, std::string_view suffix,

@@ -3,15 +3,20 @@
 // instance lock and the hand-over socket. The game and the companions use the
 // same function, so they meet on the same files.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace lumo::core {
 
-// The folder: $XDG_RUNTIME_DIR when it names a folder, else the user's settings
-// folder ($XDG_CONFIG_HOME, default ~/.config); empty when neither is known.
+// The folder: $XDG_RUNTIME_DIR when it names a folder, else
+// getFallbackRuntimeDirectory("/tmp/velmarin-<uid>", <uid>).
 std::string getRuntimeDirectory();
+// The folder, made with mode 0700 when missing; used only when it is a real
+// folder (no link) owned by owner, else empty (logged).
+std::string getFallbackRuntimeDirectory(const std::string& folder, uid_t owner);
 
 // <folder>/<name><suffix>, where <name> is the id with "/" and NUL replaced by
 // "_". When the result would be longer than maxPathBytes (or its last component

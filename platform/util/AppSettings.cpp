@@ -1,6 +1,8 @@
 #include "platform/util/AppSettings.h"
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/text/TextEncoding.h"
 #include "platform/util/RegFile.h"
@@ -14,6 +16,7 @@ struct AppSettings::State {
     std::optional<SettingsFile> file;  // set while a key is open
     std::u16string keyPath;
     bool error = false;
+    std::optional<std::vector<std::function<void(RegFile&)>>> batch;  // set while one is open
 
     // The value of the open key; null when closed or missing.
     std::optional<RegValue> find(std::u16string_view name) {
@@ -26,17 +29,47 @@ struct AppSettings::State {
         return *value;
     }
 
+    // Runs the change now, or keeps it for the batch.
+    void change(std::function<void(RegFile&)> step) {
+        if (!file) {
+            error = true;
+            return;
+        }
+        if (batch) {
+            batch->push_back(std::move(step));
+            return;
+        }
+        const bool done = file->update([&](RegFile& content) {
+            step(content);
+            return true;
+        });
+        if (!done) error = true;
+    }
+
     void write(std::u16string_view name, RegValue value) {
-        if (!file || !isWritableRegName(name)) {
+        if (!isWritableRegName(name)) {
             error = true;
             return;
         }
         value.name = name;
+        change([path = keyPath, value = std::move(value)](RegFile& content) { content.addKey(path).setValue(value); });
+    }
+
+    bool commit() {
+        if (!batch) return true;
+        std::vector<std::function<void(RegFile&)>> steps = std::move(*batch);
+        batch.reset();
+        if (steps.empty()) return true;
+        if (!file) {
+            error = true;
+            return false;
+        }
         const bool done = file->update([&](RegFile& content) {
-            content.addKey(keyPath).setValue(std::move(value));
+            for (const auto& step : steps) step(content);
             return true;
         });
         if (!done) error = true;
+        return done;
     }
 
     bool openKey(std::u16string_view root, std::u16string_view category, bool machine, bool create) {
@@ -75,7 +108,7 @@ AppSettings::AppSettings(std::u16string_view manufacturer, std::u16string_view a
     state_->application = application;
 }
 
-AppSettings::~AppSettings() = default;
+AppSettings::~AppSettings() { state_->commit(); }
 
 bool AppSettings::open(std::u16string_view category, bool create) {
     return state_->openKey(u"HKEY_CURRENT_USER", category, false, create);
@@ -86,6 +119,7 @@ bool AppSettings::openLocalMachine(std::u16string_view category) {
 }
 
 void AppSettings::closeKey() {
+    state_->commit();
     state_->file.reset();
     state_->keyPath.clear();
 }
@@ -125,6 +159,18 @@ void AppSettings::writeBool(std::string_view name, bool value) { writeInt(name, 
 
 void AppSettings::writeString(std::string_view name, std::u16string_view value) {
     state_->write(widen(name), RegValue{{}, RegValueType::String, 0, std::u16string(value)});
+}
+
+void AppSettings::beginBatch() {
+    if (!state_->batch) state_->batch.emplace();
+}
+
+bool AppSettings::commitBatch() { return state_->commit(); }
+
+void AppSettings::clearValues() {
+    state_->change([path = state_->keyPath](RegFile& content) {
+        if (RegKey* key = content.findKey(path)) key->values.clear();
+    });
 }
 
 bool AppSettings::hasError() const { return state_->error; }

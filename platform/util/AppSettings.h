@@ -8,7 +8,8 @@
 // or write sets an error flag that stays set for the life of the object, so the
 // owner checks it once after a batch. A failed open only returns false: asking
 // for a key that may not exist is no error. Each write reaches the disk on its own,
-// atomically. Main thread only.
+// atomically, unless a batch is open: then writes and clearValues collect until
+// commitBatch replaces the file once. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,15 @@ public:
     void writeInt(std::string_view name, std::int32_t value);
     void writeBool(std::string_view name, bool value);
     void writeString(std::string_view name, std::u16string_view value);
+
+    // Collects the following writes (reads still see the file as it is).
+    void beginBatch();
+    // Writes what the batch collected in one replacement of the file; false,
+    // and the error flag is set, when that fails. True when no batch is open
+    // or it is empty. Closing the key commits an open batch.
+    bool commitBatch();
+    // Removes every value of the open key (its subkeys stay).
+    void clearValues();
 
     bool hasError() const;
 

@@ -17,6 +17,7 @@
 #include "platform/util/AppSettings.h"
 #include "platform/util/RegFile.h"
 #include "tests/platform/SettingsFolderFixture.h"
+#include "tests/support/FileReplaceCounter.h"
 
 using lumo::util::AppSettings;
 
@@ -310,6 +311,45 @@ TEST_F(AppSettingsTest, ObjectsSharingAFileKeepEachOthersValues) {
         EXPECT_EQ(s.readInt("x" + std::to_string(i), -1), i);
         EXPECT_EQ(s.readInt("y" + std::to_string(i), -1), i);
     }
+}
+
+TEST_F(AppSettingsTest, ABatchReplacesTheFileOnceAndCanClearAKey) {
+    {
+        AppSettings setup(u"Maker", u"Game");
+        ASSERT_TRUE(setup.open(u"list", true));
+        for (int i = 0; i < 10; ++i) setup.writeInt("old" + std::to_string(i), i);
+    }
+    velmarin::test::FileReplaceCounter renames(config() + "/Maker");
+    ASSERT_TRUE(renames.valid());
+    AppSettings other(u"Maker", u"Game");
+    ASSERT_TRUE(other.open(u"", false));
+    other.writeString("Kept", u"yes");  // outside any batch: written at once
+    EXPECT_EQ(renames.take(), 1);
+    {
+        AppSettings s(u"Maker", u"Game");
+        ASSERT_TRUE(s.open(u"list", true));
+        s.beginBatch();
+        s.clearValues();
+        for (int i = 0; i < 100; ++i) s.writeInt("new" + std::to_string(i), i);
+        s.writeString("text", u"t");
+        // Nothing reached the file yet.
+        EXPECT_EQ(s.readInt("old3", -1), 3);
+        EXPECT_FALSE(s.hasValue("new0"));
+        EXPECT_TRUE(s.commitBatch());
+        EXPECT_EQ(renames.take(), 1);
+        EXPECT_TRUE(s.commitBatch());  // nothing left to write
+        s.beginBatch();
+        s.writeInt("last", 7);
+    }  // closing commits the open batch
+    EXPECT_EQ(renames.take(), 1);
+    AppSettings check(u"Maker", u"Game");
+    ASSERT_TRUE(check.open(u"list", false));
+    EXPECT_FALSE(check.hasValue("old3"));
+    EXPECT_EQ(check.readInt("new99", -1), 99);
+    EXPECT_EQ(check.readInt("last", -1), 7);
+    EXPECT_EQ(check.readString(u"text", u""), u"t");
+    EXPECT_FALSE(check.hasError());
+    EXPECT_EQ(other.readString(u"Kept", u""), u"yes");  // another key keeps its values
 }
 
 // A scratch folder in memory when the machine has one, so that ten thousand

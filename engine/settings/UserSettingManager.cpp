@@ -1,0 +1,85 @@
+#include "engine/settings/UserSettingManager.h"
+
+#include <algorithm>
+
+#include "engine/shell/AppSettingsBase.h"
+#include "scenario/file/SecReader.h"
+
+namespace tov {
+namespace {
+
+bool isIntegerKind(std::int32_t kind) {
+    return kind == SettingItem::kKindChoice || kind == SettingItem::kKindLinear || kind == SettingItem::kKindSwitch;
+}
+
+bool isStringKind(std::int32_t kind) {
+    return kind == SettingItem::kKindString || kind == SettingItem::kKindStringChoice;
+}
+
+bool inRange(const SettingItem& item, std::int32_t value) {
+    return value >= item.getMin() && value <= item.getMax();
+}
+
+void loadInteger(SettingItem& item, AppSettingsBase& settings, const SecOptionMapPtr& forced, bool changeable) {
+    const std::int32_t current = item.getValue();
+    std::int32_t fallback = current;
+    if (forced) fallback = getOptionInt(forced, "DefaultValue", current);
+    if (!inRange(item, fallback)) fallback = current;
+    item.setDefaultValue(fallback);
+    std::int32_t value = changeable ? settings.readInt(item.getKey(), fallback) : fallback;
+    if (!inRange(item, value)) value = fallback;
+    if (value != current) item.setValue(value);
+}
+
+void loadString(SettingItem& item, AppSettingsBase& settings, const SecOptionMapPtr& forced, bool changeable) {
+    const std::u16string current = item.getStringValue();
+    std::u16string fallback = current;
+    if (forced) fallback = getOptionString(forced, "DefaultValue", current);
+    item.setDefaultString(fallback);
+    const std::u16string value = changeable ? settings.readString(std::u16string(item.getId()), fallback) : fallback;
+    if (value != current) item.setStringValue(value);
+}
+
+}  // namespace
+
+void UserSettingManager::addItem(std::shared_ptr<SettingItem> item) { items_.push_back(std::move(item)); }
+
+std::shared_ptr<SettingItem> UserSettingManager::findItem(const std::u16string& id) const {
+    for (const auto& item : items_)
+        if (item && item->getId() == id) return item;
+    return {};
+}
+
+void UserSettingManager::load(const SecReader& reader) {
+    AppSettingsReader settings(reader);
+    const SecOptionMapPtr forcedStatus = reader.getOptionMap("SettingItemForcedStatus");
+    for (auto& item : items_) {
+        if (!item || !item->isPersistent()) continue;
+        const SecOptionMapPtr forced = forcedStatus ? castToOptionMap(forcedStatus->find(item->getKey())) : nullptr;
+        const bool changeable = !forced || getOptionInt(forced, "Changeable", 1) != 0;
+        if (isIntegerKind(item->getKind())) {
+            loadInteger(*item, settings, forced, changeable);
+        } else if (isStringKind(item->getKind())) {
+            loadString(*item, settings, forced, changeable);
+        }
+        if (!changeable) item.reset();
+    }
+    items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
+}
+
+void UserSettingManager::save(const SecReader& reader) {
+    AppSettingsWriter settings(reader);
+    if (!settings.isOpen()) return;
+    settings.beginBatch();
+    for (const auto& item : items_) {
+        if (!item || !item->isPersistent()) continue;
+        if (isIntegerKind(item->getKind())) {
+            settings.writeInt(item->getKey(), item->getValue());
+        } else if (isStringKind(item->getKind())) {
+            settings.writeString(item->getKey(), item->getStringValue());
+        }
+    }
+    settings.commitBatch();
+}
+
+}  // namespace tov

@@ -1,0 +1,38 @@
+#include "engine/shell/AppSettingsBase.h"
+
+#include "platform/text/Utf8.h"
+#include "scenario/file/SecReader.h"
+
+namespace tov {
+namespace {
+
+const std::u16string kEmpty;
+
+std::u16string registryString(const SecReader& reader, const std::string& key) {
+    return getOptionString(reader.getOptionMap("Registry"), key, kEmpty);
+}
+
+std::u16string makeSection(const SecReader& reader, std::u16string_view subKey) {
+    std::u16string section = registryString(reader, "Category");
+    if (!section.empty() && !subKey.empty()) section += u'\\';
+    section += subKey;
+    return section;
+}
+
+}  // namespace
+
+AppSettingsBase::AppSettingsBase(bool write, const SecReader& reader, std::u16string_view subKey)
+    : lumo::util::AppSettings(registryString(reader, "Manufacturer"), registryString(reader, "Application")) {
+    open(makeSection(reader, subKey), write);
+}
+
+AppSettingsBase::~AppSettingsBase() { closeKey(); }
+
+std::u16string AppSettingsBase::readString(std::string_view name, std::u16string_view defaultValue) {
+    return lumo::util::AppSettings::readString(lumo::text::utf8ToUtf16(name), defaultValue);
+}
+
+AppSettingsReader::~AppSettingsReader() = default;
+AppSettingsWriter::~AppSettingsWriter() = default;
+
+}  // namespace tov

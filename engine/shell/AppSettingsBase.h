@@ -1,0 +1,42 @@
+#pragma once
+// The game's settings key, named by the scenario's "Registry" map
+// ("Manufacturer", "Application", "Category"), opened for one read or one
+// write and closed when the object goes. Without a manufacturer or an
+// application no key opens: reads give their defaults and writes do nothing.
+
+#include <string>
+#include <string_view>
+
+#include "platform/util/AppSettings.h"
+
+namespace tov {
+
+class SecReader;
+
+class AppSettingsBase : public lumo::util::AppSettings {
+public:
+    // The section is category\subKey, or whichever of the two is not empty.
+    // With write the key is created when missing; otherwise only an existing
+    // key opens.
+    AppSettingsBase(bool write, const SecReader& reader, std::u16string_view subKey);
+    ~AppSettingsBase() override;
+
+    using lumo::util::AppSettings::readString;
+    std::u16string readString(std::string_view name, std::u16string_view defaultValue);
+};
+
+class AppSettingsReader : public AppSettingsBase {
+public:
+    explicit AppSettingsReader(const SecReader& reader, std::u16string_view subKey = {})
+        : AppSettingsBase(false, reader, subKey) {}
+    ~AppSettingsReader() override;
+};
+
+class AppSettingsWriter : public AppSettingsBase {
+public:
+    explicit AppSettingsWriter(const SecReader& reader, std::u16string_view subKey = {})
+        : AppSettingsBase(true, reader, subKey) {}
+    ~AppSettingsWriter() override;
+};
+
+}  // namespace tov

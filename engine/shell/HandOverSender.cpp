@@ -1,0 +1,66 @@
+#include "engine/shell/HandOverSender.h"
+
+#include "engine/shell/AppExternalCommandReceiver.h"
+#include "engine/shell/HandOverPayload.h"
+#include "platform/posix/HandOverSocketPosix.h"
+#include "platform/posix/RuntimePath.h"
+
+namespace tov {
+namespace {
+
+// sockaddr_un holds 108 bytes with the terminator.
+constexpr std::size_t kMaxSocketPathBytes = 107;
+
+}  // namespace
+
+std::string makeHandOverSocketPath(std::u16string_view id) {
+    return lumo::core::makeRuntimePath(id, ".sock", kMaxSocketPathBytes);
+}
+
+HandOverSocketChannel::HandOverSocketChannel(std::u16string_view id, int timeoutMs)
+    : path_(id.empty() ? std::string() : makeHandOverSocketPath(id)), timeoutMs_(timeoutMs) {}
+
+bool HandOverSocketChannel::send(const std::vector<std::uint8_t>& payload) {
+    if (path_.empty()) return false;
+    return lumo::core::sendHandOverPosix(path_, payload, timeoutMs_) == lumo::core::HandOverResult::Delivered;
+}
+
+bool sendUserCmdExec(HandOverChannel& channel, std::u16string_view name) {
+    return channel.send(makeHandOverPayload(u"UserCmdExec", name));
+}
+
+bool sendQuickLoad(HandOverChannel& channel, std::u16string_view path) {
+    return channel.send(makeHandOverPayload(u"QuickLoad", path));
+}
+
+bool sendUserCmdExec(std::u16string_view id, std::u16string_view name) {
+    HandOverSocketChannel channel(id);
+    return sendUserCmdExec(channel, name);
+}
+
+bool sendQuickLoad(std::u16string_view id, std::u16string_view path) {
+    HandOverSocketChannel channel(id);
+    return sendQuickLoad(channel, path);
+}
+
+void sendToRunningInstance(HandOverChannel& channel, const HandOverRequests& requests) {
+    for (const std::u16string& name : requests.userCommands) {
+        if (!name.empty() && !sendUserCmdExec(channel, name)) return;
+    }
+    if (!requests.noActivate && !channel.send(makeHandOverPayload(u"MainWindow", u"Active"))) return;
+    if (requests.reload && !sendUserCmdExec(channel, u"ReloadSec")) return;
+    if (!requests.startFile.empty()) sendQuickLoad(channel, requests.startFile);
+}
+
+std::unique_ptr<lumo::core::HandOverServerPosix> startHandOverServer(std::u16string_view id,
+                                                                     AppExternalCommandReceiver& receiver) {
+    if (id.empty()) return nullptr;
+    const std::string path = makeHandOverSocketPath(id);
+    if (path.empty()) return nullptr;
+    auto server = std::make_unique<lumo::core::HandOverServerPosix>(
+        [&receiver](const std::vector<std::uint8_t>& payload) { receiver.onPayload(payload.data(), payload.size()); });
+    if (!server->start(path)) return nullptr;
+    return server;
+}
+
+}  // namespace tov
