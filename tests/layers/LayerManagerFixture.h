@@ -36,12 +36,6 @@ protected:
         return {out.data(), out.data() + out.size()};
     }
 
-    std::vector<std::int32_t> ids() const {
-        std::vector<std::int32_t> all;
-        for (std::int32_t id : manager.findLayerIdsByTypeName("FakeLayer")) all.push_back(id);
-        return all;
-    }
-
     tov::LayerManager manager;
     FixedLayerTree tree{manager};
 };
