@@ -17,6 +17,13 @@
 namespace velmarin::test {
 
 class LayerManagerTest : public ::testing::Test {
+public:
+    static std::vector<std::uint8_t> saved(tov::LayerManager& from) {
+        lumo::io::ByteArrayOutputStream out;
+        from.save(out);
+        return {out.data(), out.data() + out.size()};
+    }
+
 protected:
     // A fake layer registered under id, its component placed under the parent
     // layer's component (none when parentId is 0 and no layer 0 exists).
@@ -28,12 +35,6 @@ protected:
         manager.attachToParentLayer(layer->component(), parentId);
         EXPECT_TRUE(manager.addLayerNoFlag(id, layer)) << id;
         return layer;
-    }
-
-    static std::vector<std::uint8_t> saved(tov::LayerManager& from) {
-        lumo::io::ByteArrayOutputStream out;
-        from.save(out);
-        return {out.data(), out.data() + out.size()};
     }
 
     tov::LayerManager manager;

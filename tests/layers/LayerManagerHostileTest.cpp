@@ -29,13 +29,23 @@ Outcome loadInto(tov::LayerManager& manager, const std::vector<std::uint8_t>& by
     }
 }
 
-// Loads into a fresh manager under an allocation counter.
+// Loads into a fresh manager under an allocation counter. What loads must
+// save into a record that loads back into the same layer set.
 Outcome loadCounted(const std::vector<std::uint8_t>& bytes, std::size_t* largest) {
     tov::LayerManager manager;
     FixedLayerTree fixed(manager);
-    AllocationCounter counter;
-    const Outcome outcome = loadInto(manager, bytes);
-    *largest = counter.largest();
+    Outcome outcome;
+    {
+        AllocationCounter counter;
+        outcome = loadInto(manager, bytes);
+        *largest = counter.largest();
+    }
+    if (outcome == Outcome::kLoaded) {
+        const auto first = LayerManagerTest::saved(manager);
+        LoadedSet again(first);
+        EXPECT_TRUE(again.result);
+        EXPECT_EQ(LayerManagerTest::saved(again.manager), first);
+    }
     return outcome;
 }
 
