@@ -8,12 +8,77 @@
 
 namespace tov {
 
-const DecoderCmdExecutor::Command DecoderCmdExecutor::kCommands[4] = {
+const DecoderCmdExecutor::Command DecoderCmdExecutor::kCommands[7] = {
+    {kEnd, true, &DecoderCmdExecutor::end},
+    {kJump, false, &DecoderCmdExecutor::jump},
     {kCall, false, &DecoderCmdExecutor::call},
     {kReturn, false, &DecoderCmdExecutor::returnFromCall},
+    {kPushReturns, false, &DecoderCmdExecutor::pushReturns},
     {kDropReturn, true, &DecoderCmdExecutor::dropReturn},
     {kRunMode, false, &DecoderCmdExecutor::runMode},
 };
+
+// The end of the scenario: the decoder stops (reason 1) with this command
+// left as its running one, also while the game is paused.
+bool DecoderCmdExecutor::end(CodeReader&, Decoder& decoder) {
+    decoder.endScenario();
+    return true;
+}
+
+// Operands 0: condition (true when absent), 1: target, acted on after the
+// whole list. A target that gives no code position, or one outside the code,
+// stops the scenario, as a call's does.
+bool DecoderCmdExecutor::jump(CodeReader& reader, Decoder& decoder) {
+    bool condition = true;
+    bool hasTarget = false;
+    std::optional<std::uint32_t> target;
+    readOperands(reader, [&](std::uint8_t key) {
+        if (key == 0) {
+            condition = reader.readBool();
+        } else if (key == 1) {
+            hasTarget = true;
+            target = reader.readPointer();
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (!hasTarget || !condition) return false;
+    if (!target) {
+        logError(kNoCodePositionMessage, decoder.runningPosition());
+        decoder.stopOnFault();
+        return true;
+    }
+    if (!reader.checkJumpTarget(*target, kJump)) {
+        decoder.stopOnFault();
+        return true;
+    }
+    reader.setPosition(static_cast<std::int32_t>(*target));
+    return false;
+}
+
+// Operand 0 (repeatable): a position pushed on the return stack, in operand
+// order, the oldest dropped from a full stack. The reader does not move.
+bool DecoderCmdExecutor::pushReturns(CodeReader& reader, Decoder& decoder) {
+    bool fault = false;
+    readOperands(reader, [&](std::uint8_t key) {
+        if (key != 0) return false;
+        const std::optional<std::uint32_t> position = reader.readPointer();
+        if (fault) return true;
+        if (!position) {
+            logError(kNoCodePositionMessage, decoder.runningPosition());
+            fault = true;
+        } else if (!reader.checkJumpTarget(*position, kPushReturns)) {
+            fault = true;
+        } else {
+            reader.pushReturn(static_cast<std::int32_t>(*position));
+        }
+        return true;
+    });
+    if (!fault) return false;
+    decoder.stopOnFault();
+    return true;
+}
 
 // Operands 0: condition (true when absent), 1: target. The position pushed is
 // the one after the operand list. A call taken to a target that gives no code
@@ -38,6 +103,10 @@ bool DecoderCmdExecutor::call(CodeReader& reader, Decoder& decoder) {
     if (!hasTarget || !condition) return false;
     if (!target) {
         logError(kCallWithoutTargetMessage, decoder.runningPosition());
+        decoder.stopOnFault();
+        return true;
+    }
+    if (!reader.checkJumpTarget(*target, kCall)) {
         decoder.stopOnFault();
         return true;
     }

@@ -1,35 +1,43 @@
 #pragma once
-// The decoder's own commands: calls and returns over the code reader's
-// return stack, dropping a return position, and the decoder's run mode
-// (continuous stepping and its time slice). Every command completes before
-// execute returns, so a running one is never paused, skipped, aborted, saved
-// or loaded.
+// The decoder's own commands: the end of the scenario, jumps, calls and
+// returns over the code reader's return stack, pushing and dropping return
+// positions, and the decoder's run mode (continuous stepping and its time
+// slice). Every command completes before execute returns, so a running one is
+// never paused, skipped, aborted, saved or loaded.
 
 #include <cstdint>
 
-#include "scenario/exec/CodeCmdExecutorImpl.h"
+#include "scenario/exec/NoBlockCodeCmdExecutorImpl.h"
 
 namespace tov {
 
 inline constexpr const char* kCallWithoutTargetMessage =
     "The call at position %d has no code position to go to. The scenario stops.";
+inline constexpr const char* kNoCodePositionMessage =
+    "The command at position %d has no code position to go to. The scenario stops.";
 
-class DecoderCmdExecutor final : public CodeCmdExecutorImpl<DecoderCmdExecutor> {
+class DecoderCmdExecutor final : public NoBlockCodeCmdExecutorImpl<DecoderCmdExecutor> {
 public:
+    static constexpr std::int32_t kEnd = 0x01;
+    static constexpr std::int32_t kJump = 0x02;
     static constexpr std::int32_t kCall = 0x03;
     static constexpr std::int32_t kReturn = 0x04;
+    static constexpr std::int32_t kPushReturns = 0x05;
     static constexpr std::int32_t kDropReturn = 0x06;
     static constexpr std::int32_t kRunMode = 0x07;
 
-    DecoderCmdExecutor() : CodeCmdExecutorImpl(kCommands) {}
+    DecoderCmdExecutor() : NoBlockCodeCmdExecutorImpl(kCommands) {}
 
 private:
+    bool end(CodeReader& reader, Decoder& decoder);
+    bool jump(CodeReader& reader, Decoder& decoder);
     bool call(CodeReader& reader, Decoder& decoder);
     bool returnFromCall(CodeReader& reader, Decoder& decoder);
+    bool pushReturns(CodeReader& reader, Decoder& decoder);
     bool dropReturn(CodeReader& reader, Decoder& decoder);
     bool runMode(CodeReader& reader, Decoder& decoder);
 
-    static const Command kCommands[4];
+    static const Command kCommands[7];
 };
 
 }  // namespace tov
