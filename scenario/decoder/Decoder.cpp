@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <new>
+#include <string>
 
 #include "platform/core/Clock.h"
 #include "platform/i18n/TextDomain.h"
@@ -178,7 +179,7 @@ void Decoder::step() {
 }
 
 void Decoder::executeCommand(std::int32_t code, CodeCmdExecutor* executor) {
-    const char* fault = nullptr;
+    std::string fault;  // the exception is gone after its handler
     try {
         executor->execute(code, &codeReader_, this);
         return;
@@ -191,7 +192,7 @@ void Decoder::executeCommand(std::int32_t code, CodeCmdExecutor* executor) {
     }
     // The message is the machine's English sentence, keyed in the catalogue.
     lumo::log::write(lumo::log::kLevelError, lumo::i18n::translate(kCommandFaultFormat), code,
-                     lumo::i18n::translate(fault));
+                     lumo::i18n::translate(fault.c_str()));
     stopOnFault();
 }
 
