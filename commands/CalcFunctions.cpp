@@ -26,17 +26,15 @@ std::string_view skipSpace(std::string_view text) {
     return text;
 }
 
-void registerDouble(NativeFunctionManager& natives, std::uint32_t a, std::uint16_t b, std::uint16_t c,
-                    const std::array<std::uint8_t, 8>& rest, double (*f)(double)) {
-    natives.registerFunction(a, b, c, rest, [f](Context& context) {
+void registerDouble(NativeFunctionManager& natives, std::string_view id, double (*f)(double)) {
+    registerNative(natives, id, [f](Context& context) {
         NativeArgs args(context, 1, true);
         args.setDouble(f(args.doubleAt(0)));
     });
 }
 
-void registerTest(NativeFunctionManager& natives, std::uint32_t a, std::uint16_t b, std::uint16_t c,
-                  const std::array<std::uint8_t, 8>& rest, bool (*f)(double)) {
-    natives.registerFunction(a, b, c, rest, [f](Context& context) {
+void registerTest(NativeFunctionManager& natives, std::string_view id, bool (*f)(double)) {
+    registerNative(natives, id, [f](Context& context) {
         NativeArgs args(context, 1, true);
         args.setInt(f(args.doubleAt(0)) ? 1 : 0);
     });
@@ -110,77 +108,59 @@ double parseDoubleOr(std::string_view text, double fallback) {
 }
 
 void CalcCmdExecutor::initNativeFunction(NativeFunctionManager& natives) {
-    // Floor, Ceil
-    registerDouble(natives, 0xE4244749, 0x689E, 0x46EC, {0x8E, 0xF6, 0xB8, 0x7B, 0x09, 0x6E, 0xA3, 0xD0},
-                   [](double x) { return std::floor(x); });
-    registerDouble(natives, 0xDE6DE4A5, 0x47E5, 0x48DC, {0x96, 0xF6, 0x10, 0x29, 0xBD, 0x22, 0x6B, 0x70},
-                   [](double x) { return std::ceil(x); });
+    registerDouble(natives, "{E4244749-689E-46EC-8EF6-B87B096EA3D0}", [](double x) { return std::floor(x); });
+    registerDouble(natives, "{DE6DE4A5-47E5-48DC-96E1-1029BD226B70}", [](double x) { return std::ceil(x); });
     // FloatToInt: outside the int32 range, and NaN, give the lowest int32.
-    natives.registerFunction(0x2CA78A24, 0x78E5, 0x46E8, {0xB6, 0x2E, 0xE9, 0xDB, 0xC9, 0x52, 0x55, 0x8C},
-                             [](Context& context) {
-                                 NativeArgs args(context, 1, true);
-                                 const double x = args.doubleAt(0);
-                                 const bool inRange = x > -2147483649.0 && x < 2147483648.0;
-                                 args.setInt(inRange ? static_cast<std::int32_t>(x) : INT32_MIN);
-                             });
-    // Sin, Cos, Tan, Sqrt
-    registerDouble(natives, 0xAF048542, 0x1AC2, 0x4769, {0x8C, 0xA6, 0xC4, 0x17, 0xDA, 0x81, 0xDC, 0x0B},
-                   [](double x) { return std::sin(x); });
-    registerDouble(natives, 0x3286D527, 0x4D19, 0x4FBE, {0xA0, 0xB8, 0x1F, 0x96, 0xC6, 0x04, 0x5C, 0x00},
-                   [](double x) { return std::cos(x); });
-    registerDouble(natives, 0xAAA5B8C6, 0xB6CB, 0x4720, {0x9E, 0x65, 0x38, 0x85, 0x97, 0x60, 0x40, 0x8B},
-                   [](double x) { return std::tan(x); });
-    registerDouble(natives, 0xE021453F, 0xBC13, 0x4119, {0x8C, 0xE8, 0x99, 0x8F, 0xFC, 0x66, 0xC7, 0x57},
-                   [](double x) { return std::sqrt(x); });
-    // IsNaN, IsFinite
-    registerTest(natives, 0x1194086E, 0x644D, 0x435F, {0x89, 0xEB, 0x81, 0x9B, 0xFD, 0x5D, 0x84, 0x19},
-                 [](double x) { return std::isnan(x); });
-    registerTest(natives, 0xF57112C1, 0x9E74, 0x4C5D, {0x9B, 0x8F, 0xB6, 0xF2, 0x94, 0x56, 0x93, 0xD9},
-                 [](double x) { return std::isfinite(x); });
+    registerNative(natives, "{2CA78A24-78E5-46E8-B62E-E9DBC952558C}", [](Context& context) {
+        NativeArgs args(context, 1, true);
+        const double x = args.doubleAt(0);
+        const bool inRange = x > -2147483649.0 && x < 2147483648.0;
+        args.setInt(inRange ? static_cast<std::int32_t>(x) : INT32_MIN);
+    });
+    registerDouble(natives, "{AF048542-1AC2-4769-8CA6-C417DA81DC0B}", [](double x) { return std::sin(x); });
+    registerDouble(natives, "{3286D527-4D19-4FBE-A0B8-1F96C6045C00}", [](double x) { return std::cos(x); });
+    registerDouble(natives, "{AAA5B8C6-B6CB-4720-9E65-38859760408B}", [](double x) { return std::tan(x); });
+    registerDouble(natives, "{E021453F-BC13-4119-8CE8-998FFC66C757}", [](double x) { return std::sqrt(x); });
+    registerTest(natives, "{1194086E-644D-435F-89EB-819BFD5D8419}", [](double x) { return std::isnan(x); });
+    registerTest(natives, "{F57112C1-9E74-4C5D-9B8F-B6F2945693D9}", [](double x) { return std::isfinite(x); });
     // Rand (min, max)
     RandomGenerator* random = &random_;
-    natives.registerFunction(0x2E81EE6A, 0xCB78, 0x4BBB, {0xBF, 0x9E, 0x5F, 0x7F, 0xEF, 0xB2, 0x3A, 0x4E},
-                             [random](Context& context) {
-                                 NativeArgs args(context, 2, true);
-                                 const std::int32_t min = args.intAt(0);
-                                 const std::int32_t max = args.intAt(1);
-                                 args.setInt(random->uniform(min, max));
-                             });
+    registerNative(natives, "{2E81EE6A-CB78-4BBB-BF9E-5F7FEFB23A4E}", [random](Context& context) {
+        NativeArgs args(context, 2, true);
+        const std::int32_t min = args.intAt(0);
+        const std::int32_t max = args.intAt(1);
+        args.setInt(random->uniform(min, max));
+    });
     VariableManager* variables = &variables_;
     // IntToStr (value)
-    natives.registerFunction(0xE91B3867, 0x17B0, 0x4379, {0xA6, 0x58, 0x8B, 0xF8, 0x6C, 0x81, 0xEB, 0x9D},
-                             [variables](Context& context) {
-                                 NativeArgs args(context, 1, true);
-                                 const std::string text = std::to_string(args.intAt(0));
-                                 args.setObject(variables->newString(std::u16string(text.begin(), text.end())).get());
-                             });
+    registerNative(natives, "{E91B3867-17B0-4379-A658-8BF86C81EB9D}", [variables](Context& context) {
+        NativeArgs args(context, 1, true);
+        const std::string text = std::to_string(args.intAt(0));
+        args.setObject(variables->newString(std::u16string(text.begin(), text.end())).get());
+    });
     // FloatToStr (value, width, precision, conversion, fill)
-    natives.registerFunction(0xC209175F, 0x8666, 0x4348, {0x9C, 0x2A, 0x22, 0x17, 0x5F, 0x8B, 0x42, 0xE6},
-                             [variables](Context& context) {
-                                 NativeArgs args(context, 5, true);
-                                 const double value = args.doubleAt(0);
-                                 const std::int32_t width = args.intAt(1);
-                                 const std::int32_t precision = args.intAt(2);
-                                 const std::int32_t conversion = args.intAt(3);
-                                 const std::int32_t fill = args.intAt(4);
-                                 const std::u16string text = formatDouble(value, conversion, width, precision, fill);
-                                 args.setObject(variables->newString(text).get());
-                             });
+    registerNative(natives, "{C209175F-8666-4348-9C2A-22175F8B42E6}", [variables](Context& context) {
+        NativeArgs args(context, 5, true);
+        const double value = args.doubleAt(0);
+        const std::int32_t width = args.intAt(1);
+        const std::int32_t precision = args.intAt(2);
+        const std::int32_t conversion = args.intAt(3);
+        const std::int32_t fill = args.intAt(4);
+        args.setObject(variables->newString(formatDouble(value, conversion, width, precision, fill)).get());
+    });
     // StrToInt (text, default), StrToFloat (text, default): one byte per unit.
-    natives.registerFunction(0x286A6CFE, 0x3CB0, 0x4952, {0x98, 0x16, 0xDC, 0x27, 0x8F, 0x60, 0xEE, 0xDF},
-                             [variables](Context& context) {
-                                 NativeArgs args(context, 2, true);
-                                 const ystvm::Object* text = args.objectAt(0);
-                                 const std::int32_t fallback = args.intAt(1);
-                                 args.setInt(parseIntOr(vmStringToString(text, variables->stringCodePage()), fallback));
-                             });
-    natives.registerFunction(0x27BEFB37, 0x5E18, 0x4A7F, {0x8B, 0x7F, 0x22, 0x95, 0x25, 0x64, 0x8F, 0x6C},
-                             [variables](Context& context) {
-                                 NativeArgs args(context, 2, true);
-                                 const ystvm::Object* text = args.objectAt(0);
-                                 const double fallback = args.doubleAt(1);
-                                 args.setDouble(parseDoubleOr(vmStringToString(text, variables->stringCodePage()), fallback));
-                             });
+    registerNative(natives, "{286A6CFE-3CB0-4952-9816-DC278F60EEDF}", [variables](Context& context) {
+        NativeArgs args(context, 2, true);
+        const ystvm::Object* text = args.objectAt(0);
+        const std::int32_t fallback = args.intAt(1);
+        args.setInt(parseIntOr(vmStringToString(text, variables->stringCodePage()), fallback));
+    });
+    registerNative(natives, "{27BEFB37-5E18-4A7F-8B7F-229525648F6C}", [variables](Context& context) {
+        NativeArgs args(context, 2, true);
+        const ystvm::Object* text = args.objectAt(0);
+        const double fallback = args.doubleAt(1);
+        args.setDouble(parseDoubleOr(vmStringToString(text, variables->stringCodePage()), fallback));
+    });
 }
 
 }  // namespace tov

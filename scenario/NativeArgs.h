@@ -7,10 +7,17 @@
 // mismatch."), so a native reads every argument before it acts.
 
 #include <cstdint>
+#include <string_view>
 
+#include "scenario/NativeFunctionManager.h"
 #include "scenario/vm/ExecutionContext.h"
 
 namespace tov {
+
+// Registers the native under its identifier written as text,
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}": the first group, the next two and
+// then eight bytes. A malformed text throws std::invalid_argument.
+void registerNative(NativeFunctionManager& natives, std::string_view id, NativeFunction function);
 
 class NativeArgs {
 public:
