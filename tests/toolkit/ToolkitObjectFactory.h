@@ -56,6 +56,10 @@ public:
             value = std::shared_ptr<Layout>(new GridLayout(s));
             return true;
         }
+        if (type == "ImageId") {
+            value = get(p, "id", -1);
+            return true;
+        }
         if (type == "OverLayout") {
             value = std::shared_ptr<Layout>(new OverLayout(get(p, "align-hor", 0), get(p, "align-ver", 0)));
             return true;
