@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/MessageQueue.h"
+#include "platform/core/WinDefs.h"
+#include "screen/compo/FocusListener.h"
+#include "screen/compo/RoutedMouseEvent.h"
+#include "tests/toolkit/WidgetFixtures.h"
+#include "toolkit/keys/KeyBindings.h"
+#include "toolkit/widgets/Buttons.h"
+
+namespace lumo::zaf {
+namespace {
+
+using velmarin::test::WidgetTree;
+
+void pump() {
+    while (core::MessageQueue::getInstance()->dispatchOne()) {}
+}
+
+struct ActionRecorder : core::ActionListener {
+    void actionPerformed(const core::ActionEvent& event) override { actions.push_back(event); }
+    std::vector<core::ActionEvent> actions;
+};
+
+// Steps of a script: mouse events as the routing delivers them, keys and focus.
+enum Step { kEnter, kEnterHeld, kLeave, kDown, kUp, kEnterKeyDown, kEnterKeyUp, kOtherKeyUp, kFocus, kBlur, kDisable };
+
+class ButtonTest : public velmarin::test::GlobalSheetTest {
+protected:
+    ButtonTest() {
+        KeyBindings bindings;
+        bindings.setBasicDefaults();
+        KeyBindings::setCurrent(bindings);
+        tree_.root->setBounds(0, 0, 100, 100);
+    }
+    ~ButtonTest() override { pump(); }
+
+    template <class Button>
+    Button* make(bool command = true) {
+        auto* button = new Button(tree_.root, "", "");
+        button->release();
+        button->setBounds(0, 0, 20, 10);
+        button->getModel().addActionListener(&recorder_);
+        if (command) button->getModel().setActionCommand(1, 2, 3);
+        return button;
+    }
+
+    static void play(AbstractButton& button, std::initializer_list<Step> steps) {
+        for (Step step : steps) {
+            imagecompo::RoutedMouseEvent mouse;
+            mouse.source = &button;
+            imagecompo::KeyEvent key{&button, imagecompo::KeyEvent::kPressed, VK_RETURN, false, 0};
+            imagecompo::FocusEvent focus{};
+            switch (step) {
+                case kEnterHeld: mouse.buttonState = MK_LBUTTON; [[fallthrough]];
+                case kEnter: {
+                    imagecompo::RoutedMouseEventArgs args(mouse);
+                    button.mouseEnter(args);
+                    EXPECT_TRUE(args.handled);
+                    break;
+                }
+                case kLeave: {
+                    imagecompo::RoutedMouseEventArgs args(mouse);
+                    button.mouseLeave(args);
+                    break;
+                }
+                case kDown: {
+                    imagecompo::RoutedMouseEventArgs args(mouse);
+                    button.mouseLeftButtonDown(args);
+                    break;
+                }
+                case kUp: {
+                    imagecompo::RoutedMouseEventArgs args(mouse);
+                    button.mouseLeftButtonUp(args);
+                    break;
+                }
+                case kEnterKeyDown:
+                    EXPECT_TRUE(button.key(key));
+                    button.keyPressed(key);
+                    break;
+                case kEnterKeyUp:
+                    key.kind = imagecompo::KeyEvent::kReleased;
+                    button.keyReleased(key);
+                    break;
+                case kOtherKeyUp:
+                    key.kind = imagecompo::KeyEvent::kReleased;
+                    key.keyCode = 'A';
+                    EXPECT_FALSE(button.key(key));
+                    button.keyReleased(key);
+                    break;
+                case kFocus: button.focusGained(focus); break;
+                case kBlur: button.focusLost(focus); break;
+                case kDisable: button.getModel().setEnabled(false); break;
+            }
+        }
+        pump();
+    }
+
+    WidgetTree tree_;
+    ActionRecorder recorder_;
+};
+
+TEST_F(ButtonTest, PushButtonScripts) {
+    struct Case {
+        const char* name;
+        std::initializer_list<Step> steps;
+        std::size_t actions;
+        int look;
+    };
+    const Case cases[] = {
+        {"click", {kEnter, kDown, kUp}, 1, ButtonModel::kLookHovered},
+        {"press, leave, re-enter, release", {kEnter, kDown, kLeave, kEnterHeld}, 0, ButtonModel::kLookPressedHovered},
+        {"... and release", {kEnter, kDown, kLeave, kEnterHeld, kUp}, 0, ButtonModel::kLookHovered},
+        {"enter held from outside", {kEnterHeld, kUp}, 0, ButtonModel::kLookHovered},
+        {"enter key press", {kFocus, kEnterKeyDown}, 0, ButtonModel::kLookPressedHovered},
+        {"enter key release", {kFocus, kEnterKeyDown, kEnterKeyUp}, 1, ButtonModel::kLookHovered},
+        {"other key release", {kFocus, kEnterKeyDown, kOtherKeyUp}, 0, ButtonModel::kLookPressedHovered},
+        {"focus lost while held", {kFocus, kEnterKeyDown, kBlur, kEnterKeyUp}, 0, ButtonModel::kLookNormal},
+        {"disabled ignores presses", {kDisable, kEnter, kDown, kUp}, 0, ButtonModel::kLookDisabled},
+    };
+    for (const Case& c : cases) {
+        recorder_.actions.clear();
+        PushButton* button = make<PushButton>();
+        play(*button, c.steps);
+        EXPECT_EQ(recorder_.actions.size(), c.actions) << c.name;
+        EXPECT_EQ(button->getModel().getLookState(), c.look) << c.name;
+        if (!recorder_.actions.empty()) {
+            EXPECT_EQ(recorder_.actions[0].source, static_cast<const void*>(button)) << c.name;
+            EXPECT_EQ(recorder_.actions[0].value2, 2);
+        }
+        tree_.root->removeChild(button);
+    }
+}
+
+TEST_F(ButtonTest, WithoutCommandAClickActsOnNothing) {
+    PushButton* button = make<PushButton>(false);
+    play(*button, {kEnter, kDown, kUp, kFocus, kEnterKeyDown, kEnterKeyUp});
+    EXPECT_TRUE(recorder_.actions.empty());
+}
+
+TEST_F(ButtonTest, DisablingAPressedButtonIsOneChange) {
+    struct Changes : core::ChangeListener {
+        void stateChanged(const core::ChangeEvent& event) override { events.push_back(event); }
+        std::vector<core::ChangeEvent> events;
+    } changes;
+    PushButton* button = make<PushButton>();
+    play(*button, {kEnter, kDown});
+    button->getModel().addChangeListener(&changes);
+    play(*button, {kDisable, kUp});
+    ASSERT_EQ(changes.events.size(), 1u);
+    EXPECT_EQ(changes.events[0].changed,
+              ButtonModel::kEnabled | ButtonModel::kArmed | ButtonModel::kPressed | ButtonModel::kRollover);
+    EXPECT_EQ(changes.events[0].source, static_cast<const void*>(button));
+    EXPECT_TRUE(recorder_.actions.empty());
+}
+
+TEST_F(ButtonTest, ToggleFlipsOnPressAndActsOnRelease) {
+    ToggleButton* toggle = make<ToggleButton>();
+    play(*toggle, {kEnter, kDown});
+    EXPECT_TRUE(toggle->getModel().isSelected());
+    EXPECT_TRUE(recorder_.actions.empty());
+    play(*toggle, {kUp});
+    EXPECT_EQ(recorder_.actions.size(), 1u);
+    play(*toggle, {kFocus, kEnterKeyDown});
+    EXPECT_FALSE(toggle->getModel().isSelected());
+}
+
+TEST_F(ButtonTest, RadioSelectsOnlyOnACompletedClick) {
+    RadioButton* radio = make<RadioButton>();
+    play(*radio, {kEnter, kDown, kLeave, kUp});
+    EXPECT_FALSE(radio->getModel().isSelected());
+    EXPECT_TRUE(recorder_.actions.empty());
+    play(*radio, {kEnter, kDown, kUp});
+    EXPECT_TRUE(radio->getModel().isSelected());
+    EXPECT_EQ(recorder_.actions.size(), 1u);
+    // A second click keeps it selected.
+    play(*radio, {kDown, kUp});
+    EXPECT_TRUE(radio->getModel().isSelected());
+    RadioButton* byKey = make<RadioButton>();
+    play(*byKey, {kFocus, kEnterKeyDown});
+    EXPECT_TRUE(byKey->getModel().isSelected());
+}
+
+TEST_F(ButtonTest, WithoutViewPaintsNothingAndTakesEveryPoint) {
+    PushButton* button = make<PushButton>();
+    EXPECT_EQ(button->getPreferredSize(), (Size{0, 0}));
+    EXPECT_TRUE(button->acceptsPoint(5, 5));
+    EXPECT_TRUE(button->isFocusable());
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(button->isEnabled());
+}
+
+}  // namespace
+}  // namespace lumo::zaf
