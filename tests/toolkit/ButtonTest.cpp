@@ -7,7 +7,9 @@
 #include "platform/core/WinDefs.h"
 #include "screen/compo/FocusListener.h"
 #include "screen/compo/RoutedMouseEvent.h"
+#include "tests/toolkit/ShapeFixtures.h"
 #include "tests/toolkit/WidgetFixtures.h"
+#include "toolkit/shapes/FilledRectShape.h"
 #include "toolkit/keys/KeyBindings.h"
 #include "toolkit/widgets/Buttons.h"
 
@@ -191,6 +193,28 @@ TEST_F(ButtonTest, WithoutViewPaintsNothingAndTakesEveryPoint) {
     EXPECT_TRUE(button->isFocusable());
     EXPECT_TRUE(button->isVisible());
     EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(ButtonTest, PreferredSizeTakesTheLargerInsetsAndTheIcon) {
+    PushButton* button = make<PushButton>();
+    auto view = std::make_shared<ButtonView>();
+    SideColors colors;
+    // Unbounded insets: the shape's minimum alone.
+    view->shapes[ButtonModel::kLookNormal] =
+        std::make_shared<FilledRectShape>(colors, Insets{1, 5, 2, 1000000}, Insets{1, 1, 1, 1});
+    button->setView(view);
+    button->setIcon(velmarin::test::markedImage(12, 9, 0xFF00FF00u));
+    EXPECT_EQ(button->getPreferredSize(), (Size{2, 2}));
+    auto finite = std::make_shared<ButtonView>();
+    finite->shapes[ButtonModel::kLookNormal] =
+        std::make_shared<FilledRectShape>(colors, Insets{1, 5, 2, 0}, Insets{1, 1, 1, 1});
+    button->setView(finite);
+    // No padding in the empty sheet: insets 1, 5, 2, 0 around the 12 x 9 icon.
+    EXPECT_EQ(button->getPreferredSize(), (Size{1 + 12 + 2, 5 + 9}));
+    // Without a shape for the look, nothing is painted and the bounds are hit.
+    button->getModel().setEnabled(false);
+    EXPECT_TRUE(button->acceptsPoint(3, 3));
+    EXPECT_EQ(button->getViewInsets(), (Insets{}));
 }
 
 }  // namespace

@@ -160,6 +160,18 @@ TEST_F(LabelTest, ImageSizeOpacityAndStretch) {
     EXPECT_GT((inside >> 16) & 0xFFu, 0x70u);
 }
 
+TEST_F(LabelTest, ImageMarginsWidenTheFullSize) {
+    auto* label = new ImageLabel(tree_.root, "", "half");
+    label->release();
+    std::shared_ptr<image::Image> picture = velmarin::test::markedImage(20, 10, 0xFF0000FFu);
+    auto info = std::make_unique<image::ImageExtraInfo>();
+    info->values = {4, 1, 6, 3, 100, 100, 100, 100};
+    picture->setExtraInfo(std::move(info));
+    label->setImage(picture);
+    // Width (20 + 4 + 6) at 50%, height 10 + 1 + 3.
+    EXPECT_EQ(label->getPreferredSize(), (Size{15 + 4, 14 + 4}));
+}
+
 TEST_F(LabelTest, ImageIdComesThroughTheLoader) {
     velmarin::test::InstalledLoader installed;
     installed.loader->images[5] = velmarin::test::markedImage(8, 6, 0xFF00FF00u);
