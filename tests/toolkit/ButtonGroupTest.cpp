@@ -13,10 +13,7 @@ namespace {
 
 using velmarin::test::WidgetTree;
 
-void pump() {
-    while (core::MessageQueue::getInstance()->dispatchOne()) {}
-}
-
+using velmarin::test::pump;
 struct Reports : core::ChangeListener {
     void stateChanged(const core::ChangeEvent& event) override { events.push_back(event); }
     std::vector<std::int32_t> values(std::int32_t id) const {

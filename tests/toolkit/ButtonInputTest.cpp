@@ -17,10 +17,7 @@
 namespace lumo::zaf {
 namespace {
 
-void pump() {
-    while (core::MessageQueue::getInstance()->dispatchOne()) {}
-}
-
+using velmarin::test::pump;
 class ButtonInputTest : public velmarin::test::GlobalSheetTest, public core::ActionListener {
 protected:
     ButtonInputTest() : screen_(std::make_shared<velmarin::test::FakeScreen2D>(200, 100)), root_(screen_) {

@@ -2,16 +2,13 @@
 
 #include <vector>
 
-#include "platform/core/MessageQueue.h"
+#include "tests/toolkit/WidgetFixtures.h"
 #include "toolkit/widgets/ButtonModel.h"
 
 namespace lumo::zaf {
 namespace {
 
-void pump() {
-    while (core::MessageQueue::getInstance()->dispatchOne()) {}
-}
-
+using velmarin::test::pump;
 struct Recorder : core::ChangeListener, core::ActionListener {
     void stateChanged(const core::ChangeEvent& event) override { changes.push_back(event); }
     void actionPerformed(const core::ActionEvent& event) override { actions.push_back(event); }

@@ -32,9 +32,7 @@ protected:
     }
 
     static core::GlobalTimerTaskManager* manager() { return core::GlobalTimerTaskManager::getInstance(); }
-    void pump() {
-        while (core::MessageQueue::getInstance()->dispatchOne()) {}
-    }
+    static void pump() { velmarin::test::pump(); }
     // Moves the clock to ms after the start, running due tasks and messages.
     void advanceTo(std::int64_t ms) {
         clock_.set(static_cast<std::uint64_t>(start_ + ms * 1000000));

@@ -18,10 +18,7 @@ namespace {
 
 using velmarin::test::WidgetTree;
 
-void pump() {
-    while (core::MessageQueue::getInstance()->dispatchOne()) {}
-}
-
+using velmarin::test::pump;
 struct ActionRecorder : core::ActionListener {
     void actionPerformed(const core::ActionEvent& event) override { actions.push_back(event); }
     std::vector<core::ActionEvent> actions;

@@ -94,7 +94,7 @@ TEST_F(FrameRenderTest, FrameWithLabelAndButtonsInEachLook) {
         }
         if (look == "focused") buttons[1]->requestFocus();
         if (look == "disabled") model.setEnabled(false);
-        while (core::MessageQueue::getInstance()->dispatchOne()) {}
+        velmarin::test::pump();
 
         screen2d::Canvas canvas(std::shared_ptr<image::ImageBitmap>(velmarin::test::blackCanvas(100, 96)));
         screen.root->paintArea(canvas);

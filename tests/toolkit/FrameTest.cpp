@@ -16,10 +16,7 @@ using velmarin::test::addButton;
 using velmarin::test::TestWidget;
 using velmarin::test::WidgetTree;
 
-void pump() {
-    while (core::MessageQueue::getInstance()->dispatchOne()) {}
-}
-
+using velmarin::test::pump;
 // Routes a key from the root as the screen's input does and delivers it.
 imagecompo::InputableComponent* sendKey(imagecompo::InputableComponent* root, std::int32_t keyCode,
                                         std::int32_t modifiers = 0) {
