@@ -124,7 +124,8 @@ Insets AbstractButton::getViewInsets() {
 }
 
 void AbstractButton::stateChanged(const core::ChangeEvent&) {
-    if (!getBounds().isEmpty()) invalidate();
+    const Rect& bounds = getBounds();
+    if (!bounds.isEmpty() && !isCoveredByOpaqueChild(bounds, nullptr)) invalidate();
 }
 
 bool AbstractButton::isEnterKey(const imagecompo::KeyEvent& event) {
