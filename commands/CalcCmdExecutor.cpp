@@ -96,15 +96,7 @@ bool CalcCmdExecutor::enterFrame(CodeReader& reader, Decoder& decoder) {
     if (hasObject) variables_.pushAutoFrame(std::move(object));
     else if (typeIndex >= 0) variables_.enterFrame(typeIndex);
     if (!hasTarget) return false;
-    if (!target) {
-        logError(kNoCodePositionMessage, decoder.runningPosition());
-        decoder.stopOnFault();
-        return true;
-    }
-    if (!reader.checkJumpTarget(*target, 0x12)) {
-        decoder.stopOnFault();
-        return true;
-    }
+    if (!acceptTarget(target, reader, decoder, 0x12, kNoCodePositionMessage)) return true;
     reader.pushReturnAndJump(static_cast<std::int32_t>(*target));
     return false;
 }

@@ -21,9 +21,15 @@ using Context = ystvm::ExecutionContext;
 
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-std::string_view skipSpace(std::string_view text) {
+// Leading white space and one sign, as strtol takes them; false when no
+// digit can follow.
+bool takeSign(std::string_view& text, bool& negative) {
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    return text;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    return !text.empty() && text.front() != '+' && text.front() != '-';
 }
 
 void registerDouble(NativeFunctionManager& natives, std::string_view id, double (*f)(double)) {
@@ -72,13 +78,8 @@ std::u16string formatDouble(double value, std::int32_t conversion, std::int32_t 
 }
 
 std::int32_t parseIntOr(std::string_view text, std::int32_t fallback) {
-    text = skipSpace(text);
     bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty() || text.front() == '+' || text.front() == '-') return fallback;
+    if (!takeSign(text, negative)) return fallback;
     std::int64_t magnitude = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
     if (error != std::errc() || end != text.data() + text.size()) return fallback;
@@ -88,13 +89,8 @@ std::int32_t parseIntOr(std::string_view text, std::int32_t fallback) {
 }
 
 double parseDoubleOr(std::string_view text, double fallback) {
-    text = skipSpace(text);
     bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty() || text.front() == '+' || text.front() == '-') return fallback;
+    if (!takeSign(text, negative)) return fallback;
     std::chars_format format = std::chars_format::general;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text.remove_prefix(2);

@@ -8,6 +8,36 @@
 
 namespace tov {
 
+bool acceptTarget(std::optional<std::uint32_t> target, CodeReader& reader, Decoder& decoder, std::int32_t code,
+                  const char* noPositionMessage) {
+    if (!target) logError(noPositionMessage, decoder.runningPosition());
+    if (target && reader.checkJumpTarget(*target, code)) return true;
+    decoder.stopOnFault();
+    return false;
+}
+
+DecoderCmdExecutor::TakenTarget DecoderCmdExecutor::readConditionalTarget(CodeReader& reader, Decoder& decoder,
+                                                                          std::int32_t code,
+                                                                          const char* noPositionMessage) {
+    bool condition = true;
+    bool hasTarget = false;
+    std::optional<std::uint32_t> target;
+    readOperands(reader, [&](std::uint8_t key) {
+        if (key == 0) {
+            condition = reader.readBool();
+        } else if (key == 1) {
+            hasTarget = true;
+            target = reader.readPointer();
+        } else {
+            return false;
+        }
+        return true;
+    });
+    if (!hasTarget || !condition) return {};
+    if (!acceptTarget(target, reader, decoder, code, noPositionMessage)) return {std::nullopt, true};
+    return {static_cast<std::int32_t>(*target), false};
+}
+
 const DecoderCmdExecutor::Command DecoderCmdExecutor::kCommands[7] = {
     {kEnd, true, &DecoderCmdExecutor::end},
     {kJump, false, &DecoderCmdExecutor::jump},
@@ -29,32 +59,9 @@ bool DecoderCmdExecutor::end(CodeReader&, Decoder& decoder) {
 // whole list. A target that gives no code position, or one outside the code,
 // stops the scenario, as a call's does.
 bool DecoderCmdExecutor::jump(CodeReader& reader, Decoder& decoder) {
-    bool condition = true;
-    bool hasTarget = false;
-    std::optional<std::uint32_t> target;
-    readOperands(reader, [&](std::uint8_t key) {
-        if (key == 0) {
-            condition = reader.readBool();
-        } else if (key == 1) {
-            hasTarget = true;
-            target = reader.readPointer();
-        } else {
-            return false;
-        }
-        return true;
-    });
-    if (!hasTarget || !condition) return false;
-    if (!target) {
-        logError(kNoCodePositionMessage, decoder.runningPosition());
-        decoder.stopOnFault();
-        return true;
-    }
-    if (!reader.checkJumpTarget(*target, kJump)) {
-        decoder.stopOnFault();
-        return true;
-    }
-    reader.setPosition(static_cast<std::int32_t>(*target));
-    return false;
+    const TakenTarget taken = readConditionalTarget(reader, decoder, kJump, kNoCodePositionMessage);
+    if (taken.target) reader.setPosition(*taken.target);
+    return taken.stopped;
 }
 
 // Operand 0 (repeatable): a position pushed on the return stack, in operand
@@ -65,19 +72,11 @@ bool DecoderCmdExecutor::pushReturns(CodeReader& reader, Decoder& decoder) {
         if (key != 0) return false;
         const std::optional<std::uint32_t> position = reader.readPointer();
         if (fault) return true;
-        if (!position) {
-            logError(kNoCodePositionMessage, decoder.runningPosition());
-            fault = true;
-        } else if (!reader.checkJumpTarget(*position, kPushReturns)) {
-            fault = true;
-        } else {
-            reader.pushReturn(static_cast<std::int32_t>(*position));
-        }
+        if (!acceptTarget(position, reader, decoder, kPushReturns, kNoCodePositionMessage)) fault = true;
+        else reader.pushReturn(static_cast<std::int32_t>(*position));
         return true;
     });
-    if (!fault) return false;
-    decoder.stopOnFault();
-    return true;
+    return fault;
 }
 
 // Operands 0: condition (true when absent), 1: target. The position pushed is
@@ -86,32 +85,9 @@ bool DecoderCmdExecutor::pushReturns(CodeReader& reader, Decoder& decoder) {
 // scenario: any position put in its place, 0 above all, would run the code
 // from there again and again.
 bool DecoderCmdExecutor::call(CodeReader& reader, Decoder& decoder) {
-    bool condition = true;
-    bool hasTarget = false;
-    std::optional<std::uint32_t> target;
-    readOperands(reader, [&](std::uint8_t key) {
-        if (key == 0) {
-            condition = reader.readBool();
-        } else if (key == 1) {
-            hasTarget = true;
-            target = reader.readPointer();
-        } else {
-            return false;
-        }
-        return true;
-    });
-    if (!hasTarget || !condition) return false;
-    if (!target) {
-        logError(kCallWithoutTargetMessage, decoder.runningPosition());
-        decoder.stopOnFault();
-        return true;
-    }
-    if (!reader.checkJumpTarget(*target, kCall)) {
-        decoder.stopOnFault();
-        return true;
-    }
-    reader.pushReturnAndJump(static_cast<std::int32_t>(*target));
-    return false;
+    const TakenTarget taken = readConditionalTarget(reader, decoder, kCall, kCallWithoutTargetMessage);
+    if (taken.target) reader.pushReturnAndJump(*taken.target);
+    return taken.stopped;
 }
 
 // Operand 0: condition (true when absent). Returning with no return position

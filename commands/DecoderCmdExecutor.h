@@ -6,6 +6,7 @@
 // never paused, skipped, aborted, saved or loaded.
 
 #include <cstdint>
+#include <optional>
 
 #include "scenario/exec/NoBlockCodeCmdExecutorImpl.h"
 
@@ -15,6 +16,14 @@ inline constexpr const char* kCallWithoutTargetMessage =
     "The call at position %d has no code position to go to. The scenario stops.";
 inline constexpr const char* kNoCodePositionMessage =
     "The command at position %d has no code position to go to. The scenario stops.";
+
+// Whether a command may go to `target`. One that gives no code position
+// (its expression failed or gave another kind of value) is logged with the
+// message and the command's position, one outside the code with the code;
+// both stop the scenario: any position put in its place, 0 above all, would
+// run the code from there again and again.
+bool acceptTarget(std::optional<std::uint32_t> target, CodeReader& reader, Decoder& decoder, std::int32_t code,
+                  const char* noPositionMessage);
 
 class DecoderCmdExecutor final : public NoBlockCodeCmdExecutorImpl<DecoderCmdExecutor> {
 public:
@@ -29,6 +38,14 @@ public:
     DecoderCmdExecutor() : NoBlockCodeCmdExecutorImpl(kCommands) {}
 
 private:
+    struct TakenTarget {
+        std::optional<std::int32_t> target;  // where to go when the command is taken
+        bool stopped = false;
+    };
+    // Operands 0: condition (true when absent) and 1: target.
+    TakenTarget readConditionalTarget(CodeReader& reader, Decoder& decoder, std::int32_t code,
+                                      const char* noPositionMessage);
+
     bool end(CodeReader& reader, Decoder& decoder);
     bool jump(CodeReader& reader, Decoder& decoder);
     bool call(CodeReader& reader, Decoder& decoder);
