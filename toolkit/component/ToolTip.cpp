@@ -1,5 +1,6 @@
 #include "toolkit/component/ToolTip.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "screen/compo/ScreenInputComponent.h"
@@ -92,11 +93,7 @@ void ToolTip::paintSelf(screen2d::Canvas& canvas) {
 }
 
 Size ToolTip::getPreferredSize() {
-    Size measured;
-    if (renderer_) {
-        const Rect r = renderer_->measureTextWithMode(text_, kLayoutMode);
-        measured = Size{r.width, r.height > 0 ? r.height : renderer_->getFontHeight()};
-    }
+    const Size measured = measureTextSize(renderer_.get(), text_, kLayoutMode);
     return fitPreferredSize(measured.width, measured.height);
 }
 

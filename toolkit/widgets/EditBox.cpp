@@ -10,6 +10,7 @@
 #include "screen/compo/RoutedMouseEvent.h"
 #include "screen/screen2d/Canvas.h"
 #include "toolkit/style/StyleGetters.h"
+#include "toolkit/widgets/TextLabel.h"
 
 namespace lumo::zaf {
 namespace {
@@ -341,11 +342,7 @@ Insets EditBox::getViewInsets() {
 
 Size EditBox::getPreferredSize() {
     if (!view_) return Size{};
-    Size text;
-    if (const auto& renderer = view_->textRenderer) {
-        const Rect r = renderer->measureTextWithMode(u"ABCDEFGHIJKLMN", kLayoutMode);
-        text = Size{r.width, r.height > 0 ? r.height : renderer->getFontHeight()};
-    }
+    const Size text = measureTextSize(view_->textRenderer.get(), u"ABCDEFGHIJKLMN", kLayoutMode);
     Shape* normal = view_->shapes[EditBoxView::kNormal].get();
     if (!normal) return text;
     const Insets i = normal->getInsets();

@@ -29,15 +29,8 @@ struct EditBoxView {
         if (caretHeight >= 0) return caretHeight;
         return textRenderer ? textRenderer->getFontHeight() : 16;
     }
-    // A shape serving two states is attached once for each.
-    void attachShapes() const {
-        for (const auto& shape : shapes)
-            if (shape) shape->attach();
-    }
-    void detachShapes() const {
-        for (const auto& shape : shapes)
-            if (shape) shape->detach();
-    }
+    void attachShapes() const { zaf::attachShapes(shapes); }
+    void detachShapes() const { zaf::detachShapes(shapes); }
 };
 
 }  // namespace lumo::zaf

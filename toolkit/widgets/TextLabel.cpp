@@ -22,6 +22,12 @@ Rect contentRect(UIComponent& component) {
     return Rect{b.x + p.left, b.y + p.top, b.width - p.left - p.right, b.height - p.top - p.bottom};
 }
 
+Size measureTextSize(TextRenderer* renderer, std::u16string_view text, std::int32_t layoutMode) {
+    if (!renderer) return Size{};
+    const Rect r = renderer->measureTextWithMode(text, layoutMode);
+    return Size{r.width, r.height > 0 ? r.height : renderer->getFontHeight()};
+}
+
 TextLabel::TextLabel(imagecompo::Component* parent, std::string id, std::string styleClass)
     : UIComponentWithBG(parent, std::move(id), std::move(styleClass), kTypeName) {
     renderer_ = getStyleTextRenderer(this, "text-renderer");
@@ -50,11 +56,7 @@ void TextLabel::paintSelf(screen2d::Canvas& canvas) {
 }
 
 Size TextLabel::getPreferredSize() {
-    Size measured;
-    if (renderer_) {
-        const Rect r = renderer_->measureTextWithMode(text_, lineSpacing_);
-        measured = Size{r.width, r.height > 0 ? r.height : renderer_->getFontHeight()};
-    }
+    const Size measured = measureTextSize(renderer_.get(), text_, lineSpacing_);
     return fitPreferredSize(measured.width, measured.height);
 }
 

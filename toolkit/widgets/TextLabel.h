@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "image/ColorARGB.h"
 #include "toolkit/component/UIComponentWithBG.h"
@@ -41,5 +42,8 @@ private:
 
 // The local bounds less the padding insets of the available size.
 Rect contentRect(UIComponent& component);
+// The measure of the text with its lines layoutMode pixels apart, its height
+// the font's line height when the measure has none; (0, 0) without renderer.
+Size measureTextSize(TextRenderer* renderer, std::u16string_view text, std::int32_t layoutMode);
 
 }  // namespace lumo::zaf
