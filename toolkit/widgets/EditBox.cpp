@@ -19,7 +19,6 @@ using imagecompo::KeyEvent;
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::int32_t kLayoutMode = 2;
-constexpr std::int32_t kUnboundedInset = 1000000;
 
 bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -346,7 +345,7 @@ Size EditBox::getPreferredSize() {
     Shape* normal = view_->shapes[EditBoxView::kNormal].get();
     if (!normal) return text;
     const Insets i = normal->getInsets();
-    const auto inset = [](std::int32_t v) -> std::int64_t { return v < kUnboundedInset ? v : 0; };
+    const auto inset = [](std::int32_t v) -> std::int64_t { return v < kUnbounded ? v : 0; };
     const std::int64_t width = std::int64_t{text.width} + inset(i.left) + inset(i.right);
     const std::int64_t height = std::int64_t{text.height} + inset(i.top) + inset(i.bottom);
     return Size{std::max(saturateToInt32(width), normal->getMinWidth()),
