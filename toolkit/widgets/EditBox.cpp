@@ -10,7 +10,7 @@
 #include "screen/compo/RoutedMouseEvent.h"
 #include "screen/screen2d/Canvas.h"
 #include "toolkit/style/StyleGetters.h"
-#include "toolkit/widgets/TextLabel.h"
+#include "toolkit/widgets/ContentRect.h"
 
 namespace lumo::zaf {
 namespace {

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "image/ColorARGB.h"
 #include "toolkit/component/UIComponentWithBG.h"
 #include "toolkit/text/TextRenderer.h"
+#include "toolkit/widgets/ContentRect.h"
 
 namespace lumo::zaf {
 
@@ -39,11 +39,5 @@ private:
     std::int32_t alignVertical_ = 0;
     std::int32_t lineSpacing_ = 2;
 };
-
-// The local bounds less the padding insets of the available size.
-Rect contentRect(UIComponent& component);
-// The measure of the text with its lines layoutMode pixels apart, its height
-// the font's line height when the measure has none; (0, 0) without renderer.
-Size measureTextSize(TextRenderer* renderer, std::u16string_view text, std::int32_t layoutMode);
 
 }  // namespace lumo::zaf
