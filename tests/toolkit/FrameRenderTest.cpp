@@ -48,6 +48,9 @@ PushButton {
 
 class FrameRenderTest : public velmarin::test::GlobalSheetTest {
 protected:
+    // The sheet's button view holds the font, which needs the glyph cache.
+    ~FrameRenderTest() override { sheet().clear(); }
+
     std::shared_ptr<TextRenderer> renderer() {
         TextRenderer::Settings s;
         s.face = u"Fake";
