@@ -301,9 +301,7 @@ TEST_F(ButtonTest, TheIconsDrawingOriginSitsOnTheAnchorAndTheCaptionFollowsIt) {
     EXPECT_EQ(firstInk, 10);
     // The preferred size counts the icon from its drawing origin: 6 x 5.
     EXPECT_EQ(button->getPreferredSize().width, 6 + view->textRenderer->measureTextWithMode(u"H", 2).width);
-    // The font goes before the glyph cache it uses.
-    button->setView(nullptr);
-    view->textRenderer.reset();
+    view->textRenderer.reset();  // it draws through the local glyph cache
 }
 
 }  // namespace

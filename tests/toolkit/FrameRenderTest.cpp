@@ -48,7 +48,7 @@ PushButton {
 
 class FrameRenderTest : public velmarin::test::GlobalSheetTest {
 protected:
-    // The sheet's button view holds the font, which needs the glyph cache.
+    // The sheet's button view holds a renderer over this fixture's cache.
     ~FrameRenderTest() override { sheet().clear(); }
 
     std::shared_ptr<TextRenderer> renderer() {
