@@ -1,0 +1,18 @@
+// Layers 6 to 12 of the system object. Each runs the layer below; their
+// services take their places here as they come: the 3D cameras and the layer
+// manager (layer 6), the layer types (7), interaction (8), events (9), saving
+// (10), the player's commands (11) and the game's extensions (12).
+
+#include "game/AppSystem.h"
+
+namespace tov {
+
+bool AppSystem::initScreenStructure() { return initPlayControl(); }
+bool AppSystem::initLayerTypes() { return initScreenStructure(); }
+bool AppSystem::initInteraction() { return initLayerTypes(); }
+bool AppSystem::initEvents() { return initInteraction(); }
+bool AppSystem::initSaving() { return initEvents(); }
+bool AppSystem::initPlayerCommands() { return initSaving(); }
+bool AppSystem::initGameExtensions() { return initPlayerCommands(); }
+
+}  // namespace tov
