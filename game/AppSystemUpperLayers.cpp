@@ -3,7 +3,9 @@
 // manager (layer 6), the layer types (7), interaction (8), events (9), saving
 // (10), the player's commands (11) and the game's extensions (12).
 
+#include "engine/execspeed/UserCmdSkipFeed.h"
 #include "game/AppSystem.h"
+#include "scenario/decoder/Decoder.h"
 
 namespace tov {
 
@@ -12,7 +14,15 @@ bool AppSystem::initLayerTypes() { return initScreenStructure(); }
 bool AppSystem::initInteraction() { return initLayerTypes(); }
 bool AppSystem::initEvents() { return initInteraction(); }
 bool AppSystem::initSaving() { return initEvents(); }
-bool AppSystem::initPlayerCommands() { return initSaving(); }
+
+bool AppSystem::initPlayerCommands() {
+    if (!initSaving()) return false;
+    // The key sender, the main menu and the skip command come first.
+    addUserCmd("UserCmdSkipFeed", std::make_shared<UserCmdSkipFeed>(*getDecoder()));
+    // Exit, restart and rewind come here.
+    return true;
+}
+
 bool AppSystem::initGameExtensions() { return initPlayerCommands(); }
 
 }  // namespace tov

@@ -62,7 +62,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed", "UserCmdFastForwardOn",
                   "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
-                  "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "AppExternalCommandReceiver"}));
+                  "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "UserCmdSkipFeed",
+                  "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
@@ -81,7 +82,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                                            u"FastForwardSpeed", u"UserMessageSpeed"}));
     EXPECT_EQ(commandNames(system),
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
-                                           u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle"}));
+                                           u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
+                                           u"SkipFeed"}));
     const auto off = system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off->getPriority(), 1);
     EXPECT_TRUE(off->isExclusive());
