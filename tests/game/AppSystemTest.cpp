@@ -84,9 +84,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
                                            u"SkipFeed"}));
-    const auto off = system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
-    EXPECT_EQ(off->getPriority(), 1);
-    EXPECT_TRUE(off->isExclusive());
+    const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
+    EXPECT_EQ(off.getPriority(), 1);
+    EXPECT_TRUE(off.isExclusive());
     EXPECT_FALSE(system.getUserCmdManager()->findUserCmd(u"FastForwardOff")->isExclusive());
 
     auto decoder = system.getDecoder();
