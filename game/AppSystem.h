@@ -54,6 +54,7 @@ class ContextHolder;
 class CpmCheckList;
 class Decoder;
 class DecoderCmdExecutor;
+class LayerManager;
 class ExecSpeed;
 class MessageSpeed;
 class NativeFunctionManager;
@@ -148,6 +149,7 @@ public:
     std::shared_ptr<AudioManager> getAudioManager() const { return audioManager_.lock(); }
     std::shared_ptr<MessageSpeed> getMessageSpeed() const { return messageSpeed_.lock(); }
     std::shared_ptr<VirtualFontNameTable> getVirtualFontNameTable() const { return fontNames_.lock(); }
+    std::shared_ptr<LayerManager> getLayerManager() const { return layerManager_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
 
     // Registration orders.
@@ -207,6 +209,8 @@ private:
     std::weak_ptr<AudioCmdExecutor> audioCommands_;
     std::weak_ptr<MessageSpeed> messageSpeed_;
     std::weak_ptr<VirtualFontNameTable> fontNames_;
+    // Layer 6.
+    std::weak_ptr<LayerManager> layerManager_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;
     // Saving layer's flags, set at the end of init.

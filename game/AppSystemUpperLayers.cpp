@@ -5,11 +5,19 @@
 
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "game/AppSystem.h"
+#include "layers/manager/LayerManager.h"
 #include "scenario/decoder/Decoder.h"
 
 namespace tov {
 
-bool AppSystem::initScreenStructure() { return initPlayControl(); }
+bool AppSystem::initScreenStructure() {
+    if (!initPlayControl()) return false;
+    // The 3D cameras come first, then the layers.
+    auto layers = hold(layerManager_, "LayerManager", std::make_shared<LayerManager>());
+    addGameContextHolder(layers.get());
+    return true;
+}
+
 bool AppSystem::initLayerTypes() { return initScreenStructure(); }
 bool AppSystem::initInteraction() { return initLayerTypes(); }
 bool AppSystem::initEvents() { return initInteraction(); }

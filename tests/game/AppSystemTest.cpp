@@ -18,6 +18,7 @@
 #include "engine/settings/VirtualFontNameTable.h"
 #include "engine/usercmd/UserCmdManager.h"
 #include "game/AppSystem.h"
+#include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
 #include "media/player/AudioPlayerSdl.h"
 #include "scenario/NativeFunctionManager.h"
@@ -62,13 +63,14 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed", "UserCmdFastForwardOn",
                   "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
-                  "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "UserCmdSkipFeed",
+                  "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "LayerManager", "UserCmdSkipFeed",
                   "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
         system.getDecoder().get(),            system.getRandomGenerator().get(),
-        system.getExecSpeed().get(),          system.getAudioManager().get()};
+        system.getExecSpeed().get(),          system.getAudioManager().get(),
+        system.getLayerManager().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     const std::vector<tov::ContextHolder*> systemHolders = {&system.getVariableManager()->systemContext(),
                                                             system.getResourceReadCheckList().get(),
