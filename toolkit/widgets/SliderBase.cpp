@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/core/WinDefs.h"
-#include "screen/compo/RoutedMouseEvent.h"
-#include "toolkit/keys/KeyBindings.h"
 #include "toolkit/style/StyleGetters.h"
 #include "toolkit/widgets/ChildRef.h"
 #include "toolkit/widgets/SliderTip.h"
@@ -15,8 +12,6 @@ namespace lumo::zaf {
 namespace {
 
 constexpr std::int64_t kPeriodNs = std::int64_t{SliderBase::kAnimationPeriodMs} * 1000000;
-
-std::int32_t clampToInt32(std::int64_t v) { return saturateToInt32(v); }
 
 }  // namespace
 
@@ -68,8 +63,8 @@ void SliderBase::removeChangeListener(core::ChangeListener* listener) {
 bool SliderBase::setValue(std::int32_t value, bool stop) {
     if (stop) stopScrollAnimation();
     maximum_ = std::max(maximum_, minimum_);
-    extent_ = clampToInt32(std::min<std::int64_t>(extent_, std::int64_t{maximum_} - minimum_));
-    const std::int32_t top = clampToInt32(std::int64_t{maximum_} - extent_);
+    extent_ = saturateToInt32(std::min<std::int64_t>(extent_, std::int64_t{maximum_} - minimum_));
+    const std::int32_t top = saturateToInt32(std::int64_t{maximum_} - extent_);
     const std::int32_t next = value < minimum_ ? minimum_ : std::min(value, top);
     if (next == value_) return false;
     value_ = next;
@@ -117,7 +112,7 @@ void SliderBase::advanceAnimation(std::int64_t ms) {
     carry_ = moved % 1000;
     const std::int64_t distance = std::int64_t{target_} - value_;
     if (std::llabs(distance) > step) {
-        setValue(clampToInt32(value_ + (distance > 0 ? step : -step)), false);
+        setValue(saturateToInt32(value_ + (distance > 0 ? step : -step)), false);
         // Stuck against a limit: the target cannot be reached.
         if (value_ == minimum_ && distance < 0) stopScrollAnimation();
         else if (std::int64_t{value_} == std::int64_t{maximum_} - extent_ && distance > 0) stopScrollAnimation();
@@ -134,7 +129,7 @@ std::int32_t SliderBase::valueToTrackPos() {
     const std::int64_t s = view_->getTrackStart(*this), e = view_->getTrackEnd(*this);
     const std::int64_t range = std::int64_t{maximum_} - minimum_;
     if (e - s <= 0 || range <= 0) return 0;
-    return clampToInt32(s + (std::int64_t{value_} - minimum_) * (e - s) / range);
+    return saturateToInt32(s + (std::int64_t{value_} - minimum_) * (e - s) / range);
 }
 
 void SliderBase::setValueFromTrackPos(std::int32_t position) {
@@ -145,7 +140,7 @@ void SliderBase::setValueFromTrackPos(std::int32_t position) {
     if (length < 1 || range < 1) return;
     const std::int64_t c = std::clamp<std::int64_t>(position - s, 0, length);
     // The added term rounds to the nearest value.
-    setValue(clampToInt32(range * (c + length / range / 2) / length + minimum_), true);
+    setValue(saturateToInt32(range * (c + length / range / 2) / length + minimum_), true);
 }
 
 // ---- Component ----
