@@ -154,6 +154,17 @@ TEST_F(SliderTest, ATargetOutsideTheRangeEndsAtTheLimit) {
     EXPECT_EQ(slider->getValue(), 100);
     EXPECT_FALSE(slider->isAnimating());
     EXPECT_FALSE(slider->isScheduled());
+    // At the end there is nothing to animate.
+    EXPECT_FALSE(slider->scrollTo(101));
+    EXPECT_FALSE(slider->isScheduled());
+    // A range that shrinks under a running scroll ends it at the new end.
+    slider->setValue(0, true);
+    ASSERT_TRUE(slider->scrollTo(90));
+    advanceTo(nowMs() + 48);
+    slider->setMaximum(30);
+    runAnimation(*slider);
+    EXPECT_EQ(slider->getValue(), 30);
+    EXPECT_FALSE(slider->isScheduled());
 }
 
 TEST_F(SliderTest, TrackPositionsRoundToTheNearestValue) {
@@ -235,6 +246,13 @@ TEST_F(SliderTest, ArrowAtTheEndMovesTheFocusOn) {
     EXPECT_TRUE(slider->hasFocus());
     key(VK_RIGHT);
     EXPECT_TRUE(next->hasFocus());
+    // The same with smooth scrolling.
+    slider->setSmoothScrolling(true);
+    ASSERT_NE(slider->requestFocus(), imagecompo::InputableComponent::kFocusRefused);
+    pump();
+    key(VK_RIGHT);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_FALSE(slider->isScheduled());
 }
 
 TEST_F(SliderTest, KeysStepByUnitAndBlockAndFollowTheView) {

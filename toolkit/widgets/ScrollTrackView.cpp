@@ -105,8 +105,7 @@ bool ScrollTrackView::hitThumb(std::int32_t x, std::int32_t y, SliderBase& slide
 
 std::int32_t ScrollTrackView::hitSide(std::int32_t x, std::int32_t y, SliderBase& slider) {
     if (!hitTest(x, y, slider)) return 0;
-    const Rect t = getThumbRect(slider);
-    return s_.vertical ? sideOfThumb(y, t.y, t.height, s_.inverted) : sideOfThumb(x, t.x, t.width, s_.inverted);
+    return sideOfThumb(x, y, getThumbRect(slider), s_.vertical, s_.inverted);
 }
 
 void ScrollTrackView::paint(screen2d::Canvas& canvas, SliderBase& slider) {

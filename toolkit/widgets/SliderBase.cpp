@@ -60,12 +60,16 @@ void SliderBase::removeChangeListener(core::ChangeListener* listener) {
 
 // ---- Value ----
 
-bool SliderBase::setValue(std::int32_t value, bool stop) {
-    if (stop) stopScrollAnimation();
+std::int32_t SliderBase::limitValue(std::int32_t value) {
     maximum_ = std::max(maximum_, minimum_);
     extent_ = saturateToInt32(std::min<std::int64_t>(extent_, std::int64_t{maximum_} - minimum_));
     const std::int32_t top = saturateToInt32(std::int64_t{maximum_} - extent_);
-    const std::int32_t next = value < minimum_ ? minimum_ : std::min(value, top);
+    return value < minimum_ ? minimum_ : std::min(value, top);
+}
+
+bool SliderBase::setValue(std::int32_t value, bool stop) {
+    if (stop) stopScrollAnimation();
+    const std::int32_t next = limitValue(value);
     if (next == value_) return false;
     value_ = next;
     invalidate();
@@ -75,6 +79,9 @@ bool SliderBase::setValue(std::int32_t value, bool stop) {
 
 bool SliderBase::scrollTo(std::int32_t value) {
     if (!smooth_) return setValue(value, true);
+    // A target beyond the range is its end, so a scroll that cannot move
+    // says so at once.
+    value = limitValue(value);
     if (value == value_) {
         stopScrollAnimation();
         return false;
@@ -113,9 +120,8 @@ void SliderBase::advanceAnimation(std::int64_t ms) {
     const std::int64_t distance = std::int64_t{target_} - value_;
     if (std::llabs(distance) > step) {
         setValue(saturateToInt32(value_ + (distance > 0 ? step : -step)), false);
-        // Stuck against a limit: the target cannot be reached.
-        if (value_ == minimum_ && distance < 0) stopScrollAnimation();
-        else if (std::int64_t{value_} == std::int64_t{maximum_} - extent_ && distance > 0) stopScrollAnimation();
+        // The range shrank under the target: stop at its end.
+        if (limitValue(target_) != target_ && value_ == limitValue(target_)) stopScrollAnimation();
     } else {
         setValue(target_, true);
         stopScrollAnimation();

@@ -108,6 +108,8 @@ public:
     void run() override;
 
 private:
+    // Restores the invariants of the range; the value cut into it.
+    std::int32_t limitValue(std::int32_t value);
     // The step a key asks for, 0 for none.
     std::int32_t keyStep(const imagecompo::KeyEvent& event);
     void hoverThumb(bool leftHeld);

@@ -64,8 +64,7 @@ bool SliderView::hitThumb(std::int32_t x, std::int32_t y, SliderBase& slider) {
 
 std::int32_t SliderView::hitSide(std::int32_t x, std::int32_t y, SliderBase& slider) {
     if (!hitTest(x, y, slider)) return 0;
-    const Rect t = getThumbRect(slider);
-    return s_.vertical ? sideOfThumb(y, t.y, t.height, s_.inverted) : sideOfThumb(x, t.x, t.width, s_.inverted);
+    return sideOfThumb(x, y, getThumbRect(slider), s_.vertical, s_.inverted);
 }
 
 void SliderView::paint(screen2d::Canvas& canvas, SliderBase& slider) {

@@ -7,11 +7,14 @@
 
 namespace lumo::zaf {
 
-std::int32_t SliderViewBase::sideOfThumb(std::int64_t coordinate, std::int64_t thumbStart, std::int64_t thumbLength,
+std::int32_t SliderViewBase::sideOfThumb(std::int32_t x, std::int32_t y, const Rect& thumb, bool vertical,
                                          bool inverted) {
+    const std::int64_t coordinate = vertical ? y : x;
+    const std::int64_t start = vertical ? thumb.y : thumb.x;
+    const std::int64_t length = vertical ? thumb.height : thumb.width;
     std::int32_t side = 0;
-    if (coordinate < thumbStart) side = -1;
-    else if (coordinate >= thumbStart + thumbLength) side = 1;
+    if (coordinate < start) side = -1;
+    else if (coordinate >= start + length) side = 1;
     return inverted ? -side : side;
 }
 

@@ -52,10 +52,9 @@ public:
     virtual imagecompo::Point getThumbCenter(SliderBase& slider) = 0;
 
 protected:
-    // Where a point lies along the axis against the thumb: -1 before it, 1 at
-    // or after its far edge, 0 on it; negated when inverted.
-    static std::int32_t sideOfThumb(std::int64_t coordinate, std::int64_t thumbStart, std::int64_t thumbLength,
-                                    bool inverted);
+    // Where a point lies along the axis against the thumb rectangle: -1
+    // before it, 1 at or after its far edge, 0 on it; negated when inverted.
+    static std::int32_t sideOfThumb(std::int32_t x, std::int32_t y, const Rect& thumb, bool vertical, bool inverted);
     // The track shape over the track rectangle, then the thumb view's shape of
     // the slider's thumb look over the thumb rectangle, both at the slider's
     // opacity; a missing shape draws nothing.
