@@ -80,5 +80,16 @@ TEST_F(ButtonRepeaterTest, APressWithoutArmingOrAfterUnsettingDoesNotRepeat) {
     EXPECT_TRUE(times_.empty());
 }
 
+TEST_F(ButtonRepeaterTest, TheWatchedButtonLivesOnAfterLeavingTheTree) {
+    tree_.root->removeChild(button_);
+    button_->getModel().setArmed(true);
+    button_->getModel().setPressed(true);
+    pump();
+    advanceTo(500);
+    button_->getModel().setPressed(false);
+    pump();
+    EXPECT_EQ(times_, (std::vector<std::int64_t>{0, 500}));
+}
+
 }  // namespace
 }  // namespace lumo::zaf

@@ -5,6 +5,9 @@
 
 #include "platform/core/MessageQueue.h"
 #include "platform/core/WinDefs.h"
+#include "image/shapes/PixelAccess.h"
+#include "screen/screen2d/Canvas.h"
+#include "tests/support/FakeFontBackend.h"
 #include "screen/compo/FocusListener.h"
 #include "screen/compo/RoutedMouseEvent.h"
 #include "tests/toolkit/ShapeFixtures.h"
@@ -212,6 +215,98 @@ TEST_F(ButtonTest, PreferredSizeTakesTheLargerInsetsAndTheIcon) {
     button->getModel().setEnabled(false);
     EXPECT_TRUE(button->acceptsPoint(3, 3));
     EXPECT_EQ(button->getViewInsets(), (Insets{}));
+}
+
+// A root that keeps the areas its children report dirty.
+class RecordingRoot : public velmarin::test::TestWidget {
+public:
+    RecordingRoot() : TestWidget(nullptr, Options{}) {}
+    void invalidateRect(const Rect& rect) override { rects.push_back(rect); }
+    std::vector<Rect> rects;
+};
+
+TEST_F(ButtonTest, AStateChangeRepaintsUnlessAnOpaqueChildHidesTheButton) {
+    auto* root = new RecordingRoot;
+    root->setBounds(0, 0, 100, 100);
+    auto* button = new PushButton(root, "", "");
+    button->release();
+    button->setPosition(10, 20);
+    button->setBounds(0, 0, 20, 10);
+    pump();
+    root->rects.clear();
+    button->getModel().setRollover(true);
+    pump();
+    EXPECT_EQ(root->rects, (std::vector<Rect>{Rect{10, 20, 20, 10}}));
+
+    velmarin::test::TestWidget::Options o;
+    o.focusable = false;
+    velmarin::test::TestWidget* cover = velmarin::test::addWidget(button, o);
+    cover->setBounds(0, 0, 20, 10);
+    cover->setOpaque(true);
+    pump();
+    root->rects.clear();
+    button->getModel().setRollover(false);
+    pump();
+    EXPECT_TRUE(root->rects.empty());
+    // A cover that leaves a strip uncovered lets the change through.
+    cover->setBounds(0, 0, 19, 10);
+    pump();
+    root->rects.clear();
+    button->getModel().setRollover(true);
+    pump();
+    EXPECT_FALSE(root->rects.empty());
+    root->release();
+}
+
+TEST_F(ButtonTest, TheIconsDrawingOriginSitsOnTheAnchorAndTheCaptionFollowsIt) {
+    constexpr image::ColorARGB kBody = 0xFF000080u;
+    constexpr image::ColorARGB kIcon = 0xFF00FF00u;
+    PushButton* button = make<PushButton>();
+    button->setBounds(0, 0, 40, 20);
+    auto view = std::make_shared<ButtonView>();
+    SideColors colors;
+    colors.left = colors.top = colors.right = colors.bottom = colors.body = kBody;
+    view->shapes[ButtonModel::kLookNormal] =
+        std::make_shared<FilledRectShape>(colors, Insets{0, 0, 0, 0}, Insets{0, 0, 0, 0});
+    view->textLeft[ButtonModel::kLookNormal] = 3;
+    view->textTop[ButtonModel::kLookNormal] = 1;
+    view->textColor[ButtonModel::kLookNormal] = 0xFFFFFFFFu;
+    image::GlyphCache cache;
+    TextRenderer::Settings settings;
+    settings.face = u"Fake";
+    settings.height = 12;
+    view->textRenderer = std::make_shared<TextRenderer>(settings, std::make_unique<image::test::FakeFontBackend>(), cache);
+    button->setView(view);
+    // A 4 x 4 icon whose raw (0, 0), the white pixel, lies 2 right of and
+    // 1 below its drawing origin.
+    std::shared_ptr<image::Image> icon = velmarin::test::markedImage(4, 4, kIcon);
+    icon->setOffset(-2, -1);
+    button->setIcon(icon);
+    button->setText(u"H");
+
+    screen2d::Canvas canvas(std::shared_ptr<image::ImageBitmap>(velmarin::test::blackCanvas(40, 20)));
+    button->paintSelf(canvas);
+    const image::ImageBitmap& out = *canvas.getImage();
+    // The anchor: (3, 1 + (20 - 4) / 2) = (3, 9); raw (0, 0) lands on (5, 10).
+    EXPECT_EQ(image::getPixelRGB(out, 5, 10), 0xFFFFFFu);
+    EXPECT_EQ(image::getPixelRGB(out, 8, 13), 0x00FF00u);
+    EXPECT_EQ(image::getPixelRGB(out, 4, 10), 0x000080u);
+    EXPECT_EQ(image::getPixelRGB(out, 5, 9), 0x000080u);
+    EXPECT_EQ(image::getPixelRGB(out, 9, 13), 0x000080u);
+    // The caption's box starts at the icon's right edge, 4 + 2 = 6, and is
+    // moved by the same offset 3: its ink begins one pixel past x = 9.
+    std::int32_t firstInk = -1;
+    for (std::int32_t x = 0; x < 40 && firstInk < 0; ++x)
+        for (std::int32_t y = 0; y < 20; ++y) {
+            const std::uint32_t rgb = image::getPixelRGB(out, x, y);
+            if (rgb != 0x000080u && rgb != 0x00FF00u && !(x == 5 && y == 10)) {
+                firstInk = x;
+                break;
+            }
+        }
+    EXPECT_EQ(firstInk, 10);
+    // The preferred size counts the icon from its drawing origin: 6 x 5.
+    EXPECT_EQ(button->getPreferredSize().width, 6 + view->textRenderer->measureTextWithMode(u"H", 2).width);
 }
 
 }  // namespace

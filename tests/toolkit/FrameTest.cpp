@@ -141,6 +141,24 @@ TEST_F(FrameTest, FocusKeysBringTheFocusToTheFirstOrLastWidget) {
     }
 }
 
+TEST_F(FrameTest, ClosingGivesUpTheMouseCaptureOnce) {
+    struct CaptureRoot : TestWidget {
+        CaptureRoot() : TestWidget(nullptr, Options{}) {}
+        void releaseMouseCapture(imagecompo::InputableComponent* component) override {
+            released.push_back(component);
+        }
+        std::vector<imagecompo::InputableComponent*> released;
+    };
+    auto* root = new CaptureRoot;
+    auto* frame = new Frame(root, "", "");
+    frame->open(false);
+    frame->close();
+    frame->close();
+    EXPECT_EQ(root->released, (std::vector<imagecompo::InputableComponent*>{frame}));
+    frame->release();
+    root->release();
+}
+
 TEST_F(FrameTest, PanelListenersNeverClaimSynchronously) {
     auto* panel = new Panel(tree_.root, "panel", "");
     ClaimAll claim;

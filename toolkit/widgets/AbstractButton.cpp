@@ -10,7 +10,7 @@
 #include "toolkit/image/ImageLoader.h"
 #include "toolkit/keys/KeyBindings.h"
 #include "toolkit/style/StyleGetters.h"
-#include "toolkit/widgets/TextLabel.h"
+#include "toolkit/widgets/ContentRect.h"
 
 namespace lumo::zaf {
 namespace {
@@ -69,14 +69,17 @@ void AbstractButton::paintSelf(screen2d::Canvas& canvas) {
     if (!hasFiniteViewInsets()) return;
     Rect content = contentRect(*this);
     if (icon_ && !content.isEmpty()) {
-        const std::int32_t ox = icon_->getOffsetX(), oy = icon_->getOffsetY();
-        const std::int32_t w = icon_->getWidth(), h = icon_->getHeight();
-        const std::int32_t ax = content.x + view_->textLeft[look];
-        const std::int32_t ay = content.y + view_->textTop[look] + (content.height - h) * view_->alignVertical / 2;
-        // The whole raw image, its drawing offset on the anchor.
-        target.drawImage(icon_.get(), ax - ox, ay - oy, -ox, -oy, w, h);
-        content.x += w - ox;
-        content.width -= w - ox;
+        // The icon's drawing origin goes on the anchor; the caption starts
+        // at the icon's right edge.
+        const std::int64_t ax = std::int64_t{content.x} + view_->textLeft[look];
+        const std::int64_t ay = std::int64_t{content.y} + view_->textTop[look] +
+                                (std::int64_t{content.height} - icon_->getHeight()) *
+                                    std::clamp(view_->alignVertical, 0, 2) / 2;
+        if (ax == saturateToInt32(ax) && ay == saturateToInt32(ay))
+            target.drawImageAt(icon_.get(), static_cast<std::int32_t>(ax), static_cast<std::int32_t>(ay), 255);
+        const std::int64_t iconWidth = std::int64_t{icon_->getWidth()} - icon_->getOffsetX();
+        content.x = saturateToInt32(content.x + iconWidth);
+        content.width = saturateToInt32(content.width - iconWidth);
     }
     if (view_->textRenderer && !content.isEmpty()) {
         view_->textRenderer->setColor(view_->textColor[look]);
@@ -92,7 +95,9 @@ Size AbstractButton::getPreferredSize() {
     const std::int32_t mh = normal ? normal->getMinHeight() : 0;
     if (!hasFiniteViewInsets()) return Size{mw, mh};
     Size iconSize, caption;
-    if (icon_) iconSize = Size{icon_->getWidth() - icon_->getOffsetX(), icon_->getHeight() - icon_->getOffsetY()};
+    if (icon_)
+        iconSize = Size{saturateToInt32(std::int64_t{icon_->getWidth()} - icon_->getOffsetX()),
+                        saturateToInt32(std::int64_t{icon_->getHeight()} - icon_->getOffsetY())};
     if (const auto& renderer = view_->textRenderer) {
         const Rect r = renderer->measureTextWithMode(text_, kCaptionLineSpacing);
         caption = Size{r.width, r.height > 0 ? r.height : renderer->getFontHeight()};
@@ -124,8 +129,8 @@ Insets AbstractButton::getViewInsets() {
 }
 
 void AbstractButton::stateChanged(const core::ChangeEvent&) {
-    const Rect& bounds = getBounds();
-    if (!bounds.isEmpty() && !isCoveredByOpaqueChild(bounds, nullptr)) invalidate();
+    // Skips empty bounds and bounds wholly hidden under an opaque child.
+    invalidate();
 }
 
 bool AbstractButton::isEnterKey(const imagecompo::KeyEvent& event) {

@@ -11,7 +11,7 @@ ButtonRepeater::~ButtonRepeater() {
 
 void ButtonRepeater::setButton(AbstractButton* button) {
     if (button_) button_->getModel().removeChangeListener(this);
-    button_ = button;
+    button_ = imagecompo::ComponentRef<AbstractButton>(button);
     if (button_) button_->getModel().addChangeListener(this);
     cancel(this);
 }
@@ -31,7 +31,7 @@ void ButtonRepeater::fire() {
 }
 
 void ButtonRepeater::stateChanged(const core::ChangeEvent& event) {
-    if (!button_ || event.source != button_) return;
+    if (!button_ || event.source != button_.get()) return;
     const std::int32_t held = ButtonModel::kArmed | ButtonModel::kPressed;
     if ((event.newValue & held) == held && (event.changed & ButtonModel::kPressed)) {
         fire();

@@ -8,6 +8,7 @@
 
 #include "platform/core/ActionListener.h"
 #include "platform/core/TimerTask.h"
+#include "screen/compo/ComponentRef.h"
 #include "toolkit/widgets/AbstractButton.h"
 
 namespace lumo::zaf {
@@ -20,8 +21,9 @@ public:
     ButtonRepeater() = default;
     ~ButtonRepeater() override;
 
-    // The button must outlive the repeater or be unset first; null watches nothing.
+    // Holds a counted reference to the watched button; null watches nothing.
     void setButton(AbstractButton* button);
+    AbstractButton* getButton() const { return button_.get(); }
     void addActionListener(core::ActionListener* listener);
     void setActionCommand(std::int32_t v1, std::int32_t v2, std::int32_t v3);
 
@@ -31,7 +33,7 @@ public:
 private:
     void fire();
 
-    AbstractButton* button_ = nullptr;
+    imagecompo::ComponentRef<AbstractButton> button_;
     core::ActionListenerVector listeners_;
     core::ActionEvent command_{};
     bool hasCommand_ = false;

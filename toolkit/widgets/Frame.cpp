@@ -5,6 +5,7 @@
 
 #include "screen/screen2d/Canvas.h"
 #include "toolkit/style/StyleGetters.h"
+#include "toolkit/widgets/ContentRect.h"
 
 namespace lumo::zaf {
 
@@ -65,10 +66,7 @@ void Frame::addFrameListener(std::unique_ptr<core::MemFun1InvokerBase<FrameEvent
 void Frame::paintSelf(screen2d::Canvas& canvas) {
     UIComponentWithBG::paintSelf(canvas);
     if (!view_ || !view_->getClientShape() || !hasFiniteViewInsets()) return;
-    const Insets p = getPaddingInsets(getAvailableSize());
-    const Rect& b = getBounds();
-    const Rect client{b.x + p.left, b.y + p.top, b.width - p.left - p.right, b.height - p.top - p.bottom};
-    view_->getClientShape()->draw(*canvas.getImage(), client, getOpacity());
+    view_->getClientShape()->draw(*canvas.getImage(), contentRect(*this), getOpacity());
 }
 
 Size Frame::getPreferredSize() {

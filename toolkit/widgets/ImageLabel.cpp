@@ -7,7 +7,7 @@
 #include "screen/screen2d/Canvas.h"
 #include "toolkit/image/ImageLoader.h"
 #include "toolkit/style/StyleGetters.h"
-#include "toolkit/widgets/TextLabel.h"
+#include "toolkit/widgets/ContentRect.h"
 
 namespace lumo::zaf {
 namespace {

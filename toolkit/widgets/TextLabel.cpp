@@ -16,12 +16,6 @@ std::int32_t numberOr(const UIComponent* component, std::string_view name, std::
 
 }  // namespace
 
-Rect contentRect(UIComponent& component) {
-    const Insets p = component.getPaddingInsets(component.getAvailableSize());
-    const Rect& b = component.getBounds();
-    return Rect{b.x + p.left, b.y + p.top, b.width - p.left - p.right, b.height - p.top - p.bottom};
-}
-
 TextLabel::TextLabel(imagecompo::Component* parent, std::string id, std::string styleClass)
     : UIComponentWithBG(parent, std::move(id), std::move(styleClass), kTypeName) {
     renderer_ = getStyleTextRenderer(this, "text-renderer");

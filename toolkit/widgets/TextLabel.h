@@ -10,6 +10,7 @@
 #include "image/ColorARGB.h"
 #include "toolkit/component/UIComponentWithBG.h"
 #include "toolkit/text/TextRenderer.h"
+#include "toolkit/widgets/ContentRect.h"
 
 namespace lumo::zaf {
 
@@ -38,8 +39,5 @@ private:
     std::int32_t alignVertical_ = 0;
     std::int32_t lineSpacing_ = 2;
 };
-
-// The local bounds less the padding insets of the available size.
-Rect contentRect(UIComponent& component);
 
 }  // namespace lumo::zaf
