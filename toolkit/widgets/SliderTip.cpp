@@ -7,8 +7,8 @@
 #include "screen/compo/RoutedMouseEvent.h"
 #include "screen/screen2d/Canvas.h"
 #include "toolkit/style/StyleGetters.h"
+#include "toolkit/widgets/ContentRect.h"
 #include "toolkit/widgets/SliderBase.h"
-#include "toolkit/widgets/TextLabel.h"
 
 namespace lumo::zaf {
 namespace {
