@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/MessageQueue.h"
+#include "tests/toolkit/EventRecorder.h"
 #include "tests/toolkit/WidgetFixtures.h"
 #include "toolkit/widgets/ButtonGroup.h"
 #include "toolkit/widgets/Buttons.h"
@@ -14,17 +15,6 @@ namespace {
 using velmarin::test::WidgetTree;
 
 using velmarin::test::pump;
-struct Reports : core::ChangeListener {
-    void stateChanged(const core::ChangeEvent& event) override { events.push_back(event); }
-    std::vector<std::int32_t> values(std::int32_t id) const {
-        std::vector<std::int32_t> out;
-        for (const auto& e : events)
-            if (e.changed == id) out.push_back(e.newValue);
-        return out;
-    }
-    std::vector<core::ChangeEvent> events;
-};
-
 class ButtonGroupTest : public velmarin::test::GlobalSheetTest {
 protected:
     ButtonGroupTest() {
@@ -42,7 +32,7 @@ protected:
     }
 
     WidgetTree tree_;
-    Reports reports_;
+    velmarin::test::EventRecorder reports_;
     ButtonGroup group_;
 };
 
@@ -57,7 +47,7 @@ TEST_F(ButtonGroupTest, SelectingAnotherMemberClearsThePreviousOne) {
     EXPECT_FALSE(group_.getButton(0)->getModel().isSelected());
     EXPECT_TRUE(group_.getButton(2)->getModel().isSelected());
     EXPECT_EQ(reports_.values(1), (std::vector<std::int32_t>{0, 2}));
-    EXPECT_EQ(reports_.events.back().source, &group_);
+    EXPECT_EQ(reports_.changes.back().source, &group_);
 
     group_.selectIndex(-1);
     group_.selectIndex(3);
@@ -73,7 +63,7 @@ TEST_F(ButtonGroupTest, IndexesFollowInsertionAndRemoval) {
     group_.setRolloverReported(true);
     group_.setRolloverIndex(2);
     pump();
-    reports_.events.clear();
+    reports_.changes.clear();
     group_.insertButton(0, radio());
     EXPECT_EQ(group_.getSelectedIndex(), 2);
     EXPECT_EQ(group_.getRolloverIndex(), 3);

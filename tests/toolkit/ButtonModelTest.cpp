@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tests/toolkit/EventRecorder.h"
 #include "tests/toolkit/WidgetFixtures.h"
 #include "toolkit/widgets/ButtonModel.h"
 
@@ -9,12 +10,6 @@ namespace lumo::zaf {
 namespace {
 
 using velmarin::test::pump;
-struct Recorder : core::ChangeListener, core::ActionListener {
-    void stateChanged(const core::ChangeEvent& event) override { changes.push_back(event); }
-    void actionPerformed(const core::ActionEvent& event) override { actions.push_back(event); }
-    std::vector<core::ChangeEvent> changes;
-    std::vector<core::ActionEvent> actions;
-};
 
 class ButtonModelTest : public ::testing::Test {
 protected:
@@ -28,7 +23,7 @@ protected:
     ~ButtonModelTest() override { pump(); }
 
     ButtonModel model_;
-    Recorder recorder_;
+    velmarin::test::EventRecorder recorder_;
 };
 
 TEST_F(ButtonModelTest, ReleaseWhileArmedActsOnceAfterTheChange) {

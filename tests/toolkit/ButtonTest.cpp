@@ -10,6 +10,7 @@
 #include "tests/support/FakeFontBackend.h"
 #include "screen/compo/FocusListener.h"
 #include "screen/compo/RoutedMouseEvent.h"
+#include "tests/toolkit/EventRecorder.h"
 #include "tests/toolkit/ShapeFixtures.h"
 #include "tests/toolkit/WidgetFixtures.h"
 #include "toolkit/shapes/FilledRectShape.h"
@@ -22,10 +23,6 @@ namespace {
 using velmarin::test::WidgetTree;
 
 using velmarin::test::pump;
-struct ActionRecorder : core::ActionListener {
-    void actionPerformed(const core::ActionEvent& event) override { actions.push_back(event); }
-    std::vector<core::ActionEvent> actions;
-};
 
 // Steps of a script: mouse events as the routing delivers them, keys and focus.
 enum Step { kEnter, kEnterHeld, kLeave, kDown, kUp, kEnterKeyDown, kEnterKeyUp, kOtherKeyUp, kFocus, kBlur, kDisable };
@@ -102,7 +99,7 @@ protected:
     }
 
     WidgetTree tree_;
-    ActionRecorder recorder_;
+    velmarin::test::EventRecorder recorder_;
 };
 
 TEST_F(ButtonTest, PushButtonScripts) {
@@ -144,18 +141,15 @@ TEST_F(ButtonTest, WithoutCommandAClickActsOnNothing) {
 }
 
 TEST_F(ButtonTest, DisablingAPressedButtonIsOneChange) {
-    struct Changes : core::ChangeListener {
-        void stateChanged(const core::ChangeEvent& event) override { events.push_back(event); }
-        std::vector<core::ChangeEvent> events;
-    } changes;
+    velmarin::test::EventRecorder changes;
     PushButton* button = make<PushButton>();
     play(*button, {kEnter, kDown});
     button->getModel().addChangeListener(&changes);
     play(*button, {kDisable, kUp});
-    ASSERT_EQ(changes.events.size(), 1u);
-    EXPECT_EQ(changes.events[0].changed,
+    ASSERT_EQ(changes.changes.size(), 1u);
+    EXPECT_EQ(changes.changes[0].changed,
               ButtonModel::kEnabled | ButtonModel::kArmed | ButtonModel::kPressed | ButtonModel::kRollover);
-    EXPECT_EQ(changes.events[0].source, static_cast<const void*>(button));
+    EXPECT_EQ(changes.changes[0].source, static_cast<const void*>(button));
     EXPECT_TRUE(recorder_.actions.empty());
 }
 
@@ -307,6 +301,8 @@ TEST_F(ButtonTest, TheIconsDrawingOriginSitsOnTheAnchorAndTheCaptionFollowsIt) {
     EXPECT_EQ(firstInk, 10);
     // The preferred size counts the icon from its drawing origin: 6 x 5.
     EXPECT_EQ(button->getPreferredSize().width, 6 + view->textRenderer->measureTextWithMode(u"H", 2).width);
+    // The renderer's glyphs live in the local cache; the button outlives it.
+    view->textRenderer.reset();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // selected on a completed click or on Enter, and never clears itself.
 
 #include <string>
+#include <utility>
 
 #include "toolkit/widgets/AbstractButton.h"
 
