@@ -48,6 +48,9 @@ PushButton {
 
 class FrameRenderTest : public velmarin::test::GlobalSheetTest {
 protected:
+    // The sheet's button view holds a renderer over cache_: it goes first.
+    ~FrameRenderTest() override { sheet().clear(); }
+
     std::shared_ptr<TextRenderer> renderer() {
         TextRenderer::Settings s;
         s.face = u"Fake";
