@@ -22,8 +22,19 @@ namespace lumo::imagecompo {
 // a missing or unaddressable image, a rectangle of negative size, an opacity
 // below 1, a pair of formats no filler draws, or a degenerate or fully clipped
 // quad. With a depth buffer (the target's size) pixels are depth-tested.
+// 8-bit sources draw as 24-bit colours (palette entries or grey levels); a
+// plain move by whole pixels without depth test or blend mode goes to the
+// image engine's blits, which give the same pixels.
 void drawTransformedImage(image::ImageBitmap* target, const image::Image* source, const gl::Matrix4& matrix,
                           const Rect& sourceRect, std::int32_t opacity, std::int32_t blendMode, bool smoothing,
                           gl::DepthBuffer* depth);
+
+// The general path alone, every case through the span fillers: full maps raw
+// source pixels to raw target pixels and raw is the source rectangle in raw
+// source pixels. Both images must be addressable and the depth buffer, when
+// given, at least the target's size.
+void drawProjectedQuad(image::ImageBitmap& target, const image::Image& source, const gl::Matrix4& full,
+                       const Rect& raw, std::int32_t opacity, std::int32_t blendMode, bool smoothing,
+                       gl::DepthBuffer* depth);
 
 }  // namespace lumo::imagecompo
