@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/ImageBARGB.h"
@@ -14,7 +17,9 @@
 #include "screen/compo/ImageDrawComponent.h"
 #include "screen/screen2d/Canvas.h"
 #include "tests/screen/ComponentFixtures.h"
+#include "tests/screen/ImageDrawReference.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/SimdSwitch.h"
 
 using lumo::Rect;
 using lumo::gl::Matrix4;
@@ -61,7 +66,9 @@ struct Placement {
     std::int32_t smoothing = 0;
 };
 
+// The pictures are those of the generic fillers, the same on every processor.
 std::vector<std::uint8_t> render(const std::vector<Placement>& placements) {
+    const SimdSwitch generic(false);
     std::shared_ptr<ImageBRGB> target(ImageBRGB::create(kWidth, kHeight, 1, true));
     target->setRect(0, 0, kWidth, kHeight, 0xFF304050u);
     lumo::screen2d::Canvas canvas(target);
@@ -92,33 +99,63 @@ void expectGolden(const char* name, const std::vector<Placement>& placements) {
                       render(placements));
 }
 
-}  // namespace
-
-TEST(ImageDrawGoldenTest, Scaled) {
-    expectGolden("image_draw_scaled", {{product({Matrix4::makeScale(3.5f, 2.25f, 1, 1),
-                                                 Matrix4::makeTranslation(100.25f, 60.5f, 0)})},
-                                       {product({Matrix4::makeScale(1.5f, 1.5f, 1, 1),
-                                                 Matrix4::makeTranslation(420, 300, 0)}),
-                                        false, 1}});
+std::vector<Placement> scaledPlacements() {
+    return {{product({Matrix4::makeScale(3.5f, 2.25f, 1, 1), Matrix4::makeTranslation(100.25f, 60.5f, 0)})},
+            {product({Matrix4::makeScale(1.5f, 1.5f, 1, 1), Matrix4::makeTranslation(420, 300, 0)}), false, 1}};
 }
 
-TEST(ImageDrawGoldenTest, Rotated) {
-    expectGolden("image_draw_rotated",
-                 {{product({Matrix4::makeTranslation(-48, -32, 0), Matrix4::makeScale(2.5f, 2.5f, 1, 1),
-                            Matrix4::makeRotationZ(0.5f), Matrix4::makeTranslation(200, 200, 0)})},
-                  {product({Matrix4::makeTranslation(-48, -32, 0), Matrix4::makeScale(2, 2, 1, 1),
-                            Matrix4::makeRotationZ(-2.2f), Matrix4::makeTranslation(450, 280, 0)}),
-                   false, 1}});
+std::vector<Placement> rotatedPlacements() {
+    return {{product({Matrix4::makeTranslation(-48, -32, 0), Matrix4::makeScale(2.5f, 2.5f, 1, 1),
+                      Matrix4::makeRotationZ(0.5f), Matrix4::makeTranslation(200, 200, 0)})},
+            {product({Matrix4::makeTranslation(-48, -32, 0), Matrix4::makeScale(2, 2, 1, 1),
+                      Matrix4::makeRotationZ(-2.2f), Matrix4::makeTranslation(450, 280, 0)}),
+             false, 1}};
 }
 
-TEST(ImageDrawGoldenTest, Perspective) {
+std::vector<Placement> perspectivePlacements() {
     Matrix4 tilt = Matrix4::identity();
     tilt.m[3] = 0.004f;  // w grows with x: the right side recedes
     tilt.m[7] = 0.001f;
-    expectGolden("image_draw_perspective",
-                 {{product({Matrix4::makeScale(4, 4, 1, 1), tilt, Matrix4::makeTranslation(40, 40, 0)})},
-                  {product({Matrix4::makeScale(3, 3, 1, 1), tilt, Matrix4::makeTranslation(300, 250, 0)}),
-                   false, 1}});
+    return {{product({Matrix4::makeScale(4, 4, 1, 1), tilt, Matrix4::makeTranslation(40, 40, 0)})},
+            {product({Matrix4::makeScale(3, 3, 1, 1), tilt, Matrix4::makeTranslation(300, 250, 0)}), false, 1}};
+}
+
+}  // namespace
+
+TEST(ImageDrawGoldenTest, Scaled) { expectGolden("image_draw_scaled", scaledPlacements()); }
+
+TEST(ImageDrawGoldenTest, Rotated) { expectGolden("image_draw_rotated", rotatedPlacements()); }
+
+TEST(ImageDrawGoldenTest, Perspective) { expectGolden("image_draw_perspective", perspectivePlacements()); }
+
+// The pictures against a plain model of the drawing rules (pixel centres
+// mapped back in doubles). The rasteriser steps floats along edges and spans,
+// so a centre within a hair of a texel border may take the neighbouring texel
+// and a bilinear weight may round one step apart; nothing more.
+TEST(ImageDrawGoldenTest, PicturesAgreeWithAPlainModel) {
+    const auto image = generatedImage();
+    const std::pair<const char*, std::vector<Placement>> cases[] = {
+        {"scaled", scaledPlacements()}, {"rotated", rotatedPlacements()}, {"perspective", perspectivePlacements()}};
+    for (const auto& [name, placements] : cases) {
+        std::vector<ReferencePlacement> model;
+        for (const Placement& p : placements) model.push_back({p.transform, p.smoothing == 1});
+        const std::vector<std::uint8_t> expected = referenceImageDraw(*image, kWidth, kHeight, 0x304050u, model);
+        const std::vector<std::uint8_t> drawn = render(placements);
+        std::int32_t off = 0, apart = 0, largest = 0;
+        for (std::size_t i = 0; i < drawn.size(); i += 3) {
+            std::int32_t d = 0;
+            for (std::size_t k = 0; k < 3; ++k) d = std::max(d, std::abs(drawn[i + k] - expected[i + k]));
+            off += d > 0;
+            apart += d > 1;
+            largest = std::max(largest, d);
+        }
+        // Off by one: a bilinear weight; further: the neighbouring texel along
+        // a colour ramp (steps of 4 at most). An edge that fell the wrong way
+        // would show the background against the image.
+        EXPECT_LE(largest, 4) << name;
+        EXPECT_LE(apart, 16) << name;
+        EXPECT_LT(off, kWidth * kHeight / 200) << name;
+    }
 }
 
 // Two quads sloping through each other in depth: each hides the other on one

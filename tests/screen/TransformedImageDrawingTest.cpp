@@ -12,13 +12,13 @@
 #include <memory>
 #include <random>
 
-#include "image/CpuFeatures.h"
 #include "image/ImageBARGB.h"
 #include "image/ImageBI.h"
 #include "image/ImageBRGB.h"
 #include "image/ImageBS.h"
 #include "render3d/math/Matrix4.h"
 #include "screen/compo/TransformedImageDrawing.h"
+#include "tests/support/SimdSwitch.h"
 
 using lumo::Rect;
 using lumo::gl::Matrix4;
@@ -99,9 +99,8 @@ std::int32_t moveBothWays(bool targetAlpha, bool sourceAlpha, std::int32_t opaci
 // a clip and a source rectangle: the scaled-drawing route gives exactly the
 // generic fillers' pixels, and is within a rounding step of the SSE2 ones.
 TEST(TransformedImageDrawing, WholePixelMoveMatchesThePolygonPath) {
-    const bool saved = lumo::image::sseKernelsEnabled;
     for (const bool simd : {false, true}) {
-        lumo::image::setSimdKernelsEnabled(simd);
+        const velmarin::test::SimdSwitch kernels(simd);
         std::uint32_t seed = 1;
         for (const bool targetAlpha : {false, true}) {
             for (const bool sourceAlpha : {false, true}) {
@@ -117,7 +116,6 @@ TEST(TransformedImageDrawing, WholePixelMoveMatchesThePolygonPath) {
             }
         }
     }
-    lumo::image::setSimdKernelsEnabled(saved);
 }
 
 // A move out of the depth range 0..1 is clipped away like any polygon.
