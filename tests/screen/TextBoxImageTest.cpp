@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "image/ImageBARGB.h"
@@ -100,4 +101,60 @@ TEST_F(TextBoxFixture, TextClippedToItsRectangle) {
     const Rect ink = inkBox(*box.getOutput());
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_LE(ink.right(), 12);
+}
+
+// Where the ink lands for each writing direction and alignment pair: written
+// horizontally, the line alignment moves the text down and the text
+// alignment across; written vertically, the first line stands at the right
+// (line alignment 0) and the text alignment moves it down.
+TEST_F(TextBoxFixture, AlignmentsInBothWritingDirections) {
+    struct Case {
+        bool vertical;
+        std::int32_t lineAlign, textAlign;
+        bool left, right, top, bottom;  // ink within 40 pixels of that side
+    };
+    const Case cases[] = {
+        {false, 0, 0, true, false, true, false},  {false, 2, 2, false, true, false, true},
+        {false, 1, 1, false, false, false, false}, {true, 0, 0, false, true, true, false},
+        {true, 2, 2, true, false, false, true},   {true, 1, 1, false, false, false, false},
+        {true, 0, 2, false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.vertical ? "vertical " : "horizontal ") << c.lineAlign << ","
+                                        << c.textAlign);
+        ASSERT_TRUE(rasterizer->setFont(u"Fake", 16, 0, 400, false, false, c.vertical));
+        box.setTextRect(Rect{0, 0, 200, 200});
+        box.setText(u"abc");
+        box.setAlignment(c.lineAlign, c.textAlign);
+        ASSERT_TRUE(box.update());
+        const Rect ink = inkBox(*box.getOutput());
+        ASSERT_FALSE(ink.isEmpty());
+        // Three glyphs of 8 pixels along the line, one line of 16 across it.
+        EXPECT_TRUE(c.vertical ? ink.height > ink.width : ink.width > ink.height);
+        EXPECT_EQ(ink.x < 40, c.left);
+        EXPECT_EQ(ink.right() > 160, c.right);
+        EXPECT_EQ(ink.y < 40, c.top);
+        EXPECT_EQ(ink.bottom() > 160, c.bottom);
+        if (c.lineAlign == 1 && c.textAlign == 1) {
+            EXPECT_LE(std::abs(ink.x - (200 - ink.right())), rasterizer->getFontHeight());
+            EXPECT_LE(std::abs(ink.y - (200 - ink.bottom())), rasterizer->getFontHeight());
+        }
+    }
+}
+
+// A text rectangle without width shows no text: without a background there
+// is no output at all, with one the output is the background alone.
+TEST_F(TextBoxFixture, TextRectangleOfWidthZeroDrawsNoText) {
+    box.setTextRect(Rect{10, 10, 0, 30});
+    box.setText(u"abc");
+    EXPECT_TRUE(box.update());
+    EXPECT_FALSE(box.getOutput());
+    EXPECT_FALSE(box.redraw());
+
+    std::shared_ptr<ImageBARGB> frame(ImageBARGB::create(60, 50, true));
+    box.setBackgroundImage(frame);
+    ASSERT_TRUE(box.update());
+    ASSERT_TRUE(box.getOutput());
+    EXPECT_EQ(box.getOutputBounds(), (Rect{0, 0, 60, 50}));
+    EXPECT_TRUE(inkBox(*box.getOutput()).isEmpty());
 }
