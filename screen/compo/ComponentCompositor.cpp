@@ -73,6 +73,9 @@ void ComponentCompositor::compose() {
     }
 
     if (image && !dirtyArea_.isEmpty()) {
+        // Each composition is a frame of its own: depth-tested children start
+        // from a cleared buffer, not from the depths of the last one.
+        canvas_->setDepthCleared(false);
         const Rect savedClip = image->getClipRect();
         Rect clip;
         intersectRects(clip, dirtyArea_.translated(image->getOffsetX(), image->getOffsetY()), savedClip);

@@ -134,3 +134,25 @@ TEST_F(CompositorFixture, NoVisibleChildGivesEmptyBoundsAndDrawsNothing) {
     compositor.compose();
     EXPECT_FALSE(compositor.getCanvas());
 }
+
+// Depth-tested children are tested against this composition's depths only: a
+// child moved farther back still shows where nothing is in front of it.
+TEST_F(CompositorFixture, EachCompositionStartsFromClearedDepths) {
+    std::shared_ptr<ImageBRGB> red(ImageBRGB::create(6, 6, 1, true));
+    red->setRect(0, 0, 6, 6, 0xFFFF0000u);
+    std::shared_ptr<ImageBRGB> blue(ImageBRGB::create(6, 6, 1, true));
+    blue->setRect(0, 0, 6, 6, 0xFF0000FFu);
+    auto* child = addImage(root, red, 0, 0);
+    child->setTransform(Matrix4::makeTranslation(2, 3, 0.25f));
+    child->setDepthTest(true);
+    child->applyPendingChanges();
+    compositor.compose();
+    EXPECT_EQ(rgbAt(*compositor.getCanvas()->getImage(), 0, 0), 0xFF0000u);
+
+    child->setImage(blue);
+    child->setTransform(Matrix4::makeTranslation(2, 3, 0.75f));
+    child->applyPendingChanges();
+    compositor.addDirtyRect(Rect{2, 3, 6, 6});
+    compositor.compose();
+    EXPECT_EQ(rgbAt(*compositor.getCanvas()->getImage(), 0, 0), 0x0000FFu);
+}
