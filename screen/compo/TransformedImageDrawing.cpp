@@ -108,9 +108,10 @@ void drawTransformedImage(image::ImageBitmap* target, const image::Image* source
     if (!depth && blendMode == 0 && source->getBounds().containsRect(raw) && wholePixelMove(full, moveX, moveY)) {
         // A plain move: the image engine's scaled drawing at scale 1 samples
         // whole texels and writes them by the fillers' own rules, row by row.
-        target->drawImageScaled(source, raw.x + moveX - target->getOffsetX(), raw.y + moveY - target->getOffsetY(),
-                                sourceRect.width, sourceRect.height, sourceRect.x, sourceRect.y, sourceRect.width,
-                                sourceRect.height, std::min(opacity, 255));
+        const double dx = static_cast<double>(raw.x) + moveX - target->getOffsetX();
+        const double dy = static_cast<double>(raw.y) + moveY - target->getOffsetY();
+        target->drawImageScaled(source, dx, dy, sourceRect.width, sourceRect.height, sourceRect.x, sourceRect.y,
+                                sourceRect.width, sourceRect.height, std::min(opacity, 255));
         return;
     }
     drawProjectedQuad(*target, *source, full, raw, opacity, blendMode, smoothing, depth);
