@@ -8,6 +8,7 @@
 
 #include "render3d/raster/SimdSpanFillers.h"
 #include "render3d/raster/SimdSpanPixels.h"
+#include "render3d/raster/SimdSpanSteps.h"
 #include "render3d/raster/SpanSampling.h"
 
 namespace lumo::gl::simd_span {
@@ -25,12 +26,6 @@ inline std::int32_t nearestInt(float f) { return _mm_cvtss_si32(_mm_set_ss(f)); 
 // leave the int32 range, and is never used.
 inline std::int32_t advance(std::int32_t pos, std::int32_t step) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(pos) + static_cast<std::uint32_t>(step));
-}
-
-// u limited to at most hi, then at least 0 (a NaN takes hi).
-inline float limit(float u, float hi) {
-    u = u < hi ? u : hi;
-    return u > 0.0f ? u : 0.0f;
 }
 
 template <bool Depth>
@@ -109,18 +104,6 @@ private:
         return texture_ + static_cast<std::ptrdiff_t>(row) * texturePitch_ +
                static_cast<std::ptrdiff_t>(column) * L::kTexelBytes;
     }
-    std::uint32_t nearest(float u, float v) const {
-        const auto column = static_cast<std::int32_t>(limit(u, lastColumn_));
-        const auto row = static_cast<std::int32_t>(limit(v, lastRow_));
-        return loadPixel<L::kTexelBytes>(texel(column, row));
-    }
-    // u and v in 23.9, half a texel back already.
-    std::uint32_t filtered(float u, float v) const {
-        const auto fu = static_cast<std::int32_t>(limit(u, 512.0f * lastColumn_));
-        const auto fv = static_cast<std::int32_t>(limit(v, 512.0f * lastRow_));
-        return bilinear<L::kTexelBytes, 9>(texel(fu >> 9, fv >> 9), texturePitch_, fu & 511, fv & 511);
-    }
-
     // The depth test, the sample (only for a pixel that passes) and the step.
     template <class Sample>
     void pixel(Sample&& sample) {
@@ -129,72 +112,51 @@ private:
         depth_.step();
     }
 
-    // The n pixels of the span: sample() gives the current pixel's sample,
-    // step() moves the interpolants on. Untested spans write groups of four
-    // adjacent pixels at once.
-    template <class Sample, class Step>
-    void pixels(Sample&& sample, Step&& step) {
-        std::int32_t k = 0;
-        if constexpr (!Depth) {
-            for (; k + 4 <= n_; k += 4) {
-                std::uint32_t s[4];
-                for (std::uint32_t& one : s) {
-                    one = sample();
-                    step();
-                }
-                batch_.writeFour(target_, s);
+    // The texel or bilinear sample at lane k of four positions.
+    std::uint32_t sampleAt(const FourPositions& at, int k) const {
+        alignas(16) std::int32_t us[4], vs[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(us), at.u);
+        _mm_store_si128(reinterpret_cast<__m128i*>(vs), at.v);
+        if constexpr (L::kBilinear)
+            return bilinear<L::kTexelBytes, 9>(texel(us[k] >> 9, vs[k] >> 9), texturePitch_, us[k] & 511, vs[k] & 511);
+        else
+            return loadPixel<L::kTexelBytes>(texel(us[k], vs[k]));
+    }
+
+    // The n pixels of the span, their positions four at a time from
+    // steps.next(). Untested spans sample and write whole groups of four
+    // adjacent pixels at once; the depth-tested ones and the last pixels
+    // go one at a time.
+    template <class Steps>
+    void pixels(Steps& steps) {
+        const float scale = L::kBilinear ? 512.0f : 1.0f;
+        const FourLimits<L::kBilinear> limits(scale * lastColumn_, scale * lastRow_);
+        for (std::int32_t k = 0; k < n_; k += 4) {
+            const FourPositions at = steps.next(limits);
+            const std::int32_t count = n_ - k < 4 ? n_ - k : 4;
+            if (!Depth && count == 4) {
+                if constexpr (L::kBilinear)
+                    batch_.writeFour(target_, bilinearFour<L::kTexelBytes>(texture_, texturePitch_, at.u, at.v));
+                else
+                    batch_.writeFour(target_, nearestFour<L::kTexelBytes>(texture_, texturePitch_, at.u, at.v));
                 target_ += 4 * L::kPixelBytes;
+                continue;
             }
-        }
-        for (; k < n_; ++k) {
-            pixel(sample);
-            step();
+            for (std::int32_t j = 0; j < count; ++j) pixel([&] { return sampleAt(at, j); });
         }
     }
 
     void perspective() {
-        float uq = uq0_, vq = vq0_;
-        if constexpr (!L::kBilinear) {
-            float q = q0_;
-            pixels(
-                [&] {
-                    const float r = recip(q, exact_);
-                    return nearest(uq * r, vq * r);
-                },
-                [&] {
-                    q += dq_;
-                    uq += duq_;
-                    vq += dvq_;
-                });
-        } else {
-            float q = q0_ / 512.0f;
-            const float dq = dq_ / 512.0f;
-            pixels(
-                [&] {
-                    const float r = recip(q, exact_);
-                    return filtered(uq * r - 256.0f, vq * r - 256.0f);
-                },
-                [&] {
-                    q += dq;
-                    uq += duq_;
-                    vq += dvq_;
-                });
-        }
+        // Bilinear positions come out in 23.9 from q / 512.
+        const float scale = L::kBilinear ? 512.0f : 1.0f;
+        PerspectiveSteps steps(q0_ / scale, uq0_, vq0_, dq_ / scale, duq_, dvq_, exact_);
+        pixels(steps);
     }
 
     void affine() {
         const float r = L::kBilinear ? recip(q0_ / 512.0f, exact_) : recip(q0_, exact_);
-        float u = uq0_ * r, v = vq0_ * r;
-        const float du = duq_ * r, dv = dvq_ * r;
-        auto step = [&] {
-            u += du;
-            v += dv;
-        };
-        if constexpr (L::kBilinear) {
-            pixels([&] { return filtered(u - 256.0f, v - 256.0f); }, step);
-        } else {
-            pixels([&] { return nearest(u, v); }, step);
-        }
+        AffineSteps steps(uq0_ * r, vq0_ * r, duq_ * r, dvq_ * r);
+        pixels(steps);
     }
 
     // count pixels of one texel column (an edge run), vertically filtered

@@ -86,6 +86,79 @@ inline std::uint32_t bilinear(const std::uint8_t* base, std::ptrdiff_t pitch, st
     return packPixel(lerpLanes<K>(rows, _mm_unpackhi_epi64(rows, rows), _mm_set1_epi16(static_cast<short>(fy))));
 }
 
+// The bilinear samples of four pixels at 23.9 positions (u, v), read from
+// the texture at rows pitch apart: the arithmetic of bilinear<Bytes, 9> on
+// each lane. A neighbour under a zero weight is read at the base texel
+// instead, which leaves the result unchanged and reads nothing past the
+// texture at its last column or row.
+template <int Bytes>
+inline __m128i bilinearFour(const std::uint8_t* texture, std::ptrdiff_t pitch, __m128i u, __m128i v) {
+    alignas(16) std::int32_t us[4], vs[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(us), u);
+    _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
+    std::uint32_t p00[4], p10[4], p01[4], p11[4];
+    for (int k = 0; k < 4; ++k) {
+        const std::uint8_t* base = texture + static_cast<std::ptrdiff_t>(vs[k] >> 9) * pitch +
+                                   static_cast<std::ptrdiff_t>(us[k] >> 9) * Bytes;
+        const std::ptrdiff_t dx = (us[k] & 511) != 0 ? Bytes : 0;
+        const std::ptrdiff_t dy = (vs[k] & 511) != 0 ? pitch : 0;
+        p00[k] = loadPixel<Bytes>(base);
+        p10[k] = loadPixel<Bytes>(base + dx);
+        p01[k] = loadPixel<Bytes>(base + dy);
+        p11[k] = loadPixel<Bytes>(base + dy + dx);
+    }
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mask = _mm_set1_epi32(511);
+    const __m128i fx = _mm_and_si128(u, mask), fy = _mm_and_si128(v, mask);
+    const __m128i a = sse2::lanes(p00), b = sse2::lanes(p10), c = sse2::lanes(p01), d = sse2::lanes(p11);
+    auto half = [&](auto unpack, __m128i wx, __m128i wy) {
+        const __m128i top = lerpLanes<9>(unpack(a, zero), unpack(b, zero), wx);
+        const __m128i bottom = lerpLanes<9>(unpack(c, zero), unpack(d, zero), wx);
+        return lerpLanes<9>(top, bottom, wy);
+    };
+    const __m128i lo = half([](__m128i x, __m128i z) { return _mm_unpacklo_epi8(x, z); }, sse2::spreadLo(fx),
+                            sse2::spreadLo(fy));
+    const __m128i hi = half([](__m128i x, __m128i z) { return _mm_unpackhi_epi8(x, z); }, sse2::spreadHi(fx),
+                            sse2::spreadHi(fy));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// The nearest texels of four pixels at columns u and rows v.
+template <int Bytes>
+inline __m128i nearestFour(const std::uint8_t* texture, std::ptrdiff_t pitch, __m128i u, __m128i v) {
+    alignas(16) std::int32_t us[4], vs[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(us), u);
+    _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
+    std::uint32_t s[4];
+    for (int k = 0; k < 4; ++k)
+        s[k] = loadPixel<Bytes>(texture + static_cast<std::ptrdiff_t>(vs[k]) * pitch +
+                                static_cast<std::ptrdiff_t>(us[k]) * Bytes);
+    return sse2::lanes(s);
+}
+
+// Four adjacent 24-bit pixels as the low bytes of 32-bit lanes (byte 3 of
+// each lane is not defined), and back: one 8-byte and one 4-byte access each
+// way, touching exactly the 12 bytes.
+inline __m128i loadFour24(const std::uint8_t* p) {
+    std::uint64_t w;
+    std::uint32_t x;
+    std::memcpy(&w, p, 8);
+    std::memcpy(&x, p + 8, 4);
+    const __m128i low = _mm_cvtsi64_si128(static_cast<long long>(w & 0xFFFFFF) |
+                                          static_cast<long long>((w >> 24) & 0xFFFFFF) << 32);
+    const __m128i high = _mm_cvtsi64_si128(static_cast<long long>((w >> 48) | (x & 0xFF) << 16) |
+                                           static_cast<long long>(x >> 8) << 32);
+    return _mm_unpacklo_epi64(low, high);
+}
+inline void storeFour24(std::uint8_t* p, __m128i v) {
+    const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+    const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+    const std::uint64_t w = (low & 0xFFFFFF) | ((low >> 32) & 0xFFFFFF) << 24 | (high & 0xFFFF) << 48;
+    const auto x = static_cast<std::uint32_t>(((high >> 16) & 0xFF) | ((high >> 32) & 0xFFFFFF) << 8);
+    std::memcpy(p, &w, 8);
+    std::memcpy(p + 8, &x, 4);
+}
+
 // Four 32-bit target pixels composited with the source pixels at the alphas
 // a (32-bit lanes, 0..255), in this order: lanes of skip keep the target;
 // lanes of copy, or over a target of alpha 0, take (s, a); over alpha 255
@@ -178,16 +251,12 @@ public:
     }
 
     // Four adjacent target pixels from t on, written at once.
-    void writeFour(std::uint8_t* t, const std::uint32_t (&samples)[4]) const {
+    void writeFour(std::uint8_t* t, __m128i samples) const {
         if constexpr (L::kTarget32) {
-            sse2::store(t, writeRule<P>(sse2::load(t), sse2::lanes(samples), opacity_));
+            sse2::store(t, writeRule<P>(sse2::load(t), samples, opacity_));
         } else {
-            const std::uint32_t dv[4] = {loadPixel<3>(t), loadPixel<3>(t + 3), loadPixel<3>(t + 6), loadPixel<3>(t + 9)};
-            const __m128i r = writeRule<P>(sse2::lanes(dv), sse2::lanes(samples), opacity_);
-            sse2::store24(t, static_cast<std::uint32_t>(_mm_cvtsi128_si32(r)));
-            sse2::store24(t + 3, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 4))));
-            sse2::store24(t + 6, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 8))));
-            sse2::store24(t + 9, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 12))));
+            // Byte 3 of a 24-bit target lane reaches only byte 3 of the result.
+            storeFour24(t, writeRule<P>(loadFour24(t), samples, opacity_));
         }
     }
 
