@@ -114,13 +114,11 @@ private:
 
     // The texel or bilinear sample at lane k of four positions.
     std::uint32_t sampleAt(const FourPositions& at, int k) const {
-        alignas(16) std::int32_t us[4], vs[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(us), at.u);
-        _mm_store_si128(reinterpret_cast<__m128i*>(vs), at.v);
+        const std::int32_t u = FourInts(at.u).lane[k], v = FourInts(at.v).lane[k];
         if constexpr (L::kBilinear)
-            return bilinear<L::kTexelBytes, 9>(texel(us[k] >> 9, vs[k] >> 9), texturePitch_, us[k] & 511, vs[k] & 511);
+            return bilinear<L::kTexelBytes, 9>(texel(u >> 9, v >> 9), texturePitch_, u & 511, v & 511);
         else
-            return loadPixel<L::kTexelBytes>(texel(us[k], vs[k]));
+            return loadPixel<L::kTexelBytes>(texel(u, v));
     }
 
     // The n pixels of the span, their positions four at a time from

@@ -86,6 +86,21 @@ inline std::uint32_t bilinear(const std::uint8_t* base, std::ptrdiff_t pitch, st
     return packPixel(lerpLanes<K>(rows, _mm_unpackhi_epi64(rows, rows), _mm_set1_epi16(static_cast<short>(fy))));
 }
 
+// Four 32-bit values as lanes, combined in registers: gathered values
+// stored to an array and read back as one vector would stall on store
+// forwarding.
+inline __m128i fourLanes(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    const auto ab = static_cast<long long>(a | static_cast<std::uint64_t>(b) << 32);
+    const auto cd = static_cast<long long>(c | static_cast<std::uint64_t>(d) << 32);
+    return _mm_unpacklo_epi64(_mm_cvtsi64_si128(ab), _mm_cvtsi64_si128(cd));
+}
+
+// Four lanes of 32-bit positions, each readable on its own.
+struct FourInts {
+    explicit FourInts(__m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(lane), v); }
+    alignas(16) std::int32_t lane[4];
+};
+
 // The bilinear samples of four pixels at 23.9 positions (u, v), read from
 // the texture at rows pitch apart: the arithmetic of bilinear<Bytes, 9> on
 // each lane. A neighbour under a zero weight is read at the base texel
@@ -93,47 +108,43 @@ inline std::uint32_t bilinear(const std::uint8_t* base, std::ptrdiff_t pitch, st
 // texture at its last column or row.
 template <int Bytes>
 inline __m128i bilinearFour(const std::uint8_t* texture, std::ptrdiff_t pitch, __m128i u, __m128i v) {
-    alignas(16) std::int32_t us[4], vs[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(us), u);
-    _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
-    std::uint32_t p00[4], p10[4], p01[4], p11[4];
-    for (int k = 0; k < 4; ++k) {
-        const std::uint8_t* base = texture + static_cast<std::ptrdiff_t>(vs[k] >> 9) * pitch +
-                                   static_cast<std::ptrdiff_t>(us[k] >> 9) * Bytes;
-        const std::ptrdiff_t dx = (us[k] & 511) != 0 ? Bytes : 0;
-        const std::ptrdiff_t dy = (vs[k] & 511) != 0 ? pitch : 0;
-        p00[k] = loadPixel<Bytes>(base);
-        p10[k] = loadPixel<Bytes>(base + dx);
-        p01[k] = loadPixel<Bytes>(base + dy);
-        p11[k] = loadPixel<Bytes>(base + dy + dx);
-    }
+    const FourInts us(u), vs(v);
+    struct Corners {
+        std::uint32_t p00, p10, p01, p11;
+    };
+    auto corners = [&](int k) {
+        const std::int32_t fu = us.lane[k], fv = vs.lane[k];
+        const std::uint8_t* base =
+            texture + static_cast<std::ptrdiff_t>(fv >> 9) * pitch + static_cast<std::ptrdiff_t>(fu >> 9) * Bytes;
+        const std::ptrdiff_t dx = (fu & 511) != 0 ? Bytes : 0;
+        const std::ptrdiff_t dy = (fv & 511) != 0 ? pitch : 0;
+        return Corners{loadPixel<Bytes>(base), loadPixel<Bytes>(base + dx), loadPixel<Bytes>(base + dy),
+                       loadPixel<Bytes>(base + dy + dx)};
+    };
+    const Corners c0 = corners(0), c1 = corners(1), c2 = corners(2), c3 = corners(3);
+    const __m128i a = fourLanes(c0.p00, c1.p00, c2.p00, c3.p00), b = fourLanes(c0.p10, c1.p10, c2.p10, c3.p10);
+    const __m128i c = fourLanes(c0.p01, c1.p01, c2.p01, c3.p01), d = fourLanes(c0.p11, c1.p11, c2.p11, c3.p11);
     const __m128i zero = _mm_setzero_si128();
     const __m128i mask = _mm_set1_epi32(511);
     const __m128i fx = _mm_and_si128(u, mask), fy = _mm_and_si128(v, mask);
-    const __m128i a = sse2::lanes(p00), b = sse2::lanes(p10), c = sse2::lanes(p01), d = sse2::lanes(p11);
-    auto half = [&](auto unpack, __m128i wx, __m128i wy) {
-        const __m128i top = lerpLanes<9>(unpack(a, zero), unpack(b, zero), wx);
-        const __m128i bottom = lerpLanes<9>(unpack(c, zero), unpack(d, zero), wx);
-        return lerpLanes<9>(top, bottom, wy);
-    };
-    const __m128i lo = half([](__m128i x, __m128i z) { return _mm_unpacklo_epi8(x, z); }, sse2::spreadLo(fx),
-                            sse2::spreadLo(fy));
-    const __m128i hi = half([](__m128i x, __m128i z) { return _mm_unpackhi_epi8(x, z); }, sse2::spreadHi(fx),
-                            sse2::spreadHi(fy));
+    const __m128i fxLo = sse2::spreadLo(fx), fyLo = sse2::spreadLo(fy);
+    const __m128i fxHi = sse2::spreadHi(fx), fyHi = sse2::spreadHi(fy);
+    const __m128i lo = lerpLanes<9>(lerpLanes<9>(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), fxLo),
+                                    lerpLanes<9>(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero), fxLo), fyLo);
+    const __m128i hi = lerpLanes<9>(lerpLanes<9>(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), fxHi),
+                                    lerpLanes<9>(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(d, zero), fxHi), fyHi);
     return _mm_packus_epi16(lo, hi);
 }
 
 // The nearest texels of four pixels at columns u and rows v.
 template <int Bytes>
 inline __m128i nearestFour(const std::uint8_t* texture, std::ptrdiff_t pitch, __m128i u, __m128i v) {
-    alignas(16) std::int32_t us[4], vs[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(us), u);
-    _mm_store_si128(reinterpret_cast<__m128i*>(vs), v);
-    std::uint32_t s[4];
-    for (int k = 0; k < 4; ++k)
-        s[k] = loadPixel<Bytes>(texture + static_cast<std::ptrdiff_t>(vs[k]) * pitch +
-                                static_cast<std::ptrdiff_t>(us[k]) * Bytes);
-    return sse2::lanes(s);
+    const FourInts us(u), vs(v);
+    auto at = [&](int k) {
+        return loadPixel<Bytes>(texture + static_cast<std::ptrdiff_t>(vs.lane[k]) * pitch +
+                                static_cast<std::ptrdiff_t>(us.lane[k]) * Bytes);
+    };
+    return fourLanes(at(0), at(1), at(2), at(3));
 }
 
 // Four adjacent 24-bit pixels as the low bytes of 32-bit lanes (byte 3 of
@@ -165,7 +176,7 @@ inline void storeFour24(std::uint8_t* p, __m128i v) {
 // the colour is d + ((s - d) a >> 8) with alpha 255; the rest compose: the
 // target weight wd = ((255 - a) Ad + 255) >> 8, the result alpha Ao = a + wd
 // and the colour (s a + d wd) * floor(65536 / Ao) >> 16.
-inline __m128i composite(__m128i d, __m128i s, __m128i a, __m128i skip, __m128i copy) {
+[[gnu::always_inline]] inline __m128i composite(__m128i d, __m128i s, __m128i a, __m128i skip, __m128i copy) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i ff = _mm_set1_epi32(255);
     const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
