@@ -126,7 +126,7 @@ private:
     // adjacent pixels at once; the depth-tested ones and the last pixels
     // go one at a time.
     template <class Steps>
-    void pixels(Steps& steps) {
+    void pixels(Steps steps) {
         const float scale = L::kBilinear ? 512.0f : 1.0f;
         const FourLimits<L::kBilinear> limits(scale * lastColumn_, scale * lastRow_);
         for (std::int32_t k = 0; k < n_; k += 4) {

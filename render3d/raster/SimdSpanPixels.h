@@ -108,7 +108,40 @@ struct FourInts {
 // texture at its last column or row.
 template <int Bytes>
 [[gnu::always_inline]] inline __m128i bilinearFour(const std::uint8_t* texture, std::ptrdiff_t pitch, __m128i u, __m128i v) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mask = _mm_set1_epi32(511);
+    const __m128i fx = _mm_and_si128(u, mask), fy = _mm_and_si128(v, mask);
+    const __m128i fxLo = sse2::spreadLo(fx), fyLo = sse2::spreadLo(fy);
+    const __m128i fxHi = sse2::spreadHi(fx), fyHi = sse2::spreadHi(fy);
     const FourInts us(u), vs(v);
+    if constexpr (Bytes == 4) {
+        // A texel and its right neighbour in one 8-byte read (the low half
+        // alone where the neighbour's weight is zero); the row below only
+        // where its weight is not zero, the same pair again otherwise.
+        auto pair = [](const std::uint8_t* p, bool both) {
+            return both ? sse2::load64(p) : _mm_cvtsi32_si128(static_cast<int>(loadPixel<4>(p)));
+        };
+        auto rows = [&](int k, __m128i& top, __m128i& bottom) {
+            const std::int32_t fu = us.lane[k], fv = vs.lane[k];
+            const std::uint8_t* base =
+                texture + static_cast<std::ptrdiff_t>(fv >> 9) * pitch + static_cast<std::ptrdiff_t>(fu >> 9) * 4;
+            top = pair(base, (fu & 511) != 0);
+            bottom = (fv & 511) != 0 ? pair(base + pitch, (fu & 511) != 0) : top;
+        };
+        __m128i t0, b0, t1, b1, t2, b2, t3, b3;
+        rows(0, t0, b0);
+        rows(1, t1, b1);
+        rows(2, t2, b2);
+        rows(3, t3, b3);
+        // Two pixels' left texels, then their right ones, as 32-bit lanes.
+        auto half = [&](__m128i ta, __m128i tb, __m128i ba, __m128i bb, __m128i wx, __m128i wy) {
+            const __m128i top = _mm_unpacklo_epi32(ta, tb), bottom = _mm_unpacklo_epi32(ba, bb);
+            return lerpLanes<9>(
+                lerpLanes<9>(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), wx),
+                lerpLanes<9>(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), wx), wy);
+        };
+        return _mm_packus_epi16(half(t0, t1, b0, b1, fxLo, fyLo), half(t2, t3, b2, b3, fxHi, fyHi));
+    }
     struct Corners {
         std::uint32_t p00, p10, p01, p11;
     };
@@ -124,11 +157,6 @@ template <int Bytes>
     const Corners c0 = corners(0), c1 = corners(1), c2 = corners(2), c3 = corners(3);
     const __m128i a = fourLanes(c0.p00, c1.p00, c2.p00, c3.p00), b = fourLanes(c0.p10, c1.p10, c2.p10, c3.p10);
     const __m128i c = fourLanes(c0.p01, c1.p01, c2.p01, c3.p01), d = fourLanes(c0.p11, c1.p11, c2.p11, c3.p11);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i mask = _mm_set1_epi32(511);
-    const __m128i fx = _mm_and_si128(u, mask), fy = _mm_and_si128(v, mask);
-    const __m128i fxLo = sse2::spreadLo(fx), fyLo = sse2::spreadLo(fy);
-    const __m128i fxHi = sse2::spreadHi(fx), fyHi = sse2::spreadHi(fy);
     const __m128i lo = lerpLanes<9>(lerpLanes<9>(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), fxLo),
                                     lerpLanes<9>(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(d, zero), fxLo), fyLo);
     const __m128i hi = lerpLanes<9>(lerpLanes<9>(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero), fxHi),
@@ -273,7 +301,7 @@ public:
     }
 
     // Four adjacent target pixels from t on, written at once.
-    void writeFour(std::uint8_t* t, __m128i samples) const {
+    [[gnu::always_inline]] void writeFour(std::uint8_t* t, __m128i samples) const {
         if constexpr (L::kTarget32) {
             sse2::store(t, writeRule<P>(sse2::load(t), samples, opacity_));
         } else {
