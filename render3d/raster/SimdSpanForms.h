@@ -129,14 +129,15 @@ private:
     void pixels(Steps steps) {
         const float scale = L::kBilinear ? 512.0f : 1.0f;
         const FourLimits<L::kBilinear> limits(scale * lastColumn_, scale * lastRow_);
+        const TexelGrid<L::kTexelBytes> grid(texture_, texturePitch_);
         for (std::int32_t k = 0; k < n_; k += 4) {
             const FourPositions at = steps.next(limits);
             const std::int32_t count = n_ - k < 4 ? n_ - k : 4;
             if (!Depth && count == 4) {
                 if constexpr (L::kBilinear)
-                    batch_.writeFour(target_, bilinearFour<L::kTexelBytes>(texture_, texturePitch_, at.u, at.v));
+                    batch_.writeFour(target_, bilinearFour(grid, at.u, at.v));
                 else
-                    batch_.writeFour(target_, nearestFour<L::kTexelBytes>(texture_, texturePitch_, at.u, at.v));
+                    batch_.writeFour(target_, nearestFour(grid, at.u, at.v));
                 target_ += 4 * L::kPixelBytes;
                 continue;
             }

@@ -101,19 +101,59 @@ struct FourInts {
     alignas(16) std::int32_t lane[4];
 };
 
+// A texture of Bytes-byte texels, addressed four texels at a time at
+// columns and rows of 0 .. 16383: the byte offsets come from one
+// multiply-add of 16-bit lanes where the pitch fits 16 bits, and are formed
+// in 64 bits otherwise.
+template <int Bytes>
+class TexelGrid {
+public:
+    TexelGrid(const std::uint8_t* texture, std::ptrdiff_t pitch)
+        : texture_(texture),
+          pitch_(pitch),
+          narrow_(pitch >= -32768 && pitch <= 32767),
+          factors_(_mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(pitch) << 16 | Bytes))) {}
+
+    struct Four {
+        const std::uint8_t* at[4];
+    };
+    [[gnu::always_inline]] Four texels(__m128i columns, __m128i rows) const {
+        Four four;
+        if (narrow_) {
+            const FourInts offsets(_mm_madd_epi16(_mm_or_si128(columns, _mm_slli_epi32(rows, 16)), factors_));
+            for (int k = 0; k < 4; ++k) four.at[k] = texture_ + offsets.lane[k];
+        } else {
+            const FourInts cs(columns), rs(rows);
+            for (int k = 0; k < 4; ++k)
+                four.at[k] = texture_ + static_cast<std::ptrdiff_t>(rs.lane[k]) * pitch_ +
+                             static_cast<std::ptrdiff_t>(cs.lane[k]) * Bytes;
+        }
+        return four;
+    }
+    std::ptrdiff_t pitch() const { return pitch_; }
+
+private:
+    const std::uint8_t* texture_;
+    std::ptrdiff_t pitch_;
+    bool narrow_;
+    __m128i factors_;  // Bytes and the pitch in the two 16-bit halves of each lane
+};
+
 // The bilinear samples of four pixels at 23.9 positions (u, v), read from
 // the texture at rows pitch apart: the arithmetic of bilinear<Bytes, 9> on
 // each lane. A neighbour under a zero weight is read at the base texel
 // instead, which leaves the result unchanged and reads nothing past the
 // texture at its last column or row.
 template <int Bytes>
-[[gnu::always_inline]] inline __m128i bilinearFour(const std::uint8_t* texture, std::ptrdiff_t pitch, __m128i u, __m128i v) {
+[[gnu::always_inline]] inline __m128i bilinearFour(const TexelGrid<Bytes>& grid, __m128i u, __m128i v) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i mask = _mm_set1_epi32(511);
     const __m128i fx = _mm_and_si128(u, mask), fy = _mm_and_si128(v, mask);
     const __m128i fxLo = sse2::spreadLo(fx), fyLo = sse2::spreadLo(fy);
     const __m128i fxHi = sse2::spreadHi(fx), fyHi = sse2::spreadHi(fy);
+    const std::ptrdiff_t pitch = grid.pitch();
     const FourInts us(u), vs(v);
+    const auto base = grid.texels(_mm_srai_epi32(u, 9), _mm_srai_epi32(v, 9));
     if constexpr (Bytes == 4) {
         // A texel and its right neighbour in one 8-byte read (the low half
         // alone where the neighbour's weight is zero); the row below only
@@ -123,10 +163,8 @@ template <int Bytes>
         };
         auto rows = [&](int k, __m128i& top, __m128i& bottom) {
             const std::int32_t fu = us.lane[k], fv = vs.lane[k];
-            const std::uint8_t* base =
-                texture + static_cast<std::ptrdiff_t>(fv >> 9) * pitch + static_cast<std::ptrdiff_t>(fu >> 9) * 4;
-            top = pair(base, (fu & 511) != 0);
-            bottom = (fv & 511) != 0 ? pair(base + pitch, (fu & 511) != 0) : top;
+            top = pair(base.at[k], (fu & 511) != 0);
+            bottom = (fv & 511) != 0 ? pair(base.at[k] + pitch, (fu & 511) != 0) : top;
         };
         __m128i t0, b0, t1, b1, t2, b2, t3, b3;
         rows(0, t0, b0);
@@ -146,13 +184,11 @@ template <int Bytes>
         std::uint32_t p00, p10, p01, p11;
     };
     auto corners = [&](int k) {
-        const std::int32_t fu = us.lane[k], fv = vs.lane[k];
-        const std::uint8_t* base =
-            texture + static_cast<std::ptrdiff_t>(fv >> 9) * pitch + static_cast<std::ptrdiff_t>(fu >> 9) * Bytes;
-        const std::ptrdiff_t dx = (fu & 511) != 0 ? Bytes : 0;
-        const std::ptrdiff_t dy = (fv & 511) != 0 ? pitch : 0;
-        return Corners{loadPixel<Bytes>(base), loadPixel<Bytes>(base + dx), loadPixel<Bytes>(base + dy),
-                       loadPixel<Bytes>(base + dy + dx)};
+        const std::uint8_t* at = base.at[k];
+        const std::ptrdiff_t dx = (us.lane[k] & 511) != 0 ? Bytes : 0;
+        const std::ptrdiff_t dy = (vs.lane[k] & 511) != 0 ? pitch : 0;
+        return Corners{loadPixel<Bytes>(at), loadPixel<Bytes>(at + dx), loadPixel<Bytes>(at + dy),
+                       loadPixel<Bytes>(at + dy + dx)};
     };
     const Corners c0 = corners(0), c1 = corners(1), c2 = corners(2), c3 = corners(3);
     const __m128i a = fourLanes(c0.p00, c1.p00, c2.p00, c3.p00), b = fourLanes(c0.p10, c1.p10, c2.p10, c3.p10);
@@ -166,13 +202,10 @@ template <int Bytes>
 
 // The nearest texels of four pixels at columns u and rows v.
 template <int Bytes>
-[[gnu::always_inline]] inline __m128i nearestFour(const std::uint8_t* texture, std::ptrdiff_t pitch, __m128i u, __m128i v) {
-    const FourInts us(u), vs(v);
-    auto at = [&](int k) {
-        return loadPixel<Bytes>(texture + static_cast<std::ptrdiff_t>(vs.lane[k]) * pitch +
-                                static_cast<std::ptrdiff_t>(us.lane[k]) * Bytes);
-    };
-    return fourLanes(at(0), at(1), at(2), at(3));
+[[gnu::always_inline]] inline __m128i nearestFour(const TexelGrid<Bytes>& grid, __m128i u, __m128i v) {
+    const auto texels = grid.texels(u, v);
+    return fourLanes(loadPixel<Bytes>(texels.at[0]), loadPixel<Bytes>(texels.at[1]), loadPixel<Bytes>(texels.at[2]),
+                     loadPixel<Bytes>(texels.at[3]));
 }
 
 // Four adjacent 24-bit pixels as the low bytes of 32-bit lanes (byte 3 of

@@ -234,6 +234,37 @@ TEST_P(SimdSpanSweep, DepthTestedSpansEqualTheModel) {
     }
 }
 
+// Spans across a wide row, untested and depth-tested by turns: positions
+// stepped four pixels at a time over hundreds of pixels, groups of four at
+// every offset from the row start, and a last group cut short.
+TEST_P(SimdSpanSweep, WideSpansEqualTheModel) {
+    const auto [position, reciprocal] = GetParam();
+    const ReciprocalChoice choice(reciprocal);
+    const bool exact = reciprocal == SpanReciprocal::Exact;
+    std::mt19937 random(9000 + static_cast<std::uint32_t>(position) * 2 + (exact ? 1 : 0));
+    constexpr std::int32_t kWidth = 701;
+    SpanCanvas simd(position, 64, 48, kWidth, 1);
+    std::uniform_int_distribution<std::int32_t> cell(0, 1 << 30);
+    std::array<int, 4> forms{};
+    for (int i = 0; i < 400; ++i) {
+        const bool depth = i % 2 == 1;
+        if (i % 8 == 0) {
+            simd.randomise(random);
+            for (auto& d : simd.depth) d = cell(random);
+        }
+        SpanCanvas model = simd;
+        const RandomSpan s = testing::randomSpan(random, kWidth, 1, 64.0f, 48.0f);
+        const std::int32_t o = (position & 8) != 0 ? 1 + i : 255;
+        const SpanForm got = drawSimd(position, depth, simd, o, 0, s.x0, s.x1, s.left, s.right);
+        drawModel(position, depth, exact, model, o, 0, s.x0, s.x1, s.left, s.right);
+        ASSERT_EQ(simd.target, model.target) << "span " << i << " x " << s.x0 << ".." << s.x1;
+        ASSERT_EQ(simd.depth, model.depth) << "span " << i;
+        ++forms[static_cast<std::size_t>(got)];
+    }
+    EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kPerspective)], 40);
+    EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kAffine)], 40);
+}
+
 std::vector<SweepCase> sweepCases() {
     std::vector<SweepCase> cases;
     for (std::int32_t p = 0; p < 16; ++p) {
