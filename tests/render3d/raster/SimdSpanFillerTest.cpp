@@ -254,7 +254,7 @@ TEST_P(SimdSpanSweep, WideSpansEqualTheModel) {
         }
         SpanCanvas model = simd;
         const RandomSpan s = testing::randomSpan(random, kWidth, 1, 64.0f, 48.0f);
-        const std::int32_t o = (position & 8) != 0 ? 1 + i : 255;
+        const std::int32_t o = (position & 8) != 0 ? 1 + i % 254 : 255;
         const SpanForm got = drawSimd(position, depth, simd, o, 0, s.x0, s.x1, s.left, s.right);
         drawModel(position, depth, exact, model, o, 0, s.x0, s.x1, s.left, s.right);
         ASSERT_EQ(simd.target, model.target) << "span " << i << " x " << s.x0 << ".." << s.x1;
