@@ -22,12 +22,6 @@ constexpr std::int32_t kFixedOne = 1 << kFixedShift;
 inline std::int32_t truncInt(float f) { return _mm_cvttss_si32(_mm_set_ss(f)); }
 inline std::int32_t nearestInt(float f) { return _mm_cvtss_si32(_mm_set_ss(f)); }
 
-// 32-bit wrapping step: the position after the last pixel of a run may
-// leave the int32 range, and is never used.
-inline std::int32_t advance(std::int32_t pos, std::int32_t step) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(pos) + static_cast<std::uint32_t>(step));
-}
-
 template <bool Depth>
 class DepthCells {
 public:
@@ -158,16 +152,29 @@ private:
         pixels(steps);
     }
 
+    // count pixels with the samples sample(0), sample(1), ... (sample(k)
+    // depends on k alone): on untested spans whole groups of four are
+    // written at once.
+    template <class Sample>
+    void run(std::uint32_t count, Sample&& sample) {
+        std::uint32_t k = 0;
+        if constexpr (!Depth) {
+            for (; k + 4 <= count; k += 4) {
+                batch_.writeFour(target_, fourLanes(sample(k), sample(k + 1), sample(k + 2), sample(k + 3)));
+                target_ += 4 * L::kPixelBytes;
+            }
+        }
+        for (; k < count; ++k) pixel([&] { return sample(k); });
+    }
+
     // count pixels of one texel column (an edge run), vertically filtered
     // with fy when filtering.
     void edgeRun(std::uint32_t count, std::int32_t value, const std::uint8_t* row, std::int32_t fy) {
         const std::uint8_t* source = row + static_cast<std::ptrdiff_t>(value >> kFixedShift) * L::kTexelBytes;
-        for (std::uint32_t k = 0; k < count; ++k) {
-            if constexpr (L::kBilinear) {
-                pixel([&] { return bilinear<L::kTexelBytes, 15>(source, texturePitch_, 0, fy); });
-            } else {
-                pixel([&] { return loadPixel<L::kTexelBytes>(source); });
-            }
+        if constexpr (L::kBilinear) {
+            run(count, [&](std::uint32_t) { return bilinear<L::kTexelBytes, 15>(source, texturePitch_, 0, fy); });
+        } else {
+            run(count, [&](std::uint32_t) { return loadPixel<L::kTexelBytes>(source); });
         }
     }
 
@@ -181,8 +188,15 @@ private:
             target_ += bytes;
             return;
         }
-        for (std::uint32_t k = 0; k < count; ++k, source += L::kTexelBytes)
-            pixel([&] { return loadPixel<L::kTexelBytes>(source); });
+        run(count, [&](std::uint32_t k) {
+            return loadPixel<L::kTexelBytes>(source + static_cast<std::ptrdiff_t>(k) * L::kTexelBytes);
+        });
+    }
+
+    // The 15.17 column of pixel k of a run starting at start, in 32-bit
+    // wrapping steps as the run steps it.
+    static std::int32_t column(std::int32_t start, std::int32_t step, std::uint32_t k) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(start) + k * static_cast<std::uint32_t>(step));
     }
 
     void fixedRow() {
@@ -214,24 +228,25 @@ private:
             if ((last >> kFixedShift) - (u0 >> kFixedShift) == n_ - 1) {
                 consecutiveRun(insideCount, start);
             } else {
-                std::int32_t pos = insideStart;
-                for (std::uint32_t k = 0; k < insideCount; ++k, pos = advance(pos, step))
-                    pixel([&] { return loadPixel<L::kTexelBytes>(row + (pos >> kFixedShift) * L::kTexelBytes); });
+                run(insideCount, [&](std::uint32_t k) {
+                    return loadPixel<L::kTexelBytes>(row + (column(insideStart, step, k) >> kFixedShift) *
+                                                               L::kTexelBytes);
+                });
             }
         } else if (step == kFixedOne && (u0 & (kFixedOne - 1)) == 0 && (fixedV & (kFixedOne - 1)) == 0) {
             consecutiveRun(insideCount, start);
         } else if (step == kFixedOne) {
             const std::int32_t fx = (insideStart >> 2) & 0x7FFF;
-            const std::uint8_t* source = start;
-            for (std::uint32_t k = 0; k < insideCount; ++k, source += L::kTexelBytes)
-                pixel([&] { return bilinear<L::kTexelBytes, 15>(source, texturePitch_, fx, fy); });
+            run(insideCount, [&](std::uint32_t k) {
+                return bilinear<L::kTexelBytes, 15>(start + static_cast<std::ptrdiff_t>(k) * L::kTexelBytes,
+                                                    texturePitch_, fx, fy);
+            });
         } else {
-            std::int32_t pos = insideStart;
-            for (std::uint32_t k = 0; k < insideCount; ++k, pos = advance(pos, step))
-                pixel([&] {
-                    return bilinear<L::kTexelBytes, 15>(row + (pos >> kFixedShift) * L::kTexelBytes, texturePitch_,
-                                                        (pos >> 2) & 0x7FFF, fy);
-                });
+            run(insideCount, [&](std::uint32_t k) {
+                const std::int32_t pos = column(insideStart, step, k);
+                return bilinear<L::kTexelBytes, 15>(row + (pos >> kFixedShift) * L::kTexelBytes, texturePitch_,
+                                                    (pos >> 2) & 0x7FFF, fy);
+            });
         }
         edgeRun(trailCount, trailValue, row, fy);
     }
