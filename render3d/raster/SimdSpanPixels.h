@@ -248,43 +248,36 @@ inline void storeFour24(std::uint8_t* p, __m128i v) {
     const __m128i done = _mm_or_si128(skip, store);
     if (_mm_movemask_epi8(done) == 0xFFFF) return sse2::select(store, stored, d);
 
+    // Both cases as (s a + d w) * r >> 16, with no branch between them (a
+    // group of four often holds both). Composing: w = wd and
+    // r = floor(65536 / Ao), taken from the single-precision quotient, which
+    // lies closer to 65536 / Ao than 1 / Ao (the distance to the next
+    // integer). Over alpha 255: w = 256 - a and r = 256 give
+    // floor((256 d + (s - d) a) / 256), the blend; there the formulas above
+    // give wd = 255 - a, Ao = 255 and r = 257, one more than wanted in each
+    // (the masks are -1). Every sum is at most 255 * 256. Products below
+    // 65536 sit in the low 16 bits of each 32-bit lane.
     const __m128i opaque = _mm_cmpeq_epi32(da, ff);
     const __m128i s0 = _mm_unpacklo_epi8(s, zero), s1 = _mm_unpackhi_epi8(s, zero);
     const __m128i d0 = _mm_unpacklo_epi8(d, zero), d1 = _mm_unpackhi_epi8(d, zero);
-    const __m128i aLo = sse2::spreadLo(a), aHi = sse2::spreadHi(a);
-    __m128i c0, c1, alpha;
-    if (_mm_movemask_epi8(_mm_or_si128(done, opaque)) == 0xFFFF) {
-        c0 = sse2::lerp16(d0, s0, aLo);
-        c1 = sse2::lerp16(d1, s1, aHi);
-        alpha = alphaByte;
-    } else {
-        // Both cases as (s a + d w) * r >> 16. Composing: w = wd and
-        // r = floor(65536 / Ao), taken from the single-precision quotient,
-        // which lies closer to 65536 / Ao than 1 / Ao (the distance to the
-        // next integer). Over alpha 255: w = 256 - a and r = 256 give
-        // floor((256 d + (s - d) a) / 256), the blend; there the formulas
-        // above give wd = 255 - a, Ao = 255 and r = 257, one more than
-        // wanted in each (the masks are -1). Every sum is at most 255 * 256.
-        // Products below 65536 sit in the low 16 bits of each 32-bit lane.
-        const __m128i wd = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(ff, a), da), ff), 8);
-        const __m128i ao = _mm_add_epi32(a, wd);
-        const __m128i w = _mm_sub_epi32(wd, opaque);
-        const __m128i r = _mm_add_epi32(
-            _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ao, _mm_set1_epi32(2))))),
-            opaque);
-        const __m128i x0 = _mm_add_epi16(_mm_mullo_epi16(s0, aLo), _mm_mullo_epi16(d0, sse2::spreadLo(w)));
-        const __m128i x1 = _mm_add_epi16(_mm_mullo_epi16(s1, aHi), _mm_mullo_epi16(d1, sse2::spreadHi(w)));
-        c0 = _mm_mulhi_epu16(x0, sse2::spreadLo(r));
-        c1 = _mm_mulhi_epu16(x1, sse2::spreadHi(r));
-        // Ao = 1 (a reciprocal of 65536) keeps s a + d wd itself; Ao = 0 is
-        // never composed.
-        const __m128i one = _mm_andnot_si128(done, _mm_cmpeq_epi32(ao, _mm_set1_epi32(1)));
-        if (_mm_movemask_epi8(one) != 0) {
-            c0 = sse2::select(_mm_unpacklo_epi32(one, one), x0, c0);
-            c1 = sse2::select(_mm_unpackhi_epi32(one, one), x1, c1);
-        }
-        alpha = _mm_slli_epi32(ao, 24);  // 255 over alpha 255
+    const __m128i wd = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(ff, a), da), ff), 8);
+    const __m128i ao = _mm_add_epi32(a, wd);
+    const __m128i w = _mm_sub_epi32(wd, opaque);
+    const __m128i r = _mm_add_epi32(
+        _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ao, _mm_set1_epi32(2))))),
+        opaque);
+    const __m128i x0 = _mm_add_epi16(_mm_mullo_epi16(s0, sse2::spreadLo(a)), _mm_mullo_epi16(d0, sse2::spreadLo(w)));
+    const __m128i x1 = _mm_add_epi16(_mm_mullo_epi16(s1, sse2::spreadHi(a)), _mm_mullo_epi16(d1, sse2::spreadHi(w)));
+    __m128i c0 = _mm_mulhi_epu16(x0, sse2::spreadLo(r));
+    __m128i c1 = _mm_mulhi_epu16(x1, sse2::spreadHi(r));
+    // Ao = 1 (a reciprocal of 65536) keeps s a + d wd itself; Ao = 0 is never
+    // composed.
+    const __m128i one = _mm_andnot_si128(done, _mm_cmpeq_epi32(ao, _mm_set1_epi32(1)));
+    if (_mm_movemask_epi8(one) != 0) {
+        c0 = sse2::select(_mm_unpacklo_epi32(one, one), x0, c0);
+        c1 = sse2::select(_mm_unpackhi_epi32(one, one), x1, c1);
     }
+    const __m128i alpha = _mm_slli_epi32(ao, 24);  // 255 over alpha 255
     const __m128i blended = _mm_or_si128(_mm_andnot_si128(alphaByte, _mm_packus_epi16(c0, c1)), alpha);
     return sse2::select(skip, d, sse2::select(store, stored, blended));
 }
