@@ -258,27 +258,32 @@ inline void storeFour24(std::uint8_t* p, __m128i v) {
     // (the masks are -1). Every sum is at most 255 * 256. Products below
     // 65536 sit in the low 16 bits of each 32-bit lane.
     const __m128i opaque = _mm_cmpeq_epi32(da, ff);
-    const __m128i s0 = _mm_unpacklo_epi8(s, zero), s1 = _mm_unpackhi_epi8(s, zero);
-    const __m128i d0 = _mm_unpacklo_epi8(d, zero), d1 = _mm_unpackhi_epi8(d, zero);
     const __m128i wd = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(ff, a), da), ff), 8);
     const __m128i ao = _mm_add_epi32(a, wd);
     const __m128i w = _mm_sub_epi32(wd, opaque);
     const __m128i r = _mm_add_epi32(
         _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ao, _mm_set1_epi32(2))))),
         opaque);
-    const __m128i x0 = _mm_add_epi16(_mm_mullo_epi16(s0, sse2::spreadLo(a)), _mm_mullo_epi16(d0, sse2::spreadLo(w)));
-    const __m128i x1 = _mm_add_epi16(_mm_mullo_epi16(s1, sse2::spreadHi(a)), _mm_mullo_epi16(d1, sse2::spreadHi(w)));
-    __m128i c0 = _mm_mulhi_epu16(x0, sse2::spreadLo(r));
-    __m128i c1 = _mm_mulhi_epu16(x1, sse2::spreadHi(r));
+    // Blue and red, then green and alpha, in the two 16-bit halves of each
+    // pixel's lane, the weights in both halves: no byte shuffling at all.
+    const __m128i low = _mm_set1_epi32(0x00FF00FF);
+    auto both = [](__m128i v) { return _mm_or_si128(v, _mm_slli_epi32(v, 16)); };
+    const __m128i a2 = both(a), w2 = both(w), r2 = both(r);
+    const __m128i xBr = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, low), a2),
+                                      _mm_mullo_epi16(_mm_and_si128(d, low), w2));
+    const __m128i xGa = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(s, 8), a2),
+                                      _mm_mullo_epi16(_mm_srli_epi16(d, 8), w2));
+    __m128i cBr = _mm_mulhi_epu16(xBr, r2);
+    __m128i cGa = _mm_mulhi_epu16(xGa, r2);
     // Ao = 1 (a reciprocal of 65536) keeps s a + d wd itself; Ao = 0 is never
     // composed.
     const __m128i one = _mm_andnot_si128(done, _mm_cmpeq_epi32(ao, _mm_set1_epi32(1)));
     if (_mm_movemask_epi8(one) != 0) {
-        c0 = sse2::select(_mm_unpacklo_epi32(one, one), x0, c0);
-        c1 = sse2::select(_mm_unpackhi_epi32(one, one), x1, c1);
+        cBr = sse2::select(one, xBr, cBr);
+        cGa = sse2::select(one, xGa, cGa);
     }
-    const __m128i alpha = _mm_slli_epi32(ao, 24);  // 255 over alpha 255
-    const __m128i blended = _mm_or_si128(_mm_andnot_si128(alphaByte, _mm_packus_epi16(c0, c1)), alpha);
+    const __m128i colour = _mm_or_si128(cBr, _mm_slli_epi16(cGa, 8));
+    const __m128i blended = _mm_or_si128(_mm_andnot_si128(alphaByte, colour), _mm_slli_epi32(ao, 24));
     return sse2::select(skip, d, sse2::select(store, stored, blended));
 }
 
