@@ -9,6 +9,7 @@
 #include "render3d/raster/SimdSpanFillers.h"
 #include "render3d/raster/SimdSpanPixels.h"
 #include "render3d/raster/SimdSpanSteps.h"
+#include "render3d/raster/SimdSpanTexels.h"
 #include "render3d/raster/SpanSampling.h"
 
 namespace lumo::gl::simd_span {
@@ -106,15 +107,6 @@ private:
         depth_.step();
     }
 
-    // The texel or bilinear sample at lane k of four positions.
-    std::uint32_t sampleAt(const FourPositions& at, int k) const {
-        const std::int32_t u = FourInts(at.u).lane[k], v = FourInts(at.v).lane[k];
-        if constexpr (L::kBilinear)
-            return bilinear<L::kTexelBytes, 9>(texel(u >> 9, v >> 9), texturePitch_, u & 511, v & 511);
-        else
-            return loadPixel<L::kTexelBytes>(texel(u, v));
-    }
-
     // The n pixels of the span, their positions four at a time from
     // steps.next(). Untested spans sample and write whole groups of four
     // adjacent pixels at once; the depth-tested ones and the last pixels
@@ -135,7 +127,16 @@ private:
                 target_ += 4 * L::kPixelBytes;
                 continue;
             }
-            for (std::int32_t j = 0; j < count; ++j) pixel([&] { return sampleAt(at, j); });
+            const FourInts us(at.u), vs(at.v);
+            for (std::int32_t j = 0; j < count; ++j) {
+                const std::int32_t u = us.lane[j], v = vs.lane[j];
+                pixel([&] {
+                    if constexpr (L::kBilinear)
+                        return bilinear<L::kTexelBytes, 9>(texel(u >> 9, v >> 9), texturePitch_, u & 511, v & 511);
+                    else
+                        return loadPixel<L::kTexelBytes>(texel(u, v));
+                });
+            }
         }
     }
 
