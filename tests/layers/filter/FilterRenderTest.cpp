@@ -162,7 +162,9 @@ TEST_F(FilterRenderTest, OverlaysKeepAlpha) {
     for (std::size_t i = 0; i < in.size(); ++i) {
         const std::uint32_t expected = (in[i] & 0xFF000000u) | 0xFF1000u;
         // A pixel of alpha 0 is copied as 0 before the overlay.
-        if ((in[i] >> 24) != 0) EXPECT_EQ(got[i], expected) << i;
+        if ((in[i] >> 24) != 0) {
+            EXPECT_EQ(got[i], expected) << i;
+        }
     }
 
     FilterSequence noise;
