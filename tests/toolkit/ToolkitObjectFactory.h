@@ -16,6 +16,8 @@
 #include "toolkit/shapes/FilledRectShape.h"
 #include "toolkit/shapes/RoundRectShape.h"
 #include "toolkit/style/LayoutProperty.h"
+#include "toolkit/widgets/ButtonView.h"
+#include "toolkit/widgets/FrameView.h"
 #include "toolkit/zssl/Parser.h"
 
 namespace velmarin::test {
@@ -56,6 +58,32 @@ public:
             value = std::shared_ptr<Layout>(new GridLayout(s));
             return true;
         }
+        if (type == "ButtonView") {
+            static const char* const looks[] = {"normal", "hovered", "preshov", "selected",
+                                                "selhov", "selpreshov", "disabled"};
+            auto view = std::make_shared<ButtonView>();
+            const auto fallbackShape = shape(p, "shape", nullptr);
+            for (int i = 0; i < ButtonModel::kLookCount; ++i) {
+                const std::string look = looks[i];
+                view->shapes[i] = shape(p, "shape-" + look, fallbackShape);
+                view->textColor[i] = static_cast<lumo::image::ColorARGB>(
+                    get(p, "text-color-" + look, get(p, "text-color", 0xFF000000)));
+                view->textLeft[i] = get(p, "text-left-" + look, get(p, "text-left", 0));
+                view->textTop[i] = get(p, "text-top-" + look, get(p, "text-top", 0));
+            }
+            view->alignHorizontal = get(p, "text-align-hor", 0);
+            view->alignVertical = get(p, "text-align-ver", 1);
+            value = view;
+            return true;
+        }
+        if (type == "FrameView") {
+            value = std::make_shared<FrameView>(shape(p, "client-shape", nullptr));
+            return true;
+        }
+        if (type == "ImageId") {
+            value = get(p, "id", -1);
+            return true;
+        }
         if (type == "OverLayout") {
             value = std::shared_ptr<Layout>(new OverLayout(get(p, "align-hor", 0), get(p, "align-ver", 0)));
             return true;
@@ -64,6 +92,11 @@ public:
     }
 
 private:
+    static std::shared_ptr<lumo::zaf::Shape> shape(const lumo::zaf::StylePropertyMap& p, const std::string& name,
+                                                   std::shared_ptr<lumo::zaf::Shape> fallback) {
+        const auto found = p.find(name);
+        return found == p.end() ? fallback : lumo::zaf::styleValueOr(found->second, fallback);
+    }
     static std::int32_t get(const lumo::zaf::StylePropertyMap& p, std::string_view name, std::int64_t fallback) {
         const auto found = p.find(name);
         const auto* length = found == p.end() ? nullptr : std::any_cast<lumo::zaf::LayoutProperty>(&found->second);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/MessageQueue.h"
 #include "tests/toolkit/StyleFixtures.h"
 #include "toolkit/component/UIComponentWithBG.h"
 #include "toolkit/style/StyleSheet.h"
@@ -31,6 +32,11 @@ inline void PrintTo(const Insets& i, std::ostream* os) {
 namespace velmarin::test {
 
 using lumo::zaf::Size;
+
+// Delivers every queued message, including those posted on the way.
+inline void pump() {
+    while (lumo::core::MessageQueue::getInstance()->dispatchOne()) {}
+}
 
 class TestWidget : public lumo::zaf::UIComponentWithBG {
 public:

@@ -81,14 +81,15 @@ void TextRenderer::drawTextWithMode(image::ImageBitmap& target, std::int32_t x, 
         TextRasterizer::drawText(target, x, wrap(std::int64_t{y} + getFontAscent()), text, 0, 0);
 }
 
+Rect TextRenderer::measureTextWithMode(std::u16string_view text, std::int32_t layoutMode) {
+    const LayoutModeScope mode(*this, layoutMode);
+    return measureText(text, 0, 0);
+}
+
 void TextRenderer::drawAlignedText(image::ImageBitmap& target, const Rect& rect, std::u16string_view text,
                                    std::int32_t layoutMode, std::int32_t alignHorizontal, std::int32_t alignVertical,
                                    std::int32_t dx, std::int32_t dy) {
-    Rect size;
-    {
-        const LayoutModeScope mode(*this, layoutMode);
-        size = measureText(text, 0, 0);
-    }
+    const Rect size = measureTextWithMode(text, layoutMode);
     const std::int64_t height = size.height > 0 ? size.height : getFontHeight();
     const std::int64_t a = std::clamp(alignHorizontal, 0, 2), b = std::clamp(alignVertical, 0, 2);
     // Integer halves truncate toward zero, as the division does for an overflow.

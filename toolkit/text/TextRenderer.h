@@ -62,6 +62,8 @@ public:
     // layoutMode pixels apart.
     void drawTextWithMode(image::ImageBitmap& target, std::int32_t x, std::int32_t y, std::u16string_view text,
                           std::int32_t layoutMode);
+    // The measure of the string with its lines layoutMode pixels apart.
+    Rect measureTextWithMode(std::u16string_view text, std::int32_t layoutMode);
     // Aligns the string in the rectangle: 0 start, 1 centre, 2 end on each
     // axis, then moves it by (dx, dy). A string larger than the rectangle
     // sticks out on both sides when centred.
