@@ -50,6 +50,7 @@ class AppExternalCommandReceiver;
 class AudioCmdExecutor;
 class AudioManager;
 class AudioPlayer;
+class Camera3DManager;
 class ContextHolder;
 class CpmCheckList;
 class Decoder;
@@ -149,6 +150,7 @@ public:
     std::shared_ptr<AudioManager> getAudioManager() const { return audioManager_.lock(); }
     std::shared_ptr<MessageSpeed> getMessageSpeed() const { return messageSpeed_.lock(); }
     std::shared_ptr<VirtualFontNameTable> getVirtualFontNameTable() const { return fontNames_.lock(); }
+    std::shared_ptr<Camera3DManager> getCamera3DManager() const { return cameras_.lock(); }
     std::shared_ptr<LayerManager> getLayerManager() const { return layerManager_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
 
@@ -210,6 +212,7 @@ private:
     std::weak_ptr<MessageSpeed> messageSpeed_;
     std::weak_ptr<VirtualFontNameTable> fontNames_;
     // Layer 6.
+    std::weak_ptr<Camera3DManager> cameras_;
     std::weak_ptr<LayerManager> layerManager_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;

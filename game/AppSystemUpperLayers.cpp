@@ -5,14 +5,20 @@
 
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "game/AppSystem.h"
+#include "layers/camera/Camera3DManager.h"
 #include "layers/manager/LayerManager.h"
 #include "scenario/decoder/Decoder.h"
+#include "screen/screen2d/Screen2DByWindow.h"
 
 namespace tov {
 
 bool AppSystem::initScreenStructure() {
     if (!initPlayControl()) return false;
-    // The 3D cameras come first, then the layers.
+    auto screen = getScreen();
+    auto cameras = hold(cameras_, "Camera3DManager",
+                        std::make_shared<Camera3DManager>(screen->getWidth(), screen->getHeight()));
+    cameras->reset();
+    addGameContextHolder(cameras.get());
     auto layers = hold(layerManager_, "LayerManager", std::make_shared<LayerManager>());
     addGameContextHolder(layers.get());
     return true;

@@ -18,6 +18,7 @@
 #include "engine/settings/VirtualFontNameTable.h"
 #include "engine/usercmd/UserCmdManager.h"
 #include "game/AppSystem.h"
+#include "layers/camera/Camera3DManager.h"
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
 #include "media/player/AudioPlayerSdl.h"
@@ -25,6 +26,7 @@
 #include "scenario/RandomGenerator.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/vars/VariableManager.h"
+#include "screen/screen2d/Screen2DByWindow.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -63,15 +65,20 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed", "UserCmdFastForwardOn",
                   "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
-                  "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "LayerManager", "UserCmdSkipFeed",
-                  "AppExternalCommandReceiver"}));
+                  "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "LayerManager",
+                  "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
         system.getDecoder().get(),            system.getRandomGenerator().get(),
         system.getExecSpeed().get(),          system.getAudioManager().get(),
-        system.getLayerManager().get()};
+        system.getCamera3DManager().get(),    system.getLayerManager().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
+    // Camera 0 is the default camera of the screen from the start.
+    const auto cameras = system.getCamera3DManager();
+    ASSERT_NE(cameras->getCamera(0), nullptr);
+    EXPECT_EQ(cameras->screenWidth(), system.getScreen()->getWidth());
+    EXPECT_EQ(cameras->screenHeight(), system.getScreen()->getHeight());
     const std::vector<tov::ContextHolder*> systemHolders = {&system.getVariableManager()->systemContext(),
                                                             system.getResourceReadCheckList().get(),
                                                             system.getCpmCheckList().get()};
