@@ -13,13 +13,12 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
 
+#include "bench/SpriteFrame.h"
 #include "image/CpuFeatures.h"
 #include "image/ImageBARGB.h"
 #include "image/ImageBRGB.h"
@@ -28,41 +27,10 @@ namespace {
 
 using namespace lumo::image;
 
-constexpr int kW = 1280, kH = 720, kSprite = 512, kScaled = 384, kSprites = 8, kOpacity = 180;
+using namespace velmarin::bench;
 
-// The sprites' places: spread over the frame, some reaching past its edges.
-constexpr int kPlaces[kSprites][2] = {{-100, -80}, {200, 40},  {520, -150}, {900, 100},
-                                      {-60, 300},  {350, 330}, {700, 400},  {1000, 450}};
-
-// Straight-alpha bytes, blue green red alpha per pixel.
-std::vector<std::uint8_t> spritePixels(std::uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::vector<std::uint8_t> p(std::size_t{kSprite} * kSprite * 4);
-    const double centre = kSprite / 2.0, radius = kSprite * 0.42;
-    for (int y = 0; y < kSprite; ++y)
-        for (int x = 0; x < kSprite; ++x) {
-            std::uint8_t* q = &p[(std::size_t{static_cast<std::size_t>(y)} * kSprite + x) * 4];
-            const double r = std::hypot(x + 0.5 - centre, y + 0.5 - centre);
-            const double edge = std::fmin(std::fmax((radius - r) / 6.0, 0.0), 1.0);
-            q[0] = static_cast<std::uint8_t>(rng());
-            q[1] = static_cast<std::uint8_t>(x / 2);
-            q[2] = static_cast<std::uint8_t>(y / 2);
-            q[3] = static_cast<std::uint8_t>(std::lround(edge * 255));
-        }
-    return p;
-}
-
-std::vector<std::uint8_t> backgroundPixels() {
-    std::mt19937 rng(1);
-    std::vector<std::uint8_t> p(std::size_t{kW} * kH * 3);
-    for (auto& b : p) b = static_cast<std::uint8_t>(rng());
-    return p;
-}
-
-void countFrames(benchmark::State& state) {
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+constexpr int kW = kFrameW, kH = kFrameH, kScaled = 384, kOpacity = 180;
+constexpr const auto& kPlaces = kSpritePlaces;
 
 void BM_Frame(benchmark::State& state) {
     const auto mode = state.range(0);
@@ -118,14 +86,7 @@ void BM_PixmanFrame(benchmark::State& state) {
     std::vector<std::vector<std::uint32_t>> spriteBits;
     std::vector<pixman_image_t*> sprites;
     for (int k = 0; k < kSprites; ++k) {
-        const auto pixels = spritePixels(10 + k);
-        std::vector<std::uint32_t> bits(std::size_t{kSprite} * kSprite);
-        for (std::size_t i = 0; i < bits.size(); ++i) {
-            const std::uint32_t a = pixels[4 * i + 3];
-            const auto pre = [&](int c) { return (pixels[4 * i + c] * a + 127) / 255; };
-            bits[i] = a << 24 | pre(2) << 16 | pre(1) << 8 | pre(0);
-        }
-        spriteBits.push_back(std::move(bits));
+        spriteBits.push_back(premultipliedSprite(spritePixels(10 + k)));
         pixman_image_t* sprite =
             pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, spriteBits.back().data(), kSprite * 4);
         if (mode == 2) {

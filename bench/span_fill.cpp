@@ -1,10 +1,12 @@
 // A 1024 x 768 quad under a perspective mapping of a 256 x 256 32-bit
-// texture, filled row by row by the generic span fillers at positions 1, 3,
-// 5 and 7 (24- and 32-bit targets, nearest and bilinear, OVER), each form on
-// its own, by the generic dispatchers and the SSE2 fillers, next to pixman compositing the same quad through the same
-// projective transform (OVER, nearest and bilinear, padded edges).
-// items_per_second counts target pixels. pixman works on premultiplied
-// pixels and ours on straight alpha; the comparison is of speed only.
+// texture, filled row by row at positions 1, 3, 5 and 7 (24- and 32-bit
+// targets, nearest and bilinear, OVER): by the generic span fillers, each
+// form on its own; by the generic dispatchers and the SSE2 fillers, also
+// under mappings whose spans all take the affine or the fixed-row form; and by
+// pixman compositing the same quad through the same projective transform
+// (OVER, nearest and bilinear, padded edges). items_per_second counts target
+// pixels. pixman works on premultiplied pixels and ours on straight alpha;
+// the comparison is of speed only.
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -26,7 +28,16 @@ constexpr int kHeight = 768;
 constexpr int kTexture = 256;
 
 // Screen (x, y, 1) to (uq, vq, q): u = uq / q and v = vq / q in texels.
-constexpr double kMap[3][3] = {{0.3, 0.05, 0.0}, {-0.04, 0.33, 0.0}, {0.0004, 0.0002, 0.8}};
+using Mapping = double[3][3];
+constexpr Mapping kMap = {{0.3, 0.05, 0.0}, {-0.04, 0.33, 0.0}, {0.0004, 0.0002, 0.8}};
+// The same quad with q constant along each row (every span affine), and also
+// with v constant along each row (every span on one texture row).
+constexpr Mapping kAffineMap = {{0.3, 0.05, 0.0}, {-0.04, 0.33, 0.0}, {0.0, 0.0002, 0.8}};
+constexpr Mapping kRowMap = {{0.3, 0.05, 0.0}, {0.0, 0.33, 0.0}, {0.0, 0.0002, 0.8}};
+
+const Mapping& mappingFor(SpanForm form) {
+    return form == SpanForm::kAffine ? kAffineMap : form == SpanForm::kFixedRow ? kRowMap : kMap;
+}
 
 std::vector<std::uint8_t> randomBytes(std::size_t n, std::uint32_t seed) {
     std::mt19937 rng(seed);
@@ -35,8 +46,8 @@ std::vector<std::uint8_t> randomBytes(std::size_t n, std::uint32_t seed) {
     return bytes;
 }
 
-RasterVertex mapped(double x, double y) {
-    auto row = [&](int r) { return static_cast<float>(kMap[r][0] * x + kMap[r][1] * y + kMap[r][2]); };
+RasterVertex mapped(const Mapping& map, double x, double y) {
+    auto row = [&](int r) { return static_cast<float>(map[r][0] * x + map[r][1] * y + map[r][2]); };
     return RasterVertex{static_cast<float>(x), static_cast<float>(y), 0.0f, row(2), row(0), row(1)};
 }
 
@@ -44,15 +55,15 @@ void countPixels(benchmark::State& state) { state.SetItemsProcessed(state.iterat
 
 // The quad's target, texture and span ends at one table position.
 struct Quad {
-    explicit Quad(std::int32_t position)
+    explicit Quad(std::int32_t position, const Mapping& map = kMap)
         : pixelBytes((position & 2) != 0 ? 4 : 3),
           texture(randomBytes(std::size_t{kTexture} * kTexture * 4, 1)),
           target(randomBytes(std::size_t{kWidth} * kHeight * static_cast<std::size_t>(pixelBytes), 2)),
           params(target.data(), kWidth * pixelBytes, kWidth, kHeight, texture.data(), kTexture * 4, kTexture,
                  kTexture, nullptr, 0, 0, 0, 255, 0) {
         for (int y = 0; y < kHeight; ++y) {
-            ends.push_back(mapped(0.0, y + 0.5));
-            ends.push_back(mapped(kWidth, y + 0.5));
+            ends.push_back(mapped(map, 0.0, y + 0.5));
+            ends.push_back(mapped(map, kWidth, y + 0.5));
         }
     }
     template <class Fill>
@@ -83,16 +94,22 @@ BENCHMARK(BM_SpanFill)
     ->ArgsProduct({{1, 3, 5, 7}, {1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
-// The whole quad through a dispatcher, as the rasteriser draws it (every
-// span of this mapping takes the perspective form). Arguments: table
-// position, filler (0 the generic dispatcher, 1 the SSE2 filler).
+// The whole quad through a dispatcher, as the rasteriser draws it.
+// Arguments: table position, filler (0 the generic dispatcher, 1 the SSE2
+// filler), and the form every span of the mapping takes (1 perspective, 2
+// affine, 3 fixed row).
 void BM_SpanFillQuad(benchmark::State& state) {
     const auto position = static_cast<std::int32_t>(state.range(0));
-    const Quad quad(position);
+    const auto form = static_cast<SpanForm>(state.range(2));
+    const Quad quad(position, mappingFor(form));
     const lumo::gl::SpanFiller fill =
         state.range(1) != 0 ? lumo::gl::sse2SpanFiller(position) : lumo::gl::genericSpanFiller(position);
     if (fill == nullptr) {
         state.SkipWithError("no SSE2 filler in this build");
+        return;
+    }
+    if (fill(quad.params, 0, 0, kWidth, quad.ends[0], quad.ends[1]) != form) {
+        state.SkipWithError("the mapping does not give the form");
         return;
     }
     lumo::gl::setSpanReciprocal(lumo::gl::SpanReciprocal::Estimate);
@@ -103,8 +120,8 @@ void BM_SpanFillQuad(benchmark::State& state) {
     countPixels(state);
 }
 BENCHMARK(BM_SpanFillQuad)
-    ->ArgNames({"position", "sse2"})
-    ->ArgsProduct({{1, 3, 5, 7}, {0, 1}})
+    ->ArgNames({"position", "sse2", "form"})
+    ->ArgsProduct({{1, 3, 5, 7}, {0, 1}, {1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
 // Arguments: target bits (24 or 32), filter (0 nearest, 1 bilinear).

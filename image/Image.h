@@ -95,6 +95,10 @@ public:
     // The pixels drawing may write: clip ∩ bounds.
     Rect getWritableRect() const;
 
+    // The resolution ratios kept with the pixel memory (1/1 by default).
+    const ResolutionRatio& getResolution() const { return memory_.getResolution(); }
+    void setResolution(const ResolutionRatio& ratio) { memory_.setResolution(ratio); }
+
     const ImageExtraInfo* getExtraInfo() const { return extraInfo_.get(); }
     // Takes ownership (info may be null) and frees the record it replaces.
     void setExtraInfo(std::unique_ptr<ImageExtraInfo> info) { extraInfo_ = std::move(info); }

@@ -102,6 +102,7 @@ void ImageBitmap::copyContentFrom(const ImageBitmap& source) {
     offsetX_ = source.offsetX_;
     offsetY_ = source.offsetY_;
     clip_ = source.clip_;
+    memory_.setResolution(source.memory_.getResolution());
 }
 
 }  // namespace lumo::image

@@ -135,14 +135,19 @@ public:
     // Copies the source into a 32-bit target with each row shifted along x by
     // trunc(sin(2 pi row / period + phase degrees) * amplitude); every pixel
     // of the band of columns [bandX, bandX + bandWidth) in the rows drawn is
-    // rewritten, with 0 where no source pixel lands.
+    // rewritten, with 0 where no source pixel lands. Rows count from
+    // firstRow at dy, so that pieces of one picture drawn apart (with their
+    // own dy and firstRow = dy) continue one wave exactly.
     void drawHorizontalWave(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
                             std::int32_t w, std::int32_t h, std::int32_t amplitude, std::int32_t period,
-                            std::int32_t phase, std::int32_t bandX, std::int32_t bandWidth);
-    // The same with rows and columns exchanged (a band of rows).
+                            std::int32_t phase, std::int32_t bandX, std::int32_t bandWidth,
+                            std::int32_t firstRow = 0);
+    // The same with rows and columns exchanged (a band of rows; columns count
+    // from firstColumn at dx).
     void drawVerticalWave(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
                           std::int32_t w, std::int32_t h, std::int32_t amplitude, std::int32_t period,
-                          std::int32_t phase, std::int32_t bandY, std::int32_t bandHeight);
+                          std::int32_t phase, std::int32_t bandY, std::int32_t bandHeight,
+                          std::int32_t firstColumn = 0);
 
     // A as the first source, B as the second: ratio 0 shows A, 255 B. The
     // rectangle is cut to the clip rectangle and to both sources.
@@ -219,7 +224,7 @@ protected:
                            std::int32_t w, std::int32_t h, std::int32_t opacity);
     void waveImpl(bool horizontal, const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx,
                   std::int32_t sy, std::int32_t w, std::int32_t h, std::int32_t amplitude, std::int32_t period,
-                  std::int32_t phase, std::int32_t band, std::int32_t bandLength);
+                  std::int32_t phase, std::int32_t band, std::int32_t bandLength, std::int32_t firstIndex);
     void copyMaskedImpl(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx, std::int32_t sy,
                         std::int32_t w, std::int32_t h, const Image* mask, std::int32_t opacity, std::int32_t mx,
                         std::int32_t my, std::int32_t length, const std::uint8_t* table);

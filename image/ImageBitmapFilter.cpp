@@ -103,15 +103,15 @@ namespace lumo::image {
 void ImageBitmap::drawHorizontalWave(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx,
                                      std::int32_t sy, std::int32_t w, std::int32_t h, std::int32_t amplitude,
                                      std::int32_t period, std::int32_t phase, std::int32_t bandX,
-                                     std::int32_t bandWidth) {
-    waveImpl(true, source, dx, dy, sx, sy, w, h, amplitude, period, phase, bandX, bandWidth);
+                                     std::int32_t bandWidth, std::int32_t firstRow) {
+    waveImpl(true, source, dx, dy, sx, sy, w, h, amplitude, period, phase, bandX, bandWidth, firstRow);
 }
 
 void ImageBitmap::drawVerticalWave(const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx,
                                    std::int32_t sy, std::int32_t w, std::int32_t h, std::int32_t amplitude,
                                    std::int32_t period, std::int32_t phase, std::int32_t bandY,
-                                   std::int32_t bandHeight) {
-    waveImpl(false, source, dx, dy, sx, sy, w, h, amplitude, period, phase, bandY, bandHeight);
+                                   std::int32_t bandHeight, std::int32_t firstColumn) {
+    waveImpl(false, source, dx, dy, sx, sy, w, h, amplitude, period, phase, bandY, bandHeight, firstColumn);
 }
 
 // Written for the horizontal wave: "along" is the axis of the band and of the
@@ -120,7 +120,7 @@ void ImageBitmap::drawVerticalWave(const Image* source, std::int32_t dx, std::in
 // sources is served, so nothing else is cleared either.
 void ImageBitmap::waveImpl(bool horizontal, const Image* source, std::int32_t dx, std::int32_t dy, std::int32_t sx,
                            std::int32_t sy, std::int32_t w, std::int32_t h, std::int32_t amplitude, std::int32_t period,
-                           std::int32_t phase, std::int32_t band, std::int32_t bandLength) {
+                           std::int32_t phase, std::int32_t band, std::int32_t bandLength, std::int32_t firstIndex) {
     if (source == nullptr || getType() != kImageTypeBARGB) return;
     if (source->getType() != kImageTypeBRGB && source->getType() != kImageTypeBARGB) return;
     const Rect area = getWritableRect();
@@ -189,7 +189,7 @@ void ImageBitmap::waveImpl(bool horizontal, const Image* source, std::int32_t dx
     p.phase = phase;
     p.bandStart = i32(bandLo);
     p.bandLength = i32(bandHi - bandLo);
-    p.offset = i32(line.d - firstLine);
+    p.offset = line.d - firstLine + firstIndex;
     dispatchWave(horizontal ? DrawOp::HorizontalWave : DrawOp::VerticalWave, p);
 }
 

@@ -17,11 +17,14 @@ void freeImageMemory(std::uint8_t* block) noexcept { delete[] block; }
 #endif
 
 ImageMemoryPtr::ImageMemoryPtr(ImageMemoryPtr&& other) noexcept
-    : block_(std::exchange(other.block_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    : block_(std::exchange(other.block_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      resolution_(std::exchange(other.resolution_, ResolutionRatio{})) {}
 
 ImageMemoryPtr& ImageMemoryPtr::operator=(ImageMemoryPtr&& other) noexcept {
     if (this != &other) {
         const std::size_t size = other.size_;
+        resolution_ = std::exchange(other.resolution_, ResolutionRatio{});
         reset(other.release(), size);
     }
     return *this;

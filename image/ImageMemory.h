@@ -34,6 +34,19 @@ void freeImageMemory(std::uint8_t* block) noexcept;
 std::uint8_t* allocateImageMemoryDebug(std::size_t bytes);
 void freeImageMemoryDebug(std::uint8_t* block) noexcept;
 
+// How many display units one pixel spans on each axis, as x numerator /
+// denominator and y numerator / denominator. Images drawn on screen are scaled
+// by these; 1/1 on both axes is the plain case.
+struct ResolutionRatio {
+    std::int32_t xNumerator = 1;
+    std::int32_t xDenominator = 1;
+    std::int32_t yNumerator = 1;
+    std::int32_t yDenominator = 1;
+
+    bool isUnit() const { return xNumerator == xDenominator && yNumerator == yDenominator; }
+    bool operator==(const ResolutionRatio& other) const = default;
+};
+
 class ImageMemoryPtr {
 public:
     ImageMemoryPtr() = default;
@@ -59,9 +72,15 @@ public:
     std::size_t size() const { return size_; }
     explicit operator bool() const { return block_ != nullptr; }
 
+    // The ratios travel with the block: moving the owner moves them, and
+    // every image over this block reads the same pair.
+    const ResolutionRatio& getResolution() const { return resolution_; }
+    void setResolution(const ResolutionRatio& ratio) { resolution_ = ratio; }
+
 private:
     std::uint8_t* block_ = nullptr;
     std::size_t size_ = 0;
+    ResolutionRatio resolution_;
 };
 
 }  // namespace lumo::image

@@ -67,9 +67,9 @@ void UserSettingManager::load(const SecReader& reader) {
     items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
 }
 
-void UserSettingManager::save(const SecReader& reader) {
+bool UserSettingManager::save(const SecReader& reader) {
     AppSettingsWriter settings(reader);
-    if (!settings.isOpen()) return;
+    if (!settings.isOpen()) return settings.finish(reader);
     settings.beginBatch();
     for (const auto& item : items_) {
         if (!item || !item->isPersistent()) continue;
@@ -79,7 +79,7 @@ void UserSettingManager::save(const SecReader& reader) {
             settings.writeString(item->getKey(), item->getStringValue());
         }
     }
-    settings.commitBatch();
+    return settings.finish(reader);
 }
 
 }  // namespace tov

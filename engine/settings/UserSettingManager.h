@@ -29,8 +29,8 @@ public:
     // the manager; they are neither shown nor saved afterwards.
     void load(const SecReader& reader);
     // Writes every persistent item, changed or not, in one replacement of the
-    // settings file.
-    void save(const SecReader& reader);
+    // settings file; false when that failed (see AppSettingsWriter::finish).
+    bool save(const SecReader& reader);
 
 private:
     std::vector<std::shared_ptr<SettingItem>> items_;

@@ -35,4 +35,13 @@ std::u16string AppSettingsBase::readString(std::string_view name, std::u16string
 AppSettingsReader::~AppSettingsReader() = default;
 AppSettingsWriter::~AppSettingsWriter() = default;
 
+bool AppSettingsWriter::finish(const SecReader& reader) {
+    if (!isOpen()) return !hasSettingsKey(reader);
+    return commitBatch() && !hasError();
+}
+
+bool hasSettingsKey(const SecReader& reader) {
+    return !registryString(reader, "Manufacturer").empty() && !registryString(reader, "Application").empty();
+}
+
 }  // namespace tov

@@ -37,6 +37,14 @@ public:
     explicit AppSettingsWriter(const SecReader& reader, std::u16string_view subKey = {})
         : AppSettingsBase(true, reader, subKey) {}
     ~AppSettingsWriter() override;
+
+    // Commits the open batch. True when everything written reached the file,
+    // and when the scenario names no key (there is nothing to write then);
+    // false when the key could not be opened or a write failed.
+    bool finish(const SecReader& reader);
 };
+
+// Whether the scenario's "Registry" map names a key (manufacturer and application).
+bool hasSettingsKey(const SecReader& reader);
 
 }  // namespace tov

@@ -31,15 +31,15 @@ void readKeyBindings(const SecReader& reader, lumo::zaf::KeyBindings& out, const
     }
 }
 
-void writeKeyBindings(const SecReader& reader, const lumo::zaf::KeyBindings& bindings) {
+bool writeKeyBindings(const SecReader& reader, const lumo::zaf::KeyBindings& bindings) {
     AppSettingsWriter settings(reader, kSubKey);
-    if (!settings.isOpen()) return;
+    if (!settings.isOpen()) return settings.finish(reader);
     settings.beginBatch();
     settings.clearValues();
     int index = 0;
     for (const auto& [action, stroke] : bindings.getAllBindings())
         settings.writeString(valueName(index++), action + u":" + stroke.toWString());
-    settings.commitBatch();
+    return settings.finish(reader);
 }
 
 }  // namespace tov

@@ -18,7 +18,8 @@ inline constexpr int kMaxStoredKeyBindings = 9999;
 void readKeyBindings(const SecReader& reader, lumo::zaf::KeyBindings& out, const lumo::zaf::KeyBindings& known);
 
 // Replaces the stored bindings by these, in one write of the settings file;
-// values of an earlier, longer list are removed.
-void writeKeyBindings(const SecReader& reader, const lumo::zaf::KeyBindings& bindings);
+// values of an earlier, longer list are removed. False when the write failed
+// (see AppSettingsWriter::finish).
+bool writeKeyBindings(const SecReader& reader, const lumo::zaf::KeyBindings& bindings);
 
 }  // namespace tov

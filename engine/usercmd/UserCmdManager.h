@@ -18,6 +18,8 @@ public:
     // Appends the command unless it is null or this very object is registered
     // already. Two commands of one name are both kept; the first is found.
     void addUserCmd(std::shared_ptr<UserCmd> command);
+    // Forgets the command; nothing happens when it is not registered.
+    void removeUserCmd(const std::shared_ptr<UserCmd>& command);
     // The first command whose name is exactly `name` (letter case counts);
     // empty when none.
     std::shared_ptr<UserCmd> findUserCmd(std::u16string_view name) const;

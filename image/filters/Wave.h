@@ -21,7 +21,7 @@ struct WaveParams {
     std::int32_t period;                 // wave length in rows (columns); 0 displaces nothing
     std::int32_t phase;                  // degrees
     std::int32_t bandStart, bandLength;  // target columns (rows) of the band
-    std::int32_t offset;                 // index of the first row (column) drawn, counted from the unclipped first one
+    std::int64_t offset;                 // index of the first row (column) drawn (the unclipped first one's plus the rows skipped)
 };
 
 // The displacement of row (column) index: trunc(sin(2 pi (offset + index) /

@@ -95,6 +95,22 @@ private:
     LoadContext& context_;
 };
 
+// Values 4 to 7 of the record's extra block: x numerator, x denominator,
+// y numerator, y denominator. An axis with a value below 1 (unset, or a
+// damaged record) stays 1/1.
+ResolutionRatio resolutionFromExtra(const std::array<std::int32_t, 8>& extra) {
+    ResolutionRatio ratio;
+    if (extra[4] > 0 && extra[5] > 0) {
+        ratio.xNumerator = extra[4];
+        ratio.xDenominator = extra[5];
+    }
+    if (extra[6] > 0 && extra[7] > 0) {
+        ratio.yNumerator = extra[6];
+        ratio.yDenominator = extra[7];
+    }
+    return ratio;
+}
+
 std::unique_ptr<Image> buildImage(LoadContext& context, const IarRecordHeader& header, IarRecordBody& body) {
     ChainedIarSource parts(context);
     switch (header.type & iar::kKindMask) {
@@ -138,6 +154,7 @@ std::unique_ptr<Image> loadRecord(LoadContext& context, std::int32_t imageNumber
     source.reset();
 
     std::unique_ptr<Image> image = buildImage(context, header, body);
+    if (image) image->setResolution(resolutionFromExtra(header.extra));
     if (image && withExtraInfo) {
         auto extra = std::make_unique<ImageExtraInfo>();
         extra->values = header.extra;

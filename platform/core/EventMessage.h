@@ -7,9 +7,11 @@
 // with their listener: destroying the listener drops them undelivered.
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/core/Message.h"
 #include "platform/core/MessageListener.h"
@@ -102,5 +104,42 @@ template <class Event>
 void postEvent(const MemFun1InvokerBase<Event>& invoker, const Event& event) {
     postMessage(new TemplateMemFunEventMessage<Event>(invoker, event));
 }
+
+// Copies of invokers, each held once, that an event is posted to.
+template <class Event>
+class MemFunInvokerVector {
+public:
+    MemFunInvokerVector() = default;
+    MemFunInvokerVector(const MemFunInvokerVector&) = delete;
+    MemFunInvokerVector& operator=(const MemFunInvokerVector&) = delete;
+
+    // False, and nothing is kept, for an invoker without receiver or one
+    // equal to a kept one.
+    bool add(const MemFun1InvokerBase<Event>& invoker) {
+        if (!invoker.listener()) return false;
+        for (const auto& held : slots_)
+            if (held->invoker->equals(invoker)) return false;
+        slots_.push_back(std::make_unique<Slot>(invoker));
+        return true;
+    }
+    // Posts the event to every kept invoker, in the order they were added.
+    void post(const Event& event) const {
+        for (const auto& held : slots_) postEvent(*held->invoker, event);
+    }
+    std::size_t size() const { return slots_.size(); }
+    void clear() { slots_.clear(); }
+
+private:
+    struct Slot {
+        explicit Slot(const MemFun1InvokerBase<Event>& from) : invoker(from.copyTo(&storage)) {}
+        ~Slot() { invoker->~MemFun1InvokerBase<Event>(); }
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+
+        alignas(std::max_align_t) unsigned char storage[MemFun1InvokerBase<Event>::kMaxSize];
+        MemFun1InvokerBase<Event>* invoker;
+    };
+    std::vector<std::unique_ptr<Slot>> slots_;
+};
 
 }  // namespace lumo::core

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/text/Utf8.h"
 
@@ -15,18 +16,45 @@ bool isHeadlessDriver(const char* name) {
     return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
 }
 
+// SDL would fall back to an X11 box even under a headless driver, which
+// would wait for a click nobody can give.
+bool isHeadless() {
+    return isHeadlessDriver(SDL_GetCurrentVideoDriver()) || isHeadlessDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER)) ||
+           isHeadlessDriver(std::getenv("SDL_VIDEODRIVER"));
+}
+
 }  // namespace
 
 bool showMessageBoxSdl(std::u16string_view caption, std::u16string_view text) {
-    // SDL would fall back to an X11 box even under a headless driver, which
-    // would wait for a click nobody can give.
-    if (isHeadlessDriver(SDL_GetCurrentVideoDriver()) || isHeadlessDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER)) ||
-        isHeadlessDriver(std::getenv("SDL_VIDEODRIVER"))) {
-        return false;
-    }
+    if (isHeadless()) return false;
     const std::string title = text::utf16ToUtf8(caption);
     const std::string message = text::utf16ToUtf8(text);
     return SDL_ShowSimpleMessageBox(0, title.c_str(), message.c_str(), nullptr) == 0;
+}
+
+std::optional<int> showChoiceBoxSdl(std::u16string_view caption, std::u16string_view text,
+                                    std::span<const std::u16string> buttons, int defaultButton) {
+    if (isHeadless() || buttons.empty()) return std::nullopt;
+    std::vector<std::string> labels;
+    for (const std::u16string& label : buttons) labels.push_back(text::utf16ToUtf8(label));
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        Uint32 flags = 0;
+        if (static_cast<int>(i) == defaultButton)
+            flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        data.push_back({flags, static_cast<int>(i), labels[i].c_str()});
+    }
+    const std::string title = text::utf16ToUtf8(caption);
+    const std::string message = text::utf16ToUtf8(text);
+    Uint32 boxFlags = SDL_MESSAGEBOX_WARNING;
+#if SDL_VERSION_ATLEAST(2, 0, 12)
+    boxFlags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+#endif
+    const SDL_MessageBoxData box{boxFlags, nullptr, title.c_str(), message.c_str(), static_cast<int>(data.size()),
+                                 data.data(), nullptr};
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) return std::nullopt;
+    return chosen >= 0 && chosen < static_cast<int>(data.size()) ? chosen : defaultButton;
 }
 
 }  // namespace lumo::core

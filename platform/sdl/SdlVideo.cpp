@@ -23,6 +23,8 @@ bool initSdlVideo() {
         return false;
     }
     watchX11Windows();
+    // SDL starts reading text at once; only a focused text field turns it on.
+    SDL_StopTextInput();
     return true;
 }
 

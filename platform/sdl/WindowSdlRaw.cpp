@@ -352,6 +352,15 @@ WindowPoint WindowSdlRaw::screenToClient(WindowPoint screen) const {
     return {screen.x - x, screen.y - y};
 }
 
+void WindowSdlRaw::setTextInputActive(bool on) {
+    // SDL reads text for the whole program; the window only asks.
+    if (!window_) return;
+    if (on) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+bool WindowSdlRaw::isTextInputActive() { return SDL_WasInit(SDL_INIT_VIDEO) && SDL_IsTextInputActive(); }
+
 void WindowSdlRaw::rememberNormalRect() {
     if (!window_ || inFullscreen_ || isMinimized() || isMaximized()) return;
     SDL_GetWindowPosition(window_, &normalRect_.left, &normalRect_.top);

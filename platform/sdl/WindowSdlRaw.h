@@ -98,6 +98,10 @@ public:
     // Asks for one WM_MOUSELEAVE when the cursor next leaves the window.
     void trackMouseLeave() { trackingLeave_ = true; }
     WindowPoint screenToClient(WindowPoint screen) const;
+    // Typed text (WM_CHAR from the keyboard layout and the input method)
+    // arrives only while text input is on; it starts off.
+    void setTextInputActive(bool on);
+    static bool isTextInputActive();
 
     // Full screen.
     bool changeToFullscreen(std::int32_t width, std::int32_t height);

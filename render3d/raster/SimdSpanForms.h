@@ -8,6 +8,8 @@
 
 #include "render3d/raster/SimdSpanFillers.h"
 #include "render3d/raster/SimdSpanPixels.h"
+#include "render3d/raster/SimdSpanSteps.h"
+#include "render3d/raster/SimdSpanTexels.h"
 #include "render3d/raster/SpanSampling.h"
 
 namespace lumo::gl::simd_span {
@@ -20,18 +22,6 @@ constexpr std::int32_t kFixedOne = 1 << kFixedShift;
 // value out of the int32 range or NaN gives INT32_MIN.
 inline std::int32_t truncInt(float f) { return _mm_cvttss_si32(_mm_set_ss(f)); }
 inline std::int32_t nearestInt(float f) { return _mm_cvtss_si32(_mm_set_ss(f)); }
-
-// 32-bit wrapping step: the position after the last pixel of a run may
-// leave the int32 range, and is never used.
-inline std::int32_t advance(std::int32_t pos, std::int32_t step) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(pos) + static_cast<std::uint32_t>(step));
-}
-
-// u limited to at most hi, then at least 0 (a NaN takes hi).
-inline float limit(float u, float hi) {
-    u = u < hi ? u : hi;
-    return u > 0.0f ? u : 0.0f;
-}
 
 template <bool Depth>
 class DepthCells {
@@ -109,18 +99,6 @@ private:
         return texture_ + static_cast<std::ptrdiff_t>(row) * texturePitch_ +
                static_cast<std::ptrdiff_t>(column) * L::kTexelBytes;
     }
-    std::uint32_t nearest(float u, float v) const {
-        const auto column = static_cast<std::int32_t>(limit(u, lastColumn_));
-        const auto row = static_cast<std::int32_t>(limit(v, lastRow_));
-        return loadPixel<L::kTexelBytes>(texel(column, row));
-    }
-    // u and v in 23.9, half a texel back already.
-    std::uint32_t filtered(float u, float v) const {
-        const auto fu = static_cast<std::int32_t>(limit(u, 512.0f * lastColumn_));
-        const auto fv = static_cast<std::int32_t>(limit(v, 512.0f * lastRow_));
-        return bilinear<L::kTexelBytes, 9>(texel(fu >> 9, fv >> 9), texturePitch_, fu & 511, fv & 511);
-    }
-
     // The depth test, the sample (only for a pixel that passes) and the step.
     template <class Sample>
     void pixel(Sample&& sample) {
@@ -129,84 +107,75 @@ private:
         depth_.step();
     }
 
-    // The n pixels of the span: sample() gives the current pixel's sample,
-    // step() moves the interpolants on. Untested spans write groups of four
-    // adjacent pixels at once.
-    template <class Sample, class Step>
-    void pixels(Sample&& sample, Step&& step) {
-        std::int32_t k = 0;
-        if constexpr (!Depth) {
-            for (; k + 4 <= n_; k += 4) {
-                std::uint32_t s[4];
-                for (std::uint32_t& one : s) {
-                    one = sample();
-                    step();
-                }
-                batch_.writeFour(target_, s);
+    // The n pixels of the span, their positions four at a time from
+    // steps.next(). Untested spans sample and write whole groups of four
+    // adjacent pixels at once; the depth-tested ones and the last pixels
+    // go one at a time.
+    template <class Steps>
+    void pixels(Steps steps) {
+        const float scale = L::kBilinear ? 512.0f : 1.0f;
+        const FourLimits<L::kBilinear> limits(scale * lastColumn_, scale * lastRow_);
+        const TexelGrid<L::kTexelBytes> grid(texture_, texturePitch_);
+        for (std::int32_t k = 0; k < n_; k += 4) {
+            const FourPositions at = steps.next(limits);
+            const std::int32_t count = n_ - k < 4 ? n_ - k : 4;
+            if (!Depth && count == 4) {
+                if constexpr (L::kBilinear)
+                    batch_.writeFour(target_, bilinearFour(grid, at.u, at.v));
+                else
+                    batch_.writeFour(target_, nearestFour(grid, at.u, at.v));
                 target_ += 4 * L::kPixelBytes;
+                continue;
             }
-        }
-        for (; k < n_; ++k) {
-            pixel(sample);
-            step();
+            const FourInts us(at.u), vs(at.v);
+            for (std::int32_t j = 0; j < count; ++j) {
+                const std::int32_t u = us.lane[j], v = vs.lane[j];
+                pixel([&] {
+                    if constexpr (L::kBilinear)
+                        return bilinear<L::kTexelBytes, 9>(texel(u >> 9, v >> 9), texturePitch_, u & 511, v & 511);
+                    else
+                        return loadPixel<L::kTexelBytes>(texel(u, v));
+                });
+            }
         }
     }
 
     void perspective() {
-        float uq = uq0_, vq = vq0_;
-        if constexpr (!L::kBilinear) {
-            float q = q0_;
-            pixels(
-                [&] {
-                    const float r = recip(q, exact_);
-                    return nearest(uq * r, vq * r);
-                },
-                [&] {
-                    q += dq_;
-                    uq += duq_;
-                    vq += dvq_;
-                });
-        } else {
-            float q = q0_ / 512.0f;
-            const float dq = dq_ / 512.0f;
-            pixels(
-                [&] {
-                    const float r = recip(q, exact_);
-                    return filtered(uq * r - 256.0f, vq * r - 256.0f);
-                },
-                [&] {
-                    q += dq;
-                    uq += duq_;
-                    vq += dvq_;
-                });
-        }
+        // Bilinear positions come out in 23.9 from q / 512.
+        const float scale = L::kBilinear ? 512.0f : 1.0f;
+        PerspectiveSteps steps(q0_ / scale, uq0_, vq0_, dq_ / scale, duq_, dvq_, exact_);
+        pixels(steps);
     }
 
     void affine() {
         const float r = L::kBilinear ? recip(q0_ / 512.0f, exact_) : recip(q0_, exact_);
-        float u = uq0_ * r, v = vq0_ * r;
-        const float du = duq_ * r, dv = dvq_ * r;
-        auto step = [&] {
-            u += du;
-            v += dv;
-        };
-        if constexpr (L::kBilinear) {
-            pixels([&] { return filtered(u - 256.0f, v - 256.0f); }, step);
-        } else {
-            pixels([&] { return nearest(u, v); }, step);
+        AffineSteps steps(uq0_ * r, vq0_ * r, duq_ * r, dvq_ * r);
+        pixels(steps);
+    }
+
+    // count pixels with the samples sample(0), sample(1), ... (sample(k)
+    // depends on k alone): on untested spans whole groups of four are
+    // written at once.
+    template <class Sample>
+    void run(std::uint32_t count, Sample&& sample) {
+        std::uint32_t k = 0;
+        if constexpr (!Depth) {
+            for (; k + 4 <= count; k += 4) {
+                batch_.writeFour(target_, fourLanes(sample(k), sample(k + 1), sample(k + 2), sample(k + 3)));
+                target_ += 4 * L::kPixelBytes;
+            }
         }
+        for (; k < count; ++k) pixel([&] { return sample(k); });
     }
 
     // count pixels of one texel column (an edge run), vertically filtered
     // with fy when filtering.
     void edgeRun(std::uint32_t count, std::int32_t value, const std::uint8_t* row, std::int32_t fy) {
         const std::uint8_t* source = row + static_cast<std::ptrdiff_t>(value >> kFixedShift) * L::kTexelBytes;
-        for (std::uint32_t k = 0; k < count; ++k) {
-            if constexpr (L::kBilinear) {
-                pixel([&] { return bilinear<L::kTexelBytes, 15>(source, texturePitch_, 0, fy); });
-            } else {
-                pixel([&] { return loadPixel<L::kTexelBytes>(source); });
-            }
+        if constexpr (L::kBilinear) {
+            run(count, [&](std::uint32_t) { return bilinear<L::kTexelBytes, 15>(source, texturePitch_, 0, fy); });
+        } else {
+            run(count, [&](std::uint32_t) { return loadPixel<L::kTexelBytes>(source); });
         }
     }
 
@@ -220,8 +189,15 @@ private:
             target_ += bytes;
             return;
         }
-        for (std::uint32_t k = 0; k < count; ++k, source += L::kTexelBytes)
-            pixel([&] { return loadPixel<L::kTexelBytes>(source); });
+        run(count, [&](std::uint32_t k) {
+            return loadPixel<L::kTexelBytes>(source + static_cast<std::ptrdiff_t>(k) * L::kTexelBytes);
+        });
+    }
+
+    // The 15.17 column of pixel k of a run starting at start, in 32-bit
+    // wrapping steps as the run steps it.
+    static std::int32_t column(std::int32_t start, std::int32_t step, std::uint32_t k) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(start) + k * static_cast<std::uint32_t>(step));
     }
 
     void fixedRow() {
@@ -253,24 +229,25 @@ private:
             if ((last >> kFixedShift) - (u0 >> kFixedShift) == n_ - 1) {
                 consecutiveRun(insideCount, start);
             } else {
-                std::int32_t pos = insideStart;
-                for (std::uint32_t k = 0; k < insideCount; ++k, pos = advance(pos, step))
-                    pixel([&] { return loadPixel<L::kTexelBytes>(row + (pos >> kFixedShift) * L::kTexelBytes); });
+                run(insideCount, [&](std::uint32_t k) {
+                    return loadPixel<L::kTexelBytes>(row + (column(insideStart, step, k) >> kFixedShift) *
+                                                               L::kTexelBytes);
+                });
             }
         } else if (step == kFixedOne && (u0 & (kFixedOne - 1)) == 0 && (fixedV & (kFixedOne - 1)) == 0) {
             consecutiveRun(insideCount, start);
         } else if (step == kFixedOne) {
             const std::int32_t fx = (insideStart >> 2) & 0x7FFF;
-            const std::uint8_t* source = start;
-            for (std::uint32_t k = 0; k < insideCount; ++k, source += L::kTexelBytes)
-                pixel([&] { return bilinear<L::kTexelBytes, 15>(source, texturePitch_, fx, fy); });
+            run(insideCount, [&](std::uint32_t k) {
+                return bilinear<L::kTexelBytes, 15>(start + static_cast<std::ptrdiff_t>(k) * L::kTexelBytes,
+                                                    texturePitch_, fx, fy);
+            });
         } else {
-            std::int32_t pos = insideStart;
-            for (std::uint32_t k = 0; k < insideCount; ++k, pos = advance(pos, step))
-                pixel([&] {
-                    return bilinear<L::kTexelBytes, 15>(row + (pos >> kFixedShift) * L::kTexelBytes, texturePitch_,
-                                                        (pos >> 2) & 0x7FFF, fy);
-                });
+            run(insideCount, [&](std::uint32_t k) {
+                const std::int32_t pos = column(insideStart, step, k);
+                return bilinear<L::kTexelBytes, 15>(row + (pos >> kFixedShift) * L::kTexelBytes, texturePitch_,
+                                                    (pos >> 2) & 0x7FFF, fy);
+            });
         }
         edgeRun(trailCount, trailValue, row, fy);
     }

@@ -86,13 +86,36 @@ inline std::uint32_t bilinear(const std::uint8_t* base, std::ptrdiff_t pitch, st
     return packPixel(lerpLanes<K>(rows, _mm_unpackhi_epi64(rows, rows), _mm_set1_epi16(static_cast<short>(fy))));
 }
 
+// Four adjacent 24-bit pixels as the low bytes of 32-bit lanes (byte 3 of
+// each lane is not defined), and back: one 8-byte and one 4-byte access each
+// way, touching exactly the 12 bytes.
+inline __m128i loadFour24(const std::uint8_t* p) {
+    std::uint64_t w;
+    std::uint32_t x;
+    std::memcpy(&w, p, 8);
+    std::memcpy(&x, p + 8, 4);
+    const __m128i low = _mm_cvtsi64_si128(static_cast<long long>(w & 0xFFFFFF) |
+                                          static_cast<long long>((w >> 24) & 0xFFFFFF) << 32);
+    const __m128i high = _mm_cvtsi64_si128(static_cast<long long>((w >> 48) | (x & 0xFF) << 16) |
+                                           static_cast<long long>(x >> 8) << 32);
+    return _mm_unpacklo_epi64(low, high);
+}
+inline void storeFour24(std::uint8_t* p, __m128i v) {
+    const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(v));
+    const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+    const std::uint64_t w = (low & 0xFFFFFF) | ((low >> 32) & 0xFFFFFF) << 24 | (high & 0xFFFF) << 48;
+    const auto x = static_cast<std::uint32_t>(((high >> 16) & 0xFF) | ((high >> 32) & 0xFFFFFF) << 8);
+    std::memcpy(p, &w, 8);
+    std::memcpy(p + 8, &x, 4);
+}
+
 // Four 32-bit target pixels composited with the source pixels at the alphas
 // a (32-bit lanes, 0..255), in this order: lanes of skip keep the target;
 // lanes of copy, or over a target of alpha 0, take (s, a); over alpha 255
 // the colour is d + ((s - d) a >> 8) with alpha 255; the rest compose: the
 // target weight wd = ((255 - a) Ad + 255) >> 8, the result alpha Ao = a + wd
 // and the colour (s a + d wd) * floor(65536 / Ao) >> 16.
-inline __m128i composite(__m128i d, __m128i s, __m128i a, __m128i skip, __m128i copy) {
+[[gnu::always_inline]] inline __m128i composite(__m128i d, __m128i s, __m128i a, __m128i skip, __m128i copy) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i ff = _mm_set1_epi32(255);
     const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -103,39 +126,48 @@ inline __m128i composite(__m128i d, __m128i s, __m128i a, __m128i skip, __m128i 
     const __m128i done = _mm_or_si128(skip, store);
     if (_mm_movemask_epi8(done) == 0xFFFF) return sse2::select(store, stored, d);
 
+    // Both cases as (s a + d w) * r >> 16, with no branch between them (a
+    // group of four often holds both). Composing: w = wd and
+    // r = floor(65536 / Ao), taken from the single-precision quotient, which
+    // lies closer to 65536 / Ao than 1 / Ao (the distance to the next
+    // integer). Over alpha 255: w = 256 - a and r = 256 give
+    // floor((256 d + (s - d) a) / 256), the blend; there the formulas above
+    // give wd = 255 - a, Ao = 255 and r = 257, one more than wanted in each
+    // (the masks are -1). Every sum is at most 255 * 256. Products below
+    // 65536 sit in the low 16 bits of each 32-bit lane.
     const __m128i opaque = _mm_cmpeq_epi32(da, ff);
-    const __m128i s0 = _mm_unpacklo_epi8(s, zero), s1 = _mm_unpackhi_epi8(s, zero);
-    const __m128i d0 = _mm_unpacklo_epi8(d, zero), d1 = _mm_unpackhi_epi8(d, zero);
-    const __m128i aLo = sse2::spreadLo(a), aHi = sse2::spreadHi(a);
-    __m128i c0 = sse2::lerp16(d0, s0, aLo), c1 = sse2::lerp16(d1, s1, aHi);
-    __m128i alpha = alphaByte;
-    if (_mm_movemask_epi8(_mm_or_si128(done, opaque)) != 0xFFFF) {
-        // Products below 65536 sit in the low 16 bits of each 32-bit lane.
-        const __m128i wd = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(ff, a), da), ff), 8);
-        const __m128i ao = _mm_add_epi32(a, wd);
-        // 65536 / Ao truncated: the single-precision quotient lies closer to
-        // its value than 1 / Ao, the distance to the next integer. Ao = 1
-        // (reciprocal 65536) keeps s a + d wd itself; Ao = 0 is never composed.
-        const __m128i one = _mm_cmpeq_epi32(ao, _mm_set1_epi32(1));
-        const __m128i rcp = _mm_cvttps_epi32(
-            _mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ao, _mm_set1_epi32(2)))));
-        const __m128i x0 = _mm_add_epi16(_mm_mullo_epi16(s0, aLo), _mm_mullo_epi16(d0, sse2::spreadLo(wd)));
-        const __m128i x1 = _mm_add_epi16(_mm_mullo_epi16(s1, aHi), _mm_mullo_epi16(d1, sse2::spreadHi(wd)));
-        const __m128i general0 =
-            sse2::select(sse2::spreadLo(_mm_srli_epi32(one, 16)), x0, _mm_mulhi_epu16(x0, sse2::spreadLo(rcp)));
-        const __m128i general1 =
-            sse2::select(sse2::spreadHi(_mm_srli_epi32(one, 16)), x1, _mm_mulhi_epu16(x1, sse2::spreadHi(rcp)));
-        c0 = sse2::select(_mm_unpacklo_epi32(opaque, opaque), c0, general0);
-        c1 = sse2::select(_mm_unpackhi_epi32(opaque, opaque), c1, general1);
-        alpha = sse2::select(opaque, alphaByte, _mm_slli_epi32(ao, 24));
+    const __m128i wd = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(ff, a), da), ff), 8);
+    const __m128i ao = _mm_add_epi32(a, wd);
+    const __m128i w = _mm_sub_epi32(wd, opaque);
+    const __m128i r = _mm_add_epi32(
+        _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ao, _mm_set1_epi32(2))))),
+        opaque);
+    // Blue and red, then green and alpha, in the two 16-bit halves of each
+    // pixel's lane, the weights in both halves: no byte shuffling at all.
+    const __m128i low = _mm_set1_epi32(0x00FF00FF);
+    auto both = [](__m128i v) { return _mm_or_si128(v, _mm_slli_epi32(v, 16)); };
+    const __m128i a2 = both(a), w2 = both(w), r2 = both(r);
+    const __m128i xBr = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, low), a2),
+                                      _mm_mullo_epi16(_mm_and_si128(d, low), w2));
+    const __m128i xGa = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(s, 8), a2),
+                                      _mm_mullo_epi16(_mm_srli_epi16(d, 8), w2));
+    __m128i cBr = _mm_mulhi_epu16(xBr, r2);
+    __m128i cGa = _mm_mulhi_epu16(xGa, r2);
+    // Ao = 1 (a reciprocal of 65536) keeps s a + d wd itself; Ao = 0 is never
+    // composed.
+    const __m128i one = _mm_andnot_si128(done, _mm_cmpeq_epi32(ao, _mm_set1_epi32(1)));
+    if (_mm_movemask_epi8(one) != 0) {
+        cBr = sse2::select(one, xBr, cBr);
+        cGa = sse2::select(one, xGa, cGa);
     }
-    const __m128i blended = _mm_or_si128(_mm_andnot_si128(alphaByte, _mm_packus_epi16(c0, c1)), alpha);
+    const __m128i colour = _mm_or_si128(cBr, _mm_slli_epi16(cGa, 8));
+    const __m128i blended = _mm_or_si128(_mm_andnot_si128(alphaByte, colour), _mm_slli_epi32(ao, 24));
     return sse2::select(skip, d, sse2::select(store, stored, blended));
 }
 
 // The write rule of position P on four target pixels d and samples s.
 template <int P>
-inline __m128i writeRule(__m128i d, __m128i s, __m128i opacity) {
+[[gnu::always_inline]] inline __m128i writeRule(__m128i d, __m128i s, __m128i opacity) {
     using L = Layout<P>;
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -178,16 +210,12 @@ public:
     }
 
     // Four adjacent target pixels from t on, written at once.
-    void writeFour(std::uint8_t* t, const std::uint32_t (&samples)[4]) const {
+    [[gnu::always_inline]] void writeFour(std::uint8_t* t, __m128i samples) const {
         if constexpr (L::kTarget32) {
-            sse2::store(t, writeRule<P>(sse2::load(t), sse2::lanes(samples), opacity_));
+            sse2::store(t, writeRule<P>(sse2::load(t), samples, opacity_));
         } else {
-            const std::uint32_t dv[4] = {loadPixel<3>(t), loadPixel<3>(t + 3), loadPixel<3>(t + 6), loadPixel<3>(t + 9)};
-            const __m128i r = writeRule<P>(sse2::lanes(dv), sse2::lanes(samples), opacity_);
-            sse2::store24(t, static_cast<std::uint32_t>(_mm_cvtsi128_si32(r)));
-            sse2::store24(t + 3, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 4))));
-            sse2::store24(t + 6, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 8))));
-            sse2::store24(t + 9, static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 12))));
+            // Byte 3 of a 24-bit target lane reaches only byte 3 of the result.
+            storeFour24(t, writeRule<P>(loadFour24(t), samples, opacity_));
         }
     }
 

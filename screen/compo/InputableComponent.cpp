@@ -30,6 +30,10 @@ void InputableComponent::setImePosition(std::int32_t x, std::int32_t y) {
     if (mapToParent(point)) parent->setImePosition(point.x, point.y);
 }
 
+void InputableComponent::setTextInputActive(InputableComponent* requester, bool on) {
+    if (InputableComponent* parent = getInputableParent()) parent->setTextInputActive(requester, on);
+}
+
 // ---- Hit testing ----
 
 InputableComponent::Hit InputableComponent::hitTest(std::int32_t x, std::int32_t y, std::uint32_t kindBit) {

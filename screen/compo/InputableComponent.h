@@ -63,6 +63,9 @@ public:
     virtual bool key(const KeyEvent& event);
     // Climbs to the input root, which places the input-method window there.
     virtual void setImePosition(std::int32_t x, std::int32_t y);
+    // Climbs to the input root, which turns the screen's text input on for
+    // the requester, or off when the requester is the one that had it on.
+    virtual void setTextInputActive(InputableComponent* requester, bool on);
 
     // ---- Flags ----
     bool isInputEnabled() const { return inputEnabled_; }

@@ -84,7 +84,9 @@ ScreenInputComponent::ScreenInputComponent(std::shared_ptr<screen2d::Screen2D> s
 }
 
 ScreenInputComponent::~ScreenInputComponent() {
-    if (input_) input_->removeListener(this);
+    if (!input_) return;
+    input_->removeListener(this);
+    if (textInputOwner_) input_->setTextInputActive(false);
 }
 
 namespace {
@@ -111,6 +113,7 @@ void ScreenInputComponent::onDescendantRemoved(Component* descendant) {
         if (isWithin(pressed, descendant)) pressed = nullptr;
     }
     std::erase_if(captures_, [descendant](const Capture& c) { return isWithin(c.component, descendant); });
+    if (textInputOwner_ && isWithin(textInputOwner_, descendant)) setTextInputActive(textInputOwner_, false);
 }
 
 bool ScreenInputComponent::captureMouse(InputableComponent* component, bool exclusive) {
@@ -136,6 +139,15 @@ bool ScreenInputComponent::hasFocus() { return isVisible() && isFocusable(); }
 
 void ScreenInputComponent::setImePosition(std::int32_t x, std::int32_t y) {
     if (input_) input_->setImePosition(x, y);
+}
+
+void ScreenInputComponent::setTextInputActive(InputableComponent* requester, bool on) {
+    // Focus moves post the loss of one field before the gain of the next, but
+    // a late "off" from a field that no longer owns the input changes nothing.
+    if (!on && requester != textInputOwner_) return;
+    if (on && !isInTree(requester)) return;
+    textInputOwner_ = on ? requester : nullptr;
+    if (input_) input_->setTextInputActive(on);
 }
 
 void ScreenInputComponent::paintDirty() {

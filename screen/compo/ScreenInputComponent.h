@@ -9,7 +9,7 @@
 // routed as queued messages, the preview pass from the root down to the target
 // and the bubble pass back up. Keys run down the focus chain.
 //
-// The hover, pressed and capture pointers are not owned: each is forgotten
+// The hover, pressed, capture and text-input pointers are not owned: each is forgotten
 // when its component leaves the tree, so a component made later at the same
 // address inherits nothing.
 
@@ -33,6 +33,7 @@ public:
     void releaseMouseCapture(InputableComponent* component) override;
     bool hasFocus() override;
     void setImePosition(std::int32_t x, std::int32_t y) override;
+    void setTextInputActive(InputableComponent* requester, bool on) override;
     // Refreshes the hovered component first when there is work.
     void paintDirty() override;
 
@@ -55,6 +56,9 @@ public:
     void focusLost() override;
 
     InputableComponent* getHoverComponent() const { return hover_; }
+    // Where the pointer was last seen on the screen, and whether it is there now.
+    Point getLastMousePosition() const { return Point{lastX_, lastY_}; }
+    bool isMouseInside() const { return mouseInside_; }
     std::size_t getCaptureDepth() const { return captures_.size(); }
 
 private:
@@ -84,6 +88,9 @@ private:
     InputableComponent* hover_ = nullptr;
     InputableComponent* pressed_[3] = {nullptr, nullptr, nullptr};
     std::vector<Capture> captures_;
+    // The component for which text input is on; it goes off when that one
+    // leaves the tree.
+    InputableComponent* textInputOwner_ = nullptr;
 };
 
 }  // namespace lumo::imagecompo

@@ -21,6 +21,9 @@ public:
     virtual void removeListener(Screen2DInputListener* listener) = 0;
     // Places the input method's composition window at a canvas point.
     virtual void setImePosition(std::int32_t, std::int32_t) {}
+    // Turns the reading of typed text (characters from the keyboard layout
+    // and the input method) on while a text field has the focus.
+    virtual void setTextInputActive(bool) {}
     // In window client pixels; (0, 0) without a window or mouse.
     virtual core::WindowPoint getMousePosition() = 0;
     virtual bool isKeyDown(std::uint32_t virtualKey) = 0;

@@ -11,10 +11,21 @@ Rect Screen2DInputByWindowSdl::getViewRect() { return screen_->getViewRect(); }
 
 ScreenSize Screen2DInputByWindowSdl::getScreenSize() { return ScreenSize{screen_->getWidth(), screen_->getHeight()}; }
 
-void Screen2DInputByWindowSdl::setImePosition(std::int32_t x, std::int32_t y) {
-    const auto& window = getWindow();
+namespace {
+
+core::WindowSdl* sdlWindowOf(const std::shared_ptr<core::Window>& window) {
     auto* sdl = window ? dynamic_cast<core::WindowSdl*>(window->getImpl()) : nullptr;
-    if (!sdl || !sdl->getRaw().sdlWindow()) return;
+    return sdl && sdl->getRaw().sdlWindow() ? sdl : nullptr;
+}
+
+}  // namespace
+
+void Screen2DInputByWindowSdl::setTextInputActive(bool on) {
+    if (core::WindowSdl* sdl = sdlWindowOf(getWindow())) sdl->getRaw().setTextInputActive(on);
+}
+
+void Screen2DInputByWindowSdl::setImePosition(std::int32_t x, std::int32_t y) {
+    if (!sdlWindowOf(getWindow())) return;
     const Point p = screenToWindow(x, y);
     SDL_Rect rect{p.x, p.y, 1, 1};
     SDL_SetTextInputRect(&rect);

@@ -16,6 +16,7 @@ public:
     ScreenSize getScreenSize() override;
     // The canvas point in window pixels becomes SDL's text-input rectangle.
     void setImePosition(std::int32_t x, std::int32_t y) override;
+    void setTextInputActive(bool on) override;
 
 private:
     Screen2DByWindowSdl* screen_;

@@ -4,6 +4,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "image/ImageBARGB.h"
 #include "image/ImageMemory.h"
 
 using namespace lumo::image;
@@ -39,6 +40,31 @@ TEST(ImageMemoryTest, OwnerMovesResetsAndReallocates) {
     freeImageMemory(released);
     freeImageMemory(nullptr);
     c.reset();
+}
+
+// The resolution ratios go with the block: moved with the owner, reset to
+// 1/1 in the owner left behind, read alike through the image, kept by a copy.
+TEST(ImageMemoryTest, ResolutionRatiosTravelWithTheBlock) {
+    ImageMemoryPtr a = ImageMemoryPtr::allocate(4);
+    EXPECT_TRUE(a.getResolution().isUnit());
+    a.setResolution({2, 1, 3, 2});
+    EXPECT_FALSE(a.getResolution().isUnit());
+    ImageMemoryPtr b(std::move(a));
+    EXPECT_EQ(b.getResolution(), (ResolutionRatio{2, 1, 3, 2}));
+    EXPECT_TRUE(a.getResolution().isUnit());
+    ImageMemoryPtr c;
+    c = std::move(b);
+    EXPECT_EQ(c.getResolution(), (ResolutionRatio{2, 1, 3, 2}));
+    EXPECT_TRUE(b.getResolution().isUnit());
+    EXPECT_TRUE((ResolutionRatio{3, 3, 5, 5}).isUnit());
+
+    auto image = ImageBARGB::create(3, 2, true);
+    ASSERT_TRUE(image);
+    image->setResolution({1, 2, 1, 2});
+    EXPECT_EQ(image->getMemory().getResolution(), (ResolutionRatio{1, 2, 1, 2}));
+    const auto copy = image->clone();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getResolution(), (ResolutionRatio{1, 2, 1, 2}));
 }
 
 TEST(ImageMemoryDebugTest, BlockEndsAtTheUpperGuard) {

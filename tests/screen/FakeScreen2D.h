@@ -25,12 +25,14 @@ public:
         listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
     }
     void setImePosition(std::int32_t x, std::int32_t y) override { imePositions.push_back({x, y}); }
+    void setTextInputActive(bool on) override { textInput = on; }
     lumo::core::WindowPoint getMousePosition() override { return {}; }
     bool isKeyDown(std::uint32_t virtualKey) override { return keysDown.count(virtualKey) != 0; }
 
     std::vector<lumo::screen2d::Screen2DInputListener*> listeners;
     std::vector<std::pair<std::int32_t, std::int32_t>> imePositions;
     std::set<std::uint32_t> keysDown;
+    bool textInput = false;
 };
 
 class FakeScreen2D : public lumo::screen2d::Screen2D {

@@ -18,6 +18,8 @@
 #include "toolkit/style/LayoutProperty.h"
 #include "toolkit/widgets/ButtonView.h"
 #include "toolkit/widgets/FrameView.h"
+#include "toolkit/widgets/ScrollTrackView.h"
+#include "toolkit/widgets/SliderView.h"
 #include "toolkit/zssl/Parser.h"
 
 namespace velmarin::test {
@@ -80,6 +82,31 @@ public:
             value = std::make_shared<FrameView>(shape(p, "client-shape", nullptr));
             return true;
         }
+        if (type == "SliderView") {
+            SliderView::Settings s;
+            s.vertical = get(p, "vertical", 0) != 0;
+            s.inverted = get(p, "inverted", 0) != 0;
+            s.thumbWidth = get(p, "thumb-width", 17);
+            s.thumbHeight = get(p, "thumb-height", 17);
+            s.thumbCenterX = get(p, "thumb-center-x", 8);
+            s.thumbCenterY = get(p, "thumb-center-y", 8);
+            s.trackLength = get(p, "track-length", 100);
+            s.trackWidth = get(p, "track-width", 5);
+            s.thumbView = buttonView(p);
+            s.trackShape = shape(p, "track-shape", nullptr);
+            value = std::shared_ptr<SliderViewBase>(std::make_shared<SliderView>(s));
+            return true;
+        }
+        if (type == "ScrollTrackView") {
+            ScrollTrackView::Settings s;
+            s.vertical = get(p, "vertical", 0) != 0;
+            s.inverted = get(p, "inverted", 0) != 0;
+            s.thumbView = buttonView(p);
+            s.trackShape = shape(p, "track-shape", nullptr);
+            s.thumbMinLength = get(p, "thumb-min-length", 8);
+            value = std::shared_ptr<SliderViewBase>(std::make_shared<ScrollTrackView>(s));
+            return true;
+        }
         if (type == "ImageId") {
             value = get(p, "id", -1);
             return true;
@@ -92,6 +119,11 @@ public:
     }
 
 private:
+    static std::shared_ptr<lumo::zaf::ButtonView> buttonView(const lumo::zaf::StylePropertyMap& p) {
+        const auto found = p.find("thumb-button-view");
+        return found == p.end() ? nullptr
+                                : lumo::zaf::styleValueOr(found->second, std::shared_ptr<lumo::zaf::ButtonView>());
+    }
     static std::shared_ptr<lumo::zaf::Shape> shape(const lumo::zaf::StylePropertyMap& p, const std::string& name,
                                                    std::shared_ptr<lumo::zaf::Shape> fallback) {
         const auto found = p.find(name);

@@ -46,4 +46,17 @@ inline image::ColorARGB scaleAlpha(image::ColorARGB color, std::int32_t opacity)
 
 inline bool hasAlpha(image::ColorARGB color) { return (color >> 24) != 0; }
 
+// A view's shapes start or stop being shown: each present one, once for
+// every state it serves.
+template <class Shapes>
+void attachShapes(const Shapes& shapes) {
+    for (const auto& shape : shapes)
+        if (shape) shape->attach();
+}
+template <class Shapes>
+void detachShapes(const Shapes& shapes) {
+    for (const auto& shape : shapes)
+        if (shape) shape->detach();
+}
+
 }  // namespace lumo::zaf

@@ -98,10 +98,7 @@ Size AbstractButton::getPreferredSize() {
     if (icon_)
         iconSize = Size{saturateToInt32(std::int64_t{icon_->getWidth()} - icon_->getOffsetX()),
                         saturateToInt32(std::int64_t{icon_->getHeight()} - icon_->getOffsetY())};
-    if (const auto& renderer = view_->textRenderer) {
-        const Rect r = renderer->measureTextWithMode(text_, kCaptionLineSpacing);
-        caption = Size{r.width, r.height > 0 ? r.height : renderer->getFontHeight()};
-    }
+    caption = measureTextSize(view_->textRenderer.get(), text_, kCaptionLineSpacing);
     const std::int64_t contentWidth = std::int64_t{iconSize.width} + caption.width;
     const std::int32_t contentHeight = std::max(iconSize.height, caption.height);
     Insets insets = getPaddingInsets(getAvailableSize());

@@ -28,14 +28,8 @@ struct ButtonView {
     PerLook<std::int32_t> textTop{};
     PerLook<image::ColorARGB> textColor{};
 
-    void attachShapes() const {
-        for (const auto& shape : shapes)
-            if (shape) shape->attach();
-    }
-    void detachShapes() const {
-        for (const auto& shape : shapes)
-            if (shape) shape->detach();
-    }
+    void attachShapes() const { zaf::attachShapes(shapes); }
+    void detachShapes() const { zaf::detachShapes(shapes); }
 };
 
 }  // namespace lumo::zaf

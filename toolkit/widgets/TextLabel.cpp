@@ -44,11 +44,7 @@ void TextLabel::paintSelf(screen2d::Canvas& canvas) {
 }
 
 Size TextLabel::getPreferredSize() {
-    Size measured;
-    if (renderer_) {
-        const Rect r = renderer_->measureTextWithMode(text_, lineSpacing_);
-        measured = Size{r.width, r.height > 0 ? r.height : renderer_->getFontHeight()};
-    }
+    const Size measured = measureTextSize(renderer_.get(), text_, lineSpacing_);
     return fitPreferredSize(measured.width, measured.height);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/usercmd/UserCmdManager.h"
 #include "tests/engine/usercmd/UserCmdTestSupport.h"
@@ -35,6 +36,12 @@ TEST_F(UserCmdManagerTest, RegistersEachObjectOnceAndFindsTheFirstOfAName) {
     ASSERT_TRUE(manager.executeUserCmd(u"MainMenu", {}));
     EXPECT_TRUE(first->isRunning());
     EXPECT_FALSE(second->isRunning());
+
+    // Removed, the next of the name is found; removing it again changes nothing.
+    manager.removeUserCmd(first);
+    manager.removeUserCmd(first);
+    EXPECT_EQ(manager.commands(), (std::vector<std::shared_ptr<tov::UserCmd>>{other, second}));
+    EXPECT_EQ(manager.findUserCmd(u"MainMenu"), second);
 }
 
 TEST_F(UserCmdManagerTest, RefusesUnknownDisabledAndRunningCommandsAndChangesNothing) {

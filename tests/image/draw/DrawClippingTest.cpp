@@ -375,3 +375,38 @@ TEST(DrawPaths, StretchedAddOf24BitImagesAddsWholeWhenOpaqueAndByAShiftOtherwise
 
 }  // namespace
 }  // namespace lumo::image
+
+namespace lumo::image {
+namespace {
+
+// Pieces of one source drawn apart, each counting its lines from where it
+// starts, continue one wave: together they equal one whole draw.
+TEST(DrawWaves, PiecesCountingFromTheirFirstLineMakeOneWave) {
+    for (bool horizontal : {true, false}) {
+        auto source = makeImage(kImageTypeBARGB, 12, 12, 64);
+        auto whole = bitmap(kImageTypeBARGB, 16, 16, 65), pieces = bitmap(kImageTypeBARGB, 16, 16, 65);
+        // The picture's lines are numbered from -3: a wave fixed to a point
+        // three lines before the first.
+        const std::int32_t first = -3;
+        const auto draw = [&](ImageBitmap& t, std::int32_t from, std::int32_t count) {
+            if (horizontal)
+                t.drawHorizontalWave(source.get(), 2, 1 + from, 0, from, 12, count, 3, 5, 40, 0, 16, first + from);
+            else
+                t.drawVerticalWave(source.get(), 1 + from, 2, from, 0, count, 12, 3, 5, 40, 0, 16, first + from);
+        };
+        draw(*whole, 0, 12);
+        draw(*pieces, 0, 5);
+        draw(*pieces, 5, 7);
+        EXPECT_EQ(pixelsOf(*pieces), pixelsOf(*whole)) << horizontal;
+        // Numbered from 0 instead, the same draw differs.
+        auto shifted = bitmap(kImageTypeBARGB, 16, 16, 65);
+        if (horizontal)
+            shifted->drawHorizontalWave(source.get(), 2, 1, 0, 0, 12, 12, 3, 5, 40, 0, 16);
+        else
+            shifted->drawVerticalWave(source.get(), 1, 2, 0, 0, 12, 12, 3, 5, 40, 0, 16);
+        EXPECT_NE(pixelsOf(*shifted), pixelsOf(*whole)) << horizontal;
+    }
+}
+
+}  // namespace
+}  // namespace lumo::image

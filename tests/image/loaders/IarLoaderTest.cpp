@@ -153,6 +153,42 @@ TEST(IarLoaderTest, RoundTripEveryVersionKindAndPacking) {
     }
 }
 
+// Extra values 4 to 7 become the image's resolution ratios, whether or not
+// the extra record is attached; an axis with a value below 1 stays 1/1.
+TEST(IarLoaderTest, ResolutionRatiosFromTheExtraValues) {
+    using lumo::image::ResolutionRatio;
+    struct Case {
+        std::array<std::int32_t, 4> values;
+        ResolutionRatio expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, {1, 1, 1, 1}},     {{2, 1, 3, 4}, {2, 1, 3, 4}},   {{2, 0, 3, 4}, {1, 1, 3, 4}},
+        {{-2, 1, 3, -4}, {1, 1, 1, 1}},   {{1, 2, 0, 5}, {1, 2, 1, 1}},   {{0x7FFF, 1, 1, 0x7FFF}, {0x7FFF, 1, 1, 0x7FFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.values[0] << " " << c.values[1] << " " << c.values[2] << " "
+                                        << c.values[3]);
+        IarWriter writer(4, 3);
+        auto record = makeIarBitmap(0x0002, 2, 2, 1, patternPixels(2, 2, 1));
+        record.extra = {0, 0, 0, 0, c.values[0], c.values[1], c.values[2], c.values[3]};
+        writer.add(record);
+        const auto bytes = writer.build();
+        for (bool withExtra : {false, true}) {
+            const auto image = loadIarFromMemory(bytes, 0, withExtra);
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->getResolution(), c.expected);
+        }
+    }
+    // Older versions carry no such values.
+    IarWriter old(3, 0);
+    auto record = makeIarBitmap(0x0002, 2, 2, 1, patternPixels(2, 2, 1));
+    record.extra = {0, 0, 0, 0, 2, 1, 2, 1};
+    old.add(record);
+    const auto image = loadIarFromMemory(old.build(), 0, false);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->getResolution().isUnit());
+}
+
 TEST(IarLoaderTest, ImageNumbersOutsideTheArchive) {
     IarWriter writer;
     writer.add(makeIarBitmap(0x0002, 2, 2, 1, patternPixels(2, 2, 1)));

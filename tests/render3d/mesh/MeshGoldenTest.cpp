@@ -19,6 +19,7 @@
 #include "render3d/raster/M3MRenderState.h"
 #include "tests/render3d/model/ModelTestSupport.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/SimdSwitch.h"
 
 namespace lumo::gl::m3m {
 namespace {
@@ -80,20 +81,9 @@ class MeshGolden : public ::testing::TestWithParam<Case> {};
 
 // The pictures are those of the generic fillers: the SSE2 ones round
 // differently, and their reciprocal estimate differs between processors.
-class GenericFillersOnly {
-public:
-    GenericFillersOnly() : saved_(image::sseKernelsEnabled) { image::setSimdKernelsEnabled(false); }
-    ~GenericFillersOnly() { image::setSimdKernelsEnabled(saved_); }
-    GenericFillersOnly(const GenericFillersOnly&) = delete;
-    GenericFillersOnly& operator=(const GenericFillersOnly&) = delete;
-
-private:
-    bool saved_;
-};
-
 TEST_P(MeshGolden, CubePairMatchesThePicture) {
     const Case& c = GetParam();
-    const GenericFillersOnly generic;
+    const velmarin::test::SimdSwitch generic(false);
     const auto file = velmarin::test::loadModelBytes(velmarin::test::makeTexturedCube().file);
     std::unique_ptr<image::Image> target;
     if (c.argb) {

@@ -186,6 +186,17 @@ TEST(SimdSpanLimits, APitchBeyondSixteenBitsIsAddressedInFull) {
     }
 }
 
+// Pitches that fit 16 bits have their texel offsets formed in 16-bit lanes:
+// both ends of that range, the first pitches past them and a bottom-up
+// texture with rows packed tight.
+TEST(SimdSpanLimits, PitchesAtTheSixteenBitEdgeAreAddressedAlike) {
+    for (std::int32_t p = 0; p < 16; ++p) {
+        const std::int32_t bytes = (p & 1) != 0 ? 4 : 3;
+        for (const std::int32_t pitch : {32767, -32768, 32768, -32769, -100 * bytes})
+            expectLooseTextureDrawsLike(p, LooseTexture(p, 100, 5, pitch), false);
+    }
+}
+
 TEST(SimdSpanLimits, TexturesAboveSixteenThousandTexelsGoToTheGenericFillers) {
     for (std::int32_t p = 0; p < 16; ++p) {
         const std::int32_t bytes = (p & 1) != 0 ? 4 : 3;

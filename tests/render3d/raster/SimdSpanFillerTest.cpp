@@ -210,28 +210,54 @@ TEST_P(SimdSpanSweep, EveryRandomSpanEqualsTheModel) {
     EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kFixedRow)], spans / 100);
 }
 
-// The depth-tested members against the model over a buffer of random depths.
-TEST_P(SimdSpanSweep, DepthTestedSpansEqualTheModel) {
-    const auto [position, reciprocal] = GetParam();
-    const ReciprocalChoice choice(reciprocal);
-    const bool exact = reciprocal == SpanReciprocal::Exact;
-    std::mt19937 random(5000 + static_cast<std::uint32_t>(position) * 2 + (exact ? 1 : 0));
-    constexpr std::int32_t kWidth = 24;
-    SpanCanvas simd(position, 11, 7, kWidth, 1);
+// Random spans across a row of the given width over a texture of the given
+// size, each drawn by the member and by the model over the same random target
+// and depth cells (renewed every few spans); tested(i) picks the
+// depth-tested member for span i, opacity(i) its opacity. Returns how often
+// each form was drawn.
+template <class Tested, class Opacity>
+std::array<int, 4> sweepDepthCells(const SweepCase& c, std::uint32_t seed, std::int32_t width, std::int32_t textureWidth,
+                                   std::int32_t textureHeight, int spans, int renew, Tested&& tested,
+                                   Opacity&& opacity) {
+    const ReciprocalChoice choice(c.reciprocal);
+    const bool exact = c.reciprocal == SpanReciprocal::Exact;
+    std::mt19937 random(seed + static_cast<std::uint32_t>(c.position) * 2 + (exact ? 1 : 0));
+    SpanCanvas simd(c.position, textureWidth, textureHeight, width, 1);
     std::uniform_int_distribution<std::int32_t> cell(0, 1 << 30);
-    for (int i = 0; i < 10000; ++i) {
-        if (i % 16 == 0) {
+    std::array<int, 4> forms{};
+    for (int i = 0; i < spans; ++i) {
+        if (i % renew == 0) {
             simd.randomise(random);
             for (auto& d : simd.depth) d = cell(random);
         }
         SpanCanvas model = simd;
-        const RandomSpan s = testing::randomSpan(random, kWidth, 1, 11.0f, 7.0f);
-        const std::int32_t o = (position & 8) != 0 ? 77 : 255;
-        drawSimd(position, true, simd, o, 0, s.x0, s.x1, s.left, s.right);
-        drawModel(position, true, exact, model, o, 0, s.x0, s.x1, s.left, s.right);
-        ASSERT_EQ(simd.target, model.target) << "span " << i;
-        ASSERT_EQ(simd.depth, model.depth) << "span " << i;
+        const RandomSpan s = testing::randomSpan(random, width, 1, static_cast<float>(textureWidth),
+                                                 static_cast<float>(textureHeight));
+        const bool depth = tested(i);
+        const std::int32_t o = (c.position & 8) != 0 ? opacity(i) : 255;
+        const SpanForm got = drawSimd(c.position, depth, simd, o, 0, s.x0, s.x1, s.left, s.right);
+        drawModel(c.position, depth, exact, model, o, 0, s.x0, s.x1, s.left, s.right);
+        EXPECT_EQ(simd.target, model.target) << "span " << i << " x " << s.x0 << ".." << s.x1;
+        EXPECT_EQ(simd.depth, model.depth) << "span " << i;
+        if (simd.target != model.target || simd.depth != model.depth) break;
+        ++forms[static_cast<std::size_t>(got)];
     }
+    return forms;
+}
+
+// The depth-tested members against the model over a buffer of random depths.
+TEST_P(SimdSpanSweep, DepthTestedSpansEqualTheModel) {
+    sweepDepthCells(GetParam(), 5000, 24, 11, 7, 10000, 16, [](int) { return true; }, [](int) { return 77; });
+}
+
+// Spans across a wide row, untested and depth-tested by turns: positions
+// stepped four pixels at a time over hundreds of pixels, groups of four at
+// every offset from the row start, and a last group cut short.
+TEST_P(SimdSpanSweep, WideSpansEqualTheModel) {
+    const std::array<int, 4> forms = sweepDepthCells(
+        GetParam(), 9000, 701, 64, 48, 400, 8, [](int i) { return i % 2 == 1; }, [](int i) { return 1 + i % 254; });
+    EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kPerspective)], 40);
+    EXPECT_GT(forms[static_cast<std::size_t>(SpanForm::kAffine)], 40);
 }
 
 std::vector<SweepCase> sweepCases() {

@@ -5,6 +5,7 @@
 #include "image/CpuFeatures.h"
 #include "render3d/raster/SpanFillerSelection.h"
 #include "render3d/raster/SpanFillers.h"
+#include "tests/support/SimdSwitch.h"
 
 namespace lumo::gl {
 namespace {
@@ -34,15 +35,6 @@ SpanFiller selectFrom(const SpanFillerFamily& family, bool useSimd, const Choice
     return selectSpanFillerFrom(family, useSimd, c.targetMask, c.textureMask, c.blend, c.translucent, c.bilinear);
 }
 
-class SimdSwitch {
-public:
-    explicit SimdSwitch(bool enabled) : saved_(image::sseKernelsEnabled) { image::setSimdKernelsEnabled(enabled); }
-    ~SimdSwitch() { image::setSimdKernelsEnabled(saved_); }
-
-private:
-    bool saved_;
-};
-
 TEST(SpanFillerSelection, PositionThirtyOneTakesTheGenericMemberEvenWithSimd) {
     const SpanFillerFamily family{&simdEverywhere, &genericSpanFiller};
     const Choice all{3, 3, true, true, true};
@@ -69,7 +61,7 @@ TEST(SpanFillerSelection, AMaskWithoutPositionGivesNoFiller) {
 TEST(SpanFillerSelection, WithoutSimdTheGenericTablesServeEveryPosition) {
     const SpanFillerFamily untested{&simdEverywhere, &genericSpanFiller};
     const SpanFillerFamily tested{&simdEverywhere, &genericSpanFillerDepth};
-    const SimdSwitch off(false);
+    const velmarin::test::SimdSwitch off(false);
     for (std::int32_t p = 0; p < kSpanTableSize; ++p) {
         const Choice c = choiceOf(p);
         EXPECT_EQ(selectFrom(untested, false, c), genericSpanFiller(p)) << p;

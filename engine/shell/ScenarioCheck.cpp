@@ -1,0 +1,63 @@
+#include "engine/shell/ScenarioCheck.h"
+
+#include <optional>
+
+#include "platform/i18n/TextDomain.h"
+#include "platform/io/FileSystem.h"
+#include "platform/log/Log.h"
+#include "platform/log/WideFormat.h"
+#include "platform/posix/UserFolders.h"
+#include "platform/text/SystemCodePage.h"
+#include "scenario/file/SecReader.h"
+
+namespace tov {
+namespace {
+
+constexpr std::size_t kMaxMessageUnits = 4096;
+
+// Where the name would be: the resolved file when one matches, else the
+// name joined to the scenario's folder as written.
+std::u16string fullPathOf(const SecReader& reader, const std::u16string& name,
+                          const std::optional<std::u16string>& resolved) {
+    if (resolved) return *resolved;
+    std::u16string relative = name;
+    for (char16_t& c : relative)
+        if (c == u'\\') c = u'/';
+    const std::u16string full = lumo::io::fs::getFullPath(lumo::io::fs::joinPath(reader.folder(), relative));
+    return full.empty() ? lumo::io::fs::joinPath(reader.folder(), relative) : full;
+}
+
+}  // namespace
+
+bool isScenarioCompatible(const SecReader& reader, std::u16string_view systemName, std::int32_t compatibleVersion,
+                          std::int32_t extensionVersion) {
+    static const std::u16string kNone;
+    return reader.getOptionString("CODE_CMD_SYSTEM_NAME", kNone) == systemName &&
+           reader.getOptionInt("CODE_CMD_COMPATIBLE_VER", -1) == compatibleVersion &&
+           reader.getOptionInt("CODE_CMD_EXTENSION_VER", -1) <= extensionVersion;
+}
+
+bool applyScenarioCodePage(const SecReader& reader) {
+    const std::int32_t wanted = reader.getOptionInt("CodePage", 0);
+    const std::uint32_t current = lumo::text::systemCodePage();
+    if (wanted == 0 || static_cast<std::uint32_t>(wanted) == current) return true;
+    if (wanted > 0 && lumo::text::setSystemCodePage(static_cast<std::uint32_t>(wanted))) return true;
+    const lumo::log::FormatArg args[] = {wanted, static_cast<std::int32_t>(current)};
+    const std::u16string message = lumo::log::formatWide(
+        lumo::i18n::translate("Scenario file requires Code Page %d.\nThe current Code Page(ACP) in this computer is %d."),
+        args, kMaxMessageUnits);
+    lumo::log::write(lumo::log::kLevelError, u"%s", message);
+    return false;
+}
+
+std::vector<std::u16string> findMissingRequiredFiles(const SecReader& reader) {
+    std::vector<std::u16string> lines;
+    for (const std::u16string& name : reader.requiredFiles()) {
+        const std::optional<std::u16string> resolved = reader.resolvePath(name);
+        if (resolved && !lumo::util::isFolder(*resolved)) continue;
+        lines.push_back(name + u" (" + fullPathOf(reader, name, resolved) + u")");
+    }
+    return lines;
+}
+
+}  // namespace tov

@@ -1,0 +1,117 @@
+#include "game/AppSystem.h"
+
+#include <algorithm>
+
+#include "engine/settings/UserSettingManager.h"
+#include "engine/shell/AppExternalCommandReceiver.h"
+#include "engine/shell/ScenarioCheck.h"
+#include "engine/shell/StoredKeyBindings.h"
+#include "engine/shell/UserFolder.h"
+#include "engine/usercmd/UserCmdManager.h"
+#include "platform/core/App.h"
+#include "platform/i18n/TextDomain.h"
+#include "platform/log/Log.h"
+#include "scenario/NativeFunctionManager.h"
+#include "scenario/file/SecReader.h"
+#include "toolkit/keys/KeyBindings.h"
+
+namespace tov {
+
+AppSystem::AppSystem() = default;
+
+AppSystem::~AppSystem() {
+    // The newest services go first; the reader, which they all read, last.
+    gameHolders_.clear();
+    systemHolders_.clear();
+    services_.releaseAll();
+    reader_.reset();
+}
+
+std::shared_ptr<lumo::core::Window> AppSystem::getMainWindow() const {
+    return app_ ? app_->getMainWindow() : nullptr;
+}
+
+bool AppSystem::openSecReader(const std::u16string& path) {
+    auto reader = std::make_shared<SecReader>();
+    if (!reader->open(path)) return false;
+    reader_ = std::move(reader);
+    return true;
+}
+
+bool AppSystem::checkScenarioCompatibility(std::u16string_view systemName, std::int32_t compatibleVersion,
+                                           std::int32_t extensionVersion) const {
+    return reader_ && isScenarioCompatible(*reader_, systemName, compatibleVersion, extensionVersion);
+}
+
+bool AppSystem::checkRequiredFiles(std::vector<std::u16string>& missing) const {
+    if (!reader_) return true;
+    std::vector<std::u16string> lines = findMissingRequiredFiles(*reader_);
+    const bool complete = lines.empty();
+    missing.insert(missing.end(), lines.begin(), lines.end());
+    return complete;
+}
+
+bool AppSystem::init() {
+    if (!reader_ || !initGameExtensions()) return false;
+    hold(receiver_, "AppExternalCommandReceiver",
+         std::make_shared<AppExternalCommandReceiver>(getMainWindow(), getUserCmdManager()));
+    if (!getNativeFunctionManager()->bindImportFunctions(reader_->getOptionTuple("IMPORT_FUNS"))) return false;
+    if (!loadPersistentData()) return false;
+    loadUserSettings();
+    saveOnExitArmed_ = true;
+    resumeArmed_ = true;
+    return true;
+}
+
+void AppSystem::loadUserSettings() {
+    if (const auto settings = getUserSettingManager()) settings->load(*reader_);
+    lumo::zaf::KeyBindings stored;
+    readKeyBindings(*reader_, stored, lumo::zaf::KeyBindings::getDefault());
+    if (!stored.getActionNames().empty()) lumo::zaf::KeyBindings::setCurrent(stored);
+    userSettingsLoaded_ = true;
+}
+
+void AppSystem::shutdown() {
+    const auto settings = getUserSettingManager();
+    if (!userSettingsLoaded_ || !reader_ || !settings) return;
+    if (!settings->save(*reader_))
+        lumo::log::write(lumo::log::kLevelWarning, u"%s", lumo::i18n::translate("The user settings could not be saved."));
+    if (!writeKeyBindings(*reader_, lumo::zaf::KeyBindings::getCurrent()))
+        lumo::log::write(lumo::log::kLevelWarning, u"%s", lumo::i18n::translate("The key bindings could not be saved."));
+}
+
+std::u16string AppSystem::getContextFileExtension() const { return tov::getContextFileExtension(reader_.get()); }
+
+std::u16string AppSystem::getUserFolder() const { return tov::getUserFolder(reader_.get()); }
+
+std::u16string AppSystem::getUserFolderFor(std::u16string_view manufacturer, std::u16string_view application,
+                                           std::u16string_view category, bool create) const {
+    return tov::getUserFolderFor(reader_.get(), manufacturer, application, category, create);
+}
+
+bool AppSystem::loadPersistentData() {
+    // The persistent data are the context manager's to read and write.
+    return true;
+}
+
+void AppSystem::addUserCmd(std::string_view name, std::shared_ptr<UserCmd> command) {
+    const auto manager = getUserCmdManager();
+    if (!manager || !command) return;
+    manager->addUserCmd(command);
+    std::weak_ptr<UserCmdManager> weakManager = manager;
+    services_.pushRegistered(name, command, [weakManager, command = std::weak_ptr<UserCmd>(command)] {
+        if (const auto owner = weakManager.lock()) owner->removeUserCmd(command.lock());
+    });
+}
+
+void AppSystem::addGameContextHolder(ContextHolder* holder) {
+    if (holder && std::find(gameHolders_.begin(), gameHolders_.end(), holder) == gameHolders_.end())
+        gameHolders_.push_back(holder);
+}
+
+void AppSystem::addSystemContextHolder(ContextHolder* holder) {
+    if (holder && std::find(systemHolders_.begin(), systemHolders_.end(), holder) == systemHolders_.end())
+        systemHolders_.push_back(holder);
+}
+
+}  // namespace tov

@@ -1,0 +1,235 @@
+#pragma once
+// The one object that owns every engine service of the game. The application
+// creates it empty, lets it open the scenario, runs init once the main window
+// exists, and at the end runs shutdown and destroys it.
+//
+// init runs a chain of layers, bottom up; each layer's step first runs the
+// one below and then creates its own services in a fixed order, wiring each to
+// services created before it:
+//
+//    1 context                       initContext
+//    2 scenario machine              initScenarioMachine
+//    3 screen and resources          initScreenAndResources
+//    4 settings and user commands    initSettings
+//    5 play control and audio        initPlayControl
+//    6 screen structure and layers   initScreenStructure
+//    7 layer types                   initLayerTypes
+//    8 interaction                   initInteraction
+//    9 events                        initEvents
+//   10 saving                        initSaving
+//   11 player commands               initPlayerCommands
+//   12 game extensions               initGameExtensions (the head of the chain)
+//
+// A service is added at its place in its layer's step with hold() (and a user
+// command with addUserCmd()), which keeps creation order in the one
+// ServiceStack; destruction releases the services newest first, the scenario
+// reader last. Save-file holders are listed in registration order for the
+// context manager: records are written and read in that order.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/ServiceStack.h"
+#include "screen/screen2d/FullscreenSettings.h"
+
+namespace lumo::core {
+class App;
+class Window;
+}
+namespace lumo::screen2d {
+class Screen2DByWindow;
+}
+
+namespace tov {
+
+class AppExternalCommandReceiver;
+class AudioCmdExecutor;
+class AudioManager;
+class AudioPlayer;
+class Camera3DManager;
+class ContextHolder;
+class CpmCheckList;
+class Decoder;
+class DecoderCmdExecutor;
+class LayerManager;
+class ExecSpeed;
+class MessageSpeed;
+class NativeFunctionManager;
+class PauseState;
+class RandomGenerator;
+class ResourceReadCheckList;
+class ScenarioPauseState;
+class SecReader;
+class UserCmd;
+class UserCmdManager;
+class UserSettingManager;
+class VariableManager;
+class VirtualFontNameTable;
+
+// What this program is, for the scenario check.
+inline constexpr char16_t kSystemName[] = u"velmarin_sys";
+inline constexpr std::int32_t kCompatibleVersion = 0;
+inline constexpr std::int32_t kExtensionVersion = 1;
+
+class AppSystem {
+public:
+    AppSystem();
+    ~AppSystem();
+    AppSystem(const AppSystem&) = delete;
+    AppSystem& operator=(const AppSystem&) = delete;
+
+    // The application whose main window the services use; set before init.
+    void setApplication(lumo::core::App* app) { app_ = app; }
+    lumo::core::App* getApplication() const { return app_; }
+    std::shared_ptr<lumo::core::Window> getMainWindow() const;
+
+    // Opening and checking the scenario.
+    bool openSecReader(const std::u16string& path);
+    bool checkScenarioCompatibility(std::u16string_view systemName, std::int32_t compatibleVersion,
+                                    std::int32_t extensionVersion) const;
+    // True when every required file exists; else the lines of the missing ones.
+    bool checkRequiredFiles(std::vector<std::u16string>& missing) const;
+
+    // The chain, the hand-over receiver, the imported natives, the persistent
+    // data, the user settings and key bindings. Called once.
+    bool init();
+    // Writes what outlives the run: the user settings and key bindings.
+    void shutdown();
+
+    bool initContext();
+    bool initScenarioMachine();
+    bool initScreenAndResources();
+    bool initSettings();
+    bool initPlayControl();
+    bool initScreenStructure();
+    bool initLayerTypes();
+    bool initInteraction();
+    bool initEvents();
+    bool initSaving();
+    bool initPlayerCommands();
+    bool initGameExtensions();
+
+    // The stored full-screen values over the given record: width and height
+    // when both are non-zero, bits and rate when non-zero, the stretch method
+    // when zero or more.
+    void readFullscreenSettings(lumo::screen2d::FullscreenSettings& settings) const;
+
+    // Files that outlive the run.
+    std::u16string getContextFileExtension() const;
+    std::u16string getUserFolder() const;
+    std::u16string getUserFolderFor(std::u16string_view manufacturer, std::u16string_view application,
+                                    std::u16string_view category, bool create) const;
+    // Without a context manager there is nothing to read: it succeeds and
+    // leaves the loaded flag clear, so nothing is written at exit either.
+    bool loadPersistentData();
+
+    bool isPersistentDataLoaded() const { return persistentDataLoaded_; }
+    bool isUserSettingsLoaded() const { return userSettingsLoaded_; }
+    bool isSaveOnExitArmed() const { return saveOnExitArmed_; }
+    bool isResumeArmed() const { return resumeArmed_; }
+
+    // The services, empty until created and after release.
+    const std::shared_ptr<SecReader>& getSecReader() const { return reader_; }
+    std::shared_ptr<NativeFunctionManager> getNativeFunctionManager() const { return natives_.lock(); }
+    std::shared_ptr<PauseState> getPauseState() const { return pauseState_.lock(); }
+    std::shared_ptr<ScenarioPauseState> getScenarioPauseState() const { return scenarioPause_.lock(); }
+    std::shared_ptr<VariableManager> getVariableManager() const { return variables_.lock(); }
+    std::shared_ptr<Decoder> getDecoder() const { return decoder_.lock(); }
+    std::shared_ptr<ResourceReadCheckList> getResourceReadCheckList() const { return resourceReads_.lock(); }
+    std::shared_ptr<lumo::screen2d::Screen2DByWindow> getScreen() const { return screen_.lock(); }
+    std::shared_ptr<RandomGenerator> getRandomGenerator() const { return random_.lock(); }
+    std::shared_ptr<UserCmdManager> getUserCmdManager() const { return userCmds_.lock(); }
+    std::shared_ptr<UserSettingManager> getUserSettingManager() const { return userSettings_.lock(); }
+    std::shared_ptr<CpmCheckList> getCpmCheckList() const { return textReads_.lock(); }
+    std::shared_ptr<ExecSpeed> getExecSpeed() const { return execSpeed_.lock(); }
+    std::shared_ptr<AudioPlayer> getAudioPlayer() const { return audioPlayer_.lock(); }
+    std::shared_ptr<AudioManager> getAudioManager() const { return audioManager_.lock(); }
+    std::shared_ptr<MessageSpeed> getMessageSpeed() const { return messageSpeed_.lock(); }
+    std::shared_ptr<VirtualFontNameTable> getVirtualFontNameTable() const { return fontNames_.lock(); }
+    std::shared_ptr<Camera3DManager> getCamera3DManager() const { return cameras_.lock(); }
+    std::shared_ptr<LayerManager> getLayerManager() const { return layerManager_.lock(); }
+    std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
+
+    // Registration orders.
+    const std::vector<ContextHolder*>& getGameContextHolders() const { return gameHolders_; }
+    const std::vector<ContextHolder*>& getSystemContextHolders() const { return systemHolders_; }
+    // The held services' names in creation order.
+    std::vector<std::string> getServiceNames() const { return services_.names(); }
+
+protected:
+    template <class T>
+    std::shared_ptr<T> hold(std::weak_ptr<T>& slot, std::string_view name, std::shared_ptr<T> service) {
+        return services_.push(slot, name, std::move(service));
+    }
+    // Held, and registered with the user-command manager until released.
+    void addUserCmd(std::string_view name, std::shared_ptr<UserCmd> command);
+    // Each holder once, in this order.
+    void addGameContextHolder(ContextHolder* holder);
+    void addSystemContextHolder(ContextHolder* holder);
+
+private:
+    void initScenarioSettingItems();
+    void addDisplaySettingItems();
+    void initPlaySpeed();
+    bool initAudioPlayer();
+    void initAudio();
+    void initVirtualFonts();
+    std::u16string getAudioFolder() const;
+    void loadUserSettings();
+
+    lumo::core::App* app_ = nullptr;
+    std::shared_ptr<SecReader> reader_;
+    std::vector<ContextHolder*> gameHolders_;
+    std::vector<ContextHolder*> systemHolders_;
+    // Declared after the reader, so every service goes before it.
+    ServiceStack services_;
+
+    // Layer 2.
+    std::weak_ptr<NativeFunctionManager> natives_;
+    std::weak_ptr<PauseState> pauseState_;
+    std::weak_ptr<ScenarioPauseState> scenarioPause_;
+    std::weak_ptr<VariableManager> variables_;
+    std::weak_ptr<Decoder> decoder_;
+    std::weak_ptr<ResourceReadCheckList> resourceReads_;
+    std::weak_ptr<DecoderCmdExecutor> decoderCommands_;
+    // Layer 3.
+    std::weak_ptr<lumo::screen2d::Screen2DByWindow> screen_;
+    std::weak_ptr<RandomGenerator> random_;
+    // Layer 4.
+    std::weak_ptr<UserCmdManager> userCmds_;
+    std::weak_ptr<UserSettingManager> userSettings_;
+    bool userSettingsLoaded_ = false;
+    // Layer 5.
+    std::weak_ptr<CpmCheckList> textReads_;
+    std::weak_ptr<ExecSpeed> execSpeed_;
+    std::weak_ptr<AudioPlayer> audioPlayer_;
+    std::weak_ptr<AudioManager> audioManager_;
+    std::weak_ptr<AudioCmdExecutor> audioCommands_;
+    std::weak_ptr<MessageSpeed> messageSpeed_;
+    std::weak_ptr<VirtualFontNameTable> fontNames_;
+    // Layer 6.
+    std::weak_ptr<Camera3DManager> cameras_;
+    std::weak_ptr<LayerManager> layerManager_;
+    // Context layer's flag: set once the persistent data were read.
+    bool persistentDataLoaded_ = false;
+    // Saving layer's flags, set at the end of init.
+    bool saveOnExitArmed_ = false;
+    bool resumeArmed_ = false;
+    // Above the layers.
+    std::weak_ptr<AppExternalCommandReceiver> receiver_;
+};
+
+// Opens the scenario into the system object and checks it, logging why it
+// cannot be used. missingFilesPrompt is asked when required files are missing
+// and returns RuntimeFileCheckerWindow::kAbort to stop.
+using MissingFilesPrompt = std::function<int(const std::vector<std::u16string>& lines)>;
+int showRuntimeFileChecker(const std::vector<std::u16string>& lines);
+bool openScenario(AppSystem& system, const std::u16string& path, std::u16string_view systemName,
+                  std::int32_t compatibleVersion, std::int32_t extensionVersion,
+                  const MissingFilesPrompt& missingFilesPrompt = showRuntimeFileChecker);
+
+}  // namespace tov

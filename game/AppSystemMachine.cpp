@@ -1,0 +1,89 @@
+// Layers 1 to 3 of the system object: the context, the scenario machine, and
+// the screen with the scenario's resources.
+
+#include "commands/DecoderCmdExecutor.h"
+#include "engine/pause/PauseState.h"
+#include "engine/pause/ScenarioPauseState.h"
+#include "engine/readmarks/ResourceReadCheckList.h"
+#include "engine/shell/AppSettingsBase.h"
+#include "game/AppSystem.h"
+#include "platform/core/Window.h"
+#include "scenario/NativeFunctionManager.h"
+#include "scenario/RandomGenerator.h"
+#include "scenario/decoder/Decoder.h"
+#include "scenario/decoder/DecoderTimer.h"
+#include "scenario/file/SecReader.h"
+#include "scenario/vars/VariableManager.h"
+#include "screen/screen2d/Screen2DByWindow.h"
+
+namespace tov {
+
+bool AppSystem::initContext() {
+    // The context manager, with the save files' names and versions, comes here.
+    return true;
+}
+
+bool AppSystem::initScenarioMachine() {
+    if (!initContext()) return false;
+    const auto natives = hold(natives_, "NativeFunctionManager", std::make_shared<NativeFunctionManager>());
+    const auto pause = hold(pauseState_, "PauseState", std::make_shared<PauseState>());
+    const auto scenarioPause =
+        hold(scenarioPause_, "ScenarioPauseState", std::make_shared<ScenarioPauseState>(pause));
+    addGameContextHolder(scenarioPause.get());
+    scenarioPause->initNativeFunctions(*natives);
+
+    // A scenario whose variables cannot be built was logged; nothing can run over it.
+    const auto variables = VariableManager::create(*reader_);
+    if (!variables) return false;
+    hold(variables_, "VariableManager", variables);
+    addGameContextHolder(&variables->gameContext());
+    addSystemContextHolder(&variables->systemContext());
+
+    const auto decoder = hold(decoder_, "Decoder",
+                              std::make_shared<Decoder>(variables.get(), natives.get(), reader_.get(),
+                                                        DecoderTimerLumoTimer::create()));
+    pause->addListener(decoder.get());
+    addGameContextHolder(decoder.get());
+
+    const auto reads = hold(resourceReads_, "ResourceReadCheckList", std::make_shared<ResourceReadCheckList>(*reader_));
+    addSystemContextHolder(reads.get());
+
+    decoder->addExecutor(hold(decoderCommands_, "DecoderCmdExecutor", std::make_shared<DecoderCmdExecutor>()).get());
+    return true;
+}
+
+bool AppSystem::initScreenAndResources() {
+    if (!initScenarioMachine()) return false;
+    const auto window = getMainWindow();
+    if (!window) return false;
+    const auto screen = hold(screen_, "Screen2DByWindow", std::make_shared<lumo::screen2d::Screen2DByWindow>(window));
+    // The stored values apply to the process's record, kept by the screen's backend.
+    lumo::screen2d::FullscreenSettings fullscreen = screen->getFullscreenSettings();
+    readFullscreenSettings(fullscreen);
+    screen->setFullscreenSettings(fullscreen);
+
+    addGameContextHolder(hold(random_, "RandomGenerator", std::make_shared<RandomGenerator>()).get());
+    // The calculation, resource and image-resource executors, the optional
+    // content features and the message history come here.
+    return true;
+}
+
+void AppSystem::readFullscreenSettings(lumo::screen2d::FullscreenSettings& settings) const {
+    if (!reader_) return;
+    AppSettingsReader stored(*reader_);
+    const auto dword = [&stored](std::string_view name, std::int32_t missing) {
+        return stored.hasValue(name) ? stored.readInt(name, missing) : missing;
+    };
+    const std::int32_t width = dword("FullscreenWidth", 0);
+    const std::int32_t height = dword("FullscreenHeight", 0);
+    if (width != 0 && height != 0) {
+        settings.fullscreenWidth = width;
+        settings.fullscreenHeight = height;
+    }
+    if (const std::int32_t bits = dword("FullscreenBits", 0); bits != 0) settings.fullscreenBitsPerPixel = bits;
+    if (const std::int32_t rate = dword("FullscreenFreq", 0); rate != 0) settings.fullscreenRefreshRate = rate;
+    if (const std::int32_t method = dword("FullscreenStretchMethod", -1); method >= 0)
+        settings.fullscreenStretchMethod = method;
+}
+
+}  // namespace tov

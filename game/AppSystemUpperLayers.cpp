@@ -1,0 +1,42 @@
+// Layers 6 to 12 of the system object. Each runs the layer below; their
+// services take their places here as they come: the 3D cameras and the layer
+// manager (layer 6), the layer types (7), interaction (8), events (9), saving
+// (10), the player's commands (11) and the game's extensions (12).
+
+#include "engine/execspeed/UserCmdSkipFeed.h"
+#include "game/AppSystem.h"
+#include "layers/camera/Camera3DManager.h"
+#include "layers/manager/LayerManager.h"
+#include "scenario/decoder/Decoder.h"
+#include "screen/screen2d/Screen2DByWindow.h"
+
+namespace tov {
+
+bool AppSystem::initScreenStructure() {
+    if (!initPlayControl()) return false;
+    auto screen = getScreen();
+    auto cameras = hold(cameras_, "Camera3DManager",
+                        std::make_shared<Camera3DManager>(screen->getWidth(), screen->getHeight()));
+    cameras->reset();
+    addGameContextHolder(cameras.get());
+    auto layers = hold(layerManager_, "LayerManager", std::make_shared<LayerManager>());
+    addGameContextHolder(layers.get());
+    return true;
+}
+
+bool AppSystem::initLayerTypes() { return initScreenStructure(); }
+bool AppSystem::initInteraction() { return initLayerTypes(); }
+bool AppSystem::initEvents() { return initInteraction(); }
+bool AppSystem::initSaving() { return initEvents(); }
+
+bool AppSystem::initPlayerCommands() {
+    if (!initSaving()) return false;
+    // The key sender, the main menu and the skip command come first.
+    addUserCmd("UserCmdSkipFeed", std::make_shared<UserCmdSkipFeed>(*getDecoder()));
+    // Exit, restart and rewind come here.
+    return true;
+}
+
+bool AppSystem::initGameExtensions() { return initPlayerCommands(); }
+
+}  // namespace tov

@@ -1,0 +1,208 @@
+#include "screen/compo/TransformedImageDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "image/ImageBRGB.h"
+#include "image/Saturate.h"
+#include "render3d/raster/PolygonClipping.h"
+#include "render3d/raster/SpanFillerSelection.h"
+#include "screen/gl/DepthBuffer.h"
+
+namespace lumo::imagecompo {
+namespace {
+
+// Four corners clipped by at most six planes.
+constexpr int kMaxVertices = 10;
+
+// A non-horizontal polygon edge from its upper end down, with the change of
+// every field per unit of y.
+struct ScanEdge {
+    gl::RasterVertex top;
+    gl::RasterVertex slope;
+    float bottomY = 0.0f;
+
+    gl::RasterVertex at(float y) const {
+        const float h = y - top.y;
+        return {top.x + h * slope.x, y, top.z + h * slope.z, top.q + h * slope.q, top.uq + h * slope.uq,
+                top.vq + h * slope.vq};
+    }
+};
+
+gl::RasterVertex clipVertex(const gl::Matrix4& m, float x, float y) {
+    const auto& e = m.m;
+    return {x * e[0] + y * e[4] + e[12], x * e[1] + y * e[5] + e[13], x * e[2] + y * e[6] + e[14],
+            x * e[3] + y * e[7] + e[15], x, y};
+}
+
+bool addressable(const image::Image& image) {
+    return image.getOrigin() != nullptr && image.getWidth() > 0 && image.getHeight() > 0;
+}
+
+bool isEightBit(const image::Image& image) {
+    return image.getType() == image::kImageTypeBI || image.getType() == image::kImageTypeBS;
+}
+
+// Raw source pixels -> source image coordinates -> target coordinates -> raw
+// target pixels.
+gl::Matrix4 rawToRaw(const image::ImageBitmap& target, const image::Image& source, const gl::Matrix4& matrix) {
+    gl::Matrix4 full;
+    full.multiply(gl::Matrix4::makeTranslation(static_cast<float>(-source.getOffsetX()),
+                                               static_cast<float>(-source.getOffsetY()), 0.0f),
+                  matrix);
+    full.multiply(full, gl::Matrix4::makeTranslation(static_cast<float>(target.getOffsetX()),
+                                                     static_cast<float>(target.getOffsetY()), 0.0f));
+    return full;
+}
+
+// Whether the raw-to-raw matrix moves every pixel by a whole number of pixels
+// within the depth range, the move in (dx, dy).
+bool wholePixelMove(const gl::Matrix4& full, std::int32_t& dx, std::int32_t& dy) {
+    const auto& e = full.m;
+    if (e[0] != 1.0f || e[1] != 0.0f || e[2] != 0.0f || e[3] != 0.0f || e[4] != 0.0f || e[5] != 1.0f ||
+        e[6] != 0.0f || e[7] != 0.0f || e[15] != 1.0f || !(e[14] >= 0.0f && e[14] <= 1.0f))
+        return false;
+    constexpr float kLimit = 1.0e9f;
+    if (!(std::fabs(e[12]) < kLimit && std::fabs(e[13]) < kLimit)) return false;
+    if (e[12] != std::trunc(e[12]) || e[13] != std::trunc(e[13])) return false;
+    dx = static_cast<std::int32_t>(e[12]);
+    dy = static_cast<std::int32_t>(e[13]);
+    return true;
+}
+
+// The part of an 8-bit image under the source rectangle, grown by a pixel for
+// the filter, as 24-bit colours (palette entries or grey levels) in the same
+// image coordinates; null when the rectangle misses the image.
+std::unique_ptr<image::ImageBRGB> widenedCopy(const image::Image& source, const Rect& sourceRect) {
+    Rect area;
+    const Rect grown{sourceRect.x - 1, sourceRect.y - 1, sourceRect.width + 2, sourceRect.height + 2};
+    const Rect whole{-source.getOffsetX(), -source.getOffsetY(), source.getWidth(), source.getHeight()};
+    if (intersectRects(area, grown, whole).isEmpty()) return nullptr;
+    std::unique_ptr<image::ImageBRGB> copy = image::ImageBRGB::create(area.width, area.height, 4, false);
+    if (!copy) return nullptr;
+    copy->setOffset(-area.x, -area.y);
+    copy->drawImage(&source, area.x, area.y, area.x, area.y, area.width, area.height);
+    return copy;
+}
+
+}  // namespace
+
+void drawTransformedImage(image::ImageBitmap* target, const image::Image* source, const gl::Matrix4& matrix,
+                          const Rect& sourceRect, std::int32_t opacity, std::int32_t blendMode, bool smoothing,
+                          gl::DepthBuffer* depth) {
+    if (!target || !source || sourceRect.width < 0 || sourceRect.height < 0 || opacity < 1) return;
+    if (!addressable(*target) || !addressable(*source)) return;
+    if (isEightBit(*source)) {
+        // The span fillers read 24- and 32-bit texels only.
+        const std::unique_ptr<image::ImageBRGB> copy = widenedCopy(*source, sourceRect);
+        if (copy) drawTransformedImage(target, copy.get(), matrix, sourceRect, opacity, blendMode, smoothing, depth);
+        return;
+    }
+    if (depth && (depth->width < target->getWidth() || depth->height < target->getHeight())) depth = nullptr;
+
+    const gl::Matrix4 full = rawToRaw(*target, *source, matrix);
+    const Rect raw = sourceRect.translated(source->getOffsetX(), source->getOffsetY());
+    std::int32_t moveX = 0;
+    std::int32_t moveY = 0;
+    if (!depth && blendMode == 0 && source->getBounds().containsRect(raw) && wholePixelMove(full, moveX, moveY)) {
+        // A plain move: the image engine's scaled drawing at scale 1 samples
+        // whole texels and writes them by the fillers' own rules, row by row.
+        const double dx = static_cast<double>(raw.x) + moveX - target->getOffsetX();
+        const double dy = static_cast<double>(raw.y) + moveY - target->getOffsetY();
+        target->drawImageScaled(source, dx, dy, sourceRect.width, sourceRect.height, sourceRect.x, sourceRect.y,
+                                sourceRect.width, sourceRect.height, std::min(opacity, 255));
+        return;
+    }
+    drawProjectedQuad(*target, *source, full, raw, opacity, blendMode, smoothing, depth);
+}
+
+void drawProjectedQuad(image::ImageBitmap& target, const image::Image& source, const gl::Matrix4& full,
+                       const Rect& raw, std::int32_t opacity, std::int32_t blendMode, bool smoothing,
+                       gl::DepthBuffer* depth) {
+    const float x0 = static_cast<float>(raw.x);
+    const float y0 = static_cast<float>(raw.y);
+    const float x1 = static_cast<float>(raw.right());
+    const float y1 = static_cast<float>(raw.bottom());
+    const gl::RasterVertex quad[4] = {clipVertex(full, x0, y0), clipVertex(full, x1, y0), clipVertex(full, x1, y1),
+                                      clipVertex(full, x0, y1)};
+
+    const Rect writable = target.getWritableRect();
+    if (writable.isEmpty()) return;
+    gl::RasterVertex scratch1[kMaxVertices];
+    gl::RasterVertex scratch2[kMaxVertices];
+    gl::RasterVertex poly[kMaxVertices];
+    const gl::RasterVertex* end = gl::clipPolygonToViewport(
+        quad, quad + 4, scratch1, scratch1 + kMaxVertices, scratch2, scratch2 + kMaxVertices, poly,
+        poly + kMaxVertices, static_cast<float>(writable.x), static_cast<float>(writable.y),
+        static_cast<float>(writable.right()), static_cast<float>(writable.bottom()));
+    const auto count = static_cast<int>(end - poly);
+    if (count < 3) return;
+    for (int i = 0; i < count; ++i) {
+        gl::RasterVertex& v = poly[i];
+        if (v.q == 0.0f) return;
+        const float q = 1.0f / v.q;
+        const gl::PointF p = gl::clampPointToRect({v.x * q, v.y * q}, writable);
+        v = {p.x, p.y, v.z * q, q, v.uq * q, v.vq * q};
+    }
+
+    gl::SpanParams params(target.getPixelAddress(0, 0), target.getPitch(), target.getWidth(),
+                          target.getHeight(), source.getPixelAddress(0, 0), source.getPitch(),
+                          source.getWidth(), source.getHeight(), depth ? depth->origin : nullptr,
+                          depth ? depth->pitchBytes() : 0, depth ? depth->width : 0, depth ? depth->height : 0,
+                          std::min(opacity, 255), blendMode);
+    const bool translucent = params.opacity < 255;
+    const gl::SpanFiller filler =
+        depth ? gl::selectSpanFillerDepth(target.getChannelMask(), source.getChannelMask(), blendMode != 0,
+                                          translucent, smoothing)
+              : gl::selectSpanFiller(target.getChannelMask(), source.getChannelMask(), blendMode != 0,
+                                     translucent, smoothing);
+    if (!filler) return;
+
+    ScanEdge edges[kMaxVertices];
+    int edgeCount = 0;
+    float top = poly[0].y;
+    float bottom = poly[0].y;
+    for (int i = 0; i < count; ++i) {
+        const gl::RasterVertex* a = &poly[i];
+        const gl::RasterVertex* b = &poly[(i + 1) % count];
+        top = std::min(top, a->y);
+        bottom = std::max(bottom, a->y);
+        if (a->y == b->y) continue;
+        if (a->y > b->y) std::swap(a, b);
+        const float r = 1.0f / (b->y - a->y);
+        edges[edgeCount++] = {*a,
+                              {(b->x - a->x) * r, 1.0f, (b->z - a->z) * r, (b->q - a->q) * r,
+                               (b->uq - a->uq) * r, (b->vq - a->vq) * r},
+                              b->y};
+    }
+
+    const std::int32_t firstRow = image::edgeToPixel(top);
+    const std::int32_t endRow = image::edgeToPixel(bottom);
+    for (std::int32_t y = firstRow; y < endRow; ++y) {
+        const float centre = static_cast<float>(y) + 0.5f;
+        const ScanEdge* left = nullptr;
+        const ScanEdge* right = nullptr;
+        gl::RasterVertex l;
+        gl::RasterVertex r;
+        for (int i = 0; i < edgeCount; ++i) {
+            const ScanEdge& e = edges[i];
+            if (centre < e.top.y || centre >= e.bottomY) continue;
+            const gl::RasterVertex v = e.at(centre);
+            if (!left || v.x < l.x) {
+                left = &e;
+                l = v;
+            }
+            if (!right || v.x > r.x) {
+                right = &e;
+                r = v;
+            }
+        }
+        if (!left || left == right) continue;
+        const std::int32_t xs = image::edgeToPixel(l.x);
+        const std::int32_t xe = image::edgeToPixel(r.x);
+        if (xs < xe) filler(params, y, xs, xe, l, r);
+    }
+}
+
+}  // namespace lumo::imagecompo

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/DecoderCmdExecutor.h"
+#include "engine/audio/AudioCmdExecutor.h"
+#include "engine/execspeed/ExecSpeed.h"
+#include "engine/pause/ScenarioPauseState.h"
+#include "engine/readmarks/CpmCheckList.h"
+#include "engine/readmarks/ResourceReadCheckList.h"
+#include "engine/settings/SettingItem.h"
+#include "engine/settings/UserSettingManager.h"
+#include "engine/settings/VirtualFontNameTable.h"
+#include "engine/usercmd/UserCmdManager.h"
+#include "game/AppSystem.h"
+#include "layers/camera/Camera3DManager.h"
+#include "layers/manager/LayerManager.h"
+#include "media/manager/AudioManager.h"
+#include "media/player/AudioPlayerSdl.h"
+#include "scenario/NativeFunctionManager.h"
+#include "scenario/RandomGenerator.h"
+#include "scenario/decoder/Decoder.h"
+#include "scenario/vars/VariableManager.h"
+#include "screen/screen2d/Screen2DByWindow.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+using gametest::OptionEntries;
+using gametest::OptionNode;
+
+namespace {
+
+std::vector<std::u16string> itemIds(const tov::AppSystem& system) {
+    std::vector<std::u16string> ids;
+    for (const auto& item : system.getUserSettingManager()->getItems()) ids.push_back(item->getId());
+    return ids;
+}
+
+std::vector<std::u16string> commandNames(const tov::AppSystem& system) {
+    std::vector<std::u16string> names;
+    for (const auto& command : system.getUserCmdManager()->commands()) names.push_back(command->getName());
+    return names;
+}
+
+class AppSystemTest : public gametest::SystemFixture {};
+
+TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
+    // A scenario without options.
+    gametest::scenarioBuilder().writeTo(scenarioPath());
+    system_ = std::make_unique<tov::AppSystem>();
+    system_->setApplication(&app_);
+    ASSERT_TRUE(system_->openSecReader(gametest::u16(scenarioPath())));
+    ASSERT_TRUE(system_->init());
+    tov::AppSystem& system = *system_;
+
+    EXPECT_EQ(system.getServiceNames(),
+              (std::vector<std::string>{
+                  "NativeFunctionManager", "PauseState", "ScenarioPauseState", "VariableManager", "Decoder",
+                  "ResourceReadCheckList", "DecoderCmdExecutor", "Screen2DByWindow", "RandomGenerator",
+                  "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed", "UserCmdFastForwardOn",
+                  "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
+                  "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
+                  "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "LayerManager",
+                  "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
+
+    const std::vector<tov::ContextHolder*> gameHolders = {
+        system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
+        system.getDecoder().get(),            system.getRandomGenerator().get(),
+        system.getExecSpeed().get(),          system.getAudioManager().get(),
+        system.getCamera3DManager().get(),    system.getLayerManager().get()};
+    EXPECT_EQ(system.getGameContextHolders(), gameHolders);
+    // Camera 0 is the default camera of the screen from the start.
+    const auto cameras = system.getCamera3DManager();
+    ASSERT_NE(cameras->getCamera(0), nullptr);
+    EXPECT_EQ(cameras->screenWidth(), system.getScreen()->getWidth());
+    EXPECT_EQ(cameras->screenHeight(), system.getScreen()->getHeight());
+    const std::vector<tov::ContextHolder*> systemHolders = {&system.getVariableManager()->systemContext(),
+                                                            system.getResourceReadCheckList().get(),
+                                                            system.getCpmCheckList().get()};
+    EXPECT_EQ(system.getSystemContextHolders(), systemHolders);
+
+    EXPECT_EQ(itemIds(system),
+              (std::vector<std::u16string>{u"NoChangeDisplayMode", u"FitScreenInFullscreenMode", u"ScreenMode",
+                                           u"WindowResizable", u"UseGameController", u"HideMouseCursor",
+                                           u"SuppressScreenSaver", u"FastForwardAlways", u"FastForwardAuto",
+                                           u"FastForwardSpeed", u"UserMessageSpeed"}));
+    EXPECT_EQ(commandNames(system),
+              (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
+                                           u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
+                                           u"SkipFeed"}));
+    const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
+    EXPECT_EQ(off.getPriority(), 1);
+    EXPECT_TRUE(off.isExclusive());
+    EXPECT_FALSE(system.getUserCmdManager()->findUserCmd(u"FastForwardOff")->isExclusive());
+
+    auto decoder = system.getDecoder();
+    EXPECT_NE(dynamic_cast<tov::DecoderCmdExecutor*>(decoder->getExecutor(tov::DecoderCmdExecutor::kCall)), nullptr);
+    EXPECT_NE(dynamic_cast<tov::AudioCmdExecutor*>(decoder->getExecutor(tov::AudioCmdExecutor::kPlay)), nullptr);
+    EXPECT_EQ(system.getAudioManager()->player(), system.getAudioPlayer().get());
+    EXPECT_TRUE(system.isUserSettingsLoaded());
+    EXPECT_TRUE(system.isSaveOnExitArmed());
+    EXPECT_TRUE(system.isResumeArmed());
+    // Nothing reads the persistent data before the context manager exists.
+    EXPECT_FALSE(system.isPersistentDataLoaded());
+
+    // Everything the object held goes with it; the services below outlive those above them
+    // (ServiceStackTest), and the commands leave the manager before they go.
+    std::weak_ptr<tov::Decoder> weakDecoder = decoder;
+    std::weak_ptr<tov::UserCmdManager> commands = system.getUserCmdManager();
+    std::weak_ptr<tov::AudioManager> audio = system.getAudioManager();
+    const std::shared_ptr<tov::SecReader> reader = system.getSecReader();
+    decoder.reset();
+    system_.reset();
+    EXPECT_TRUE(weakDecoder.expired());
+    EXPECT_TRUE(commands.expired());
+    EXPECT_TRUE(audio.expired());
+    EXPECT_EQ(reader.use_count(), 1);
+}
+
+TEST_F(AppSystemTest, TheScenarioDescribesItsOwnSettingsAudioClassesAndFonts) {
+    const auto item = [](const char16_t* id, const char16_t* type, OptionEntries extra = {}) {
+        extra.push_back({"Id", OptionNode::text(id)});
+        extra.push_back({"Title", OptionNode::text(std::u16string(u"Title of ") + id)});
+        extra.push_back({"Type", OptionNode::text(type)});
+        return OptionNode::map(std::move(extra));
+    };
+    const auto audioClass = [](OptionEntries entries) { return OptionNode::map(std::move(entries)); };
+    tov::AppSystem& system = openSystem(gametest::gameOptions(
+        {{"SettingItemAny",
+          OptionNode::map({{"Items",
+                            OptionNode::tuple(
+                                {item(u"B", u"IntBool", {{"Default", OptionNode::integer(1)}}),
+                                 item(u"A", u"IntLinear",
+                                      {{"Min", OptionNode::integer(-5)}, {"Max", OptionNode::integer(5)}}),
+                                 item(u"C", u"IntChoice",
+                                      {{"Choices", OptionNode::tuple({OptionNode::text(u"one"), OptionNode::integer(2),
+                                                                      OptionNode::text(u"three")})}}),
+                                 item(u"D", u"IntChoice", {{"Choices", OptionNode::tuple({OptionNode::integer(1)})}}),
+                                 item(u"E", u"intbool"), item(u"", u"IntBool"), OptionNode::integer(7),
+                                 OptionNode::map({{"Id", OptionNode::text(u"F")},
+                                                  {"Type", OptionNode::text(u"IntBool")}})})}})},
+         {"AudioClasses",
+          OptionNode::tuple({audioClass({{"Id", OptionNode::integer(3)}, {"Parent", OptionNode::integer(3)}}),
+                             audioClass({{"Id", OptionNode::integer(40)},
+                                         {"Parent", OptionNode::integer(1)},
+                                         {"Name", OptionNode::text(u"Beyond")}}),
+                             audioClass({{"Id", OptionNode::integer(1)},
+                                         {"Parent", OptionNode::integer(2)},
+                                         {"Name", OptionNode::text(u"Voice")}}),
+                             audioClass({{"Id", OptionNode::integer(2)}, {"Parent", OptionNode::integer(1)}}),
+                             audioClass({{"Id", OptionNode::text(u"5")}, {"Name", OptionNode::text(u"Text id")}}),
+                             OptionNode::integer(9)})},
+         {"VirtualFontMappings",
+          OptionNode::tuple({OptionNode::text(u"main:Main text:VARIABLE:MS Gothic"), OptionNode::integer(1),
+                             OptionNode::text(u"odd:Odd:SLANTED:MS Gothic")})}}));
+    ASSERT_TRUE(system.init());
+
+    const std::vector<std::u16string> ids = itemIds(system);
+    ASSERT_GE(ids.size(), 3u);
+    EXPECT_EQ((std::vector<std::u16string>(ids.begin(), ids.begin() + 3)), (std::vector<std::u16string>{u"B", u"A", u"C"}));
+    const auto settings = system.getUserSettingManager();
+    EXPECT_EQ(settings->findItem(u"A")->getMin(), -5);
+    EXPECT_EQ(settings->findItem(u"B")->getValue(), 1);
+    const auto choice = settings->findItem(u"C");
+    EXPECT_EQ(choice->getMax(), 0);  // one choice: reading stopped at the integer
+    EXPECT_EQ(std::u16string(choice->getChoiceText(0)), u"one");
+    for (const char16_t* absent : {u"D", u"E", u"F", u"AudioClass40Enabled", u"AudioClass5Enabled"})
+        EXPECT_EQ(settings->findItem(absent), nullptr);
+    // Class settings follow the speed items, before the message speed.
+    const auto voice = std::find(ids.begin(), ids.end(), u"AudioClass1Enabled");
+    ASSERT_NE(voice, ids.end());
+    EXPECT_EQ(*(voice - 1), u"FastForwardSpeed");
+    EXPECT_EQ(*(voice + 1), u"AudioClass1Volume");
+    EXPECT_EQ(*(voice + 2), u"UserMessageSpeed");
+    EXPECT_EQ(*(voice + 3), u"VirtualFontName_main");
+    EXPECT_EQ(voice + 4, ids.end());
+
+    const auto audio = system.getAudioManager();
+    EXPECT_EQ(audio->audioClass(3)->parent, -1);
+    EXPECT_EQ(audio->audioClass(1)->parent, 2);
+    EXPECT_EQ(audio->audioClass(2)->parent, -1);  // 2 -> 1 would close a cycle
+    EXPECT_EQ(system.getVirtualFontNameTable()->getTitle(u"main"), u"Main text");
+    EXPECT_EQ(system.getVirtualFontNameTable()->getTitle(u"odd"), u"odd");  // unknown ids come back as they are
+}
+
+TEST_F(AppSystemTest, StoredFullScreenValuesApplyOnlyWhenComplete) {
+    struct Case {
+        const char* what;
+        std::string stored;
+        lumo::screen2d::FullscreenSettings expected;
+    };
+    lumo::screen2d::FullscreenSettings before;
+    before.fullscreenWidth = 800;
+    before.fullscreenHeight = 600;
+    before.fullscreenStretchMethod = 2;
+    const auto with = [&before](auto change) {
+        lumo::screen2d::FullscreenSettings settings = before;
+        change(settings);
+        return settings;
+    };
+    const Case cases[] = {
+        {"nothing stored", "", before},
+        {"width without height", "\"FullscreenWidth\"=dword:00000500\n", before},
+        {"width and height", "\"FullscreenWidth\"=dword:00000500\n\"FullscreenHeight\"=dword:00000400\n",
+         with([](auto& s) {
+             s.fullscreenWidth = 1280;
+             s.fullscreenHeight = 1024;
+         })},
+        {"zero height", "\"FullscreenWidth\"=dword:00000500\n\"FullscreenHeight\"=dword:00000000\n", before},
+        {"bits and rate", "\"FullscreenBits\"=dword:00000020\n\"FullscreenFreq\"=dword:0000003c\n",
+         with([](auto& s) {
+             s.fullscreenBitsPerPixel = 32;
+             s.fullscreenRefreshRate = 60;
+         })},
+        {"stretch method 0", "\"FullscreenStretchMethod\"=dword:00000000\n",
+         with([](auto& s) { s.fullscreenStretchMethod = 0; })},
+        {"stretch method as text", "\"FullscreenStretchMethod\"=\"0\"\n", before},
+    };
+    tov::AppSystem& system = openSystem(gametest::gameOptions());
+    velmarin::test::TempDir::makeFolder(config() + "/Maker");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(settingsFile(),
+                  "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Maker\\Game]\n" + c.stored +
+                      "\n");
+        lumo::screen2d::FullscreenSettings settings = before;
+        system.readFullscreenSettings(settings);
+        EXPECT_EQ(settings, c.expected);
+    }
+}
+
+TEST_F(AppSystemTest, AnUnknownImportedNativeEndsInitAfterTheChainAndNothingIsWritten) {
+    const std::array<std::uint8_t, 8> pauseRest = {0xA5, 0x58, 0xA1, 0x99, 0x85, 0x9F, 0xAB, 0x8D};
+    const std::string known = tov::makeNativeKey(0x33116C1A, 0x5C57, 0x4D81, pauseRest);
+    const std::string unknown(16, '\x42');
+    {
+        tov::AppSystem& system = openSystem(
+            gametest::gameOptions({{"IMPORT_FUNS", OptionNode::tuple({OptionNode::binary(known)})}}));
+        EXPECT_TRUE(system.init());
+        EXPECT_NE(system.getNativeFunctionManager()->nativeFunctionTable(), nullptr);
+    }
+    tov::AppSystem& system = openSystem(gametest::gameOptions(
+        {{"IMPORT_FUNS", OptionNode::tuple({OptionNode::binary(known), OptionNode::binary(unknown)})}}));
+    EXPECT_FALSE(system.init());
+    EXPECT_NE(system.getAudioManager(), nullptr);  // the chain ran
+    EXPECT_FALSE(system.isUserSettingsLoaded());
+    EXPECT_FALSE(system.isSaveOnExitArmed());
+    system.shutdown();
+    system_.reset();
+    EXPECT_FALSE(std::ifstream(settingsFile()).good());
+}
+
+TEST_F(AppSystemTest, TheSoundFolderIsResolvedInsideTheScenarioFolder) {
+    velmarin::test::TempDir::makeFolder(root_.file("Sound"));
+    writeText(root_.file("Sound/bell.wav"), "not played here");
+    const auto playerOf = [](const tov::AppSystem& system) {
+        return dynamic_cast<tov::AudioPlayerSdl*>(system.getAudioPlayer().get());
+    };
+    {
+        tov::AppSystem& system = openSystem(gametest::gameOptions({{"AudioPath", OptionNode::text(u"SOUND")}}));
+        ASSERT_TRUE(system.init());
+        ASSERT_NE(playerOf(system), nullptr);
+        EXPECT_EQ(playerOf(system)->resolvePath(u"Bell.wav"), gametest::u16(root_.file("Sound/bell.wav")));
+    }
+    const auto log = velmarin::test::captureLog(u"GameWarnings", lumo::log::kLevelWarning);
+    tov::AppSystem& system = openSystem(gametest::gameOptions({{"AudioPath", OptionNode::text(u"../Sound")}}));
+    ASSERT_TRUE(system.init());
+    ASSERT_EQ(log->lines.size(), 1u);
+    EXPECT_EQ(log->lines[0], u"The sound folder ../Sound cannot be found.");
+    // Sounds are then looked for beside the scenario, never outside its folder.
+    EXPECT_EQ(playerOf(system)->resolvePath(u"game.sec5"), gametest::u16(scenarioPath()));
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/shell/RuntimeFileCheckerWindow.h"
+#include "game/AppSystem.h"
+#include "platform/text/SystemCodePage.h"
+#include "scenario/file/SecReader.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+
+using gametest::OptionEntries;
+using gametest::OptionNode;
+using gametest::u16;
+
+namespace {
+
+class OpenScenarioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log_ = velmarin::test::captureLog(u"GameErrors", lumo::log::kLevelError);
+        savedCodePage_ = lumo::text::systemCodePage();
+        lumo::text::setSystemCodePage(932);
+    }
+    void TearDown() override { lumo::text::setSystemCodePage(savedCodePage_); }
+
+    // Opens path with a box that answers answer and counts its questions.
+    bool open(const std::string& path, int answer = tov::RuntimeFileCheckerWindow::kContinue) {
+        system_ = std::make_unique<tov::AppSystem>();
+        return tov::openScenario(*system_, u16(path), tov::kSystemName, tov::kCompatibleVersion,
+                                 tov::kExtensionVersion, [this, answer](const std::vector<std::u16string>& lines) {
+                                     asked_.push_back(lines);
+                                     return answer;
+                                 });
+    }
+    bool openWith(const OptionEntries& options, const std::vector<std::u16string>& required = {},
+                  int answer = tov::RuntimeFileCheckerWindow::kContinue) {
+        auto builder = gametest::scenarioBuilder();
+        builder.options(OptionNode::map(options));
+        if (!required.empty()) builder.requiredFiles(required);
+        builder.writeTo(dir_.file("game.sec5"));
+        return open(dir_.file("game.sec5"), answer);
+    }
+
+    velmarin::test::TempDir dir_{"velmarin-open"};
+    std::shared_ptr<velmarin::test::CapturingOutput> log_;
+    std::unique_ptr<tov::AppSystem> system_;
+    std::vector<std::vector<std::u16string>> asked_;
+    std::uint32_t savedCodePage_ = 932;
+};
+
+// The options that pass, with key replaced by value or, without one, left out.
+OptionEntries withOption(const std::string& key, std::optional<OptionNode> value) {
+    OptionEntries options = gametest::gameOptions();
+    std::erase_if(options, [&](const auto& entry) { return entry.first == key; });
+    if (value) options.push_back({key, *value});
+    return options;
+}
+
+TEST_F(OpenScenarioTest, AMissingPathIsNamedAsItIs) {
+    const std::string path = dir_.file("100% missing.sec5");
+    EXPECT_FALSE(open(path));
+    EXPECT_EQ(system_->getSecReader(), nullptr);
+    ASSERT_FALSE(log_->lines.empty());
+    EXPECT_EQ(log_->lines.back(), u"Cannot open the scenario file.\n[" + u16(path) + u"]");
+}
+
+TEST_F(OpenScenarioTest, TheSystemAndItsCommandSetMustMatch) {
+    struct Case {
+        const char* what;
+        OptionEntries options;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"as made", gametest::gameOptions(), true},
+        {"extension 1", withOption("CODE_CMD_EXTENSION_VER", OptionNode::integer(1)), true},
+        {"extension 0", withOption("CODE_CMD_EXTENSION_VER", OptionNode::integer(0)), true},
+        {"extension 2", withOption("CODE_CMD_EXTENSION_VER", OptionNode::integer(2)), false},
+        {"no compatible version", withOption("CODE_CMD_COMPATIBLE_VER", std::nullopt), false},
+        {"compatible version 1", withOption("CODE_CMD_COMPATIBLE_VER", OptionNode::integer(1)), false},
+        {"name in other letter case", withOption("CODE_CMD_SYSTEM_NAME", OptionNode::text(u"Velmarin_sys")), false},
+        {"no name", withOption("CODE_CMD_SYSTEM_NAME", std::nullopt), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log_->lines.clear();
+        EXPECT_EQ(openWith(c.options), c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(log_->lines.empty());
+        } else {
+            ASSERT_EQ(log_->lines.size(), 1u);
+            EXPECT_EQ(log_->lines[0], u"Unsupported scenario file.");
+            // The reader stays with the system object and goes with it.
+            EXPECT_NE(system_->getSecReader(), nullptr);
+        }
+    }
+}
+
+TEST_F(OpenScenarioTest, AnotherCodePageIsTakenWhenTheSystemCanConvertIt) {
+    EXPECT_TRUE(openWith(gametest::gameOptions({{"CodePage", OptionNode::integer(950)}})));
+    EXPECT_EQ(lumo::text::systemCodePage(), 950u);
+    EXPECT_TRUE(log_->lines.empty());
+
+    for (const std::int32_t page : {1200, 99999}) {
+        SCOPED_TRACE(page);
+        lumo::text::setSystemCodePage(932);
+        log_->lines.clear();
+        EXPECT_FALSE(openWith(gametest::gameOptions({{"CodePage", OptionNode::integer(page)}})));
+        EXPECT_EQ(lumo::text::systemCodePage(), 932u);
+        ASSERT_EQ(log_->lines.size(), 1u);
+        EXPECT_EQ(log_->lines[0], u"Scenario file requires Code Page " + u16(std::to_string(page)) +
+                                      u".\nThe current Code Page(ACP) in this computer is 932.");
+    }
+    lumo::text::setSystemCodePage(932);
+    EXPECT_TRUE(openWith(gametest::gameOptions({{"CodePage", OptionNode::integer(932)}})));
+    EXPECT_TRUE(openWith(gametest::gameOptions({{"CodePage", OptionNode::integer(0)}})));
+}
+
+TEST_F(OpenScenarioTest, RequiredFilesAreFoundWithoutRegardToLetterCase) {
+    velmarin::test::TempDir::makeFolder(dir_.file("data"));
+    std::ofstream(dir_.file("data/X.BIN")) << "x";
+    EXPECT_TRUE(openWith(gametest::gameOptions(), {u"DATA\\x.bin"}));
+    EXPECT_TRUE(asked_.empty());
+}
+
+TEST_F(OpenScenarioTest, FoldersAndAbsentFilesAreListedInOneBox) {
+    velmarin::test::TempDir::makeFolder(dir_.file("movies"));
+    std::ofstream(dir_.file("present.dat")) << "x";
+    const std::vector<std::u16string> required = {u"movies", u"present.dat", u"sound\\gone.ogg"};
+    const std::u16string folder = u16(dir_.path());
+    const std::vector<std::u16string> expected = {u"movies (" + folder + u"/movies)",
+                                                  u"sound\\gone.ogg (" + folder + u"/sound/gone.ogg)"};
+
+    EXPECT_TRUE(openWith(gametest::gameOptions(), required, tov::RuntimeFileCheckerWindow::kContinue));
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0], expected);
+
+    EXPECT_FALSE(openWith(gametest::gameOptions(), required, tov::RuntimeFileCheckerWindow::kAbort));
+    ASSERT_EQ(asked_.size(), 2u);
+    // A box that could not be shown lets the start go on.
+    EXPECT_TRUE(openWith(gametest::gameOptions(), required, 0));
+}
+
+TEST(RuntimeFileCheckerWindowTest, ListsTheLinesSortedBetweenTheExplanations) {
+    const std::vector<std::u16string> lines = {u"b.dat (/g/b.dat)", u"A.dat (/g/A.dat)", u"c.dat (/g/c.dat)"};
+    const tov::RuntimeFileCheckerWindow box(lines);
+    EXPECT_EQ(box.composeText(),
+              u"The following files is missing.\n\nA.dat (/g/A.dat)\nb.dat (/g/b.dat)\nc.dat (/g/c.dat)\n\n"
+              u"Try re-install and restart application.");
+    // No box under the headless video driver: the start goes on.
+    EXPECT_EQ(box.doModal(), 0);
+}
+
+}  // namespace
