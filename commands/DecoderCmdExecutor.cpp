@@ -8,19 +8,17 @@
 
 namespace tov {
 
-const DecoderCmdExecutor::Command DecoderCmdExecutor::kCommands[4] = {
-    {kCall, false, &DecoderCmdExecutor::call},
-    {kReturn, false, &DecoderCmdExecutor::returnFromCall},
-    {kDropReturn, true, &DecoderCmdExecutor::dropReturn},
-    {kRunMode, false, &DecoderCmdExecutor::runMode},
-};
+bool acceptTarget(std::optional<std::uint32_t> target, CodeReader& reader, Decoder& decoder, std::int32_t code,
+                  const char* noPositionMessage) {
+    if (!target) logError(noPositionMessage, decoder.runningPosition());
+    if (target && reader.checkJumpTarget(*target, code)) return true;
+    decoder.stopOnFault();
+    return false;
+}
 
-// Operands 0: condition (true when absent), 1: target. The position pushed is
-// the one after the operand list. A call taken to a target that gives no code
-// position (its expression failed or gave another kind of value) stops the
-// scenario: any position put in its place, 0 above all, would run the code
-// from there again and again.
-bool DecoderCmdExecutor::call(CodeReader& reader, Decoder& decoder) {
+DecoderCmdExecutor::TakenTarget DecoderCmdExecutor::readConditionalTarget(CodeReader& reader, Decoder& decoder,
+                                                                          std::int32_t code,
+                                                                          const char* noPositionMessage) {
     bool condition = true;
     bool hasTarget = false;
     std::optional<std::uint32_t> target;
@@ -35,14 +33,61 @@ bool DecoderCmdExecutor::call(CodeReader& reader, Decoder& decoder) {
         }
         return true;
     });
-    if (!hasTarget || !condition) return false;
-    if (!target) {
-        logError(kCallWithoutTargetMessage, decoder.runningPosition());
-        decoder.stopOnFault();
+    if (!hasTarget || !condition) return {};
+    if (!acceptTarget(target, reader, decoder, code, noPositionMessage)) return {std::nullopt, true};
+    return {static_cast<std::int32_t>(*target), false};
+}
+
+const DecoderCmdExecutor::Command DecoderCmdExecutor::kCommands[7] = {
+    {kEnd, true, &DecoderCmdExecutor::end},
+    {kJump, false, &DecoderCmdExecutor::jump},
+    {kCall, false, &DecoderCmdExecutor::call},
+    {kReturn, false, &DecoderCmdExecutor::returnFromCall},
+    {kPushReturns, false, &DecoderCmdExecutor::pushReturns},
+    {kDropReturn, true, &DecoderCmdExecutor::dropReturn},
+    {kRunMode, false, &DecoderCmdExecutor::runMode},
+};
+
+// The end of the scenario: the decoder stops (reason 1) with this command
+// left as its running one, also while the game is paused.
+bool DecoderCmdExecutor::end(CodeReader&, Decoder& decoder) {
+    decoder.endScenario();
+    return true;
+}
+
+// Operands 0: condition (true when absent), 1: target, acted on after the
+// whole list. A target that gives no code position, or one outside the code,
+// stops the scenario, as a call's does.
+bool DecoderCmdExecutor::jump(CodeReader& reader, Decoder& decoder) {
+    const TakenTarget taken = readConditionalTarget(reader, decoder, kJump, kNoCodePositionMessage);
+    if (taken.target) reader.setPosition(*taken.target);
+    return taken.stopped;
+}
+
+// Operand 0 (repeatable): a position pushed on the return stack, in operand
+// order, the oldest dropped from a full stack. The reader does not move.
+bool DecoderCmdExecutor::pushReturns(CodeReader& reader, Decoder& decoder) {
+    bool fault = false;
+    readOperands(reader, [&](std::uint8_t key) {
+        if (key != 0) return false;
+        const std::optional<std::uint32_t> position = reader.readPointer();
+        if (fault) return true;
+        if (!acceptTarget(position, reader, decoder, kPushReturns, kNoCodePositionMessage)) fault = true;
+        else reader.pushReturn(static_cast<std::int32_t>(*position));
         return true;
-    }
-    reader.pushReturnAndJump(static_cast<std::int32_t>(*target));
-    return false;
+    });
+    return fault;
+}
+
+// Operands 0: condition (true when absent), 1: target. The position pushed is
+// the one after the operand list. A call taken to a target that gives no code
+// position (its expression failed or gave another kind of value) stops the
+// scenario: any position put in its place, 0 above all, would run the code
+// from there again and again.
+bool DecoderCmdExecutor::call(CodeReader& reader, Decoder& decoder) {
+    const TakenTarget taken = readConditionalTarget(reader, decoder, kCall, kCallWithoutTargetMessage);
+    if (taken.target) reader.pushReturnAndJump(*taken.target);
+    return taken.stopped;
 }
 
 // Operand 0: condition (true when absent). Returning with no return position

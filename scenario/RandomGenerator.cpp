@@ -25,4 +25,18 @@ bool RandomGenerator::load(lumo::io::InputStream& in) {
     return true;
 }
 
+std::int32_t RandomGenerator::uniform(std::int32_t min, std::int32_t max) {
+    if (min == max) return min;
+    const std::uint32_t base = static_cast<std::uint32_t>(min);
+    const std::uint32_t range = static_cast<std::uint32_t>(max) - base;
+    constexpr std::uint32_t kAll = 0xFFFFFFFFu;
+    if (range == kAll) return static_cast<std::int32_t>(base + next());
+    std::uint32_t bucket = kAll / (range + 1);
+    if (kAll % (range + 1) == range) ++bucket;
+    for (;;) {
+        const std::uint32_t quotient = next() / bucket;
+        if (quotient <= range) return static_cast<std::int32_t>(base + quotient);
+    }
+}
+
 }  // namespace tov

@@ -27,6 +27,10 @@ public:
     bool load(lumo::io::InputStream& in) override;
 
     std::uint32_t next() { return generator_(); }
+    // A uniform draw from min to max inclusive, by the bucket rule of the
+    // scenario's reference generator: equal bounds draw nothing; max below
+    // min wraps the range through the int32 limits.
+    std::int32_t uniform(std::int32_t min, std::int32_t max);
     Mt19937& generator() { return generator_; }
 
 private:

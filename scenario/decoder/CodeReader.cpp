@@ -4,7 +4,9 @@
 #include <climits>
 #include <string>
 
+#include "platform/i18n/TextDomain.h"
 #include "platform/io/StreamReadWrite.h"
+#include "platform/log/Log.h"
 #include "platform/text/TextEncoding.h"
 #include "scenario/ScenarioLog.h"
 #include "scenario/code/CodePointer.h"
@@ -76,6 +78,12 @@ void CodeReader::logCutOff(std::int64_t position) const {
     logError(kCodeCutOffMessage, static_cast<std::int32_t>(position));
 }
 
+bool CodeReader::checkJumpTarget(std::uint32_t target, std::int32_t code) const {
+    if (static_cast<std::int64_t>(target) < codeSize()) return true;
+    lumo::log::write(lumo::log::kLevelError, lumo::i18n::translate(kJumpOutsideCodeFormat), code, target);
+    return false;
+}
+
 std::int32_t CodeReader::peekUnit() const {
     const std::int32_t width = unitWidth();
     if (remainingFrom(position_) < width) return kUnitEnd;
@@ -134,6 +142,19 @@ bool CodeReader::skipOperands() {
     logCutOff(position_);
     position_ = codeSize();
     return false;
+}
+
+void CodeReader::skipExpression() {
+    if (remainingFrom(position_) >= 2) {
+        const std::uint8_t* at = code_->data() + position_;
+        const std::uint32_t length = at[0] | (at[1] << 8);
+        if (remainingFrom(position_ + 2) >= length) {
+            position_ += 2 + static_cast<std::int32_t>(length);
+            return;
+        }
+    }
+    logCutOff(position_);
+    position_ = codeSize();
 }
 
 std::uint8_t CodeReader::readOperandKey() {

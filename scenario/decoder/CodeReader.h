@@ -43,6 +43,8 @@ inline constexpr std::size_t kMaxReturnPositions = 64;
 inline constexpr const char* kCodeReaderTag = "CoRd";
 inline constexpr const char* kCodeCutOffMessage =
     lumo::i18n::messageId("The scenario code ends inside a command at position %d.");
+inline constexpr const char* kJumpOutsideCodeFormat =
+    lumo::i18n::messageId("Command 0x%02X goes to position %u, outside the scenario code. The scenario stops.");
 
 class CodeReader : public SecReaderEventListener {
 public:
@@ -85,6 +87,10 @@ public:
     // Steps over an operand list up to and past its 0xFF. False, logged, with
     // the position at the end of the code, when the list is cut off.
     bool skipOperands();
+    // Steps over one operand's expression (its uint16 length and bytes)
+    // without evaluating it; a cut-off one is logged and leaves the position
+    // at the end of the code.
+    void skipExpression();
     // The next operand key, moving past it; the end of the code reads as the
     // list's end (0xFF), logged.
     std::uint8_t readOperandKey();
@@ -122,6 +128,11 @@ public:
     void evaluateInFrame(std::optional<std::uint64_t> frameId, std::int32_t position);
     // The variable manager's current frame id; 0 for none.
     std::uint64_t currentFrameId() const;
+
+    // Whether a command may go to `target`: a position inside the code. One
+    // outside it is logged, naming the command's code, and the command stops
+    // the scenario instead of running into the end of the code.
+    bool checkJumpTarget(std::uint32_t target, std::int32_t code) const;
 
     // Pushes the reader's position, then jumps.
     void pushReturnAndJump(std::int32_t position);

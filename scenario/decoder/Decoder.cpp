@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
+#include <string>
 
 #include "platform/core/Clock.h"
 #include "platform/i18n/TextDomain.h"
@@ -9,6 +11,7 @@
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
 #include "platform/io/StreamReadWrite.h"
+#include "platform/log/Log.h"
 #include "scenario/ScenarioLog.h"
 #include "scenario/code/CodePointer.h"
 
@@ -121,6 +124,11 @@ void Decoder::stopOnFault() {
     if (state_ != kStopped) finishCommand(false);
 }
 
+void Decoder::endScenario() {
+    state_ = kStopped;
+    notifyStopped(kDecoderStoppedAtEnd);
+}
+
 void Decoder::notifyStopped(std::int32_t reason) {
     // A listener may add listeners while it is told; those are told as well.
     for (std::size_t i = 0; i < listeners_.size(); ++i)
@@ -150,7 +158,7 @@ void Decoder::step() {
         }
         if (CodeCmdExecutor* executor = getExecutor(code)) {
             beginCommand(code, executor, p0);
-            executor->execute(code, &codeReader_, this);
+            executeCommand(code, executor);
         } else {
             codeReader_.skipOperands();
             wake();
@@ -168,6 +176,24 @@ void Decoder::step() {
     // and again: the code is damaged, and the scenario stops here.
     if (state_ != kStopped && codeReader_.metCutOff() && codeReader_.position() < codeReader_.codeSize())
         stopOnFault();
+}
+
+void Decoder::executeCommand(std::int32_t code, CodeCmdExecutor* executor) {
+    std::string fault;  // the exception is gone after its handler
+    try {
+        executor->execute(code, &codeReader_, this);
+        return;
+    } catch (const std::bad_alloc&) {
+        fault = kCommandOutOfMemoryMessage;
+    } catch (const std::exception& e) {
+        fault = e.what();
+    } catch (const lumo::io::IOException&) {
+        fault = kCommandDataFailedMessage;
+    }
+    // The message is the machine's English sentence, keyed in the catalogue.
+    lumo::log::write(lumo::log::kLevelError, lumo::i18n::translate(kCommandFaultFormat), code,
+                     lumo::i18n::translate(fault.c_str()));
+    stopOnFault();
 }
 
 bool Decoder::sliceLeft(std::uint32_t startMs) const {

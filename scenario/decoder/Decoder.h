@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/i18n/MessageId.h"
 #include "scenario/decoder/CodeReader.h"
 #include "scenario/decoder/DecoderListener.h"
 #include "scenario/decoder/DecoderTimer.h"
@@ -25,6 +26,9 @@ namespace tov {
 
 inline constexpr const char* kStoppedByFaultFormat = "The scenario was stopped by a fault.\nBecause: %s";
 inline constexpr const char* kCommandDataFailedMessage = "A command failed to read or write its data.";
+inline constexpr const char* kCommandFaultFormat =
+    lumo::i18n::messageId("Command 0x%02X stopped the scenario: %s");
+inline constexpr const char* kCommandOutOfMemoryMessage = lumo::i18n::messageId("Not enough memory.");
 
 class NativeFunctionManager;
 class SecReader;
@@ -67,6 +71,9 @@ public:
     // Completes the running command; false stops the decoder (reason 0).
     void finishCommand(bool continueRunning);
     void notifyStopped(std::int32_t reason);
+    // The scenario's own end: stopped, listeners told with reason 1, the
+    // running command left recorded as it is (also while paused).
+    void endScenario();
     // Stops the scenario because it cannot go on (a command met a fault),
     // completing the running command: listeners are told with reason 0 and
     // stoppedByFault() holds until the next start. Nothing is logged here.
@@ -75,6 +82,9 @@ public:
     // (logged), or a command cut off by the end of the code.
     bool stoppedByFault() const { return faulted_; }
 
+    // A fault raised out of a command's executor (a machine fault, a failed
+    // stream, no memory) is logged once with the command's code and stops the
+    // scenario as stopOnFault does.
     void step();
     // One timer run: a step, then more while running in continuous mode
     // within the time slice. An exception out of a step (no memory for what
@@ -117,6 +127,7 @@ public:
 
 private:
     void clearPending();
+    void executeCommand(std::int32_t code, CodeCmdExecutor* executor);
     bool sliceLeft(std::uint32_t startMs) const;
 
     SecReader* reader_;

@@ -161,6 +161,8 @@ ystvm::ValueRef VariableManager::readValueRef(lumo::io::InputStream& in) {
     return makeValueRef(ystvm::RefTarget{claimed.object.get(), claimed.offset, claimed.type});
 }
 
+std::int32_t VariableManager::stringCodePage() const { return reader_->vmStringCodePage(); }
+
 ystvm::ObjectPtr VariableManager::newString(std::u16string_view text) const {
     const std::int32_t codePage = reader_->vmStringCodePage();
     const std::size_t unit = codePage == 1200 ? 1 : codePage == 12000 ? 2 : 0;

@@ -128,6 +128,8 @@ public:
     // Strings: arrays of units in the scenario's string code page (16-bit for
     // 1200, 32-bit for 12000, bytes for any other), no terminator.
     ystvm::ObjectPtr newString(std::u16string_view text) const;
+    // The code page the scenario's strings are stored in.
+    std::int32_t stringCodePage() const;
     // Replaces the string in the object-reference variable the reference
     // designates; any fault leaves the old one.
     void setStringValue(const ystvm::ValueRef& ref, std::u16string_view text);

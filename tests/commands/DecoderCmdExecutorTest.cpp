@@ -11,6 +11,7 @@
 #include "scenario/decoder/Decoder.h"
 #include "tests/scenario/VmRunFixture.h"
 #include "tests/support/CodeStream.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MockCodeCmdExecutor.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
@@ -63,10 +64,95 @@ protected:
     std::unique_ptr<tov::Decoder> decoder_;
 };
 
-TEST_F(DecoderCmdExecutorTest, HandlesItsFourCodes) {
+TEST_F(DecoderCmdExecutorTest, HandlesItsSevenCodes) {
     std::vector<std::int32_t> codes;
     for (std::int32_t i = 0; executor_.code(i) != 0; ++i) codes.push_back(executor_.code(i));
-    EXPECT_EQ(codes, (std::vector<std::int32_t>{3, 4, 6, 7}));
+    EXPECT_EQ(codes, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(DecoderCmdExecutorTest, JumpNeedsATargetAndTakesItUnlessTheConditionIsFalse) {
+    struct Case {
+        const char* condition;  // null: no key 0
+        bool target;
+        const char16_t* visited;
+    };
+    const Case cases[] = {
+        {nullptr, false, u"AB"},   {"PUSH_I32 1", false, u"AB"}, {nullptr, true, u"AC"},
+        {"PUSH_I32 1", true, u"AC"}, {"PUSH_I32 0", true, u"AB"},
+    };
+    for (const Case& c : cases) {
+        // A ; jump(C) ; B ; end ; C ; end, the condition written after the target
+        auto build = [&](std::int32_t to) {
+            Stream s;
+            s.unit('A').command(2);
+            if (c.target) s.operand(1, code(to));
+            if (c.condition) s.operand(0, c.condition);
+            s.operand(9, "PUSH_I32 3").end().unit('B').unit(26);
+            const std::int32_t at = s.here();
+            s.unit('C').unit(26);
+            return std::make_pair(s, at);
+        };
+        text_.texts.clear();
+        listener_.reasons.clear();
+        run(build(build(0).second).first);
+        EXPECT_EQ(visited(), c.visited) << (c.condition ? c.condition : "-") << c.target;
+        EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{1}));
+    }
+}
+
+TEST_F(DecoderCmdExecutorTest, PushReturnsPushesEachPositionTheLastOnTop) {
+    Stream only;
+    only.command(5).operand(0, code(1)).operand(0, code(2)).operand(7, "PUSH_I32 0").operand(0, code(3)).end();
+    only.unit('A').unit(26);
+    run(only);
+    EXPECT_EQ(decoder_->codeReader().returnStack(), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(visited(), u"A");
+}
+
+TEST_F(DecoderCmdExecutorTest, EndStopsWithReasonOneAlsoWhilePaused) {
+    Stream s;
+    s.unit('A').command(1).operand(0, "PUSH_I32 1").end().unit('B').unit(26);
+    run(s);
+    EXPECT_EQ(visited(), u"A");
+    EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(decoder_->runningCode(), 1);
+
+    // Paused between the command's start and its execution.
+    Stream bare;
+    bare.command(1).end().unit(26);
+    listener_.reasons.clear();
+    run(bare);
+    listener_.reasons.clear();
+    decoder_->reset();
+    decoder_->start();
+    decoder_->onPause(tov::PauseEvent{});
+    tov::CodeReader& reader = decoder_->codeReader();
+    reader.setPosition(3);
+    decoder_->beginCommand(1, &executor_, 0);
+    ASSERT_EQ(decoder_->state(), tov::Decoder::kExecutingPaused);
+    executor_.execute(1, &reader, decoder_.get());
+    EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped);
+    EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{1}));
+    decoder_->onResume(tov::PauseEvent{nullptr, tov::PauseEvent::kResumed});
+    EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped);
+}
+
+TEST_F(DecoderCmdExecutorTest, TargetsOutsideTheCodeStopTheScenarioOnce) {
+    auto log = velmarin::test::captureLog(u"FlowTest", 2);
+    for (std::uint16_t command : {2, 3, 5}) {
+        Stream s;
+        s.unit('A').command(command).operand(command == 5 ? 0 : 1, code(5000)).end().unit('B').unit(26);
+        listener_.reasons.clear();
+        text_.texts.clear();
+        log->lines.clear();
+        run(s);
+        EXPECT_EQ(visited(), u"A") << command;
+        EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0})) << command;
+        EXPECT_TRUE(decoder_->stoppedByFault());
+        ASSERT_EQ(log->lines.size(), 1u) << command;
+        EXPECT_NE(log->lines[0].find(u"0x0" + std::u16string(1, static_cast<char16_t>(u'0' + command))),
+                  std::u16string::npos);
+    }
 }
 
 TEST_F(DecoderCmdExecutorTest, CallThenReturnResumesAfterTheCallsOperands) {

@@ -187,7 +187,8 @@ TEST_F(DecoderTest, AnExceptionOutOfACommandStopsTheScenario) {
     EXPECT_TRUE(decoder_->stoppedByFault());
     EXPECT_EQ(decoder_->runningCode(), tov::Decoder::kNoCommand);
     EXPECT_TRUE(text.texts.empty());
-    EXPECT_EQ(vmtest::LogCapture::instance().take(), "The scenario was stopped by a fault.\nBecause: std::bad_alloc\n");
+    // One line, naming the command.
+    EXPECT_EQ(vmtest::LogCapture::instance().take(), "Command 0x05 stopped the scenario: Not enough memory.\n");
 }
 
 TEST_F(DecoderTest, TextGoesToTheTextExecutorOrIsDropped) {

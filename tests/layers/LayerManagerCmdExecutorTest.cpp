@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layers/commands/LayerManagerCmdExecutor.h"
+#include "layers/manager/LayerPropertyValues.h"
+#include "scenario/NativeFunctionManager.h"
+#include "scenario/decoder/Decoder.h"
+#include "scenario/file/SecOption.h"
+#include "scenario/vars/VariableManager.h"
+#include "scenario/vm/RefTarget.h"
+#include "scenario/vm/VMException.h"
+#include "tests/layers/LayerManagerFixture.h"
+#include "tests/support/CodeStream.h"
+#include "tests/support/ScenarioBuilder.h"
+#include "tests/support/ScenarioInMemory.h"
+
+namespace {
+
+using Stream = velmarin::test::CodeStream;
+using velmarin::test::FakeLayer;
+
+// Game variables: n (int32), d (double), flag (bool).
+constexpr int kN = 0, kD = 1, kFlag = 2;
+// Operand expressions giving the type names "FakeLayer", "ImageLayer" and "".
+const char* const kFake = "CALL_NATIVE 3, 0";
+const char* const kImage = "CALL_NATIVE 3, 1";
+const char* const kEmpty = "CALL_NATIVE 3, 2";
+
+std::string ref(int member) { return "REF_PRESET 0\nPUSH_I8 " + std::to_string(member) + "\nREF_MEMBER"; }
+
+class LayerCommandsTest : public velmarin::test::LayerManagerTest {
+protected:
+    LayerCommandsTest() { manager.registerLayerType(std::make_shared<velmarin::test::FakeLayerType>("ImageLayer")); }
+
+    void run(Stream stream) {
+        using velmarin::test::TypeNode;
+        stream.unit(26);
+        velmarin::test::ScenarioBuilder builder;
+        builder.codePages(932, 932, 1200)
+            .types({{"i32", TypeNode::primitive(2)},
+                    {"f64", TypeNode::primitive(5)},
+                    {"Game", TypeNode::record({{"n", TypeNode::reference(0)},
+                                               {"d", TypeNode::reference(1)},
+                                               {"flag", TypeNode::primitive(0)}})},
+                    {"System", TypeNode::record({{"seen", TypeNode::reference(0)}})}})
+            .variables(2, 3)
+            .code(stream.bytes);
+        decoder_.reset();
+        executor_.reset();
+        vars_.reset();
+        natives_ = std::make_unique<tov::NativeFunctionManager>();
+        sec_ = velmarin::test::scenarioInMemory(builder.build());
+        vars_ = std::make_unique<tov::VariableManager>(*sec_);
+        const char16_t* names[] = {u"FakeLayer", u"ImageLayer", u""};
+        auto imports = std::make_shared<tov::SecOptionTuple>();
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            natives_->registerFunction(i + 1, 0, 0, {}, [this, name = names[i]](ystvm::ExecutionContext& ctx) {
+                ctx.pushObject(vars_->newString(name).get());
+            });
+            imports->elements.push_back(std::make_shared<tov::SecOptionBinary>(tov::makeNativeKey(i + 1, 0, 0, {})));
+        }
+        ASSERT_TRUE(natives_->bindImportFunctions(imports));
+        executor_ = std::make_unique<tov::LayerManagerCmdExecutor>(manager, *sec_);
+        timer_ = std::make_shared<tov::DecoderTimer>();
+        decoder_ = std::make_unique<tov::Decoder>(vars_.get(), natives_.get(), sec_.get(), timer_);
+        decoder_->addExecutor(executor_.get());
+        decoder_->start();
+        for (int i = 0; i < 1000 && timer_->pending; ++i) {
+            timer_->pending = nullptr;
+            decoder_->runSlice();
+        }
+        EXPECT_FALSE(decoder_->stoppedByFault());
+    }
+    ystvm::RefTarget member(int index) const {
+        ystvm::RefTarget target{vars_->gameVariables().get(), 0, vars_->gameVariables()->type().get()};
+        target.selectRecordMember(static_cast<std::uint32_t>(index));
+        return target;
+    }
+    std::vector<std::int32_t> ids() const {
+        std::vector<std::int32_t> all;
+        for (std::int32_t id = -3; id <= 20; ++id)
+            if (id >= 0 && manager.findLayer(id)) all.push_back(id);
+        return all;
+    }
+
+    std::unique_ptr<tov::NativeFunctionManager> natives_;
+    std::unique_ptr<tov::SecReader> sec_;
+    std::unique_ptr<tov::VariableManager> vars_;
+    std::unique_ptr<tov::LayerManagerCmdExecutor> executor_;
+    std::shared_ptr<tov::DecoderTimer> timer_;
+    std::unique_ptr<tov::Decoder> decoder_;
+};
+
+TEST_F(LayerCommandsTest, RemoveActsOperandByOperand) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::uint8_t, std::string>> operands;
+        std::vector<std::int32_t> left;
+    };
+    const std::string id6 = "PUSH_I32 6";
+    const Case cases[] = {
+        {"id before the filter removes any type", {{1, id6}, {0, kImage}}, {1, 2, 3, 4, 5, 7}},
+        {"filter first keeps a layer of another type", {{0, kImage}, {1, "PUSH_I32 5"}}, {1, 2, 3, 4, 5, 6, 7}},
+        {"filter first removes a layer of its type", {{0, kImage}, {1, id6}}, {1, 2, 3, 4, 5, 7}},
+        {"2, 3, 3 removes one range", {{2, "PUSH_I32 2"}, {3, "PUSH_I32 3"}, {3, "PUSH_I32 7"}}, {1, 4, 5, 6, 7}},
+        {"an empty filter means any type", {{0, kImage}, {0, kEmpty}, {4, "PUSH_I32 1"}}, {}},
+        {"all of one type", {{0, kFake}, {4, "PUSH_I32 1"}}, {6}},
+        {"all, false", {{4, "PUSH_I32 0"}}, {1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        manager.clear();
+        for (std::int32_t id = 1; id <= 7; ++id) addFake(id, -3, 0, id == 6 ? "ImageLayer" : "FakeLayer");
+        Stream s;
+        s.command(0x171);
+        for (const auto& [key, source] : c.operands) s.operand(key, source);
+        run(s.end());
+        EXPECT_EQ(ids(), c.left) << c.name;
+        EXPECT_NE(manager.findLayer(-3), nullptr);
+    }
+}
+
+TEST_F(LayerCommandsTest, CreateNeedsAllThreeOperandsAndKeepsTheTypesInitialValues) {
+    auto old = addFake(4);
+    run(Stream().command(0x170).operand(0, kFake).intOperand(1, 4).end());
+    EXPECT_EQ(manager.findLayer(4), old);
+    run(Stream().command(0x170).operand(0, kEmpty).intOperand(1, 4).intOperand(2, -3).end());
+    EXPECT_EQ(manager.findLayer(4), old);
+    run(Stream().command(0x170).operand(0, kImage).intOperand(1, 4).intOperand(2, -3).end());
+    auto* created = dynamic_cast<FakeLayer*>(manager.findLayer(4).get());
+    ASSERT_NE(created, nullptr);
+    EXPECT_NE(created, old.get());
+    EXPECT_STREQ(created->typeName(), "ImageLayer");
+    EXPECT_EQ(created->component()->getParent(), tree.graphArea());
+    EXPECT_EQ(created->getProperty(10), 0.0);  // no defaults applied
+    // Under a global id nothing is created.
+    run(Stream().command(0x170).operand(0, kFake).intOperand(1, -3).intOperand(2, -1).end());
+    EXPECT_EQ(manager.findLayer(-3)->typeName(), std::string(manager.findLayer(-3)->typeName()));
+    EXPECT_EQ(manager.countLayers(), 1u);
+}
+
+TEST_F(LayerCommandsTest, SetPropertiesPairsIndexesWithValuesScaledByUnit) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::uint8_t, std::string>> operands;
+        std::vector<std::pair<int, double>> expected;  // index, value (NaN: untouched)
+    };
+    const Case cases[] = {
+        {"int scaled by the unit, double as given",
+         {{2, "PUSH_I32 10"}, {2, "PUSH_I32 11"}, {3, "PUSH_I32 128"}, {4, "PUSH_F64 1.5"}},
+         {{10, 128.0 / 255.0}, {11, 1.5}}},
+        {"three indexes and two values set two",
+         {{2, "PUSH_I32 1"}, {2, "PUSH_I32 2"}, {2, "PUSH_I32 15"}, {3, "PUSH_I32 7"}, {3, "PUSH_I32 8"}},
+         {{1, 7.0}, {2, 8.0}, {15, NAN}}},
+        {"a false flag skips its pair",
+         {{2, "PUSH_I32 1"}, {2, "PUSH_I32 2"}, {3, "PUSH_I32 7"}, {3, "PUSH_I32 8"}, {5, "PUSH_I32 0"}},
+         {{1, NAN}, {2, 8.0}}},
+        {"no descriptor takes the integer as it is", {{2, "PUSH_I32 500"}, {3, "PUSH_I32 9"}}, {{500, 9.0}}},
+    };
+    for (const Case& c : cases) {
+        manager.clear();
+        auto layer = addFake(3);
+        layer->setProperty(15, 77.0);
+        layer->setProperty(1, 77.0);
+        Stream s;
+        s.command(0x172).intOperand(0, 3);
+        for (const auto& [key, source] : c.operands) s.operand(key, source);
+        run(s.end());
+        for (const auto& [index, value] : c.expected) {
+            if (std::isnan(value)) EXPECT_EQ(layer->getProperty(index), 77.0) << c.name << " " << index;
+            else EXPECT_DOUBLE_EQ(layer->getProperty(index), value) << c.name << " " << index;
+        }
+    }
+    // Key 1 moves the layer under another parent.
+    auto parent = addFake(8);
+    run(Stream().command(0x172).intOperand(0, 3).intOperand(1, 8).end());
+    EXPECT_EQ(manager.findLayer(3)->component()->getParent(), parent->component());
+}
+
+TEST_F(LayerCommandsTest, GetPropertiesWritesIntegerFormsAndTheFoundFlag) {
+    auto layer = addFake(3);
+    layer->setProperty(10, 0.5);
+    run(Stream().command(0x173).intOperand(0, 3).operand(1, ref(kFlag)).intOperand(2, 10).operand(3, ref(kN))
+            .intOperand(2, 10).operand(5, ref(kD)).end());
+    EXPECT_EQ(member(kN).int32Ptr().load(), 127);
+    EXPECT_EQ(member(kD).doublePtr().load(), 0.5);
+    EXPECT_EQ(member(kFlag).int8Ptr().load(), 1);
+    // A value beyond the int32 range saturates; no descriptor gives 0.
+    layer->setProperty(10, 3e12);
+    run(Stream().command(0x173).intOperand(0, 3).intOperand(2, 10).operand(4, ref(kN)).end());
+    EXPECT_EQ(member(kN).int32Ptr().load(), 2147483647);
+    run(Stream().command(0x173).intOperand(0, 3).intOperand(2, 40).operand(4, ref(kN)).end());
+    EXPECT_EQ(member(kN).int32Ptr().load(), 0);
+    // A missing layer clears the flag and writes nothing.
+    run(Stream().command(0x173).intOperand(0, 9).operand(1, ref(kFlag)).intOperand(2, 10).operand(3, ref(kN)).end());
+    EXPECT_EQ(member(kFlag).int8Ptr().load(), 0);
+    EXPECT_EQ(member(kN).int32Ptr().load(), 0);
+}
+
+TEST_F(LayerCommandsTest, FocusMovesToTheLayerAndIsReleasedWithoutAnId) {
+    addFake(3);
+    run(Stream().command(0x174).intOperand(0, 3).end());
+    EXPECT_TRUE(manager.hasFocus());
+    EXPECT_EQ(manager.focusId(), 3);
+    run(Stream().command(0x174).end());
+    EXPECT_FALSE(manager.hasFocus());
+}
+
+// Natives are called as CALL_NATIVE would: registration order gives the index.
+class LayerNativesTest : public velmarin::test::LayerManagerTest {
+protected:
+    LayerNativesTest() {
+        sec_ = velmarin::test::scenarioInMemory(velmarin::test::ScenarioBuilder().codePages(932, 932, 1200).build());
+        executor_ = std::make_unique<tov::LayerManagerCmdExecutor>(manager, *sec_);
+        executor_->initNativeFunction(natives_);
+    }
+    void call(std::int64_t index, std::vector<ystvm::Slot> slots) {
+        ctx_.clear();
+        for (const ystvm::Slot& s : slots) ctx_.push(s);
+        natives_.invoke(ctx_, tov::NativeFunctionManager::kBoundEntry, index);
+    }
+
+    std::unique_ptr<tov::SecReader> sec_;
+    tov::NativeFunctionManager natives_;
+    std::unique_ptr<tov::LayerManagerCmdExecutor> executor_;
+    ystvm::ExecutionContext ctx_{std::make_shared<ystvm::TypeManager>(), nullptr, 0, 0};
+};
+
+TEST_F(LayerNativesTest, GettersAnswerMissingLayersAndRaiseOnBadStacks) {
+    using ystvm::Slot;
+    auto layer = addFake(3);
+    layer->setProperty(10, -7.9);
+    const Slot top = Slot::int32(0);
+    call(9, {Slot::int32(5), Slot::int32(3), Slot::int32(10), top});
+    EXPECT_EQ(ctx_.slotAt(0).i32, -7);
+    call(8, {Slot::int32(5), Slot::int32(3), Slot::int32(10), top});
+    EXPECT_EQ(ctx_.slotAt(0).f64, -7.9);
+    call(9, {Slot::int32(5), Slot::int32(4), Slot::int32(10), top});
+    EXPECT_EQ(ctx_.slotAt(0).i32, -1);
+    call(8, {Slot::int32(5), Slot::int32(4), Slot::int32(10), top});
+    EXPECT_EQ(ctx_.slotAt(0).tag, ystvm::kTagDouble);
+    EXPECT_EQ(ctx_.slotAt(0).f64, 0.0);
+    layer->setProperty(10, 1e20);
+    call(9, {Slot::int32(5), Slot::int32(3), Slot::int32(10), top});
+    EXPECT_EQ(ctx_.slotAt(0).i32, 2147483647);
+    try {
+        call(9, {Slot::int32(3), Slot::int32(10), top});
+        ADD_FAILURE() << "short stack";
+    } catch (const ystvm::VMException& e) {
+        EXPECT_STREQ(e.what(), "Short stack size.");
+    }
+    try {
+        call(9, {Slot::int32(5), Slot::float64(3), Slot::int32(10), top});
+        ADD_FAILURE() << "wrong tag";
+    } catch (const ystvm::VMException& e) {
+        EXPECT_STREQ(e.what(), "Type mismatch.");
+    }
+    // SetParent, SetFocus, Erase.
+    auto parent = addFake(8);
+    call(5, {Slot::int32(3), Slot::int32(8), top});
+    EXPECT_EQ(layer->component()->getParent(), parent->component());
+    call(6, {Slot::int32(8), top});
+    EXPECT_EQ(manager.focusId(), 8);
+    call(1, {Slot::int32(3), top});
+    EXPECT_EQ(manager.findLayer(3), nullptr);
+}
+
+TEST(LayerPropertyValues, GivenValuesDefaultsAndOrder) {
+    tov::LayerPropertyValues<29> values;
+    values.set(29, 1.0);
+    EXPECT_FALSE(values.has(29));
+    EXPECT_TRUE(values.empty());
+    values.set(10, 0.25);
+    values.set(10, 0.75);  // the later value counts
+    values.set(3, 9.0);
+    values.fillDefaults(-12.0);
+    EXPECT_EQ(values.valueOr(10, 0), 0.75);
+    EXPECT_EQ(values.valueOr(3, 0), 9.0);
+    EXPECT_EQ(values.valueOr(0, 0), -1.0);
+    EXPECT_EQ(values.valueOr(4, 0), 1.0);
+    EXPECT_FALSE(values.has(5));
+    EXPECT_FALSE(values.has(20));
+    tov::LayerPropertyValues<72> z;
+    z.fillDefaults(-12.0);
+    EXPECT_EQ(z.valueOr(3, 0), -12.0);
+    FakeLayer layer("FakeLayer");
+    values.applyTo(static_cast<tov::ManagedLayer*>(&layer));
+    EXPECT_EQ(layer.getProperty(10), 0.75);
+    EXPECT_EQ(layer.getProperty(17), -1.0);
+}
+
+}  // namespace
