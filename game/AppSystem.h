@@ -50,12 +50,14 @@ class AppExternalCommandReceiver;
 class AudioCmdExecutor;
 class AudioManager;
 class AudioPlayer;
+class CalcCmdExecutor;
 class Camera3DManager;
 class ContextHolder;
 class CpmCheckList;
 class Decoder;
 class DecoderCmdExecutor;
 class LayerManager;
+class LayerManagerCmdExecutor;
 class ExecSpeed;
 class MessageSpeed;
 class NativeFunctionManager;
@@ -199,6 +201,7 @@ private:
     // Layer 3.
     std::weak_ptr<lumo::screen2d::Screen2DByWindow> screen_;
     std::weak_ptr<RandomGenerator> random_;
+    std::weak_ptr<CalcCmdExecutor> calcCommands_;
     // Layer 4.
     std::weak_ptr<UserCmdManager> userCmds_;
     std::weak_ptr<UserSettingManager> userSettings_;
@@ -214,6 +217,7 @@ private:
     // Layer 6.
     std::weak_ptr<Camera3DManager> cameras_;
     std::weak_ptr<LayerManager> layerManager_;
+    std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;
     // Saving layer's flags, set at the end of init.

@@ -1,6 +1,7 @@
 // Layers 1 to 3 of the system object: the context, the scenario machine, and
 // the screen with the scenario's resources.
 
+#include "commands/CalcCmdExecutor.h"
 #include "commands/DecoderCmdExecutor.h"
 #include "engine/pause/PauseState.h"
 #include "engine/pause/ScenarioPauseState.h"
@@ -62,9 +63,14 @@ bool AppSystem::initScreenAndResources() {
     readFullscreenSettings(fullscreen);
     screen->setFullscreenSettings(fullscreen);
 
-    addGameContextHolder(hold(random_, "RandomGenerator", std::make_shared<RandomGenerator>()).get());
-    // The calculation, resource and image-resource executors, the optional
-    // content features and the message history come here.
+    const auto random = hold(random_, "RandomGenerator", std::make_shared<RandomGenerator>());
+    addGameContextHolder(random.get());
+    const auto calc =
+        hold(calcCommands_, "CalcCmdExecutor", std::make_shared<CalcCmdExecutor>(*getVariableManager(), *random));
+    calc->initNativeFunction(*getNativeFunctionManager());
+    getDecoder()->addExecutor(calc.get());
+    // The resource and image-resource executors, the optional content
+    // features and the message history come here.
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "game/AppSystem.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
 #include "scenario/decoder/Decoder.h"
 #include "screen/screen2d/Screen2DByWindow.h"
@@ -21,6 +22,10 @@ bool AppSystem::initScreenStructure() {
     addGameContextHolder(cameras.get());
     auto layers = hold(layerManager_, "LayerManager", std::make_shared<LayerManager>());
     addGameContextHolder(layers.get());
+    const auto layerCommands = hold(layerCommands_, "LayerManagerCmdExecutor",
+                                    std::make_shared<LayerManagerCmdExecutor>(*layers, *reader_));
+    layerCommands->initNativeFunction(*getNativeFunctionManager());
+    getDecoder()->addExecutor(layerCommands.get());
     return true;
 }
 

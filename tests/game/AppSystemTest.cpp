@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/CalcCmdExecutor.h"
 #include "commands/DecoderCmdExecutor.h"
 #include "engine/audio/AudioCmdExecutor.h"
 #include "engine/execspeed/ExecSpeed.h"
@@ -19,6 +20,7 @@
 #include "engine/usercmd/UserCmdManager.h"
 #include "game/AppSystem.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
 #include "media/player/AudioPlayerSdl.h"
@@ -62,11 +64,11 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               (std::vector<std::string>{
                   "NativeFunctionManager", "PauseState", "ScenarioPauseState", "VariableManager", "Decoder",
                   "ResourceReadCheckList", "DecoderCmdExecutor", "Screen2DByWindow", "RandomGenerator",
-                  "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed", "UserCmdFastForwardOn",
-                  "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
+                  "CalcCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
+                  "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "LayerManager",
-                  "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
+                  "LayerManagerCmdExecutor", "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
@@ -101,6 +103,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     auto decoder = system.getDecoder();
     EXPECT_NE(dynamic_cast<tov::DecoderCmdExecutor*>(decoder->getExecutor(tov::DecoderCmdExecutor::kCall)), nullptr);
     EXPECT_NE(dynamic_cast<tov::AudioCmdExecutor*>(decoder->getExecutor(tov::AudioCmdExecutor::kPlay)), nullptr);
+    EXPECT_NE(dynamic_cast<tov::CalcCmdExecutor*>(decoder->getExecutor(0x10)), nullptr);
+    EXPECT_NE(dynamic_cast<tov::LayerManagerCmdExecutor*>(decoder->getExecutor(tov::LayerManagerCmdExecutor::kCreate)),
+              nullptr);
     EXPECT_EQ(system.getAudioManager()->player(), system.getAudioPlayer().get());
     EXPECT_TRUE(system.isUserSettingsLoaded());
     EXPECT_TRUE(system.isSaveOnExitArmed());
