@@ -105,7 +105,11 @@ struct V128 {
     }
 };
 
-#if defined(__GNUC__) && defined(__x86_64__)
+// The 256-bit forms are instantiated from the shared templates inside
+// flattened avx2 functions. Only GCC accepts that (clang checks each template
+// on its own and refuses 256-bit values outside avx2 code), so a clang build
+// fills with the 128-bit forms.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define VELMARIN_FILL_AVX2 1
 #define VELMARIN_AVX2 __attribute__((target("avx2")))
 struct V256 {
