@@ -1,7 +1,6 @@
 #pragma once
-// A screen input root for driving widgets with scripted mouse and keys, with
-// the default key bindings, a fake clock for the timer tasks, and a
-// recorder of change events.
+// A screen input root for driving widgets with scripted mouse and keys (by
+// position), and a recorder of change events.
 
 #include <cstdint>
 #include <memory>
@@ -10,13 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/ActionListener.h"
-#include "platform/core/GlobalTimerTaskManager.h"
 #include "platform/core/WinDefs.h"
-#include "screen/compo/ScreenInputComponent.h"
-#include "tests/screen/FakeScreen2D.h"
-#include "tests/support/FakeClock.h"
-#include "tests/toolkit/WidgetFixtures.h"
-#include "toolkit/keys/KeyBindings.h"
+#include "tests/toolkit/InputRootFixture.h"
 
 namespace velmarin::test {
 
@@ -33,33 +27,10 @@ struct ChangeRecorder : lumo::core::ChangeListener {
     std::vector<lumo::core::ChangeEvent> events;
 };
 
-class InputRootTest : public GlobalSheetTest {
+class InputRootTest : public InputRootBase {
 protected:
-    explicit InputRootTest(std::int32_t width = 320, std::int32_t height = 240)
-        : screen_(std::make_shared<FakeScreen2D>(width, height)), root_(screen_) {
-        manager()->resetForTesting();
-        start_ = static_cast<std::int64_t>(clock_.get());
-        lumo::zaf::KeyBindings bindings;
-        bindings.setBasicDefaults();
-        lumo::zaf::KeyBindings::setCurrent(bindings);
-        root_.setVisible(true);
-        root_.setFocusable(true);
-        root_.setBounds(0, 0, width, height);
-    }
-    ~InputRootTest() override {
-        pump();
-        manager()->resetForTesting();
-    }
+    explicit InputRootTest(std::int32_t width = 320, std::int32_t height = 240) : InputRootBase(width, height) {}
 
-    static lumo::core::GlobalTimerTaskManager* manager() { return lumo::core::GlobalTimerTaskManager::getInstance(); }
-    // Milliseconds since the fixture started.
-    std::int64_t nowMs() const { return (static_cast<std::int64_t>(clock_.get()) - start_) / 1000000; }
-    // Moves the clock to ms after the start, running due tasks and messages.
-    void advanceTo(std::int64_t ms) {
-        clock_.set(static_cast<std::uint64_t>(start_ + ms * 1000000));
-        manager()->runDueTasks(static_cast<std::int64_t>(clock_.get()));
-        pump();
-    }
     void key(std::int32_t code) {
         bool handled = false;
         root_.key(handled, code, true, false);
@@ -95,11 +66,6 @@ protected:
         root_.wheel(x, y, 0, delta);
         pump();
     }
-
-    FakeClock clock_;
-    std::int64_t start_ = 0;
-    std::shared_ptr<FakeScreen2D> screen_;
-    lumo::imagecompo::ScreenInputComponent root_;
 };
 
 }  // namespace velmarin::test

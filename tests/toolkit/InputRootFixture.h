@@ -21,9 +21,11 @@
 
 namespace velmarin::test {
 
-class InputRootFixture : public GlobalSheetTest {
+// The root, its fake screen, the default key bindings, the fake clock and a
+// glyph cache that outlives every widget under the root.
+class InputRootBase : public GlobalSheetTest {
 protected:
-    explicit InputRootFixture(std::int32_t width = 200, std::int32_t height = 100)
+    InputRootBase(std::int32_t width, std::int32_t height)
         : screen_(std::make_shared<FakeScreen2D>(width, height)), root_(screen_) {
         manager()->resetForTesting();
         start_ = static_cast<std::int64_t>(clock_.get());
@@ -34,12 +36,31 @@ protected:
         root_.setFocusable(true);
         root_.setBounds(0, 0, width, height);
     }
-    ~InputRootFixture() override {
+    ~InputRootBase() override {
         pump();
         manager()->resetForTesting();
     }
 
     static lumo::core::GlobalTimerTaskManager* manager() { return lumo::core::GlobalTimerTaskManager::getInstance(); }
+    // Milliseconds since the fixture started.
+    std::int64_t nowMs() const { return (static_cast<std::int64_t>(clock_.get()) - start_) / 1000000; }
+    // Moves the clock to ms after the start, running due tasks and messages.
+    void advanceTo(std::int64_t ms) {
+        clock_.set(static_cast<std::uint64_t>(start_ + ms * 1000000));
+        manager()->runDueTasks(static_cast<std::int64_t>(clock_.get()));
+        pump();
+    }
+
+    FakeClock clock_;
+    std::int64_t start_ = 0;
+    lumo::image::GlyphCache cache_;
+    std::shared_ptr<FakeScreen2D> screen_;
+    lumo::imagecompo::ScreenInputComponent root_;
+};
+
+class InputRootFixture : public InputRootBase {
+protected:
+    explicit InputRootFixture(std::int32_t width = 200, std::int32_t height = 100) : InputRootBase(width, height) {}
 
     // A font of the given size over the fake glyph source.
     std::shared_ptr<lumo::zaf::TextRenderer> font(std::int32_t size = 16) {
@@ -83,18 +104,6 @@ protected:
         }
         pump();
     }
-    // Moves the clock to ms after the start, running due tasks and messages.
-    void advanceTo(std::int64_t ms) {
-        clock_.set(static_cast<std::uint64_t>(start_ + ms * 1000000));
-        manager()->runDueTasks(static_cast<std::int64_t>(clock_.get()));
-        pump();
-    }
-
-    FakeClock clock_;
-    std::int64_t start_ = 0;
-    lumo::image::GlyphCache cache_;
-    std::shared_ptr<FakeScreen2D> screen_;
-    lumo::imagecompo::ScreenInputComponent root_;
 };
 
 }  // namespace velmarin::test
