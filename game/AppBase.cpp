@@ -142,8 +142,8 @@ void AppBase::stopHandOverServer() {
 }
 
 void AppBase::onMainWindowDestroyed() {
-    // No request reaches a copy whose window is gone.
-    stopHandOverServer();
+    // The hand-over server stays until the destructor: a handed-over request
+    // may be what closed the window, and it is still being answered.
     if (system_ && system_->getSecReader()) saveMainWindowPlacement(*system_->getSecReader(), getMainWindow().get());
 }
 

@@ -1,6 +1,7 @@
 // The game program on hostile scenarios: each ends on its own, soon, with the
 // exit status that tells a fault from a normal end, without taking memory it
 // was never going to need, and with each log entry once on standard error.
+// The program speaks through its built-in catalogue, in Japanese.
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ TEST_F(GameProgramFaultsTest, ACallWithoutATargetStopsTheScenarioAsAFault) {
     const ProgramRun run = runProgram(write(scenario(call("PUSH_I32 7")), "game.sec5"), home_);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_LT(run.seconds, 10.0);
-    EXPECT_EQ(count(run.errors, "The call at position 0 has no code position to go to."), 1) << run.errors;
+    EXPECT_EQ(count(run.errors, "位置 0 の呼び出しには移動先のコード位置がありません。"), 1) << run.errors;
     EXPECT_EQ(count(run.errors, "\n"), 1) << run.errors;
     RecordProperty("seconds", std::to_string(run.seconds));
 }
@@ -101,7 +102,7 @@ TEST_F(GameProgramFaultsTest, ACallWithoutATargetStopsTheScenarioAsAFault) {
 TEST_F(GameProgramFaultsTest, CodeCutOffInsideACommandEndsAsAFault) {
     const ProgramRun run = runProgram(write(scenario({'A', 27, 3}), "game.sec5"), home_);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
-    EXPECT_EQ(count(run.errors, "ends inside a command"), 1) << run.errors;
+    EXPECT_EQ(count(run.errors, "コマンドの途中 (位置 2) で終わっています"), 1) << run.errors;
 }
 
 // 120 bytes declaring 4 GiB of variables: refused before anything of that
@@ -139,7 +140,7 @@ TEST_F(GameProgramFaultsTest, RunningOutOfMemoryAtStartUpExitsWithOne) {
         .code({26});
     const ProgramRun run = runProgram(write(file, "big.sec5"), home_, 100u << 20);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
-    EXPECT_EQ(count(run.errors, "There is not enough memory to go on. The program stops."), 1) << run.errors;
+    EXPECT_EQ(count(run.errors, "メモリが足りないため続行できません。"), 1) << run.errors;
 }
 
 // A scenario in a folder whose name is not UTF-8 runs; the messages show the
