@@ -59,7 +59,6 @@ std::u16string AppBase::findDefaultScenarioPath() { return getDefaultScenarioPat
 void AppBase::markStep(const char* step) {
     const auto now = std::chrono::steady_clock::now();
     const auto took = now - stepStart_;
-    stepTimes_.push_back({step, took});
     lumo::log::write(kLevelTrace, u"Start-up: %S took %d us", step,
                      static_cast<std::int32_t>(std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
     stepStart_ = now;

@@ -14,7 +14,9 @@
 //    7 the main window
 //    8 the system object's services, then the hand-over receiver
 //    9 listening to the decoder, and starting the scenario
-//   10 the save file named on the command line
+// A save file named on the command line is loaded by the context manager,
+// once there is one; until then the game starts from the scenario's entry.
+// Each step's time is logged at level 5 ("--log-level DebugString:5").
 // When the scenario ends, the main window is destroyed, which ends the main
 // loop; destroying the window saves its placement. The destructor writes what
 // outlives the run.
@@ -76,13 +78,6 @@ public:
     const std::vector<PendingLogLevel>& getPendingLogLevels() const { return pendingLogLevels_; }
     const std::vector<std::u16string>& getUserCmdNames() const { return userCmdNames_; }
 
-    // How long each start-up step took, in the order they ran.
-    struct StepTime {
-        const char* step;
-        std::chrono::nanoseconds duration;
-    };
-    const std::vector<StepTime>& getStepTimes() const { return stepTimes_; }
-
 protected:
     // The scenario path before the command line is read; the program's
     // default scenario unless a derived class knows better.
@@ -110,7 +105,6 @@ private:
     std::unique_ptr<lumo::core::HandOverServerPosix> handOver_;
     bool handedOver_ = false;
     bool stoppedByFault_ = false;
-    std::vector<StepTime> stepTimes_;
     std::chrono::steady_clock::time_point stepStart_;
     std::unique_ptr<FirstStepMark> firstStepMark_;
 };

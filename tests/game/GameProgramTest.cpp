@@ -69,6 +69,7 @@ TEST(GameProgram, TheSampleBesideTheProgramPlaysItsTuneToTheEnd) {
     TempDir home("velmarin-sample-home");
     Environment environment = homeEnvironment(home);
     const std::string output = home.file("audio.raw");
+    environment.push_back({"SDL_VIDEODRIVER", "dummy"});
     environment.push_back({"SDL_AUDIODRIVER", "disk"});
     environment.push_back({"SDL_DISKAUDIOFILE", output});
 
