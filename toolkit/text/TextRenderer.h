@@ -48,6 +48,8 @@ public:
     using TextRasterizer::drawText;
     using TextRasterizer::measureText;
 
+    // What the renderer was made with.
+    const Settings& getSettings() const { return settings_; }
     // Opens the face with the current size, width, weight and flags, unless
     // it is the face in use.
     void setFace(const std::u16string& face);
@@ -73,6 +75,8 @@ public:
 
 private:
     void apply(const Settings& settings);
+
+    Settings settings_;
     bool isVertical() const;
 };
 
