@@ -75,9 +75,9 @@ public:
 
 private:
     void apply(const Settings& settings);
+    bool isVertical() const;
 
     Settings settings_;
-    bool isVertical() const;
 };
 
 }  // namespace lumo::zaf
