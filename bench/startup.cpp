@@ -39,7 +39,7 @@ std::string counterName(std::string step) {
 
 void BM_ExecToFirstScenarioStep(benchmark::State& state) {
     const char* steps[] = {"catalogue and command line", "scenario", "user log", "single-instance lock",
-                           "main window", "system object", "scenario start"};
+                           "main window", "style sheet", "system object", "scenario start"};
     std::map<std::string, double> sums;
     double total = 0;
     int runs = 0;

@@ -6,6 +6,7 @@
 #include "engine/shell/HandOverSender.h"
 #include "engine/shell/MainWindow.h"
 #include "engine/shell/MainWindowPlacement.h"
+#include "engine/uistyle/UIStyleSheetLoader.h"
 #include "game/AppSystem.h"
 #include "game/DefaultScenarioPath.h"
 #include "platform/core/TimerTask.h"
@@ -96,6 +97,11 @@ bool AppBase::runStartUp() {
     if (!window) return false;
     setMainWindow(window);
     markStep("main window");
+
+    // The built-in sheet when no sheet was named or the named one fails;
+    // the game starts either way.
+    loadUIStyleSheet(styleSheetPath_, reader);
+    markStep("style sheet");
 
     system_->setApplication(this);
     if (!system_->init()) return false;

@@ -12,8 +12,9 @@
 //    6 the single-instance lock; when another copy holds it, this copy hands
 //      its requests over and ends (handedOver())
 //    7 the main window
-//    8 the system object's services, then the hand-over receiver
-//    9 listening to the decoder, and starting the scenario
+//    8 the style sheet ("-k" or the built-in one)
+//    9 the system object's services, then the hand-over receiver
+//   10 listening to the decoder, and starting the scenario
 // A save file named on the command line is loaded by the context manager,
 // once there is one; until then the game starts from the scenario's entry.
 // Each step's time is logged at level 5 ("--log-level DebugString:5").
