@@ -2,6 +2,13 @@
 
 #include "VelmarinSysApp.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitized builds: fontconfig keeps its configuration for the life of the
+// process, as the system libraries below the text rasteriser do.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 int main(int argc, char** argv) {
     lumo::core::AppPlatformImpl& platform = lumo::core::initFromMain(argc, argv);
     try {

@@ -106,7 +106,8 @@ TEST_F(GameProgramFaultsTest, CodeCutOffInsideACommandEndsAsAFault) {
 }
 
 // 120 bytes declaring 4 GiB of variables: refused before anything of that
-// size is made.
+// size is made. The program's own footprint (much larger under the address
+// sanitizer) is that of a run on a scenario that does not exist.
 TEST_F(GameProgramFaultsTest, HugeVariablesAreRefusedAtStartUp) {
     ScenarioBuilder file;
     file.codePages(932, 932, 1200)
@@ -115,10 +116,11 @@ TEST_F(GameProgramFaultsTest, HugeVariablesAreRefusedAtStartUp) {
         .variables(0, 1)
         .code({26});
     EXPECT_LT(file.build().size(), 200u);
+    const ProgramRun baseline = runProgram(dir_.file("missing.sec5"), home_);
     const ProgramRun run = runProgram(write(file, "huge.sec5"), home_);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_LT(run.seconds, 10.0);
-    EXPECT_LT(run.peakKilobytes, 100 * 1024);
+    EXPECT_LT(run.peakKilobytes, baseline.peakKilobytes + 50 * 1024);
     EXPECT_EQ(count(run.errors, "cannot be used"), 1) << run.errors;
     RecordProperty("seconds", std::to_string(run.seconds));
     RecordProperty("peak_kilobytes", std::to_string(run.peakKilobytes));
