@@ -23,6 +23,10 @@ public:
 
 }  // namespace
 
+// fontconfig, reached through the text renderers, keeps a block of its
+// configuration until the process ends, with no pointer the leak checker sees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     lumo::io::MemoryInputStream in(data, data + size);
     lumo::zaf::StyleSheet sheet;
