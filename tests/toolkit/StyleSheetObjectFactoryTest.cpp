@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -247,6 +248,12 @@ TEST_F(StyleSheetObjectFactoryTest, TextRendererDecorationDefaults) {
         // 1 x 1 / 10 would be 0, which is kept at 1.
         {"decoration-mode: 2; decor-blur-width: 0; decor-blur-height: 0;", 0, 0, 1, 0},
         {"decoration-mode: 2; decor-blur-scale: 5;", 2, 2, 5, 0},
+        // Blurs of every size: the product is cut to the largest scale, a negative one kept at 1.
+        {"decoration-mode: 2; decor-blur-width: 2147483647; decor-blur-height: 2147483647;", INT32_MAX, INT32_MAX,
+         INT32_MAX, 0},
+        {"decoration-mode: 2; decor-blur-width: -2147483648; decor-blur-height: 1073741824;", INT32_MIN,
+         1073741824, 1, 0},
+        {"decoration-mode: 2; decor-blur-width: 30000; decor-blur-height: 3000;", 30000, 3000, 36006600, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.properties);

@@ -1,6 +1,7 @@
 // The view and text-renderer types of a style sheet.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,10 +99,12 @@ bool createSliderView(const StylePropertyReader& read, StyleValue& value) {
     return true;
 }
 
-// (2h + 1)(2w + 1) / 10, never below 1: a blur of 0 x 0 would give 0.
+// (2h + 1)(2w + 1) / 10 truncated, never below 1 (a blur of 0 x 0 would give
+// 0) and at most INT32_MAX. The product of the two 33-bit factors is exact in
+// a double wherever the result is not cut to INT32_MAX anyway.
 std::int32_t defaultDecorationBlurScale(std::int32_t width, std::int32_t height) {
-    const std::int64_t scale = (2 * std::int64_t{height} + 1) * (2 * std::int64_t{width} + 1) / 10;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(scale, 1, INT32_MAX));
+    const double scale = std::trunc((2.0 * height + 1) * (2.0 * width + 1) / 10);
+    return static_cast<std::int32_t>(std::clamp(scale, 1.0, static_cast<double>(INT32_MAX)));
 }
 
 bool createTextRenderer(const StylePropertyReader& read, StyleValue& value) {
