@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "scenario/NativeFunctionManager.h"
@@ -31,32 +30,23 @@ TEST(ImageResourceCmdExecutorTest, CountsLoadedAndFailedImagesAndTakesOneTarget)
         const char16_t* visited;
     };
     const Case cases[] = {
-        {{}, true, false, 0, 0, u"L"},
-        {{0, 1, 0}, true, true, 3, 0, u"L"},
-        {{0, -1}, true, true, 1, 1, u"F"},
+        {{}, true, false, 0, 0, u"A"},
+        {{0, 1, 0}, true, true, 3, 0, u"A"},
+        {{0, -1}, true, true, 1, 1, u"B"},
         // A damaged archive, a missing file and a sound all fail, quietly.
-        {{2, 3, 4, 1}, true, true, 1, 3, u"F"},
+        {{2, 3, 4, 1}, true, true, 1, 3, u"B"},
         {{0}, false, true, 1, 0, u"G"},
         {{-1}, true, false, 0, 1, u"G"},
     };
     for (const Case& c : cases) {
-        // 0x34 ; G ; end ; L ; end ; F ; end
-        const auto build = [&](std::int32_t loadedAt, std::int32_t failedAt) {
-            CodeStream s;
+        ResourceCmdWorld world(branchingStream([&](CodeStream& s, std::int32_t loadedAt, std::int32_t failedAt) {
             s.command(0x34);
             if (c.failedTarget) s.operand(4, codeAt(failedAt));
             for (std::int32_t index : c.indexes) s.intOperand(0, index);
             s.operand(1, ref(0)).operand(2, ref(1));
             if (c.loadedTarget) s.operand(3, codeAt(loadedAt));
-            s.operand(7, presetAll()).end().unit('G').unit(26);
-            const std::int32_t l = s.here();
-            s.unit('L').unit(26);
-            const std::int32_t f = s.here();
-            s.unit('F').unit(26);
-            return std::make_tuple(s, l, f);
-        };
-        const auto [draft, l, f] = build(0, 0);
-        ResourceCmdWorld world(std::get<0>(build(l, f)).bytes);
+            s.operand(7, presetAll()).end();
+        }));
         world.run();
         EXPECT_EQ(world.intVariable(0), c.loaded) << c.indexes.size();
         EXPECT_EQ(world.intVariable(1), c.failed) << c.indexes.size();

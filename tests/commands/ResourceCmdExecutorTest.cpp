@@ -64,30 +64,21 @@ TEST(ResourceCmdExecutorTest, BranchesOnWhetherEveryIndexWasSeen) {
         const char16_t* visited;
     };
     const Case cases[] = {
-        {{{2, kResourceCount}}, true, true, u"N"},  // beyond the table: not seen
+        {{{2, kResourceCount}}, true, true, u"B"},  // beyond the table: not seen
         {{}, true, true, u"A"},
         {{{2, 5}, {3, 5}, {4, 1}}, true, true, u"A"},
-        {{{2, 5}, {4, -1}}, true, true, u"N"},
+        {{{2, 5}, {4, -1}}, true, true, u"B"},
         {{{2, 5}}, false, true, u"G"},  // no target for the outcome: on after the command
         {{{2, 0}}, true, false, u"G"},
     };
     for (const Case& c : cases) {
-        // 0x31 ; G ; end ; A ; end ; N ; end
-        const auto build = [&](std::int32_t all, std::int32_t notAll) {
-            CodeStream s;
+        ResourceCmdWorld world(branchingStream([&](CodeStream& s, std::int32_t all, std::int32_t notAll) {
             s.command(0x31);
             intOperands(s, c.indexes);
             if (c.notAllTarget) s.operand(1, codeAt(notAll));
             if (c.allTarget) s.operand(0, codeAt(all));
-            s.end().unit('G').unit(26);
-            const std::int32_t a = s.here();
-            s.unit('A').unit(26);
-            const std::int32_t n = s.here();
-            s.unit('N').unit(26);
-            return std::make_tuple(s, a, n);
-        };
-        const auto [draft, a, n] = build(0, 0);
-        ResourceCmdWorld world(std::get<0>(build(a, n)).bytes);
+            s.end();
+        }));
         world.marks.markUsed(1);
         world.marks.markUsed(5);
         world.run();

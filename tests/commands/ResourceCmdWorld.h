@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,26 @@ inline constexpr int kFlag = 6;
 // The expression of a reference to game variable member i (n0.. n5, flag).
 inline std::string ref(int member) { return "REF_PRESET 0\nPUSH_I8 " + std::to_string(member) + "\nREF_MEMBER"; }
 inline std::string codeAt(std::int32_t position) { return "PUSH_CODE " + std::to_string(position); }
+
+// A branching command, then G and the end; its first target holds A and
+// the end, its second B and the end. `command` writes the command given the
+// two targets' positions.
+inline Bytes branchingStream(const std::function<void(CodeStream&, std::int32_t, std::int32_t)>& command) {
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+    const auto build = [&] {
+        CodeStream s;
+        command(s, first, second);
+        s.unit('G').unit(26);
+        first = s.here();
+        s.unit('A').unit(26);
+        second = s.here();
+        s.unit('B').unit(26);
+        return s.bytes;
+    };
+    build();  // the positions: every target is written at the same length
+    return build();
+}
 
 class StopRecorder : public tov::DecoderListener {
 public:
