@@ -146,21 +146,34 @@ TEST(ResourceCmdExecutorTest, TheQueryAnswersUnderEachIdentifierAndChecksItsStac
     }
 }
 
-// A target beyond the end of the code is logged once, with the command's
-// code, and stops the scenario as a fault.
+// A target beyond the end of the code, or one that gives no code position,
+// is logged once, with the command's code or position, and stops the
+// scenario as a fault.
 TEST(ResourceCmdExecutorTest, TargetsOutsideTheCodeStopTheScenario) {
     auto log = velmarin::test::captureLog(u"ResourceCmdTest", 2);
-    for (std::uint16_t command : {0x31, 0x34}) {
+    struct Case {
+        std::uint16_t command;
+        std::uint8_t key;
+        const char* target;
+        const char16_t* logged;
+    };
+    const Case cases[] = {
+        {0x31, 0, "PUSH_CODE 5000", u"0x31 goes to position 5000"},
+        {0x34, 3, "PUSH_CODE 5000", u"0x34 goes to position 5000"},
+        {0x31, 0, "PUSH_I32 7", u"The command at position 1 has no code position"},
+        {0x34, 3, "PUSH_I32 7", u"The command at position 1 has no code position"},
+    };
+    for (const Case& c : cases) {
         CodeStream s;
-        s.unit('A').command(command).operand(command == 0x31 ? 0 : 3, codeAt(5000)).end().unit('B').unit(26);
+        s.unit('A').command(c.command).operand(c.key, c.target).end().unit('B').unit(26);
         log->lines.clear();
         ResourceCmdWorld world(s.bytes);
         world.run();
-        EXPECT_EQ(world.visited(), u"A") << command;
-        EXPECT_EQ(world.stops.reasons, (std::vector<std::int32_t>{0})) << command;
-        EXPECT_TRUE(world.decoder.stoppedByFault()) << command;
-        ASSERT_EQ(log->lines.size(), 1u) << command;
-        EXPECT_NE(log->lines[0].find(command == 0x31 ? u"0x31" : u"0x34"), std::u16string::npos);
+        EXPECT_EQ(world.visited(), u"A") << c.command;
+        EXPECT_EQ(world.stops.reasons, (std::vector<std::int32_t>{0})) << c.command;
+        EXPECT_TRUE(world.decoder.stoppedByFault()) << c.command;
+        ASSERT_EQ(log->lines.size(), 1u) << c.command;
+        EXPECT_NE(log->lines[0].find(c.logged), std::u16string::npos) << lumo::text::utf16ToUtf8(log->lines[0]);
     }
 }
 
