@@ -59,10 +59,12 @@ class DecoderCmdExecutor;
 class LayerManager;
 class LayerManagerCmdExecutor;
 class ExecSpeed;
+class ImageResourceCmdExecutor;
 class MessageSpeed;
 class NativeFunctionManager;
 class PauseState;
 class RandomGenerator;
+class ResourceCmdExecutor;
 class ResourceReadCheckList;
 class ScenarioPauseState;
 class SecReader;
@@ -71,6 +73,7 @@ class UserCmdManager;
 class UserSettingManager;
 class VariableManager;
 class VirtualFontNameTable;
+class WaitCmdExecutor;
 
 // What this program is, for the scenario check.
 inline constexpr char16_t kSystemName[] = u"velmarin_sys";
@@ -205,6 +208,8 @@ private:
     std::weak_ptr<lumo::screen2d::Screen2DByWindow> screen_;
     std::weak_ptr<RandomGenerator> random_;
     std::weak_ptr<CalcCmdExecutor> calcCommands_;
+    std::weak_ptr<ResourceCmdExecutor> resourceCommands_;
+    std::weak_ptr<ImageResourceCmdExecutor> imageResourceCommands_;
     // Layer 4.
     std::weak_ptr<UserCmdManager> userCmds_;
     std::weak_ptr<UserSettingManager> userSettings_;
@@ -221,6 +226,8 @@ private:
     std::weak_ptr<Camera3DManager> cameras_;
     std::weak_ptr<LayerManager> layerManager_;
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
+    // Layer 9.
+    std::weak_ptr<WaitCmdExecutor> waitCommands_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;
     // Saving layer's flags, set at the end of init.

@@ -3,6 +3,7 @@
 // manager (layer 6), the layer types (7), interaction (8), events (9), saving
 // (10), the player's commands (11) and the game's extensions (12).
 
+#include "commands/WaitCmdExecutor.h"
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "game/AppSystem.h"
 #include "layers/camera/Camera3DManager.h"
@@ -31,7 +32,13 @@ bool AppSystem::initScreenStructure() {
 
 bool AppSystem::initLayerTypes() { return initScreenStructure(); }
 bool AppSystem::initInteraction() { return initLayerTypes(); }
-bool AppSystem::initEvents() { return initInteraction(); }
+bool AppSystem::initEvents() {
+    if (!initInteraction()) return false;
+    getDecoder()->addExecutor(
+        hold(waitCommands_, "WaitCmdExecutor", std::make_shared<WaitCmdExecutor>(getExecSpeed())).get());
+    // The scenario's timers, events and their handlers come here.
+    return true;
+}
 bool AppSystem::initSaving() { return initEvents(); }
 
 bool AppSystem::initPlayerCommands() {
