@@ -56,6 +56,7 @@ class ContextHolder;
 class CpmCheckList;
 class Decoder;
 class DecoderCmdExecutor;
+class ImageLayerCmdExecutor;
 class LayerManager;
 class LayerManagerCmdExecutor;
 class ExecSpeed;
@@ -218,6 +219,7 @@ private:
     std::weak_ptr<Camera3DManager> cameras_;
     std::weak_ptr<LayerManager> layerManager_;
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
+    std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;
     // Saving layer's flags, set at the end of init.
