@@ -25,12 +25,36 @@ std::array<double, 3> mapThrough(const lumo::gl::Matrix4& matrix, const std::arr
     return {out[0], out[1], out[2]};
 }
 
+// The i-th local property index takes the i-th value, up to the shorter list.
+void setFilterPairs(ImageLayerBase& layer, std::uint32_t slot, const std::vector<std::int32_t>& indexes,
+                    const std::vector<std::int32_t>& values) {
+    for (std::size_t i = 0; i < std::min(indexes.size(), values.size()); ++i)
+        layer.filters().setFilterProperty(slot, indexes[i], values[i]);
+}
+
 template <class T>
 void pushBounded(std::vector<T>& list, T value) {
     if (list.size() < ImageLayerCmdExecutor::kMaxListEntries) list.push_back(value);
 }
 
+struct Shortcut {
+    const char* typeName;
+    int valueCount;
+};
+
+// 0x187 to 0x18D in order.
+constexpr Shortcut kShortcuts[] = {
+    {"IMAGE_BLEND_FILTER", 2}, {"HOR_WAVE_FILTER", 3},      {"VER_WAVE_FILTER", 3},       {"BOX_BLUR_FILTER", 3},
+    {"MASK_FILTER", 6},        {"COLOR_OVERLAY_FILTER", 4}, {"NOISE_OVERLAY_FILTER", 10},
+};
+
 }  // namespace
+
+template <int Row>
+bool ImageLayerCmdExecutor::filterShortcut(CodeReader& reader, Decoder&) {
+    putShortcutFilter(reader, kShortcuts[Row].typeName, kShortcuts[Row].valueCount);
+    return false;
+}
 
 const ImageLayerCmdExecutor::Command ImageLayerCmdExecutor::kCommands[13] = {
     {kCreate, false, &ImageLayerCmdExecutor::create},
@@ -39,13 +63,13 @@ const ImageLayerCmdExecutor::Command ImageLayerCmdExecutor::kCommands[13] = {
     {kPutFilter, false, &ImageLayerCmdExecutor::putFilter},
     {kRemoveFilters, false, &ImageLayerCmdExecutor::removeFilters},
     {kSetFilterProperties, false, &ImageLayerCmdExecutor::setFilterProperties},
-    {kImageBlendFilter, false, &ImageLayerCmdExecutor::imageBlendFilter},
-    {kHorizontalWaveFilter, false, &ImageLayerCmdExecutor::horizontalWaveFilter},
-    {kVerticalWaveFilter, false, &ImageLayerCmdExecutor::verticalWaveFilter},
-    {kBoxBlurFilter, false, &ImageLayerCmdExecutor::boxBlurFilter},
-    {kMaskFilter, false, &ImageLayerCmdExecutor::maskFilter},
-    {kColorOverlayFilter, false, &ImageLayerCmdExecutor::colorOverlayFilter},
-    {kNoiseOverlayFilter, false, &ImageLayerCmdExecutor::noiseOverlayFilter},
+    {kImageBlendFilter, false, &ImageLayerCmdExecutor::filterShortcut<0>},
+    {kHorizontalWaveFilter, false, &ImageLayerCmdExecutor::filterShortcut<1>},
+    {kVerticalWaveFilter, false, &ImageLayerCmdExecutor::filterShortcut<2>},
+    {kBoxBlurFilter, false, &ImageLayerCmdExecutor::filterShortcut<3>},
+    {kMaskFilter, false, &ImageLayerCmdExecutor::filterShortcut<4>},
+    {kColorOverlayFilter, false, &ImageLayerCmdExecutor::filterShortcut<5>},
+    {kNoiseOverlayFilter, false, &ImageLayerCmdExecutor::filterShortcut<6>},
 };
 
 std::shared_ptr<ImageLayer> createImageLayer(LayerManager& layers, std::int32_t id, std::int32_t parentId,
@@ -82,42 +106,37 @@ ImageLayerBase* ImageLayerCmdExecutor::findImageBased(std::int32_t id) const {
     return dynamic_cast<ImageLayerBase*>(layers_.findLayer(id).get());
 }
 
-// Operands 0: layer id, 1: parent id (default the graph area), 16 + i:
-// property i.
-bool ImageLayerCmdExecutor::create(CodeReader& reader, Decoder&) {
-    std::optional<std::int32_t> id;
-    std::int32_t parent = LayerManager::kGraphAreaId;
-    LayerPropertyValues<imageprop::kCount> values;
+// Operands 0: layer id, 1: parent id (for create the graph area by default),
+// 16 + i: property i.
+ImageLayerCmdExecutor::LayerOperands ImageLayerCmdExecutor::readLayerOperands(CodeReader& reader) {
+    LayerOperands operands;
     readOperands(reader, [&](std::uint8_t key) {
-        if (key == 0) id = reader.readInt();
-        else if (key == 1) parent = reader.readInt();
-        else if (key >= 16 && key < 16 + imageprop::kCount) values.set(key - 16, reader.readDouble());
+        if (key == 0) operands.id = reader.readInt();
+        else if (key == 1) operands.parent = reader.readInt();
+        else if (key >= 16 && key < 16 + imageprop::kCount) operands.values.set(key - 16, reader.readDouble());
         else return false;
         return true;
     });
-    if (id) createImageLayer(layers_, *id, parent, values);
+    return operands;
+}
+
+bool ImageLayerCmdExecutor::create(CodeReader& reader, Decoder&) {
+    const LayerOperands operands = readLayerOperands(reader);
+    if (operands.id)
+        createImageLayer(layers_, *operands.id, operands.parent.value_or(LayerManager::kGraphAreaId), operands.values);
     return false;
 }
 
 // Operands as create's; only image layers change, and a given parent
 // re-parents the layer.
 bool ImageLayerCmdExecutor::setProperties(CodeReader& reader, Decoder&) {
-    std::optional<std::int32_t> id;
-    std::optional<std::int32_t> parent;
-    LayerPropertyValues<imageprop::kCount> values;
-    readOperands(reader, [&](std::uint8_t key) {
-        if (key == 0) id = reader.readInt();
-        else if (key == 1) parent = reader.readInt();
-        else if (key >= 16 && key < 16 + imageprop::kCount) values.set(key - 16, reader.readDouble());
-        else return false;
-        return true;
-    });
-    if (!id) return false;
-    auto* layer = dynamic_cast<ImageLayer*>(layers_.findLayer(*id).get());
+    const LayerOperands operands = readLayerOperands(reader);
+    if (!operands.id) return false;
+    auto* layer = dynamic_cast<ImageLayer*>(layers_.findLayer(*operands.id).get());
     if (!layer) return false;
-    values.applyTo(layer->animationTarget());
+    operands.values.applyTo(layer->animationTarget());
     layer->update();
-    if (parent) layers_.attachToParentLayer(layer, *parent);
+    if (operands.parent) layers_.attachToParentLayer(layer, *operands.parent);
     return false;
 }
 
@@ -174,9 +193,7 @@ bool ImageLayerCmdExecutor::putFilter(CodeReader& reader, Decoder&) {
     });
     ImageLayerBase* layer = id ? findImageBased(*id) : nullptr;
     if (!layer || typeName.empty()) return false;
-    const std::uint32_t used = putLayerFilter(*layer, slot, order, typeName, base);
-    for (std::size_t i = 0; i < std::min(indexes.size(), values.size()); ++i)
-        layer->filters().setFilterProperty(used, indexes[i], values[i]);
+    setFilterPairs(*layer, putLayerFilter(*layer, slot, order, typeName, base), indexes, values);
     layer->update();
     return false;
 }
@@ -222,15 +239,14 @@ bool ImageLayerCmdExecutor::setFilterProperties(CodeReader& reader, Decoder&) {
     });
     ImageLayerBase* layer = id && slot ? findImageBased(*id) : nullptr;
     if (!layer) return false;
-    for (std::size_t i = 0; i < std::min(indexes.size(), values.size()); ++i)
-        layer->filters().setFilterProperty(static_cast<std::uint32_t>(*slot), indexes[i], values[i]);
+    setFilterPairs(*layer, static_cast<std::uint32_t>(*slot), indexes, values);
     layer->update();
     return false;
 }
 
 // Operands 0: layer id, 1: slot id, 2: order, 3: property base, 4 on: the
 // filter's local properties from 0.
-void ImageLayerCmdExecutor::filterShortcut(CodeReader& reader, const char* typeName, int valueCount) {
+void ImageLayerCmdExecutor::putShortcutFilter(CodeReader& reader, const char* typeName, int valueCount) {
     std::optional<std::int32_t> id, slot, order, base;
     std::vector<std::optional<std::int32_t>> values(static_cast<std::size_t>(valueCount));
     readOperands(reader, [&](std::uint8_t key) {
@@ -251,37 +267,8 @@ void ImageLayerCmdExecutor::filterShortcut(CodeReader& reader, const char* typeN
         used = putLayerFilter(*layer, slot, order, typeName, base);
     }
     for (int i = 0; i < valueCount; ++i)
-        if (values[static_cast<std::size_t>(i)]) layer->filters().setFilterProperty(used, i, *values[static_cast<std::size_t>(i)]);
+        if (const auto& value = values[static_cast<std::size_t>(i)]) layer->filters().setFilterProperty(used, i, *value);
     layer->update();
-}
-
-bool ImageLayerCmdExecutor::imageBlendFilter(CodeReader& reader, Decoder&) {
-    filterShortcut(reader, "IMAGE_BLEND_FILTER", 2);
-    return false;
-}
-bool ImageLayerCmdExecutor::horizontalWaveFilter(CodeReader& reader, Decoder&) {
-    filterShortcut(reader, "HOR_WAVE_FILTER", 3);
-    return false;
-}
-bool ImageLayerCmdExecutor::verticalWaveFilter(CodeReader& reader, Decoder&) {
-    filterShortcut(reader, "VER_WAVE_FILTER", 3);
-    return false;
-}
-bool ImageLayerCmdExecutor::boxBlurFilter(CodeReader& reader, Decoder&) {
-    filterShortcut(reader, "BOX_BLUR_FILTER", 3);
-    return false;
-}
-bool ImageLayerCmdExecutor::maskFilter(CodeReader& reader, Decoder&) {
-    filterShortcut(reader, "MASK_FILTER", 6);
-    return false;
-}
-bool ImageLayerCmdExecutor::colorOverlayFilter(CodeReader& reader, Decoder&) {
-    filterShortcut(reader, "COLOR_OVERLAY_FILTER", 4);
-    return false;
-}
-bool ImageLayerCmdExecutor::noiseOverlayFilter(CodeReader& reader, Decoder&) {
-    filterShortcut(reader, "NOISE_OVERLAY_FILTER", 10);
-    return false;
 }
 
 }  // namespace tov

@@ -67,23 +67,25 @@ public:
     explicit ImageLayerCmdExecutor(LayerManager& layers) : NoBlockCodeCmdExecutorImpl(kCommands), layers_(layers) {}
 
 private:
+    struct LayerOperands {
+        std::optional<std::int32_t> id;
+        std::optional<std::int32_t> parent;
+        LayerPropertyValues<imageprop::kCount> values;
+    };
+    static LayerOperands readLayerOperands(CodeReader& reader);
+
     bool create(CodeReader& reader, Decoder& decoder);
     bool setProperties(CodeReader& reader, Decoder& decoder);
     bool mapPoint(CodeReader& reader, Decoder& decoder);
     bool putFilter(CodeReader& reader, Decoder& decoder);
     bool removeFilters(CodeReader& reader, Decoder& decoder);
     bool setFilterProperties(CodeReader& reader, Decoder& decoder);
-    bool imageBlendFilter(CodeReader& reader, Decoder& decoder);
-    bool horizontalWaveFilter(CodeReader& reader, Decoder& decoder);
-    bool verticalWaveFilter(CodeReader& reader, Decoder& decoder);
-    bool boxBlurFilter(CodeReader& reader, Decoder& decoder);
-    bool maskFilter(CodeReader& reader, Decoder& decoder);
-    bool colorOverlayFilter(CodeReader& reader, Decoder& decoder);
-    bool noiseOverlayFilter(CodeReader& reader, Decoder& decoder);
-    // The shortcuts: the type's filter in the slot unless the slot holds one
-    // already, then value keys 4 to 3 + valueCount set its local properties
-    // 0, 1, ... in order.
-    void filterShortcut(CodeReader& reader, const char* typeName, int valueCount);
+    // The shortcuts, one per row of kShortcuts: the row's filter type in the
+    // slot unless the slot holds a filter already, then value keys 4 to
+    // 3 + valueCount set its local properties 0, 1, ... in order.
+    template <int Row>
+    bool filterShortcut(CodeReader& reader, Decoder& decoder);
+    void putShortcutFilter(CodeReader& reader, const char* typeName, int valueCount);
     ImageLayerBase* findImageBased(std::int32_t id) const;
 
     static const Command kCommands[13];
