@@ -33,9 +33,19 @@ bool load(tov::LayerManager& manager, const std::vector<std::uint8_t>& bytes) {
 class RecordTest : public ImageLayerTest {
 protected:
     // A background, a blurred sprite, a sprite on four corners inside it and
-    // one in 3D that nobody sees (a parent that is hidden).
+    // one in 3D that is not shown.
     void buildScene() {
         world_->addLayer(1, {{p::kImage, velmarin::test::kRoom}, {p::kVisible, 1}, {p::kSx, 10}, {p::kSy, 10}});
+        addSprite();
+        const double quad[8] = {5, 5, 60, 0, 70, 90, 0, 70};
+        std::vector<std::pair<int, double>> props{
+            {p::kImage, velmarin::test::kChara}, {p::kVisible, 1}, {p::kTransformKind, 1}};
+        for (int i = 0; i < 8; ++i) props.emplace_back(p::kP0x + i, quad[i]);
+        world_->addLayer(3, props, 2);
+        world_->addLayer(4, {{p::kImage, velmarin::test::kChara}, {p::kTransformKind, 2}, {p::kX3d + 2, 100}});
+    }
+    // A blurred sprite with a hit image, as layer 2.
+    void addSprite() {
         auto sprite = world_->addLayer(2, {{p::kImage, velmarin::test::kGirl},
                                            {p::kVisible, 1},
                                            {p::kX, 200},
@@ -49,12 +59,6 @@ protected:
         sprite->setProperty(120, 2);
         sprite->setProperty(121, 1);
         sprite->update();
-        const double quad[8] = {5, 5, 60, 0, 70, 90, 0, 70};
-        std::vector<std::pair<int, double>> props{
-            {p::kImage, velmarin::test::kChara}, {p::kVisible, 1}, {p::kTransformKind, 1}};
-        for (int i = 0; i < 8; ++i) props.emplace_back(p::kP0x + i, quad[i]);
-        world_->addLayer(3, props, 2);
-        world_->addLayer(4, {{p::kImage, velmarin::test::kChara}, {p::kTransformKind, 2}, {p::kX3d + 2, 100}});
     }
 };
 
@@ -104,7 +108,7 @@ TEST_F(RecordTest, AResourceNameTheScenarioLacksFailsTheLoad) {
 }
 
 TEST_F(RecordTest, CutAndDamagedRecordsFailCleanly) {
-    buildScene();
+    addSprite();
     const std::vector<std::uint8_t> bytes = saved(world_->manager);
     ImageLayerWorld other(reader_);
     for (std::size_t size = 0; size < bytes.size(); ++size) {
