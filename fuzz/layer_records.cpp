@@ -1,15 +1,21 @@
 // Fuzzes the layer set's saved record with every layer type the manager knows
 // registered, over the three fixed layers. What loads is saved, loaded into a
-// second manager and saved again, and the two saves must be the same.
+// second manager and saved again, and the two saves must be the same. Image
+// layers name the resources of a scenario held in memory ("room", "girl",
+// "mask", "chara"), whose pictures have no files: they show nothing.
 
 #include <cstdint>
 #include <vector>
 
+#include "layers/camera/Camera3DManager.h"
+#include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
 #include "tests/support/FakeLayer.h"
+#include "tests/support/ScenarioBuilder.h"
+#include "tests/support/ScenarioInMemory.h"
 
 namespace {
 
@@ -19,11 +25,31 @@ std::vector<std::uint8_t> saved(tov::LayerManager& manager) {
     return {out.data(), out.data() + out.size()};
 }
 
+const tov::SecReader& scenario() {
+    static const std::unique_ptr<tov::SecReader> reader = [] {
+        using velmarin::test::ResourceDesc;
+        std::vector<ResourceDesc> pictures;
+        for (const char* name : {"room", "girl", "mask", "chara"})
+            pictures.push_back(ResourceDesc{name, "image", "file-sgf", {{"path", std::string("pics.sgf")}}});
+        return velmarin::test::scenarioInMemory(velmarin::test::ScenarioBuilder().resources(pictures).build());
+    }();
+    return *reader;
+}
+
+// The fixed layers and every type, the image layers' over their cameras.
+struct LayerSet {
+    LayerSet() { manager.registerLayerType(std::make_shared<tov::ImageLayerType>(scenario(), cameras)); }
+
+    tov::Camera3DManager cameras{640, 480};
+    tov::LayerManager manager;
+    velmarin::test::FixedLayerTree fixed{manager};
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    tov::LayerManager manager;
-    velmarin::test::FixedLayerTree fixed(manager);
+    LayerSet set;
+    tov::LayerManager& manager = set.manager;
     lumo::io::MemoryInputStream in(data, data + size);
     try {
         if (!manager.load(in)) return 0;
@@ -31,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::vector<std::uint8_t> first = saved(manager);
-    tov::LayerManager again;
-    velmarin::test::FixedLayerTree againFixed(again);
+    LayerSet againSet;
+    tov::LayerManager& again = againSet.manager;
     lumo::io::MemoryInputStream back(first.data(), first.data() + first.size());
     if (!again.load(back) || back.remaining() != 0 || saved(again) != first) __builtin_trap();
     return 0;

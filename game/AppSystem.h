@@ -56,6 +56,7 @@ class ContextHolder;
 class CpmCheckList;
 class Decoder;
 class DecoderCmdExecutor;
+class ImageLayerCmdExecutor;
 class LayerManager;
 class LayerManagerCmdExecutor;
 class ExecSpeed;
@@ -226,6 +227,7 @@ private:
     std::weak_ptr<Camera3DManager> cameras_;
     std::weak_ptr<LayerManager> layerManager_;
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
+    std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
     // Layer 9.
     std::weak_ptr<WaitCmdExecutor> waitCommands_;
     // Context layer's flag: set once the persistent data were read.

@@ -7,7 +7,9 @@
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "game/AppSystem.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
+#include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "scenario/decoder/Decoder.h"
 #include "screen/screen2d/Screen2DByWindow.h"
@@ -27,6 +29,12 @@ bool AppSystem::initScreenStructure() {
                                     std::make_shared<LayerManagerCmdExecutor>(*layers, *reader_));
     layerCommands->initNativeFunction(*getNativeFunctionManager());
     getDecoder()->addExecutor(layerCommands.get());
+    // Image layers.
+    layers->registerLayerType(std::make_shared<ImageLayerType>(*reader_, *cameras));
+    const auto imageLayerCommands =
+        hold(imageLayerCommands_, "ImageLayerCmdExecutor", std::make_shared<ImageLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(imageLayerCommands.get());
+    initImageFilterFunctions(*getNativeFunctionManager(), *layers, *reader_);
     return true;
 }
 

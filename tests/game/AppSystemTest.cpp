@@ -23,6 +23,7 @@
 #include "engine/usercmd/UserCmdManager.h"
 #include "game/AppSystem.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
@@ -71,7 +72,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "LayerManager",
-                  "LayerManagerCmdExecutor", "WaitCmdExecutor", "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
+                  "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "WaitCmdExecutor", "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
@@ -112,6 +113,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::WaitCmdExecutor*>(decoder->getExecutor(0x3C)), nullptr);
     EXPECT_NE(dynamic_cast<tov::LayerManagerCmdExecutor*>(decoder->getExecutor(tov::LayerManagerCmdExecutor::kCreate)),
               nullptr);
+    EXPECT_NE(dynamic_cast<tov::ImageLayerCmdExecutor*>(decoder->getExecutor(tov::ImageLayerCmdExecutor::kCreate)),
+              nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("ImageLayer"), nullptr);
     EXPECT_EQ(system.getAudioManager()->player(), system.getAudioPlayer().get());
     EXPECT_TRUE(system.isUserSettingsLoaded());
     EXPECT_TRUE(system.isSaveOnExitArmed());
