@@ -56,6 +56,8 @@ class ContextHolder;
 class CpmCheckList;
 class Decoder;
 class DecoderCmdExecutor;
+class DynamicLayerController;
+class DynamicLayerControllerCmdExecutor;
 class LayerManager;
 class LayerManagerCmdExecutor;
 class ExecSpeed;
@@ -154,6 +156,7 @@ public:
     std::shared_ptr<VirtualFontNameTable> getVirtualFontNameTable() const { return fontNames_.lock(); }
     std::shared_ptr<Camera3DManager> getCamera3DManager() const { return cameras_.lock(); }
     std::shared_ptr<LayerManager> getLayerManager() const { return layerManager_.lock(); }
+    std::shared_ptr<DynamicLayerController> getDynamicLayerController() const { return layerAnimations_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
 
     // Registration orders.
@@ -218,6 +221,9 @@ private:
     std::weak_ptr<Camera3DManager> cameras_;
     std::weak_ptr<LayerManager> layerManager_;
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
+    // Layer 8.
+    std::weak_ptr<DynamicLayerController> layerAnimations_;
+    std::weak_ptr<DynamicLayerControllerCmdExecutor> layerAnimationCommands_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;
     // Saving layer's flags, set at the end of init.

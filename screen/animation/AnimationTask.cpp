@@ -102,10 +102,14 @@ void AnimationTask::apply(std::int64_t t) {
     double value;
     if (elapsed < duration) {
         value = function_->value(elapsed);
+        if (absolute == 0) value += baseValue_;
+    } else if (endMode == 1) {
+        // Returning means the value at the start, for relative curves too.
+        value = baseValue_;
     } else {
-        value = endMode == 1 ? baseValue_ : function_->value(duration);
+        value = function_->value(duration);
+        if (absolute == 0) value += baseValue_;
     }
-    if (absolute == 0) value += baseValue_;
     if (lastValueValid_ && lastValue_ == value) return;
     lastValue_ = value;
     lastValueValid_ = true;
