@@ -189,7 +189,8 @@ bool DynamicLayerControllerCmdExecutor::waitAnimation(CodeReader& reader, Decode
     std::optional<std::int32_t> id;
     std::int32_t count = 1;
     std::int32_t position = -1;
-    bool skippable = false;
+    bool hasPosition = false;
+    std::optional<bool> skippable;  // given, it decides whatever the position
     bool relative = false;
     readOperands(reader, [&](std::uint8_t key) {
         switch (key) {
@@ -198,7 +199,7 @@ bool DynamicLayerControllerCmdExecutor::waitAnimation(CodeReader& reader, Decode
             case 2: {
                 const std::optional<std::uint32_t> pointer = reader.readPointer();
                 position = pointer ? static_cast<std::int32_t>(*pointer) : -1;
-                skippable = true;
+                hasPosition = true;
                 break;
             }
             case 3: skippable = reader.readBool(); break;
@@ -207,7 +208,7 @@ bool DynamicLayerControllerCmdExecutor::waitAnimation(CodeReader& reader, Decode
         }
         return true;
     });
-    return id && startWait(*id, count, skippable, position, relative);
+    return id && startWait(*id, count, skippable.value_or(hasPosition), position, relative);
 }
 
 bool DynamicLayerControllerCmdExecutor::stopAnimation(CodeReader& reader, Decoder&) {

@@ -6,6 +6,7 @@
 #include "image/cache/ImageResourceCache.h"
 #include "platform/io/IOException.h"
 #include "tests/layers/animation/AnimationWorld.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/ByteMutator.h"
 
 namespace animtest {
@@ -249,6 +250,23 @@ TEST_F(ControllerTest, DamagedRecordsFailCleanly) {
     }
     ASSERT_TRUE(world.load(record));
     EXPECT_EQ(manager.getTaskMap().size(), 3u);
+
+    // Counts claiming billions of entries allocate nothing for them.
+    const auto put32 = [](Bytes& b, std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+    };
+    // After the tag and clock; then the first task's id, two times and five int32 fields.
+    const std::size_t taskCount = 12, valueCount = taskCount + 4 + 4 + 16 + 20;
+    ASSERT_EQ(record[taskCount], 3);
+    ASSERT_EQ(record[valueCount], 3) << "task 1 has three key values";
+    for (std::size_t at : {taskCount, valueCount}) {
+        Bytes hostile = record;
+        put32(hostile, at, 0xFFFFFFF0u);
+        hostile.resize(at + 40);
+        velmarin::test::AllocationCounter counter;
+        EXPECT_THROW(world.load(hostile), lumo::io::IOFormatException) << at;
+        EXPECT_LT(counter.total(), 64u * 1024) << at;
+    }
 
     std::mt19937 rng(70);
     for (int i = 0; i < 10000; ++i) {
