@@ -100,14 +100,11 @@ bool AnimationTask::advance(std::int64_t t) {
 void AnimationTask::apply(std::int64_t t) {
     const std::int64_t elapsed = timeSub(timeSub(t, startTime_), delay);
     double value;
-    if (elapsed < duration) {
-        value = function_->value(elapsed);
-        if (absolute == 0) value += baseValue_;
-    } else if (endMode == 1) {
+    if (elapsed >= duration && endMode == 1) {
         // Returning means the value at the start, for relative curves too.
         value = baseValue_;
     } else {
-        value = function_->value(duration);
+        value = function_->value(elapsed < duration ? elapsed : duration);
         if (absolute == 0) value += baseValue_;
     }
     if (lastValueValid_ && lastValue_ == value) return;
