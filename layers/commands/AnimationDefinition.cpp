@@ -34,7 +34,7 @@ void AnimationDefinition::addY1(double v) { addLimited(y1, v); }
 void AnimationDefinition::addX2(double v) { addLimited(x2, unit(v)); }
 void AnimationDefinition::addY2(double v) { addLimited(y2, v); }
 
-void AnimationDefinition::addQuad(const double (&v)[4]) {
+void AnimationDefinition::addQuad(const std::array<double, 4>& v) {
     addX1(v[0]);
     addY1(v[1]);
     addX2(v[2]);

@@ -4,6 +4,7 @@
 // four lists, a stretch of keys repeated after the last key, and the from,
 // to and by shortcuts when no key value was given.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,7 +38,8 @@ struct AnimationDefinition {
     void addY1(double v);
     void addX2(double v);
     void addY2(double v);
-    void addQuad(const double (&v)[4]);
+    // x1, y1, x2, y2 in this order.
+    void addQuad(const std::array<double, 4>& v);
 
     // The steps after the operands: control records for the spline function,
     // the repeated stretch, then the key values from the shortcuts. False

@@ -99,8 +99,7 @@ bool DynamicLayerControllerCmdExecutor::defineAnimation(CodeReader& reader, Deco
                 const ystvm::ValueRef ref = reader.readVariableRef();
                 const ystvm::RefTarget target = ref.target();
                 if (!target.object) ystvm::raise(ystvm::kNullObjectReference);
-                const auto q = arrays::quad(target);
-                d.addQuad({q[0], q[1], q[2], q[3]});
+                d.addQuad(arrays::quad(target));
                 break;
             }
             case 22: {
@@ -122,8 +121,7 @@ bool DynamicLayerControllerCmdExecutor::defineAnimation(CodeReader& reader, Deco
                 const ystvm::ObjectPtr array = reader.readObject();
                 for (const ystvm::RefTarget& group : arrays::subArrays(array.get())) {
                     if (!group.object) ystvm::raise(ystvm::kNullObjectReference);
-                    const auto q = arrays::quad(group);
-                    d.addQuad({q[0], q[1], q[2], q[3]});
+                    d.addQuad(arrays::quad(group));
                 }
                 break;
             }
