@@ -56,6 +56,8 @@ class ContextHolder;
 class CpmCheckList;
 class Decoder;
 class DecoderCmdExecutor;
+class DynamicLayerController;
+class DynamicLayerControllerCmdExecutor;
 class ImageLayerCmdExecutor;
 class LayerManager;
 class LayerManagerCmdExecutor;
@@ -161,6 +163,7 @@ public:
     std::shared_ptr<VirtualFontNameTable> getVirtualFontNameTable() const { return fontNames_.lock(); }
     std::shared_ptr<Camera3DManager> getCamera3DManager() const { return cameras_.lock(); }
     std::shared_ptr<LayerManager> getLayerManager() const { return layerManager_.lock(); }
+    std::shared_ptr<DynamicLayerController> getDynamicLayerController() const { return layerAnimations_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
 
     // Registration orders.
@@ -228,6 +231,9 @@ private:
     std::weak_ptr<LayerManager> layerManager_;
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
+    // Layer 8.
+    std::weak_ptr<DynamicLayerController> layerAnimations_;
+    std::weak_ptr<DynamicLayerControllerCmdExecutor> layerAnimationCommands_;
     // Layer 9.
     std::weak_ptr<WaitCmdExecutor> waitCommands_;
     // Context layer's flag: set once the persistent data were read.

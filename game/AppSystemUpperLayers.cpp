@@ -6,7 +6,9 @@
 #include "commands/WaitCmdExecutor.h"
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "game/AppSystem.h"
+#include "layers/animation/DynamicLayerController.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/image/ImageLayer.h"
@@ -39,7 +41,20 @@ bool AppSystem::initScreenStructure() {
 }
 
 bool AppSystem::initLayerTypes() { return initScreenStructure(); }
-bool AppSystem::initInteraction() { return initLayerTypes(); }
+bool AppSystem::initInteraction() {
+    if (!initLayerTypes()) return false;
+    // The camera-layer and audio-layer types and their commands come first.
+    auto animations = hold(layerAnimations_, "DynamicLayerController",
+                           std::make_shared<DynamicLayerController>(*getLayerManager(), *reader_));
+    addGameContextHolder(animations.get());
+    const auto animationCommands =
+        hold(layerAnimationCommands_, "DynamicLayerControllerCmdExecutor",
+             std::make_shared<DynamicLayerControllerCmdExecutor>(*animations, getExecSpeed(), *reader_));
+    getDecoder()->addExecutor(animationCommands.get());
+    animationCommands->initNativeFunction(*getNativeFunctionManager());
+    // The layer cursors, the click command, automatic clicking and string input come here.
+    return true;
+}
 bool AppSystem::initEvents() {
     if (!initInteraction()) return false;
     getDecoder()->addExecutor(

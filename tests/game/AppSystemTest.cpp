@@ -22,7 +22,9 @@
 #include "engine/settings/VirtualFontNameTable.h"
 #include "engine/usercmd/UserCmdManager.h"
 #include "game/AppSystem.h"
+#include "layers/animation/DynamicLayerController.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
@@ -72,13 +74,15 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "LayerManager",
-                  "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "WaitCmdExecutor", "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
+                  "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "DynamicLayerController",
+                  "DynamicLayerControllerCmdExecutor", "WaitCmdExecutor", "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
         system.getDecoder().get(),            system.getRandomGenerator().get(),
         system.getExecSpeed().get(),          system.getAudioManager().get(),
-        system.getCamera3DManager().get(),    system.getLayerManager().get()};
+        system.getCamera3DManager().get(),    system.getLayerManager().get(),
+        system.getDynamicLayerController().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -116,6 +120,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::ImageLayerCmdExecutor*>(decoder->getExecutor(tov::ImageLayerCmdExecutor::kCreate)),
               nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("ImageLayer"), nullptr);
+    EXPECT_NE(dynamic_cast<tov::DynamicLayerControllerCmdExecutor*>(
+                  decoder->getExecutor(tov::DynamicLayerControllerCmdExecutor::kWait)),
+              nullptr);
     EXPECT_EQ(system.getAudioManager()->player(), system.getAudioPlayer().get());
     EXPECT_TRUE(system.isUserSettingsLoaded());
     EXPECT_TRUE(system.isSaveOnExitArmed());
