@@ -82,6 +82,8 @@ struct V128 {
     static I mullo16(I a, I b) { return _mm_mullo_epi16(a, b); }
     static I mulhiu16(I a, I b) { return _mm_mulhi_epu16(a, b); }
     static I srli16(I a, int n) { return _mm_srli_epi16(a, n); }
+    static I slli16(I a, int n) { return _mm_slli_epi16(a, n); }
+    static I subsu16(I a, I b) { return _mm_subs_epu16(a, b); }
     static I max16(I a, I b) { return _mm_max_epi16(a, b); }
     static I min16(I a, I b) { return _mm_min_epi16(a, b); }
     static I cmpeq16(I a, I b) { return _mm_cmpeq_epi16(a, b); }
@@ -141,6 +143,8 @@ struct V256 {
     VELMARIN_AVX2 static I mullo16(I a, I b) { return _mm256_mullo_epi16(a, b); }
     VELMARIN_AVX2 static I mulhiu16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
     VELMARIN_AVX2 static I srli16(I a, int n) { return _mm256_srli_epi16(a, n); }
+    VELMARIN_AVX2 static I slli16(I a, int n) { return _mm256_slli_epi16(a, n); }
+    VELMARIN_AVX2 static I subsu16(I a, I b) { return _mm256_subs_epu16(a, b); }
     VELMARIN_AVX2 static I max16(I a, I b) { return _mm256_max_epi16(a, b); }
     VELMARIN_AVX2 static I min16(I a, I b) { return _mm256_min_epi16(a, b); }
     VELMARIN_AVX2 static I cmpeq16(I a, I b) { return _mm256_cmpeq_epi16(a, b); }
@@ -239,7 +243,6 @@ struct ColorPlanes {
     explicit ColorPlanes(std::uint32_t color)
         : b(V::set16(color & 0xFF)), g(V::set16((color >> 8) & 0xFF)), r(V::set16((color >> 16) & 0xFF)) {}
     explicit ColorPlanes(const Planes<V>& p) : b(p.b), g(p.g), r(p.r) {}
-    ColorPlanes(typename V::I blue, typename V::I green, typename V::I red) : b(blue), g(green), r(red) {}
     ColorPlanes(const ColorPlanes& c, typename V::I a)
         : b(V::mullo16(c.b, a)), g(V::mullo16(c.g, a)), r(V::mullo16(c.r, a)) {}
 };
@@ -289,31 +292,37 @@ inline void overStep(std::uint8_t* d, const ColorPlanes<V>& c, typename V::I a,
     V::store(d + 4 * V::kPixels / 2, hi);
 }
 
-// blendArgbArgb<1> on one step with the colour's alpha sa (1..255).
+// blendArgbArgb<1> on one step with the colour's alpha sa (1..255), sac
+// the colour's channels times sa. With k = ceil(sa Ad / 255) the weights are
+// wb = floor(sa Ad / 255), ws = sa - k and wd = Ad - k, so Ao = sa + Ad - k;
+// and with t = d + c and e = max(t - 255, 0) the weighted sum
+// wb min(t, 255) + ws c + wd d is Ad d + sa c - wb e - (k - wb) t, where
+// k - wb is 0 or 1.
 template <class V>
-inline void addStep(std::uint8_t* d, const ColorPlanes<V>& c, typename V::I sa) {
+inline void addStep(std::uint8_t* d, const ColorPlanes<V>& c, const ColorPlanes<V>& sac, typename V::I sa) {
     using I = typename V::I;
     const I ff = V::set16(255);
     I lo = V::load(d), hi = V::load(d + 4 * V::kPixels / 2);
     Planes<V> p = toPlanes<V>(lo, hi);
-    const ColorPlanes<V> sum(V::min16(V::add16(p.b, c.b), ff), V::min16(V::add16(p.g, c.g), ff),
-                             V::min16(V::add16(p.r, c.r), ff));
-    const I wd = divide255<V>(V::mullo16(V::sub16(ff, sa), p.a));
-    const I ws = divide255<V>(V::mullo16(V::sub16(ff, p.a), sa));
-    const I wb = divide255<V>(V::mullo16(sa, p.a));
-    const I ao = V::add16(sa, wd);
-    const auto weighted = [&](I dc, I bc, I cc) {
-        return V::add16(V::add16(V::mullo16(wb, bc), V::mullo16(ws, cc)), V::mullo16(wd, dc));
+    const I x = V::mullo16(p.a, sa);
+    const I wb = divide255<V>(x);
+    // k = wb where sa Ad = 255 wb, else wb + 1.
+    const I whole = V::cmpeq16(V::sub16(V::add16(x, wb), V::slli16(wb, 8)), V::zero());
+    const I ao = V::sub16(V::sub16(V::add16(p.a, V::sub16(sa, V::set16(1))), wb), whole);
+    const auto weighted = [&](I dc, I cc, I scc) {
+        const I t = V::add16(dc, cc);
+        const I sum = V::add16(V::mullo16(p.a, dc), scc);
+        return V::sub16(V::sub16(sum, V::mullo16(wb, V::subsu16(t, ff))), V::andnot(whole, t));
     };
     if (V::all(V::cmpeq16(ao, ff))) {
-        p.b = divide255<V>(weighted(p.b, sum.b, c.b));
-        p.g = divide255<V>(weighted(p.g, sum.g, c.g));
-        p.r = divide255<V>(weighted(p.r, sum.r, c.r));
+        p.b = divide255<V>(weighted(p.b, c.b, sac.b));
+        p.g = divide255<V>(weighted(p.g, c.g, sac.g));
+        p.r = divide255<V>(weighted(p.r, c.r, sac.r));
     } else {
         const Divisor<V> div(ao);
-        p.b = div.quotient(weighted(p.b, sum.b, c.b));
-        p.g = div.quotient(weighted(p.g, sum.g, c.g));
-        p.r = div.quotient(weighted(p.r, sum.r, c.r));
+        p.b = div.quotient(weighted(p.b, c.b, sac.b));
+        p.g = div.quotient(weighted(p.g, c.g, sac.g));
+        p.r = div.quotient(weighted(p.r, c.r, sac.r));
     }
     p.a = ao;
     fromPlanes<V>(p, lo, hi);
@@ -336,8 +345,9 @@ template <class V>
 inline std::int32_t addRow(std::uint8_t* d, std::int32_t width, std::uint32_t color) {
     const ColorPlanes<V> c(color);
     const auto sa = V::set16(static_cast<std::int32_t>(color >> 24));
+    const ColorPlanes<V> sac(c, sa);
     std::int32_t x = 0;
-    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels) addStep<V>(d, c, sa);
+    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels) addStep<V>(d, c, sac, sa);
     return x;
 }
 
