@@ -114,7 +114,12 @@ inline void storeFour24(std::uint8_t* p, __m128i v) {
 // lanes of copy, or over a target of alpha 0, take (s, a); over alpha 255
 // the colour is d + ((s - d) a >> 8) with alpha 255; the rest compose: the
 // target weight wd = ((255 - a) Ad + 255) >> 8, the result alpha Ao = a + wd
-// and the colour (s a + d wd) * floor(65536 / Ao) >> 16.
+// and the colour (s a + d wd) * floor(65536 / Ao) >> 16. OwnAlpha: a is the
+// samples' own alpha, skip is a = 0 and copy a = 255; then a stored lane is
+// the sample itself and no lane composes with a = 0, so Ao >= 2 wherever
+// the composed colour is kept (a of 1 to 254 over Ad of 1 to 254 gives
+// wd >= 1). Otherwise a = 0 may compose, and Ao may be 1 (Ad = 1).
+template <bool OwnAlpha>
 [[gnu::always_inline]] inline __m128i composite(__m128i d, __m128i s, __m128i a, __m128i skip, __m128i copy) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i ff = _mm_set1_epi32(255);
@@ -122,7 +127,7 @@ inline void storeFour24(std::uint8_t* p, __m128i v) {
     if (_mm_movemask_epi8(skip) == 0xFFFF) return d;
     const __m128i da = _mm_srli_epi32(d, 24);
     const __m128i store = _mm_andnot_si128(skip, _mm_or_si128(copy, _mm_cmpeq_epi32(da, zero)));
-    const __m128i stored = _mm_or_si128(_mm_andnot_si128(alphaByte, s), _mm_slli_epi32(a, 24));
+    const __m128i stored = OwnAlpha ? s : _mm_or_si128(_mm_andnot_si128(alphaByte, s), _mm_slli_epi32(a, 24));
     const __m128i done = _mm_or_si128(skip, store);
     if (_mm_movemask_epi8(done) == 0xFFFF) return sse2::select(store, stored, d);
 
@@ -139,9 +144,10 @@ inline void storeFour24(std::uint8_t* p, __m128i v) {
     const __m128i wd = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(ff, a), da), ff), 8);
     const __m128i ao = _mm_add_epi32(a, wd);
     const __m128i w = _mm_sub_epi32(wd, opaque);
-    const __m128i r = _mm_add_epi32(
-        _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ao, _mm_set1_epi32(2))))),
-        opaque);
+    // Lanes whose Ao is below 2 are not composed (nor is their quotient kept).
+    const __m128i divisor = OwnAlpha ? ao : _mm_max_epi16(ao, _mm_set1_epi32(2));
+    const __m128i r =
+        _mm_add_epi32(_mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(divisor))), opaque);
     // Blue and red, then green and alpha, in the two 16-bit halves of each
     // pixel's lane, the weights in both halves: no byte shuffling at all.
     const __m128i low = _mm_set1_epi32(0x00FF00FF);
@@ -155,14 +161,18 @@ inline void storeFour24(std::uint8_t* p, __m128i v) {
     __m128i cGa = _mm_mulhi_epu16(xGa, r2);
     // Ao = 1 (a reciprocal of 65536) keeps s a + d wd itself; Ao = 0 is never
     // composed.
-    const __m128i one = _mm_andnot_si128(done, _mm_cmpeq_epi32(ao, _mm_set1_epi32(1)));
-    if (_mm_movemask_epi8(one) != 0) {
-        cBr = sse2::select(one, xBr, cBr);
-        cGa = sse2::select(one, xGa, cGa);
+    if constexpr (!OwnAlpha) {
+        const __m128i one = _mm_andnot_si128(done, _mm_cmpeq_epi32(ao, _mm_set1_epi32(1)));
+        if (_mm_movemask_epi8(one) != 0) {
+            cBr = sse2::select(one, xBr, cBr);
+            cGa = sse2::select(one, xGa, cGa);
+        }
     }
     const __m128i colour = _mm_or_si128(cBr, _mm_slli_epi16(cGa, 8));
     const __m128i blended = _mm_or_si128(_mm_andnot_si128(alphaByte, colour), _mm_slli_epi32(ao, 24));
-    return sse2::select(skip, d, sse2::select(store, stored, blended));
+    // skip, store and the composed lanes are apart.
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(skip, d), _mm_and_si128(store, stored)),
+                        _mm_andnot_si128(done, blended));
 }
 
 // The write rule of position P on four target pixels d and samples s.
@@ -177,16 +187,16 @@ template <int P>
         if constexpr (!L::kTexture32 && L::kTarget32) return _mm_or_si128(s, alphaByte);
         if constexpr (L::kTexture32 && L::kTarget32) {
             const __m128i a = sse2::alphaOf(s);
-            return composite(d, s, a, _mm_cmpeq_epi32(a, zero), _mm_cmpeq_epi32(a, _mm_set1_epi32(255)));
+            return composite<true>(d, s, a, _mm_cmpeq_epi32(a, zero), _mm_cmpeq_epi32(a, _mm_set1_epi32(255)));
         }
     } else {
         if constexpr (!L::kTexture32 && !L::kTarget32) return sse2::lerpPixels(d, s, opacity, zero);
         if constexpr (L::kTexture32 && !L::kTarget32)
             return sse2::lerpPixels(d, s, sse2::scaleByOpacity(sse2::alphaOf(s), opacity), zero);
-        if constexpr (!L::kTexture32 && L::kTarget32) return composite(d, s, opacity, zero, zero);
+        if constexpr (!L::kTexture32 && L::kTarget32) return composite<false>(d, s, opacity, zero, zero);
         if constexpr (L::kTexture32 && L::kTarget32) {
             const __m128i as = sse2::alphaOf(s);
-            return composite(d, s, sse2::scaleByOpacity(as, opacity), _mm_cmpeq_epi32(as, zero), zero);
+            return composite<false>(d, s, sse2::scaleByOpacity(as, opacity), _mm_cmpeq_epi32(as, zero), zero);
         }
     }
 }
