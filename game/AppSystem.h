@@ -99,6 +99,9 @@ public:
     // The chain, the hand-over receiver, the imported natives, the persistent
     // data, the user settings and key bindings. Called once.
     bool init();
+    // Runs the scenario's code from its entry in the main loop; false when
+    // the decoder runs already or does not exist.
+    bool startScenario();
     // Writes what outlives the run: the user settings and key bindings.
     void shutdown();
 
