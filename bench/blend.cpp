@@ -92,6 +92,25 @@ void BM_FillModeOpaqueTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_FillModeOpaqueTarget)->Arg(0)->Arg(1);
 
+// Fills repeated onto one target bring its alphas to one value within a few
+// passes; here the random target is restored before every pass (outside the
+// timing), so each pass meets every target alpha from 128 to 255.
+void BM_FillModeFreshTarget(benchmark::State& state) {
+    auto image = randomImage(1);
+    const auto pixels = randomPixels(1);
+    const lumo::image::FillRecord record{image.get(), 0, 0, kWidth, kHeight, 0x80C08040u};
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(image->getPixelAddress(0, y), &pixels[static_cast<std::size_t>(y) * kWidth], kWidth * 4);
+        state.ResumeTiming();
+        lumo::image::fillRectModeSwitch(record, static_cast<std::uint32_t>(state.range(0)));
+        benchmark::ClobberMemory();
+    }
+    countPixels(state);
+}
+BENCHMARK(BM_FillModeFreshTarget)->Arg(0)->Arg(1);
+
 // Image onto image through the span fillers' per-pixel operation.
 void BM_BlendImageMode(benchmark::State& state) {
     auto target = randomImage(2);
@@ -130,6 +149,26 @@ void BM_PixmanFill(benchmark::State& state) {
 }
 // 0 OVER, 1 ADD, 2 MULTIPLY, 3 DIFFERENCE: the counterparts of modes 0, 1, 2, 11.
 BENCHMARK(BM_PixmanFill)->DenseRange(0, 3);
+
+void BM_PixmanFillFreshTarget(benchmark::State& state) {
+    const auto original = randomPixels(1);
+    auto pixels = original;
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
+    const pixman_color_t color{0x6060, 0x4040, 0x2020, 0x8080};
+    pixman_image_t* solid = pixman_image_create_solid_fill(&color);
+    const pixman_op_t op = kPixmanOps[state.range(0)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(pixels.data(), original.data(), pixels.size() * 4);
+        state.ResumeTiming();
+        pixman_image_composite32(op, solid, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(solid);
+    pixman_image_unref(dst);
+    countPixels(state);
+}
+BENCHMARK(BM_PixmanFillFreshTarget)->Arg(0)->Arg(1);
 
 void BM_PixmanBlendImage(benchmark::State& state) {
     auto dstPixels = randomPixels(2);

@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "image/CpuFeatures.h"
 #include "render3d/raster/SimdSpanFillers.h"
 #include "render3d/raster/SpanFillers.h"
 
@@ -96,8 +97,9 @@ BENCHMARK(BM_SpanFill)
 
 // The whole quad through a dispatcher, as the rasteriser draws it.
 // Arguments: table position, filler (0 the generic dispatcher, 1 the SSE2
-// filler), and the form every span of the mapping takes (1 perspective, 2
-// affine, 3 fixed row).
+// filler, 2 the SSE2 filler with the AVX2 kernels switched off, so in its
+// two-operand encoding), and the form every span of the mapping takes (1
+// perspective, 2 affine, 3 fixed row).
 void BM_SpanFillQuad(benchmark::State& state) {
     const auto position = static_cast<std::int32_t>(state.range(0));
     const auto form = static_cast<SpanForm>(state.range(2));
@@ -113,15 +115,18 @@ void BM_SpanFillQuad(benchmark::State& state) {
         return;
     }
     lumo::gl::setSpanReciprocal(lumo::gl::SpanReciprocal::Estimate);
+    const bool avx2 = lumo::image::avx2KernelsEnabled;
+    lumo::image::avx2KernelsEnabled = avx2 && state.range(1) != 2;
     for (auto _ : state) {
         quad.draw(fill);
         benchmark::ClobberMemory();
     }
+    lumo::image::avx2KernelsEnabled = avx2;
     countPixels(state);
 }
 BENCHMARK(BM_SpanFillQuad)
     ->ArgNames({"position", "sse2", "form"})
-    ->ArgsProduct({{1, 3, 5, 7}, {0, 1}, {1, 2, 3}})
+    ->ArgsProduct({{1, 3, 5, 7}, {0, 1, 2}, {1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
 // Arguments: target bits (24 or 32), filter (0 nearest, 1 bilinear).

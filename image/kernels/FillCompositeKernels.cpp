@@ -82,11 +82,19 @@ struct V128 {
     static I mullo16(I a, I b) { return _mm_mullo_epi16(a, b); }
     static I mulhiu16(I a, I b) { return _mm_mulhi_epu16(a, b); }
     static I srli16(I a, int n) { return _mm_srli_epi16(a, n); }
+    static I slli16(I a, int n) { return _mm_slli_epi16(a, n); }
+    static I subsu16(I a, I b) { return _mm_subs_epu16(a, b); }
     static I max16(I a, I b) { return _mm_max_epi16(a, b); }
+    static I min16(I a, I b) { return _mm_min_epi16(a, b); }
     static I cmpeq16(I a, I b) { return _mm_cmpeq_epi16(a, b); }
+    static I cmpgt16(I a, I b) { return _mm_cmpgt_epi16(a, b); }
     static I srli32(I a, int n) { return _mm_srli_epi32(a, n); }
-    static I adds8(I a, I b) { return _mm_adds_epu8(a, b); }
     static I packs32(I a, I b) { return _mm_packs_epi32(a, b); }
+    // 32-bit lanes of 0..65536 to 16-bit ones, 65536 kept as 65535.
+    static I packu32(I a, I b) {
+        const I bias = _mm_set1_epi32(32768);
+        return _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(a, bias), _mm_sub_epi32(b, bias)), _mm_set1_epi16(-32768));
+    }
     static I packus16(I a, I b) { return _mm_packus_epi16(a, b); }
     static I unpacklo8(I a, I b) { return _mm_unpacklo_epi8(a, b); }
     static I unpackhi8(I a, I b) { return _mm_unpackhi_epi8(a, b); }
@@ -98,7 +106,7 @@ struct V128 {
     static F addf(F a, F b) { return _mm_add_ps(a, b); }
     static F subf(F a, F b) { return _mm_sub_ps(a, b); }
     static F mulf(F a, F b) { return _mm_mul_ps(a, b); }
-    static F rcpf(F a) { return _mm_rcp_ps(a); }
+    static F divf(F a, F b) { return _mm_div_ps(a, b); }
     // Eight mask bytes in the lane order of the planes.
     static I maskPlane(const std::uint8_t* m) {
         return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m)), _mm_setzero_si128());
@@ -135,11 +143,15 @@ struct V256 {
     VELMARIN_AVX2 static I mullo16(I a, I b) { return _mm256_mullo_epi16(a, b); }
     VELMARIN_AVX2 static I mulhiu16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
     VELMARIN_AVX2 static I srli16(I a, int n) { return _mm256_srli_epi16(a, n); }
+    VELMARIN_AVX2 static I slli16(I a, int n) { return _mm256_slli_epi16(a, n); }
+    VELMARIN_AVX2 static I subsu16(I a, I b) { return _mm256_subs_epu16(a, b); }
     VELMARIN_AVX2 static I max16(I a, I b) { return _mm256_max_epi16(a, b); }
+    VELMARIN_AVX2 static I min16(I a, I b) { return _mm256_min_epi16(a, b); }
     VELMARIN_AVX2 static I cmpeq16(I a, I b) { return _mm256_cmpeq_epi16(a, b); }
+    VELMARIN_AVX2 static I cmpgt16(I a, I b) { return _mm256_cmpgt_epi16(a, b); }
     VELMARIN_AVX2 static I srli32(I a, int n) { return _mm256_srli_epi32(a, n); }
-    VELMARIN_AVX2 static I adds8(I a, I b) { return _mm256_adds_epu8(a, b); }
     VELMARIN_AVX2 static I packs32(I a, I b) { return _mm256_packs_epi32(a, b); }
+    VELMARIN_AVX2 static I packu32(I a, I b) { return _mm256_packus_epi32(a, b); }
     VELMARIN_AVX2 static I packus16(I a, I b) { return _mm256_packus_epi16(a, b); }
     VELMARIN_AVX2 static I unpacklo8(I a, I b) { return _mm256_unpacklo_epi8(a, b); }
     VELMARIN_AVX2 static I unpackhi8(I a, I b) { return _mm256_unpackhi_epi8(a, b); }
@@ -151,7 +163,7 @@ struct V256 {
     VELMARIN_AVX2 static F addf(F a, F b) { return _mm256_add_ps(a, b); }
     VELMARIN_AVX2 static F subf(F a, F b) { return _mm256_sub_ps(a, b); }
     VELMARIN_AVX2 static F mulf(F a, F b) { return _mm256_mul_ps(a, b); }
-    VELMARIN_AVX2 static F rcpf(F a) { return _mm256_rcp_ps(a); }
+    VELMARIN_AVX2 static F divf(F a, F b) { return _mm256_div_ps(a, b); }
     // The planes hold pixels 0-3 and 8-11 in the low half, 4-7 and 12-15 in
     // the high one.
     VELMARIN_AVX2 static I maskPlane(const std::uint8_t* m) {
@@ -199,47 +211,53 @@ inline typename V::I lerp(typename V::I d, typename V::I c, typename V::I a) {
     return V::and_(V::add16(d, step), V::set16(0xFF));
 }
 
-// The reciprocals of ao (1..255) in the two halves of each plane, and
-// floor(n / ao) for n <= 255 * ao (see the header).
+// floor(n / v) for divisors v of 1..256 and n <= 255 * v, in 16-bit lanes.
+// r = floor(65536 / v) (65535 for v = 1), taken from the single-precision
+// quotient, which lies closer to 65536 / v than the distance 1 / v to the
+// next integer; n * r >> 16 is then the quotient or one less (n r / 65536
+// falls short of n / v by less than n / 65536 < 1), and the remainder left
+// by that estimate tells which.
 template <class V>
 struct Divisor {
-    typename V::F lo, hi;
+    typename V::I v, limit, r;
 
-    explicit Divisor(typename V::I ao) {
+    explicit Divisor(typename V::I divisor) : v(divisor), limit(V::sub16(divisor, V::set16(1))) {
         const auto z = V::zero();
-        lo = refine(V::toFloat(V::unpacklo16(ao, z)));
-        hi = refine(V::toFloat(V::unpackhi16(ao, z)));
-    }
-    static typename V::F refine(typename V::F x) {
-        const auto r = V::rcpf(x);
-        return V::mulf(r, V::subf(V::setf(2.0f), V::mulf(x, r)));
+        const auto top = V::setf(65536.0f);
+        const auto lo = V::truncate(V::divf(top, V::toFloat(V::unpacklo16(divisor, z))));
+        const auto hi = V::truncate(V::divf(top, V::toFloat(V::unpackhi16(divisor, z))));
+        r = V::packu32(lo, hi);
     }
     typename V::I quotient(typename V::I n) const {
-        const auto z = V::zero();
-        const auto half = V::setf(0.5f);
-        const auto qlo = V::truncate(V::mulf(V::addf(V::toFloat(V::unpacklo16(n, z)), half), lo));
-        const auto qhi = V::truncate(V::mulf(V::addf(V::toFloat(V::unpackhi16(n, z)), half), hi));
-        return V::packs32(qlo, qhi);
+        const auto q = V::mulhiu16(n, r);
+        const auto rest = V::sub16(n, V::mullo16(q, v));
+        return V::sub16(q, V::cmpgt16(rest, limit));
     }
 };
 
-// The colour as planes: one colour, or the source pixels of a step.
+// The colour as planes, and its channels times an alpha: one colour, or the
+// source pixels of a step.
 template <class V>
 struct ColorPlanes {
     typename V::I b, g, r;
     explicit ColorPlanes(std::uint32_t color)
         : b(V::set16(color & 0xFF)), g(V::set16((color >> 8) & 0xFF)), r(V::set16((color >> 16) & 0xFF)) {}
     explicit ColorPlanes(const Planes<V>& p) : b(p.b), g(p.g), r(p.r) {}
+    ColorPlanes(const ColorPlanes& c, typename V::I a)
+        : b(V::mullo16(c.b, a)), g(V::mullo16(c.g, a)), r(V::mullo16(c.r, a)) {}
 };
 
-// compositeOver on one step with effective alphas a.
-template <class V>
-inline void overStep(std::uint8_t* d, const ColorPlanes<V>& c, typename V::I a) {
+// compositeOver on one step with effective alphas a; constantProducts holds
+// c times a where both are the same for every step (else they are formed
+// here). Skip tells whether any lane may have a = 0.
+template <class V, bool Skip = true>
+inline void overStep(std::uint8_t* d, const ColorPlanes<V>& c, typename V::I a,
+                     const ColorPlanes<V>* constantProducts = nullptr) {
     using I = typename V::I;
     const I zero = V::zero();
     const I ff = V::set16(255);
-    const I skip = V::cmpeq16(a, zero);
-    if (V::all(skip)) return;
+    const I skip = Skip ? V::cmpeq16(a, zero) : zero;
+    if (Skip && V::all(skip)) return;
     I lo = V::load(d), hi = V::load(d + 4 * V::kPixels / 2);
     Planes<V> p = toPlanes<V>(lo, hi);
     // An opaque target moves toward the colour by a shift, unless the colour
@@ -251,20 +269,22 @@ inline void overStep(std::uint8_t* d, const ColorPlanes<V>& c, typename V::I a) 
         p.g = V::select(skip, p.g, lerp<V>(p.g, c.g, a));
         p.r = V::select(skip, p.r, lerp<V>(p.r, c.r, a));
     } else {
+        // Both as floor((d w + c a) / v): composing, w = g and v = ao; the
+        // shift is floor((256 d + (c - d) a) / 256), so w = 256 - a and
+        // v = 256 there (ao is 255 there as well).
         const I g = divide255<V>(V::mullo16(V::sub16(ff, a), p.a));
         const I ao = V::add16(a, g);
-        const Divisor<V> div(V::max16(ao, V::set16(1)));
-        // Most groups of a fill have neither kind of lane.
-        const bool anyShifted = !V::all(V::cmpeq16(shifted, zero));
-        const bool anySkipped = !V::all(V::cmpeq16(skip, zero));
-        const auto channel = [&](I dc, I cc) {
-            I out = div.quotient(V::add16(V::mullo16(dc, g), V::mullo16(cc, a)));
-            if (anyShifted) out = V::select(shifted, lerp<V>(dc, cc, a), out);
+        const I w = V::select(shifted, V::sub16(V::set16(256), a), g);
+        const Divisor<V> div(V::max16(V::select(shifted, V::set16(256), ao), V::set16(1)));
+        const ColorPlanes<V> ca = constantProducts != nullptr ? *constantProducts : ColorPlanes<V>(c, a);
+        const bool anySkipped = Skip && !V::all(V::cmpeq16(skip, zero));
+        const auto channel = [&](I dc, I cac) {
+            const I out = div.quotient(V::add16(V::mullo16(dc, w), cac));
             return anySkipped ? V::select(skip, dc, out) : out;
         };
-        p.b = channel(p.b, c.b);
-        p.g = channel(p.g, c.g);
-        p.r = channel(p.r, c.r);
+        p.b = channel(p.b, ca.b);
+        p.g = channel(p.g, ca.g);
+        p.r = channel(p.r, ca.r);
         p.a = V::select(skip, p.a, ao);
     }
     fromPlanes<V>(p, lo, hi);
@@ -272,30 +292,37 @@ inline void overStep(std::uint8_t* d, const ColorPlanes<V>& c, typename V::I a) 
     V::store(d + 4 * V::kPixels / 2, hi);
 }
 
-// blendArgbArgb<1> on one step with the colour's alpha sa (1..255).
+// blendArgbArgb<1> on one step with the colour's alpha sa (1..255), sac
+// the colour's channels times sa. With k = ceil(sa Ad / 255) the weights are
+// wb = floor(sa Ad / 255), ws = sa - k and wd = Ad - k, so Ao = sa + Ad - k;
+// and with t = d + c and e = max(t - 255, 0) the weighted sum
+// wb min(t, 255) + ws c + wd d is Ad d + sa c - wb e - (k - wb) t, where
+// k - wb is 0 or 1.
 template <class V>
-inline void addStep(std::uint8_t* d, const ColorPlanes<V>& c, typename V::I sa, typename V::I colorPixels) {
+inline void addStep(std::uint8_t* d, const ColorPlanes<V>& c, const ColorPlanes<V>& sac, typename V::I sa) {
     using I = typename V::I;
     const I ff = V::set16(255);
     I lo = V::load(d), hi = V::load(d + 4 * V::kPixels / 2);
     Planes<V> p = toPlanes<V>(lo, hi);
-    const Planes<V> sum = toPlanes<V>(V::adds8(lo, colorPixels), V::adds8(hi, colorPixels));
-    const I wd = divide255<V>(V::mullo16(V::sub16(ff, sa), p.a));
-    const I ws = divide255<V>(V::mullo16(V::sub16(ff, p.a), sa));
-    const I wb = divide255<V>(V::mullo16(sa, p.a));
-    const I ao = V::add16(sa, wd);
-    const auto weighted = [&](I dc, I bc, I cc) {
-        return V::add16(V::add16(V::mullo16(wb, bc), V::mullo16(ws, cc)), V::mullo16(wd, dc));
+    const I x = V::mullo16(p.a, sa);
+    const I wb = divide255<V>(x);
+    // k = wb where sa Ad = 255 wb, else wb + 1.
+    const I whole = V::cmpeq16(V::sub16(V::add16(x, wb), V::slli16(wb, 8)), V::zero());
+    const I ao = V::sub16(V::sub16(V::add16(p.a, V::sub16(sa, V::set16(1))), wb), whole);
+    const auto weighted = [&](I dc, I cc, I scc) {
+        const I t = V::add16(dc, cc);
+        const I sum = V::add16(V::mullo16(p.a, dc), scc);
+        return V::sub16(V::sub16(sum, V::mullo16(wb, V::subsu16(t, ff))), V::andnot(whole, t));
     };
     if (V::all(V::cmpeq16(ao, ff))) {
-        p.b = divide255<V>(weighted(p.b, sum.b, c.b));
-        p.g = divide255<V>(weighted(p.g, sum.g, c.g));
-        p.r = divide255<V>(weighted(p.r, sum.r, c.r));
+        p.b = divide255<V>(weighted(p.b, c.b, sac.b));
+        p.g = divide255<V>(weighted(p.g, c.g, sac.g));
+        p.r = divide255<V>(weighted(p.r, c.r, sac.r));
     } else {
         const Divisor<V> div(ao);
-        p.b = div.quotient(weighted(p.b, sum.b, c.b));
-        p.g = div.quotient(weighted(p.g, sum.g, c.g));
-        p.r = div.quotient(weighted(p.r, sum.r, c.r));
+        p.b = div.quotient(weighted(p.b, c.b, sac.b));
+        p.g = div.quotient(weighted(p.g, c.g, sac.g));
+        p.r = div.quotient(weighted(p.r, c.r, sac.r));
     }
     p.a = ao;
     fromPlanes<V>(p, lo, hi);
@@ -308,8 +335,9 @@ template <class V>
 inline std::int32_t overRow(std::uint8_t* d, std::int32_t width, std::uint32_t color) {
     const ColorPlanes<V> c(color);
     const auto a = V::set16(static_cast<std::int32_t>(color >> 24));
+    const ColorPlanes<V> ca(c, a);
     std::int32_t x = 0;
-    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels) overStep<V>(d, c, a);
+    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels) overStep<V, false>(d, c, a, &ca);
     return x;
 }
 
@@ -317,9 +345,9 @@ template <class V>
 inline std::int32_t addRow(std::uint8_t* d, std::int32_t width, std::uint32_t color) {
     const ColorPlanes<V> c(color);
     const auto sa = V::set16(static_cast<std::int32_t>(color >> 24));
-    const auto pixels = V::set32(color & 0xFFFFFFu);
+    const ColorPlanes<V> sac(c, sa);
     std::int32_t x = 0;
-    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels) addStep<V>(d, c, sa, pixels);
+    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels) addStep<V>(d, c, sac, sa);
     return x;
 }
 

@@ -5,9 +5,8 @@
 // portable path; the SIMD forms give the same bytes.
 //
 // The divisions by the result alpha are exact: the quotient of n <= 255 * ao
-// by ao is taken as trunc((n + 0.5) * r) with r a single-precision reciprocal
-// of ao refined once, whose error stays far below the 1 / (2 * ao) that the
-// added half leaves on either side of every integer.
+// by ao is estimated from floor(65536 / ao) with one 16-bit multiply, and the
+// remainder that estimate leaves corrects it by one where it fell short.
 
 #include <cstdint>
 

@@ -91,51 +91,92 @@ inline __m128i lerpPixels(__m128i d, __m128i s, __m128i a, __m128i copy) {
     return select(copy, s, _mm_packus_epi16(lo, hi));
 }
 
-// OVER of four 32-bit pixels with the effective source alphas a (32-bit
-// lanes); the lanes of copy store the source colour with alpha a. The order of
-// the cases is that of kernel::over. Groups of four that need only some of the
-// cases (all skipped, all stored, all onto opaque targets) leave the others
-// uncomputed.
-inline __m128i overPixels(__m128i d, __m128i s, __m128i a, __m128i copy) {
+// Four 32-bit target pixels composited with the source pixels at the alphas
+// a (32-bit lanes, 0..255), in this order: lanes of skip keep the target;
+// lanes of copy, or over a target of alpha 0, take (s, a); over alpha 255
+// the colour is d + ((s - d) a >> 8) with alpha 255; the rest compose: the
+// target weight wd = ((255 - a) Ad + 255) >> 8, the result alpha Ao = a + wd
+// and the colour (s a + d wd) * floor(65536 / Ao) >> 16 (the arithmetic of
+// kernel::over). OwnAlpha: a is the samples' own alpha, skip is a = 0 and copy
+// a = 255, so a stored lane is the sample itself. ZeroSkipped: skip holds
+// every lane of a = 0; then Ao >= 2 wherever the composed colour is kept (a
+// of 1 to 254 over Ad of 1 to 254 gives wd >= 1). Otherwise a = 0 may compose,
+// and Ao may be 1 (Ad = 1), which keeps s a + d wd itself. OpaqueGroups:
+// groups whose composed lanes all lie over opaque targets take the blend
+// alone (worth a branch where most targets are opaque).
+template <bool OwnAlpha, bool ZeroSkipped = OwnAlpha, bool OpaqueGroups = false>
+[[gnu::always_inline]] inline __m128i overLanes(__m128i d, __m128i s, __m128i a, __m128i skip, __m128i copy) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i ff = _mm_set1_epi32(255);
     const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i skip = _mm_cmpeq_epi32(a, zero);
     if (_mm_movemask_epi8(skip) == 0xFFFF) return d;
     const __m128i da = _mm_srli_epi32(d, 24);
     const __m128i store = _mm_andnot_si128(skip, _mm_or_si128(copy, _mm_cmpeq_epi32(da, zero)));
-    const __m128i stored = _mm_or_si128(_mm_andnot_si128(alphaByte, s), _mm_slli_epi32(a, 24));
+    const __m128i stored = OwnAlpha ? s : _mm_or_si128(_mm_andnot_si128(alphaByte, s), _mm_slli_epi32(a, 24));
     const __m128i done = _mm_or_si128(skip, store);
     if (_mm_movemask_epi8(done) == 0xFFFF) return select(store, stored, d);
 
+    // Both cases as (s a + d w) * r >> 16, with no branch between them (a
+    // group of four often holds both). Composing: w = wd and
+    // r = floor(65536 / Ao), taken from the single-precision quotient, which
+    // lies closer to 65536 / Ao than 1 / Ao (the distance to the next
+    // integer). Over alpha 255: w = 256 - a and r = 256 give
+    // floor((256 d + (s - d) a) / 256), the blend; there the formulas above
+    // give wd = 255 - a, Ao = 255 and r = 257, one more than wanted in each
+    // (the masks are -1). Every sum is at most 255 * 256. Products below
+    // 65536 sit in the low 16 bits of each 32-bit lane.
     const __m128i opaque = _mm_cmpeq_epi32(da, ff);
-    const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
-    const __m128i aLo = _mm_unpacklo_epi32(a2, a2), aHi = _mm_unpackhi_epi32(a2, a2);
-    const __m128i s0 = _mm_unpacklo_epi8(s, zero), s1 = _mm_unpackhi_epi8(s, zero);
-    const __m128i d0 = _mm_unpacklo_epi8(d, zero), d1 = _mm_unpackhi_epi8(d, zero);
-    __m128i c0 = lerp16(d0, s0, aLo), c1 = lerp16(d1, s1, aHi);
-    __m128i alpha = alphaByte;
-    if (_mm_movemask_epi8(_mm_or_si128(done, opaque)) != 0xFFFF) {
-        // f = ((255 - a) * da + 255) >> 8; the product fits the low 16 bits of each lane.
-        const __m128i f = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(ff, a), da), ff), 8);
-        const __m128i ra = _mm_add_epi32(a, f);
-        // 65536 / ra truncated: the single-precision quotient is off by far less
-        // than the distance 1/ra to the next integer, so truncating it is exact.
-        // Lanes with ra = 0 are never selected.
-        const __m128i g =
-            _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ra, _mm_set1_epi32(1)))));
-        const __m128i f2 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
-        const __m128i g2 = _mm_or_si128(g, _mm_slli_epi32(g, 16));
-        const __m128i x0 = _mm_add_epi16(_mm_mullo_epi16(s0, aLo), _mm_mullo_epi16(d0, _mm_unpacklo_epi32(f2, f2)));
-        const __m128i x1 = _mm_add_epi16(_mm_mullo_epi16(s1, aHi), _mm_mullo_epi16(d1, _mm_unpackhi_epi32(f2, f2)));
-        const __m128i general0 = _mm_mulhi_epu16(x0, _mm_unpacklo_epi32(g2, g2));
-        const __m128i general1 = _mm_mulhi_epu16(x1, _mm_unpackhi_epi32(g2, g2));
-        c0 = select(_mm_unpacklo_epi32(opaque, opaque), c0, general0);
-        c1 = select(_mm_unpackhi_epi32(opaque, opaque), c1, general1);
-        alpha = select(opaque, alphaByte, _mm_slli_epi32(ra, 24));
+    const __m128i low = _mm_set1_epi32(0x00FF00FF);
+    auto both = [](__m128i v) { return _mm_or_si128(v, _mm_slli_epi32(v, 16)); };
+    auto combine = [&](__m128i blended) {
+        // skip, store and the composed lanes are apart.
+        return _mm_or_si128(_mm_or_si128(_mm_and_si128(skip, d), _mm_and_si128(store, stored)),
+                            _mm_andnot_si128(done, blended));
+    };
+    if (OpaqueGroups && _mm_movemask_epi8(_mm_or_si128(done, opaque)) == 0xFFFF) {
+        // Only blends onto opaque targets: (d (256 - a) + s a) >> 8, alpha 255.
+        const __m128i a2 = both(a), w2 = both(_mm_sub_epi32(_mm_set1_epi32(256), a));
+        const __m128i xBr = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, low), a2),
+                                          _mm_mullo_epi16(_mm_and_si128(d, low), w2));
+        const __m128i xGa = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(s, 8), a2),
+                                          _mm_mullo_epi16(_mm_srli_epi16(d, 8), w2));
+        const __m128i colour = _mm_or_si128(_mm_srli_epi16(xBr, 8), _mm_andnot_si128(low, xGa));
+        return combine(_mm_or_si128(colour, alphaByte));
     }
-    const __m128i blended = _mm_or_si128(_mm_andnot_si128(alphaByte, _mm_packus_epi16(c0, c1)), alpha);
-    return select(skip, d, select(store, stored, blended));
+    const __m128i wd = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(ff, a), da), ff), 8);
+    const __m128i ao = _mm_add_epi32(a, wd);
+    const __m128i w = _mm_sub_epi32(wd, opaque);
+    // Lanes whose Ao is below 2 are not composed (nor is their quotient kept).
+    const __m128i divisor = ZeroSkipped ? ao : _mm_max_epi16(ao, _mm_set1_epi32(2));
+    const __m128i r =
+        _mm_add_epi32(_mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(divisor))), opaque);
+    // Blue and red, then green and alpha, in the two 16-bit halves of each
+    // pixel's lane, the weights in both halves: no byte shuffling at all.
+    const __m128i a2 = both(a), w2 = both(w), r2 = both(r);
+    const __m128i xBr = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, low), a2),
+                                      _mm_mullo_epi16(_mm_and_si128(d, low), w2));
+    const __m128i xGa = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(s, 8), a2),
+                                      _mm_mullo_epi16(_mm_srli_epi16(d, 8), w2));
+    __m128i cBr = _mm_mulhi_epu16(xBr, r2);
+    __m128i cGa = _mm_mulhi_epu16(xGa, r2);
+    // Ao = 1 (a reciprocal of 65536) keeps s a + d wd itself; Ao = 0 is never
+    // composed.
+    if constexpr (!ZeroSkipped) {
+        const __m128i one = _mm_andnot_si128(done, _mm_cmpeq_epi32(ao, _mm_set1_epi32(1)));
+        if (_mm_movemask_epi8(one) != 0) {
+            cBr = select(one, xBr, cBr);
+            cGa = select(one, xGa, cGa);
+        }
+    }
+    const __m128i colour = _mm_or_si128(cBr, _mm_slli_epi16(cGa, 8));
+    return combine(_mm_or_si128(_mm_andnot_si128(alphaByte, colour), _mm_slli_epi32(ao, 24)));
+}
+
+// OVER of four 32-bit pixels with the effective source alphas a (32-bit
+// lanes); the lanes of copy store the source colour with alpha a. The order of
+// the cases is that of kernel::over.
+inline __m128i overPixels(__m128i d, __m128i s, __m128i a, __m128i copy) {
+    return overLanes<false, true, true>(d, s, a, _mm_cmpeq_epi32(a, _mm_setzero_si128()), copy);
 }
 
 // ---- the resampling kernels (stretch, transform, scale) ----
@@ -197,7 +238,8 @@ struct OverConstant {
 struct Over {
     __m128i operator()(__m128i d, __m128i s) const {
         const __m128i a = alphaOf(s);
-        return overPixels(d, s, a, _mm_cmpeq_epi32(a, _mm_set1_epi32(255)));
+        return overLanes<true, true, true>(d, s, a, _mm_cmpeq_epi32(a, _mm_setzero_si128()),
+                                           _mm_cmpeq_epi32(a, _mm_set1_epi32(255)));
     }
 };
 // 32 from 32 with the source alpha replaced by o * sa >> 8.

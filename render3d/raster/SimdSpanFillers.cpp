@@ -6,6 +6,7 @@
 #include <array>
 #include <utility>
 
+#include "image/CpuFeatures.h"
 #include "render3d/raster/SpanFillers.h"
 
 #if defined(__SSE2__)
@@ -80,6 +81,28 @@ bool textureFits(const SpanParams& p) {
     return p.textureWidth <= kLargestTexture && p.textureHeight <= kLargestTexture;
 }
 
+// The same span with every instruction in its three-operand encoding where
+// the processor has it: the arithmetic is the same instruction for
+// instruction, only the register copies the two-operand forms need go.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define VELMARIN_SPAN_VEX 1
+template <int P, bool Depth>
+__attribute__((target("avx2"), flatten)) SpanForm drawVex(const SpanParams& p, std::int32_t y, std::int32_t x0,
+                                                           std::int32_t x1, const RasterVertex& l,
+                                                           const RasterVertex& r) {
+    return simd_span::SimdSpan<P, Depth>(p, y, x0, x1, l, r, gReciprocal == SpanReciprocal::Exact).draw();
+}
+#endif
+
+template <int P, bool Depth>
+SpanForm drawSpan(const SpanParams& p, std::int32_t y, std::int32_t x0, std::int32_t x1, const RasterVertex& l,
+                  const RasterVertex& r) {
+#ifdef VELMARIN_SPAN_VEX
+    if (image::useAvx2Kernels()) return drawVex<P, Depth>(p, y, x0, x1, l, r);
+#endif
+    return simd_span::SimdSpan<P, Depth>(p, y, x0, x1, l, r, gReciprocal == SpanReciprocal::Exact).draw();
+}
+
 }  // namespace
 
 template <int P>
@@ -87,7 +110,7 @@ SpanForm fillSpanSimd(const SpanParams& p, std::int32_t y, std::int32_t x0, std:
                       const RasterVertex& r) {
     if (!spanDrawable(p, y, x0, x1)) return SpanForm::kNone;
     if (!textureFits(p)) return fillSpan<P>(p, y, x0, x1, l, r);
-    return simd_span::SimdSpan<P, false>(p, y, x0, x1, l, r, gReciprocal == SpanReciprocal::Exact).draw();
+    return drawSpan<P, false>(p, y, x0, x1, l, r);
 }
 
 template <int P>
@@ -95,7 +118,7 @@ SpanForm fillSpanSimdDepth(const SpanParams& p, std::int32_t y, std::int32_t x0,
                            const RasterVertex& l, const RasterVertex& r) {
     if (!spanDrawable(p, y, x0, x1)) return SpanForm::kNone;
     if (!textureFits(p)) return fillSpanDepth<P>(p, y, x0, x1, l, r);
-    return simd_span::SimdSpan<P, true>(p, y, x0, x1, l, r, gReciprocal == SpanReciprocal::Exact).draw();
+    return drawSpan<P, true>(p, y, x0, x1, l, r);
 }
 
 #define VELMARIN_SIMD_SPAN_ARGS \

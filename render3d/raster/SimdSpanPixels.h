@@ -109,62 +109,6 @@ inline void storeFour24(std::uint8_t* p, __m128i v) {
     std::memcpy(p + 8, &x, 4);
 }
 
-// Four 32-bit target pixels composited with the source pixels at the alphas
-// a (32-bit lanes, 0..255), in this order: lanes of skip keep the target;
-// lanes of copy, or over a target of alpha 0, take (s, a); over alpha 255
-// the colour is d + ((s - d) a >> 8) with alpha 255; the rest compose: the
-// target weight wd = ((255 - a) Ad + 255) >> 8, the result alpha Ao = a + wd
-// and the colour (s a + d wd) * floor(65536 / Ao) >> 16.
-[[gnu::always_inline]] inline __m128i composite(__m128i d, __m128i s, __m128i a, __m128i skip, __m128i copy) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i ff = _mm_set1_epi32(255);
-    const __m128i alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    if (_mm_movemask_epi8(skip) == 0xFFFF) return d;
-    const __m128i da = _mm_srli_epi32(d, 24);
-    const __m128i store = _mm_andnot_si128(skip, _mm_or_si128(copy, _mm_cmpeq_epi32(da, zero)));
-    const __m128i stored = _mm_or_si128(_mm_andnot_si128(alphaByte, s), _mm_slli_epi32(a, 24));
-    const __m128i done = _mm_or_si128(skip, store);
-    if (_mm_movemask_epi8(done) == 0xFFFF) return sse2::select(store, stored, d);
-
-    // Both cases as (s a + d w) * r >> 16, with no branch between them (a
-    // group of four often holds both). Composing: w = wd and
-    // r = floor(65536 / Ao), taken from the single-precision quotient, which
-    // lies closer to 65536 / Ao than 1 / Ao (the distance to the next
-    // integer). Over alpha 255: w = 256 - a and r = 256 give
-    // floor((256 d + (s - d) a) / 256), the blend; there the formulas above
-    // give wd = 255 - a, Ao = 255 and r = 257, one more than wanted in each
-    // (the masks are -1). Every sum is at most 255 * 256. Products below
-    // 65536 sit in the low 16 bits of each 32-bit lane.
-    const __m128i opaque = _mm_cmpeq_epi32(da, ff);
-    const __m128i wd = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(_mm_sub_epi32(ff, a), da), ff), 8);
-    const __m128i ao = _mm_add_epi32(a, wd);
-    const __m128i w = _mm_sub_epi32(wd, opaque);
-    const __m128i r = _mm_add_epi32(
-        _mm_cvttps_epi32(_mm_div_ps(_mm_set1_ps(65536.0f), _mm_cvtepi32_ps(_mm_max_epi16(ao, _mm_set1_epi32(2))))),
-        opaque);
-    // Blue and red, then green and alpha, in the two 16-bit halves of each
-    // pixel's lane, the weights in both halves: no byte shuffling at all.
-    const __m128i low = _mm_set1_epi32(0x00FF00FF);
-    auto both = [](__m128i v) { return _mm_or_si128(v, _mm_slli_epi32(v, 16)); };
-    const __m128i a2 = both(a), w2 = both(w), r2 = both(r);
-    const __m128i xBr = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, low), a2),
-                                      _mm_mullo_epi16(_mm_and_si128(d, low), w2));
-    const __m128i xGa = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(s, 8), a2),
-                                      _mm_mullo_epi16(_mm_srli_epi16(d, 8), w2));
-    __m128i cBr = _mm_mulhi_epu16(xBr, r2);
-    __m128i cGa = _mm_mulhi_epu16(xGa, r2);
-    // Ao = 1 (a reciprocal of 65536) keeps s a + d wd itself; Ao = 0 is never
-    // composed.
-    const __m128i one = _mm_andnot_si128(done, _mm_cmpeq_epi32(ao, _mm_set1_epi32(1)));
-    if (_mm_movemask_epi8(one) != 0) {
-        cBr = sse2::select(one, xBr, cBr);
-        cGa = sse2::select(one, xGa, cGa);
-    }
-    const __m128i colour = _mm_or_si128(cBr, _mm_slli_epi16(cGa, 8));
-    const __m128i blended = _mm_or_si128(_mm_andnot_si128(alphaByte, colour), _mm_slli_epi32(ao, 24));
-    return sse2::select(skip, d, sse2::select(store, stored, blended));
-}
-
 // The write rule of position P on four target pixels d and samples s.
 template <int P>
 [[gnu::always_inline]] inline __m128i writeRule(__m128i d, __m128i s, __m128i opacity) {
@@ -177,16 +121,16 @@ template <int P>
         if constexpr (!L::kTexture32 && L::kTarget32) return _mm_or_si128(s, alphaByte);
         if constexpr (L::kTexture32 && L::kTarget32) {
             const __m128i a = sse2::alphaOf(s);
-            return composite(d, s, a, _mm_cmpeq_epi32(a, zero), _mm_cmpeq_epi32(a, _mm_set1_epi32(255)));
+            return sse2::overLanes<true>(d, s, a, _mm_cmpeq_epi32(a, zero), _mm_cmpeq_epi32(a, _mm_set1_epi32(255)));
         }
     } else {
         if constexpr (!L::kTexture32 && !L::kTarget32) return sse2::lerpPixels(d, s, opacity, zero);
         if constexpr (L::kTexture32 && !L::kTarget32)
             return sse2::lerpPixels(d, s, sse2::scaleByOpacity(sse2::alphaOf(s), opacity), zero);
-        if constexpr (!L::kTexture32 && L::kTarget32) return composite(d, s, opacity, zero, zero);
+        if constexpr (!L::kTexture32 && L::kTarget32) return sse2::overLanes<false>(d, s, opacity, zero, zero);
         if constexpr (L::kTexture32 && L::kTarget32) {
             const __m128i as = sse2::alphaOf(s);
-            return composite(d, s, sse2::scaleByOpacity(as, opacity), _mm_cmpeq_epi32(as, zero), zero);
+            return sse2::overLanes<false>(d, s, sse2::scaleByOpacity(as, opacity), _mm_cmpeq_epi32(as, zero), zero);
         }
     }
 }

@@ -47,8 +47,14 @@ public:
     [[gnu::always_inline]] Four texels(__m128i columns, __m128i rows) const {
         Four four;
         if (narrow_) {
-            const FourInts offsets(_mm_madd_epi16(_mm_or_si128(columns, _mm_slli_epi32(rows, 16)), factors_));
-            for (int k = 0; k < 4; ++k) four.at[k] = texture_ + offsets.lane[k];
+            // Two offsets at a time through a 64-bit move, each sign-extended.
+            const __m128i offsets = _mm_madd_epi16(_mm_or_si128(columns, _mm_slli_epi32(rows, 16)), factors_);
+            const auto low = static_cast<std::int64_t>(_mm_cvtsi128_si64(offsets));
+            const auto high = static_cast<std::int64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(offsets, offsets)));
+            four.at[0] = texture_ + static_cast<std::int32_t>(low);
+            four.at[1] = texture_ + (low >> 32);
+            four.at[2] = texture_ + static_cast<std::int32_t>(high);
+            four.at[3] = texture_ + (high >> 32);
         } else {
             const FourInts cs(columns), rs(rows);
             for (int k = 0; k < 4; ++k)
@@ -127,10 +133,15 @@ template <int Bytes>
     return _mm_packus_epi16(lo, hi);
 }
 
-// The nearest texels of four pixels at columns u and rows v.
+// The nearest texels of four pixels at columns u and rows v; 32-bit texels
+// are read straight into vector lanes.
 template <int Bytes>
 [[gnu::always_inline]] inline __m128i nearestFour(const TexelGrid<Bytes>& grid, __m128i u, __m128i v) {
     const auto texels = grid.texels(u, v);
+    if constexpr (Bytes == 4) {
+        auto lane = [&](int k) { return _mm_cvtsi32_si128(static_cast<int>(loadPixel<4>(texels.at[k]))); };
+        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(lane(0), lane(1)), _mm_unpacklo_epi32(lane(2), lane(3)));
+    }
     return fourLanes(loadPixel<Bytes>(texels.at[0]), loadPixel<Bytes>(texels.at[1]), loadPixel<Bytes>(texels.at[2]),
                      loadPixel<Bytes>(texels.at[3]));
 }

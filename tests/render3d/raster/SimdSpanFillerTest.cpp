@@ -174,14 +174,29 @@ struct SweepCase {
     SpanReciprocal reciprocal;
 };
 
+// The members run in the three-operand encoding where the processor has
+// AVX2; switching that off gives the two-operand one. Restores the switch.
+class EncodingChoice {
+public:
+    EncodingChoice() : saved_(image::avx2KernelsEnabled) {}
+    ~EncodingChoice() { image::avx2KernelsEnabled = saved_; }
+    EncodingChoice(const EncodingChoice&) = delete;
+    EncodingChoice& operator=(const EncodingChoice&) = delete;
+    void wide(bool on) { image::avx2KernelsEnabled = saved_ && on; }
+
+private:
+    bool saved_;
+};
+
 class SimdSpanSweep : public ::testing::TestWithParam<SweepCase> {};
 
 // Random spans, each drawn by the member and by the model over the same
 // random row; every row must come out byte for byte the same, and every form
-// must be drawn.
+// must be drawn. Both encodings take turns every 64 spans.
 TEST_P(SimdSpanSweep, EveryRandomSpanEqualsTheModel) {
     const auto [position, reciprocal] = GetParam();
     const ReciprocalChoice choice(reciprocal);
+    EncodingChoice encoding;
     const bool exact = reciprocal == SpanReciprocal::Exact;
     std::mt19937 random(1000 + static_cast<std::uint32_t>(position) * 2 + (exact ? 1 : 0));
     constexpr std::int32_t kWidth = 24;
@@ -198,6 +213,7 @@ TEST_P(SimdSpanSweep, EveryRandomSpanEqualsTheModel) {
         if (i % 64 == 0) {  // fresh target bytes, with transparent and opaque alphas
             simd.randomise(random);
             model = simd;
+            encoding.wide(i % 128 == 0);
         }
         const SpanForm got = drawSimd(position, false, simd, o, 0, s.x0, s.x1, s.left, s.right);
         const SpanForm want = drawModel(position, false, exact, model, o, 0, s.x0, s.x1, s.left, s.right);
