@@ -16,6 +16,8 @@
 #include "scenario/file/SecReader.h"
 #include "scenario/vars/VariableManager.h"
 #include "screen/screen2d/Screen2DByWindow.h"
+#include "textpres/history/MessageHistoryBuffer.h"
+#include "textpres/history/MessageHistoryCmdExecutor.h"
 
 namespace tov {
 
@@ -69,8 +71,16 @@ bool AppSystem::initScreenAndResources() {
         hold(calcCommands_, "CalcCmdExecutor", std::make_shared<CalcCmdExecutor>(*getVariableManager(), *random));
     calc->initNativeFunction(*getNativeFunctionManager());
     getDecoder()->addExecutor(calc.get());
-    // The resource and image-resource executors, the optional content
-    // features and the message history come here.
+    // The resource and image-resource executors and the optional content
+    // features come here.
+
+    const auto history =
+        hold(messageHistory_, "MessageHistoryBuffer", std::make_shared<MessageHistoryBuffer>());
+    addGameContextHolder(history.get());
+    const auto historyCommands = hold(messageHistoryCommands_, "MessageHistoryCmdExecutor",
+                                      std::make_shared<MessageHistoryCmdExecutor>(*history));
+    getDecoder()->addExecutor(historyCommands.get());
+    initMessageHistoryFunctions(*getNativeFunctionManager(), *history, *reader_);
     return true;
 }
 

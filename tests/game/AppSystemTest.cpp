@@ -30,6 +30,8 @@
 #include "scenario/vars/VariableManager.h"
 #include "screen/screen2d/Screen2DByWindow.h"
 #include "tests/game/GameTestSupport.h"
+#include "textpres/history/MessageHistoryBuffer.h"
+#include "textpres/history/MessageHistoryCmdExecutor.h"
 #include "tests/support/LogCapture.h"
 
 using gametest::OptionEntries;
@@ -64,16 +66,16 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               (std::vector<std::string>{
                   "NativeFunctionManager", "PauseState", "ScenarioPauseState", "VariableManager", "Decoder",
                   "ResourceReadCheckList", "DecoderCmdExecutor", "Screen2DByWindow", "RandomGenerator",
-                  "CalcCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
+                  "CalcCmdExecutor", "MessageHistoryBuffer", "MessageHistoryCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "LayerManager",
-                  "LayerManagerCmdExecutor", "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
+                  "LayerManagerCmdExecutor", "UserCmdSkipFeed", "UserCmdReplayLastVoice", "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
         system.getDecoder().get(),            system.getRandomGenerator().get(),
-        system.getExecSpeed().get(),          system.getAudioManager().get(),
+        system.getMessageHistoryBuffer().get(), system.getExecSpeed().get(),          system.getAudioManager().get(),
         system.getCamera3DManager().get(),    system.getLayerManager().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
@@ -94,7 +96,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_EQ(commandNames(system),
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
-                                           u"SkipFeed"}));
+                                           u"SkipFeed", u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off.getPriority(), 1);
     EXPECT_TRUE(off.isExclusive());
@@ -104,6 +106,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::DecoderCmdExecutor*>(decoder->getExecutor(tov::DecoderCmdExecutor::kCall)), nullptr);
     EXPECT_NE(dynamic_cast<tov::AudioCmdExecutor*>(decoder->getExecutor(tov::AudioCmdExecutor::kPlay)), nullptr);
     EXPECT_NE(dynamic_cast<tov::CalcCmdExecutor*>(decoder->getExecutor(0x10)), nullptr);
+    EXPECT_NE(dynamic_cast<tov::MessageHistoryCmdExecutor*>(
+                  decoder->getExecutor(tov::MessageHistoryCmdExecutor::kAddHistoryPoint)),
+              nullptr);
     EXPECT_NE(dynamic_cast<tov::LayerManagerCmdExecutor*>(decoder->getExecutor(tov::LayerManagerCmdExecutor::kCreate)),
               nullptr);
     EXPECT_EQ(system.getAudioManager()->player(), system.getAudioPlayer().get());
