@@ -13,7 +13,6 @@
 #include "platform/text/Utf8.h"
 #include "scenario/RandomGenerator.h"
 #include "scenario/decoder/Decoder.h"
-#include "scenario/vars/VariableManager.h"
 #include "scenario/vm/RefTarget.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/ExecutorScenario.h"
@@ -36,31 +35,20 @@ protected:
     // Runs the stream (ended by the end unit) to its end.
     void run(Stream stream) {
         stream.unit(26);
-        decoder_.reset();
-        calc_.reset();
-        vars_.reset();
-        sec_ = velmarin::test::executorScenario(stream.bytes);
-        vars_ = std::make_unique<tov::VariableManager>(*sec_);
-        calc_ = std::make_unique<tov::CalcCmdExecutor>(*vars_, random_);
-        timer_ = std::make_shared<tov::DecoderTimer>();
-        decoder_ = std::make_unique<tov::Decoder>(vars_.get(), nullptr, sec_.get(), timer_);
-        decoder_->addExecutor(calc_.get());
-        decoder_->addExecutor(&flow_);
-        decoder_->start();
-        velmarin::test::runDecoder(*decoder_, *timer_, 100000);
+        world_ = std::make_unique<velmarin::test::ExecutorWorld>(stream.bytes);
+        calc_ = std::make_unique<tov::CalcCmdExecutor>(*world_->variables, random_);
+        world_->run({calc_.get(), &flow_}, 100000);
     }
-    ystvm::RefTarget member(int index) const { return velmarin::test::gameVariable(*vars_, index); }
+    ystvm::RefTarget member(int index) const { return world_->variable(index); }
     std::int32_t intVar(int index) const { return member(index).int32Ptr().load(); }
     double doubleVar(int index) const { return member(index).doublePtr().load(); }
     bool boolVar(int index) const { return member(index).int8Ptr().load() != 0; }
 
     tov::RandomGenerator random_;
     tov::DecoderCmdExecutor flow_;
-    std::unique_ptr<tov::SecReader> sec_;
-    std::unique_ptr<tov::VariableManager> vars_;
     std::unique_ptr<tov::CalcCmdExecutor> calc_;
-    std::shared_ptr<tov::DecoderTimer> timer_;
-    std::unique_ptr<tov::Decoder> decoder_;
+    // Last, so that the decoder goes before the executors.
+    std::unique_ptr<velmarin::test::ExecutorWorld> world_;
 };
 
 TEST_F(CalcTest, DoubleToIntRoundsByModeAndReportsOverflow) {
@@ -142,8 +130,8 @@ TEST_F(CalcTest, RepeatCapsItsCountAndFrameFaultsStopWithTheCommandsCode) {
     Stream s;
     s.command(0x12).intOperand(0, 99).end().unit('X');
     run(s);
-    EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped);
-    EXPECT_TRUE(decoder_->stoppedByFault());
+    EXPECT_EQ(world_->decoder->state(), tov::Decoder::kStopped);
+    EXPECT_TRUE(world_->decoder->stoppedByFault());
     ASSERT_EQ(log->lines.size(), 1u);
     EXPECT_NE(log->lines[0].find(u"0x12"), std::u16string::npos);
     EXPECT_NE(log->lines[0].find(u"Invalid type index."), std::u16string::npos) << lumo::text::utf16ToUtf8(log->lines[0]);

@@ -8,9 +8,6 @@
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/manager/LayerPropertyValues.h"
 #include "scenario/NativeFunctionManager.h"
-#include "scenario/decoder/Decoder.h"
-#include "scenario/file/SecOption.h"
-#include "scenario/vars/VariableManager.h"
 #include "scenario/vm/RefTarget.h"
 #include "scenario/vm/VMException.h"
 #include "tests/layers/LayerManagerFixture.h"
@@ -40,30 +37,13 @@ protected:
 
     void run(Stream stream) {
         stream.unit(26);
-        decoder_.reset();
-        executor_.reset();
-        vars_.reset();
-        natives_ = std::make_unique<tov::NativeFunctionManager>();
-        sec_ = velmarin::test::executorScenario(stream.bytes);
-        vars_ = std::make_unique<tov::VariableManager>(*sec_);
-        const char16_t* names[] = {u"FakeLayer", u"ImageLayer", u""};
-        auto imports = std::make_shared<tov::SecOptionTuple>();
-        for (std::uint32_t i = 0; i < 3; ++i) {
-            natives_->registerFunction(i + 1, 0, 0, {}, [this, name = names[i]](ystvm::ExecutionContext& ctx) {
-                ctx.pushObject(vars_->newString(name).get());
-            });
-            imports->elements.push_back(std::make_shared<tov::SecOptionBinary>(tov::makeNativeKey(i + 1, 0, 0, {})));
-        }
-        ASSERT_TRUE(natives_->bindImportFunctions(imports));
-        executor_ = std::make_unique<tov::LayerManagerCmdExecutor>(manager, *sec_);
-        timer_ = std::make_shared<tov::DecoderTimer>();
-        decoder_ = std::make_unique<tov::Decoder>(vars_.get(), natives_.get(), sec_.get(), timer_);
-        decoder_->addExecutor(executor_.get());
-        decoder_->start();
-        velmarin::test::runDecoder(*decoder_, *timer_, 1000);
-        EXPECT_FALSE(decoder_->stoppedByFault());
+        world_ = std::make_unique<velmarin::test::ExecutorWorld>(
+            stream.bytes, std::vector<std::u16string>{u"FakeLayer", u"ImageLayer", u""});
+        executor_ = std::make_unique<tov::LayerManagerCmdExecutor>(manager, *world_->reader);
+        world_->run({executor_.get()});
+        EXPECT_FALSE(world_->decoder->stoppedByFault());
     }
-    ystvm::RefTarget member(int index) const { return velmarin::test::gameVariable(*vars_, index); }
+    ystvm::RefTarget member(int index) const { return world_->variable(index); }
     std::vector<std::int32_t> ids() const {
         std::vector<std::int32_t> all;
         for (std::int32_t id = -3; id <= 20; ++id)
@@ -71,12 +51,9 @@ protected:
         return all;
     }
 
-    std::unique_ptr<tov::NativeFunctionManager> natives_;
-    std::unique_ptr<tov::SecReader> sec_;
-    std::unique_ptr<tov::VariableManager> vars_;
     std::unique_ptr<tov::LayerManagerCmdExecutor> executor_;
-    std::shared_ptr<tov::DecoderTimer> timer_;
-    std::unique_ptr<tov::Decoder> decoder_;
+    // Last, so that the decoder goes before the executor.
+    std::unique_ptr<velmarin::test::ExecutorWorld> world_;
 };
 
 TEST_F(LayerCommandsTest, RemoveActsOperandByOperand) {

@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "scenario/NativeFunctionManager.h"
-#include "scenario/decoder/Decoder.h"
-#include "scenario/file/SecOption.h"
 #include "scenario/vars/VariableManager.h"
 #include "scenario/vm/VMException.h"
 #include "tests/support/CodeStream.h"
@@ -45,35 +43,15 @@ protected:
     // Steps the stream, ended by the end unit, over the history.
     void run(Stream stream) {
         stream.unit(26);
-        decoder_.reset();
-        vars_.reset();
-        sec_ = velmarin::test::executorScenario(stream.bytes);
-        vars_ = std::make_unique<tov::VariableManager>(*sec_);
-        natives_ = std::make_unique<tov::NativeFunctionManager>();
-        const char16_t* texts[] = {u"a", u"\u3042z"};
-        auto imports = std::make_shared<tov::SecOptionTuple>();
-        for (std::uint32_t i = 0; i < 2; ++i) {
-            natives_->registerFunction(i + 1, 0, 0, {}, [this, text = texts[i]](ystvm::ExecutionContext& ctx) {
-                ctx.pushObject(vars_->newString(text).get());
-            });
-            imports->elements.push_back(std::make_shared<tov::SecOptionBinary>(tov::makeNativeKey(i + 1, 0, 0, {})));
-        }
-        ASSERT_TRUE(natives_->bindImportFunctions(imports));
-        timer_ = std::make_shared<tov::DecoderTimer>();
-        decoder_ = std::make_unique<tov::Decoder>(vars_.get(), natives_.get(), sec_.get(), timer_);
-        decoder_->addExecutor(&executor_);
-        decoder_->start();
-        velmarin::test::runDecoder(*decoder_, *timer_, 1000);
-        EXPECT_FALSE(decoder_->stoppedByFault());
+        world_ = std::make_unique<velmarin::test::ExecutorWorld>(stream.bytes,
+                                                                 std::vector<std::u16string>{u"a", u"\u3042z"});
+        world_->run({&executor_});
+        EXPECT_FALSE(world_->decoder->stoppedByFault());
     }
 
     MessageHistoryBuffer history_;
     tov::MessageHistoryCmdExecutor executor_{history_};
-    std::unique_ptr<tov::SecReader> sec_;
-    std::unique_ptr<tov::VariableManager> vars_;
-    std::unique_ptr<tov::NativeFunctionManager> natives_;
-    std::shared_ptr<tov::DecoderTimer> timer_;
-    std::unique_ptr<tov::Decoder> decoder_;
+    std::unique_ptr<velmarin::test::ExecutorWorld> world_;
 };
 
 TEST_F(HistoryCommandsTest, EntriesAreAddedInOperandOrder) {
