@@ -115,6 +115,17 @@ TEST(MessageHistoryRecord, TruncationsThrowAndKeepTheHistory) {
     }
 }
 
+// Ends the third record of the ring below (at 24) at `end`, where the line
+// break moves up to follow it.
+void endThirdRecordAt(Bytes& b, std::uint32_t end) {
+    putRingU32(b, 24 + 6, end);
+    putRingU32(b, end, 24);
+    putRingU16(b, end + 4, K::kLineBreak);
+    putRingU32(b, end + 6, end + 10);
+    putU32(b, 5, end);
+    putU32(b, 9, end + 10);
+}
+
 // Damaged chains over a small, valid ring: page at 0, text "ab" at 10, voice
 // at 24, line break at 42 (tail 52).
 TEST(MessageHistoryRecord, ABrokenChainIsRefusedAndKeepsTheHistory) {
@@ -150,28 +161,9 @@ TEST(MessageHistoryRecord, ABrokenChainIsRefusedAndKeepsTheHistory) {
         {"oldest not naming itself", [](Bytes& b) { putRingU32(b, 0, 42); }, false},
         {"unknown kind", [](Bytes& b) { putRingU16(b, 42 + 4, 0x1234); }, false},
         {"unknown group", [](Bytes& b) { putRingU16(b, 42 + 4, 0x4009); }, false},
-        {"short voice payload",
-         [](Bytes& b) {
-             // The voice ends after one value; the line break moves up to follow it.
-             putRingU32(b, 24 + 6, 38);
-             putRingU32(b, 38, 24);
-             putRingU16(b, 38 + 4, K::kLineBreak);
-             putRingU32(b, 38 + 6, 48);
-             putU32(b, 5, 38);
-             putU32(b, 9, 48);
-         },
-         false},
-        {"text of an odd byte count",
-         [](Bytes& b) {
-             putRingU16(b, 24 + 4, K::kText);
-             putRingU32(b, 24 + 6, 41);
-             putRingU32(b, 41, 24);
-             putRingU16(b, 41 + 4, K::kLineBreak);
-             putRingU32(b, 41 + 6, 51);
-             putU32(b, 5, 41);
-             putU32(b, 9, 51);
-         },
-         false},
+        // The voice ends after one value.
+        {"short voice payload", [](Bytes& b) { endThirdRecordAt(b, 38); }, false},
+        {"text of an odd byte count", [](Bytes& b) { putRingU16(b, 24 + 4, K::kText), endThirdRecordAt(b, 41); }, false},
         {"another kind without a payload", [](Bytes& b) { putRingU16(b, 42 + 4, K::kPage); }, true},
         {"a line break with a payload",
          [](Bytes& b) { putRingU32(b, 42 + 6, 56), putU32(b, 9, 56); }, false},
