@@ -149,8 +149,9 @@ TEST(MessageHistoryBuffer, DroppingOldRecordsKeepsGroupsWhole) {
         ASSERT_TRUE(history.reserve(8)) << c.name;
         EXPECT_EQ(kinds(history), c.kept) << c.name;
         EXPECT_GE(history.freeSpace(), 8u) << c.name;
-        if (c.kept.empty()) EXPECT_EQ(history.head() | history.last() | history.tail(), 0u) << c.name;
-        else EXPECT_EQ(history.previousOf(history.head()), history.head()) << c.name;
+        const std::uint32_t oldest = c.kept.empty() ? 0u : history.previousOf(history.head());
+        EXPECT_EQ(oldest, history.head()) << c.name;
+        EXPECT_EQ(c.kept.empty(), history.last() == 0 && history.tail() == 0) << c.name;
     }
 }
 

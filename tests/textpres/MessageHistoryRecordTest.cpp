@@ -177,8 +177,7 @@ TEST(MessageHistoryRecord, ABrokenChainIsRefusedAndKeepsTheHistory) {
         Bytes record = valid;
         c.damage(record);
         EXPECT_EQ(load(history, record), c.accepted) << c.name;
-        if (c.accepted) EXPECT_EQ(saved(history), record) << c.name;
-        else EXPECT_EQ(saved(history), before) << c.name;
+        EXPECT_EQ(saved(history), c.accepted ? record : before) << c.name;
     }
 }
 
@@ -226,7 +225,9 @@ TEST(MessageHistoryRecord, EveryWalkOverALoadedRingEnds) {
             else reader.readText();
             EXPECT_FALSE(reader.failed()) << i;
         }
-        if (accepted % 16 == 0) ASSERT_TRUE(load(again, saved(history))) << i;
+        if (accepted % 16 == 0) {
+            ASSERT_TRUE(load(again, saved(history))) << i;
+        }
     }
     // Damage outside the records leaves a sound chain.
     EXPECT_GT(accepted, 100);
