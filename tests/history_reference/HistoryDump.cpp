@@ -13,7 +13,7 @@
 //   7 clear
 //   8 dump         (the whole ring follows the state)
 // Output per operation: u8 result (1 for operations without one), u32 head,
-// last, tail, u32 CRC-32 of the ring; after a dump, the ring's bytes.
+// last, tail, u32 Adler-32 of the ring; after a dump, the ring's bytes.
 
 #include <zlib.h>
 
@@ -90,7 +90,7 @@ int main() {
         put(out, history.head(), 4);
         put(out, history.last(), 4);
         put(out, history.tail(), 4);
-        put(out, static_cast<std::uint32_t>(crc32(0, ring.data(), static_cast<uInt>(ring.size()))), 4);
+        put(out, static_cast<std::uint32_t>(adler32(1, ring.data(), static_cast<uInt>(ring.size()))), 4);
         if (op == 8) out.insert(out.end(), ring.begin(), ring.end());
     }
     return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() ? 0 : 1;

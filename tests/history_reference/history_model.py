@@ -6,7 +6,7 @@ appending bytes, text and 32-bit values of random sizes, removing the newest
 record, reserving space, now and then switching the history off and on or
 clearing it), runs them through the dump program given on the command line
 (see HistoryDump.cpp) and through the model below, and compares the result,
-head, last and tail after every operation, and the ring's bytes: their CRC-32
+head, last and tail after every operation, and the ring's bytes: their Adler-32
 after every operation, the bytes themselves every 1,000 operations. Exit
 status 0 when everything matches.
 """
@@ -192,14 +192,14 @@ def main():
     ring = Ring()
     for index, (_, action) in enumerate(ops):
         expected_result = step(ring, action)
-        got_result, head, last, tail, crc = struct.unpack_from("<BIIII", out, at)
+        got_result, head, last, tail, checksum = struct.unpack_from("<BIIII", out, at)
         at += 17
         expected = (int(expected_result), ring.head, ring.last, ring.tail)
         if (got_result, head, last, tail) != expected:
             print(f"operation {index} {action and action[0]}: got result, head, last, tail "
                   f"{(got_result, head, last, tail)}, the model has {expected}")
             return 1
-        if crc != zlib.crc32(ring.data):
+        if checksum != zlib.adler32(ring.data):
             print(f"operation {index} {action and action[0]}: the ring's bytes differ from the model's")
             return 1
         if action is None:

@@ -62,7 +62,7 @@ std::u16string MessageHistoryBuffer::RecordReader::readText() {
 MessageHistoryBuffer::MessageHistoryBuffer(std::uint32_t capacity) : capacity_(capacity), data_(capacity) {}
 
 void MessageHistoryBuffer::readBytes(std::uint32_t offset, void* out, std::uint32_t n) const {
-    if (n > capacity_) return;
+    if (n == 0 || n > capacity_) return;
     offset %= capacity_;
     const std::uint32_t first = std::min(n, capacity_ - offset);
     auto* to = static_cast<std::uint8_t*>(out);
@@ -71,7 +71,7 @@ void MessageHistoryBuffer::readBytes(std::uint32_t offset, void* out, std::uint3
 }
 
 void MessageHistoryBuffer::writeBytes(std::uint32_t offset, const void* bytes, std::uint32_t n) {
-    if (n > capacity_) return;
+    if (n == 0 || n > capacity_) return;
     offset %= capacity_;
     const std::uint32_t first = std::min(n, capacity_ - offset);
     const auto* from = static_cast<const std::uint8_t*>(bytes);
