@@ -61,6 +61,8 @@ class DynamicLayerControllerCmdExecutor;
 class ImageLayerCmdExecutor;
 class LayerManager;
 class LayerManagerCmdExecutor;
+class MessageHistoryBuffer;
+class MessageHistoryCmdExecutor;
 class ExecSpeed;
 class ImageResourceCmdExecutor;
 class MessageSpeed;
@@ -73,6 +75,7 @@ class ScenarioPauseState;
 class SecReader;
 class UserCmd;
 class UserCmdManager;
+class UserCmdReplayLastVoice;
 class UserSettingManager;
 class VariableManager;
 class VirtualFontNameTable;
@@ -153,6 +156,7 @@ public:
     std::shared_ptr<ResourceReadCheckList> getResourceReadCheckList() const { return resourceReads_.lock(); }
     std::shared_ptr<lumo::screen2d::Screen2DByWindow> getScreen() const { return screen_.lock(); }
     std::shared_ptr<RandomGenerator> getRandomGenerator() const { return random_.lock(); }
+    std::shared_ptr<MessageHistoryBuffer> getMessageHistoryBuffer() const { return messageHistory_.lock(); }
     std::shared_ptr<UserCmdManager> getUserCmdManager() const { return userCmds_.lock(); }
     std::shared_ptr<UserSettingManager> getUserSettingManager() const { return userSettings_.lock(); }
     std::shared_ptr<CpmCheckList> getCpmCheckList() const { return textReads_.lock(); }
@@ -214,6 +218,8 @@ private:
     std::weak_ptr<CalcCmdExecutor> calcCommands_;
     std::weak_ptr<ResourceCmdExecutor> resourceCommands_;
     std::weak_ptr<ImageResourceCmdExecutor> imageResourceCommands_;
+    std::weak_ptr<MessageHistoryBuffer> messageHistory_;
+    std::weak_ptr<MessageHistoryCmdExecutor> messageHistoryCommands_;
     // Layer 4.
     std::weak_ptr<UserCmdManager> userCmds_;
     std::weak_ptr<UserSettingManager> userSettings_;

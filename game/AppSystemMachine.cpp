@@ -18,6 +18,8 @@
 #include "scenario/file/SecReader.h"
 #include "scenario/vars/VariableManager.h"
 #include "screen/screen2d/Screen2DByWindow.h"
+#include "textpres/history/MessageHistoryBuffer.h"
+#include "textpres/history/MessageHistoryCmdExecutor.h"
 
 namespace tov {
 
@@ -81,7 +83,15 @@ bool AppSystem::initScreenAndResources() {
         hold(imageResourceCommands_, "ImageResourceCmdExecutor", std::make_shared<ImageResourceCmdExecutor>(*reader_));
     getDecoder()->addExecutor(images.get());
     initImageResourceFunctions(*getNativeFunctionManager(), *reader_);
-    // The optional content features and the message history come here.
+    // The optional content features come here.
+
+    const auto history =
+        hold(messageHistory_, "MessageHistoryBuffer", std::make_shared<MessageHistoryBuffer>());
+    addGameContextHolder(history.get());
+    const auto historyCommands = hold(messageHistoryCommands_, "MessageHistoryCmdExecutor",
+                                      std::make_shared<MessageHistoryCmdExecutor>(*history));
+    getDecoder()->addExecutor(historyCommands.get());
+    initMessageHistoryFunctions(*getNativeFunctionManager(), *history, *reader_);
     return true;
 }
 

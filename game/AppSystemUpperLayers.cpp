@@ -13,8 +13,12 @@
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
+#include "media/manager/AudioManager.h"
 #include "scenario/decoder/Decoder.h"
+#include "scenario/file/SecReader.h"
 #include "screen/screen2d/Screen2DByWindow.h"
+#include "textpres/history/MessageHistoryBuffer.h"
+#include "textpres/usercmd/UserCmdReplayLastVoice.h"
 
 namespace tov {
 
@@ -72,6 +76,18 @@ bool AppSystem::initPlayerCommands() {
     return true;
 }
 
-bool AppSystem::initGameExtensions() { return initPlayerCommands(); }
+bool AppSystem::initGameExtensions() {
+    if (!initPlayerCommands()) return false;
+    // The save and load commands, the settings window and the message
+    // history window come first.
+    const SecOptionMapPtr voiceOptions = reader_->getOptionMap("UserCmdMsgHist");
+    auto replay = std::make_shared<UserCmdReplayLastVoice>(*getMessageHistoryBuffer(), *getAudioManager());
+    replay->setAudioClassId(getOptionInt(voiceOptions, "AudioClassId", 0));
+    replay->setFirstChannel(getOptionInt(voiceOptions, "AudioObjectId", 1));
+    replay->setVolume(getOptionInt(voiceOptions, "AudioVolume", 10000));
+    addUserCmd("UserCmdReplayLastVoice", std::move(replay));
+    // The toolkit's font mapping, the stage extension and the layer capture come here.
+    return true;
+}
 
 }  // namespace tov

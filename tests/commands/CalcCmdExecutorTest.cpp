@@ -13,72 +13,42 @@
 #include "platform/text/Utf8.h"
 #include "scenario/RandomGenerator.h"
 #include "scenario/decoder/Decoder.h"
-#include "scenario/vars/VariableManager.h"
 #include "scenario/vm/RefTarget.h"
 #include "tests/support/CodeStream.h"
+#include "tests/support/ExecutorScenario.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/ScenarioBuilder.h"
-#include "tests/support/ScenarioInMemory.h"
 
 namespace {
 
 using Stream = velmarin::test::CodeStream;
 
-// Game variables: n (int32), d (double), flag (bool), m (int32).
-constexpr int kN = 0, kD = 1, kFlag = 2, kM = 3;
+using velmarin::test::kVarD;
+using velmarin::test::kVarFlag;
+using velmarin::test::kVarM;
+using velmarin::test::kVarN;
 
-std::string ref(int member) { return "REF_PRESET 0\nPUSH_I8 " + std::to_string(member) + "\nREF_MEMBER"; }
+std::string ref(int member) { return velmarin::test::gameVariableRef(member); }
 std::string f64(double v) { return "PUSH_F64 " + std::to_string(v); }
 
 class CalcTest : public testing::Test {
 protected:
     // Runs the stream (ended by the end unit) to its end.
     void run(Stream stream) {
-        using velmarin::test::TypeNode;
         stream.unit(26);
-        velmarin::test::ScenarioBuilder builder;
-        builder.codePages(932, 932, 1200)
-            .types({{"i32", TypeNode::primitive(2)},
-                    {"f64", TypeNode::primitive(5)},
-                    {"Game", TypeNode::record({{"n", TypeNode::reference(0)},
-                                               {"d", TypeNode::reference(1)},
-                                               {"flag", TypeNode::primitive(0)},
-                                               {"m", TypeNode::reference(0)}})},
-                    {"System", TypeNode::record({{"seen", TypeNode::reference(0)}})}})
-            .variables(2, 3)
-            .code(stream.bytes);
-        decoder_.reset();
-        calc_.reset();
-        vars_.reset();
-        sec_ = velmarin::test::scenarioInMemory(builder.build());
-        vars_ = std::make_unique<tov::VariableManager>(*sec_);
-        calc_ = std::make_unique<tov::CalcCmdExecutor>(*vars_, random_);
-        timer_ = std::make_shared<tov::DecoderTimer>();
-        decoder_ = std::make_unique<tov::Decoder>(vars_.get(), nullptr, sec_.get(), timer_);
-        decoder_->addExecutor(calc_.get());
-        decoder_->addExecutor(&flow_);
-        decoder_->start();
-        for (int i = 0; i < 100000 && timer_->pending; ++i) {
-            timer_->pending = nullptr;
-            decoder_->runSlice();
-        }
+        world_ = std::make_unique<velmarin::test::ExecutorWorld>(stream.bytes);
+        calc_ = std::make_unique<tov::CalcCmdExecutor>(*world_->variables, random_);
+        world_->run({calc_.get(), &flow_}, 100000);
     }
-    ystvm::RefTarget member(int index) const {
-        ystvm::RefTarget target{vars_->gameVariables().get(), 0, vars_->gameVariables()->type().get()};
-        target.selectRecordMember(static_cast<std::uint32_t>(index));
-        return target;
-    }
+    ystvm::RefTarget member(int index) const { return world_->variable(index); }
     std::int32_t intVar(int index) const { return member(index).int32Ptr().load(); }
     double doubleVar(int index) const { return member(index).doublePtr().load(); }
     bool boolVar(int index) const { return member(index).int8Ptr().load() != 0; }
 
     tov::RandomGenerator random_;
     tov::DecoderCmdExecutor flow_;
-    std::unique_ptr<tov::SecReader> sec_;
-    std::unique_ptr<tov::VariableManager> vars_;
     std::unique_ptr<tov::CalcCmdExecutor> calc_;
-    std::shared_ptr<tov::DecoderTimer> timer_;
-    std::unique_ptr<tov::Decoder> decoder_;
+    // Last, so that the decoder goes before the executors.
+    std::unique_ptr<velmarin::test::ExecutorWorld> world_;
 };
 
 TEST_F(CalcTest, DoubleToIntRoundsByModeAndReportsOverflow) {
@@ -95,24 +65,24 @@ TEST_F(CalcTest, DoubleToIntRoundsByModeAndReportsOverflow) {
     };
     for (const Case& c : cases) {
         Stream s;
-        s.command(0x1B).operand(0, ref(kN)).operand(1, std::isnan(c.value) ? "PUSH_F64 nan" : f64(c.value));
-        s.intOperand(2, c.mode).operand(3, ref(kFlag)).intOperand(4, 77).end();
+        s.command(0x1B).operand(0, ref(kVarN)).operand(1, std::isnan(c.value) ? "PUSH_F64 nan" : f64(c.value));
+        s.intOperand(2, c.mode).operand(3, ref(kVarFlag)).intOperand(4, 77).end();
         run(s);
-        EXPECT_EQ(intVar(kN), c.result) << c.value << " mode " << c.mode;
-        EXPECT_EQ(boolVar(kFlag), c.overflow) << c.value << " mode " << c.mode;
+        EXPECT_EQ(intVar(kVarN), c.result) << c.value << " mode " << c.mode;
+        EXPECT_EQ(boolVar(kVarFlag), c.overflow) << c.value << " mode " << c.mode;
     }
 }
 
 TEST_F(CalcTest, MathFunctionsUseTheArgumentAsItStandsAtEachResult) {
     Stream s;
-    s.command(0x1D).intOperand(1, 90).operand(18, ref(kD)).intOperand(0, 0).end();
-    s.command(0x1D).operand(0, f64(0.0)).operand(17, ref(kD)).end();
+    s.command(0x1D).intOperand(1, 90).operand(18, ref(kVarD)).intOperand(0, 0).end();
+    s.command(0x1D).operand(0, f64(0.0)).operand(17, ref(kVarD)).end();
     run(s);
-    EXPECT_DOUBLE_EQ(doubleVar(kD), 1.0);
+    EXPECT_DOUBLE_EQ(doubleVar(kVarD), 1.0);
     Stream sine;
-    sine.command(0x1D).operand(1, f64(90.0)).operand(18, ref(kD)).operand(0, f64(0.0)).end();
+    sine.command(0x1D).operand(1, f64(90.0)).operand(18, ref(kVarD)).operand(0, f64(0.0)).end();
     run(sine);
-    EXPECT_DOUBLE_EQ(doubleVar(kD), 1.0);
+    EXPECT_DOUBLE_EQ(doubleVar(kVarD), 1.0);
 }
 
 TEST_F(CalcTest, RandomDrawsFollowTheReferenceDistribution) {
@@ -125,10 +95,10 @@ TEST_F(CalcTest, RandomDrawsFollowTheReferenceDistribution) {
         boost::random::uniform_int_distribution<std::int32_t> draw(min, max);
         for (int i = 0; i < 1000; ++i) {
             Stream one;
-            one.command(0x15).operand(0, ref(kN)).intOperand(1, min).intOperand(2, max).end();
+            one.command(0x15).operand(0, ref(kVarN)).intOperand(1, min).intOperand(2, max).end();
             // The generator lives in the test, so each run continues the sequence.
             run(one);
-            ASSERT_EQ(intVar(kN), draw(reference)) << min << ".." << max << " draw " << i;
+            ASSERT_EQ(intVar(kVarN), draw(reference)) << min << ".." << max << " draw " << i;
         }
     }
 }
@@ -160,8 +130,8 @@ TEST_F(CalcTest, RepeatCapsItsCountAndFrameFaultsStopWithTheCommandsCode) {
     Stream s;
     s.command(0x12).intOperand(0, 99).end().unit('X');
     run(s);
-    EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped);
-    EXPECT_TRUE(decoder_->stoppedByFault());
+    EXPECT_EQ(world_->decoder->state(), tov::Decoder::kStopped);
+    EXPECT_TRUE(world_->decoder->stoppedByFault());
     ASSERT_EQ(log->lines.size(), 1u);
     EXPECT_NE(log->lines[0].find(u"0x12"), std::u16string::npos);
     EXPECT_NE(log->lines[0].find(u"Invalid type index."), std::u16string::npos) << lumo::text::utf16ToUtf8(log->lines[0]);
@@ -170,10 +140,10 @@ TEST_F(CalcTest, RepeatCapsItsCountAndFrameFaultsStopWithTheCommandsCode) {
 TEST_F(CalcTest, GuardedAndFirstMatchEvaluation) {
     // 0x10: n = 1 always, then a false condition skips m = 5.
     Stream s;
-    s.command(0x10).operand(5, ref(kN) + "\nPUSH_I32 1\nSTORE_I32").intOperand(0, 0)
-        .operand(5, ref(kM) + "\nPUSH_I32 5\nSTORE_I32").end();
+    s.command(0x10).operand(5, ref(kVarN) + "\nPUSH_I32 1\nSTORE_I32").intOperand(0, 0)
+        .operand(5, ref(kVarM) + "\nPUSH_I32 5\nSTORE_I32").end();
     run(s);
-    EXPECT_EQ(intVar(kM), 0);
+    EXPECT_EQ(intVar(kVarM), 0);
 }
 
 TEST(CalcFormat, FormatDoubleFollowsPrintf) {

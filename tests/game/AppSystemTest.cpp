@@ -36,6 +36,8 @@
 #include "scenario/vars/VariableManager.h"
 #include "screen/screen2d/Screen2DByWindow.h"
 #include "tests/game/GameTestSupport.h"
+#include "textpres/history/MessageHistoryBuffer.h"
+#include "textpres/history/MessageHistoryCmdExecutor.h"
 #include "tests/support/LogCapture.h"
 
 using gametest::OptionEntries;
@@ -70,17 +72,18 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               (std::vector<std::string>{
                   "NativeFunctionManager", "PauseState", "ScenarioPauseState", "VariableManager", "Decoder",
                   "ResourceReadCheckList", "DecoderCmdExecutor", "Screen2DByWindow", "RandomGenerator",
-                  "CalcCmdExecutor", "ResourceCmdExecutor", "ImageResourceCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
+                  "CalcCmdExecutor", "ResourceCmdExecutor", "ImageResourceCmdExecutor",
+                  "MessageHistoryBuffer", "MessageHistoryCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "LayerManager",
                   "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "DynamicLayerController",
-                  "DynamicLayerControllerCmdExecutor", "WaitCmdExecutor", "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
+                  "DynamicLayerControllerCmdExecutor", "WaitCmdExecutor", "UserCmdSkipFeed", "UserCmdReplayLastVoice", "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
         system.getDecoder().get(),            system.getRandomGenerator().get(),
-        system.getExecSpeed().get(),          system.getAudioManager().get(),
+        system.getMessageHistoryBuffer().get(), system.getExecSpeed().get(),  system.getAudioManager().get(),
         system.getCamera3DManager().get(),    system.getLayerManager().get(),
         system.getDynamicLayerController().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
@@ -102,7 +105,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_EQ(commandNames(system),
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
-                                           u"SkipFeed"}));
+                                           u"SkipFeed", u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off.getPriority(), 1);
     EXPECT_TRUE(off.isExclusive());
@@ -115,6 +118,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::ResourceCmdExecutor*>(decoder->getExecutor(0x32)), nullptr);
     EXPECT_NE(dynamic_cast<tov::ImageResourceCmdExecutor*>(decoder->getExecutor(0x35)), nullptr);
     EXPECT_NE(dynamic_cast<tov::WaitCmdExecutor*>(decoder->getExecutor(0x3C)), nullptr);
+    EXPECT_NE(dynamic_cast<tov::MessageHistoryCmdExecutor*>(
+                  decoder->getExecutor(tov::MessageHistoryCmdExecutor::kAddHistoryPoint)),
+              nullptr);
     EXPECT_NE(dynamic_cast<tov::LayerManagerCmdExecutor*>(decoder->getExecutor(tov::LayerManagerCmdExecutor::kCreate)),
               nullptr);
     EXPECT_NE(dynamic_cast<tov::ImageLayerCmdExecutor*>(decoder->getExecutor(tov::ImageLayerCmdExecutor::kCreate)),
