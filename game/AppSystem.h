@@ -51,6 +51,8 @@ class AudioCmdExecutor;
 class AudioManager;
 class AudioPlayer;
 class CalcCmdExecutor;
+class Camera3DCmdExecutor;
+class Camera3DLayerCmdExecutor;
 class Camera3DManager;
 class ContextHolder;
 class CpmCheckList;
@@ -58,6 +60,7 @@ class Decoder;
 class DecoderCmdExecutor;
 class LayerManager;
 class LayerManagerCmdExecutor;
+class Mesh3DLayerCmdExecutor;
 class ExecSpeed;
 class MessageSpeed;
 class NativeFunctionManager;
@@ -216,8 +219,13 @@ private:
     std::weak_ptr<VirtualFontNameTable> fontNames_;
     // Layer 6.
     std::weak_ptr<Camera3DManager> cameras_;
+    std::weak_ptr<Camera3DCmdExecutor> cameraCommands_;
     std::weak_ptr<LayerManager> layerManager_;
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
+    // Layer 7.
+    std::weak_ptr<Mesh3DLayerCmdExecutor> meshLayerCommands_;
+    // Layer 8.
+    std::weak_ptr<Camera3DLayerCmdExecutor> cameraLayerCommands_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;
     // Saving layer's flags, set at the end of init.

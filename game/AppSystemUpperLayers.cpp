@@ -5,9 +5,14 @@
 
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "game/AppSystem.h"
+#include "layers/camera/Camera3DLayer.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/commands/Camera3DCmdExecutor.h"
+#include "layers/commands/Camera3DLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
+#include "layers/commands/Mesh3DLayerCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
+#include "layers/mesh/Mesh3DLayer.h"
 #include "scenario/decoder/Decoder.h"
 #include "screen/screen2d/Screen2DByWindow.h"
 
@@ -20,6 +25,9 @@ bool AppSystem::initScreenStructure() {
                         std::make_shared<Camera3DManager>(screen->getWidth(), screen->getHeight()));
     cameras->reset();
     addGameContextHolder(cameras.get());
+    const auto cameraCommands =
+        hold(cameraCommands_, "Camera3DCmdExecutor", std::make_shared<Camera3DCmdExecutor>(*cameras));
+    getDecoder()->addExecutor(cameraCommands.get());
     auto layers = hold(layerManager_, "LayerManager", std::make_shared<LayerManager>());
     addGameContextHolder(layers.get());
     const auto layerCommands = hold(layerCommands_, "LayerManagerCmdExecutor",
@@ -29,8 +37,28 @@ bool AppSystem::initScreenStructure() {
     return true;
 }
 
-bool AppSystem::initLayerTypes() { return initScreenStructure(); }
-bool AppSystem::initInteraction() { return initLayerTypes(); }
+bool AppSystem::initLayerTypes() {
+    if (!initScreenStructure()) return false;
+    // The image, text, text-area, composite, user-command and movie layer types come first.
+    auto layers = getLayerManager();
+    layers->registerLayerType(std::make_shared<Mesh3DLayerType>(reader_.get(), *getCamera3DManager()));
+    const auto meshCommands =
+        hold(meshLayerCommands_, "Mesh3DLayerCmdExecutor", std::make_shared<Mesh3DLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(meshCommands.get());
+    return true;
+}
+
+bool AppSystem::initInteraction() {
+    if (!initLayerTypes()) return false;
+    auto layers = getLayerManager();
+    layers->registerLayerType(std::make_shared<Camera3DLayerType>(*getCamera3DManager()));
+    const auto cameraLayerCommands = hold(cameraLayerCommands_, "Camera3DLayerCmdExecutor",
+                                          std::make_shared<Camera3DLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(cameraLayerCommands.get());
+    // The dynamic layer controller, layer cursors, clicks, automatic clicking and text input come here.
+    return true;
+}
+
 bool AppSystem::initEvents() { return initInteraction(); }
 bool AppSystem::initSaving() { return initEvents(); }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/io/InputStream.h"
+#include "platform/io/OutputStream.h"
 
 namespace tov {
 
@@ -17,5 +18,9 @@ inline constexpr std::uint32_t kMaxLayerRecordString = 1048576;
 std::string readLayerRecordString(lumo::io::InputStream& in);
 // A 32-bit unit count and that many UTF-16LE units (lumo::io::writeWString's form).
 std::u16string readLayerRecordWString(lumo::io::InputStream& in);
+
+// A little-endian IEEE double, as the records of property values hold them.
+double readLayerRecordDouble(lumo::io::InputStream& in);
+void writeLayerRecordDouble(lumo::io::OutputStream& out, double value);
 
 }  // namespace tov

@@ -20,6 +20,9 @@
 #include "engine/usercmd/UserCmdManager.h"
 #include "game/AppSystem.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/commands/Camera3DCmdExecutor.h"
+#include "layers/commands/Camera3DLayerCmdExecutor.h"
+#include "layers/commands/Mesh3DLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
@@ -67,8 +70,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "CalcCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
-                  "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "LayerManager",
-                  "LayerManagerCmdExecutor", "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
+                  "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
+                  "LayerManager", "LayerManagerCmdExecutor", "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor",
+                  "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
@@ -106,6 +110,15 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::CalcCmdExecutor*>(decoder->getExecutor(0x10)), nullptr);
     EXPECT_NE(dynamic_cast<tov::LayerManagerCmdExecutor*>(decoder->getExecutor(tov::LayerManagerCmdExecutor::kCreate)),
               nullptr);
+    EXPECT_NE(dynamic_cast<tov::Camera3DCmdExecutor*>(decoder->getExecutor(tov::Camera3DCmdExecutor::kSetCamera)),
+              nullptr);
+    EXPECT_NE(dynamic_cast<tov::Mesh3DLayerCmdExecutor*>(decoder->getExecutor(tov::Mesh3DLayerCmdExecutor::kCreate)),
+              nullptr);
+    EXPECT_NE(
+        dynamic_cast<tov::Camera3DLayerCmdExecutor*>(decoder->getExecutor(tov::Camera3DLayerCmdExecutor::kCreate)),
+        nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("Mesh3DLayer"), nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("Camera3DLayer"), nullptr);
     EXPECT_EQ(system.getAudioManager()->player(), system.getAudioPlayer().get());
     EXPECT_TRUE(system.isUserSettingsLoaded());
     EXPECT_TRUE(system.isSaveOnExitArmed());
