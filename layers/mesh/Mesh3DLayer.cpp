@@ -147,7 +147,7 @@ bool Mesh3DLayer::update() {
     setCommonLayerProperties(pending_, *component_);
     if (const double* v = pending_.valuePointer(kBlendMode)) repaintDue |= store(blendMode_, floorToInt32(*v));
     if (const double* v = pending_.valuePointer(kOpacity))
-        repaintDue |= store(opacity_, truncateToInt32(*v * 255.0 + 0.5));
+        repaintDue |= store(opacity_, floorToInt32(*v * 255.0 + 0.5));
     if (const double* v = pending_.valuePointer(kInterpolation)) repaintDue |= store(interpolation_, floorToInt32(*v));
     if (const double* v = pending_.valuePointer(kDepthTestEnabled)) repaintDue |= store(depthTest_, truncateToInt32(*v));
     for (int index = kX; index < kX + kFloatCount; ++index)
