@@ -7,14 +7,11 @@
 #include "layers/manager/LayerPropertyInfo.h"
 #include "layers/manager/LayerRecord.h"
 #include "layers/manager/LayerValueConversions.h"
-#include "platform/io/StreamReadWrite.h"
-#include "scenario/exec/ContextHolder.h"
 
 namespace tov {
 namespace {
 
 constexpr std::string_view kTag = "Camr";
-constexpr std::uint32_t kVersion = 0;
 constexpr int kFirstField = 25;
 
 using K = LayerPropertyInfo::ResourceKind;
@@ -126,14 +123,11 @@ bool Camera3DLayer::update() {
 }
 
 void Camera3DLayer::save(lumo::io::OutputStream& out) {
-    writeRecordTag(out, kTag);
-    lumo::io::writeUInt32(out, kVersion);
-    for (int index = 0; index < kSavedPropertyCount; ++index) writeLayerRecordDouble(out, getProperty(index));
+    writePropertyRecord(out, kTag, kSavedPropertyCount, *this);
 }
 
 bool Camera3DLayer::load(lumo::io::InputStream& in) {
-    if (!readRecordTag(in, kTag) || lumo::io::readUInt32(in) != kVersion) return false;
-    for (int index = 0; index < kSavedPropertyCount; ++index) pending_.set(index, readLayerRecordDouble(in));
+    if (!readPropertyRecord(in, kTag, kSavedPropertyCount, *this)) return false;
     update();
     return true;
 }

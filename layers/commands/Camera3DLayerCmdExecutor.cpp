@@ -2,7 +2,6 @@
 
 #include "layers/camera/Camera3DLayer.h"
 #include "layers/commands/LayerCommandOperands.h"
-#include "layers/manager/LayerManager.h"
 
 namespace tov {
 
@@ -25,11 +24,7 @@ bool Camera3DLayerCmdExecutor::createLayer(CodeReader& reader, Decoder&) {
 bool Camera3DLayerCmdExecutor::setProperties(CodeReader& reader, Decoder&) {
     Operands operands(false);
     readOperands(reader, [&](std::uint8_t key) { return operands.take(key, reader); });
-    if (!operands.id) return false;
-    auto* layer = dynamic_cast<Camera3DLayer*>(layers_.findLayer(*operands.id).get());
-    if (!layer) return false;
-    operands.values.applyTo(layer->animationTarget());
-    layer->update();
+    applyToExistingLayer<Camera3DLayer>(layers_, operands);
     return false;
 }
 

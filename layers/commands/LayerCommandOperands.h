@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "layers/manager/LayerManager.h"
 #include "layers/manager/LayerPropertyValues.h"
 #include "scenario/decoder/CodeReader.h"
 
@@ -37,5 +38,17 @@ struct LayerCommandOperands {
     std::optional<std::int32_t> parent;
     LayerPropertyValues<N> values;
 };
+
+// The layer of the operands' id when it is an L, its given values applied and
+// updated; null (and nothing changed) for a missing id, another class or no id.
+template <class L, std::size_t N>
+L* applyToExistingLayer(LayerManager& layers, const LayerCommandOperands<N>& operands) {
+    if (!operands.id) return nullptr;
+    auto* layer = dynamic_cast<L*>(layers.findLayer(*operands.id).get());
+    if (!layer) return nullptr;
+    operands.values.applyTo(layer->animationTarget());
+    layer->update();
+    return layer;
+}
 
 }  // namespace tov

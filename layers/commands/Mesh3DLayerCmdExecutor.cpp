@@ -1,7 +1,6 @@
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
 
 #include "layers/commands/LayerCommandOperands.h"
-#include "layers/manager/LayerManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
 
 namespace tov {
@@ -27,12 +26,8 @@ bool Mesh3DLayerCmdExecutor::createLayer(CodeReader& reader, Decoder&) {
 bool Mesh3DLayerCmdExecutor::setProperties(CodeReader& reader, Decoder&) {
     Operands operands(true);
     readOperands(reader, [&](std::uint8_t key) { return operands.take(key, reader); });
-    if (!operands.id) return false;
-    auto* layer = dynamic_cast<Mesh3DLayer*>(layers_.findLayer(*operands.id).get());
-    if (!layer) return false;
-    operands.values.applyTo(layer->animationTarget());
-    layer->update();
-    if (operands.parent) layers_.attachToParentLayer(layer->component(), *operands.parent);
+    Mesh3DLayer* layer = applyToExistingLayer<Mesh3DLayer>(layers_, operands);
+    if (layer && operands.parent) layers_.attachToParentLayer(layer->component(), *operands.parent);
     return false;
 }
 

@@ -6,9 +6,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/io/InputStream.h"
 #include "platform/io/OutputStream.h"
+
+namespace lumo::animation {
+class AnimationTargetElement;
+}
 
 namespace tov {
 
@@ -19,8 +24,15 @@ std::string readLayerRecordString(lumo::io::InputStream& in);
 // A 32-bit unit count and that many UTF-16LE units (lumo::io::writeWString's form).
 std::u16string readLayerRecordWString(lumo::io::InputStream& in);
 
-// A little-endian IEEE double, as the records of property values hold them.
-double readLayerRecordDouble(lumo::io::InputStream& in);
-void writeLayerRecordDouble(lumo::io::OutputStream& out, double value);
+// The record of a layer kept as its property values: the tag, version 0,
+// then properties 0 to count - 1 as little-endian doubles, as getProperty
+// gives them.
+void writePropertyRecord(lumo::io::OutputStream& out, std::string_view tag, int count,
+                         lumo::animation::AnimationTargetElement& layer);
+// Reads such a record into the layer through setProperty; false (nothing
+// read beyond the header) for another tag or version. A short record throws
+// lumo::io::IOFormatException.
+bool readPropertyRecord(lumo::io::InputStream& in, std::string_view tag, int count,
+                        lumo::animation::AnimationTargetElement& layer);
 
 }  // namespace tov

@@ -8,15 +8,12 @@
 #include "layers/manager/LayerPropertyInfo.h"
 #include "layers/manager/LayerRecord.h"
 #include "layers/manager/LayerValueConversions.h"
-#include "platform/io/StreamReadWrite.h"
-#include "scenario/exec/ContextHolder.h"
 #include "screen/compo/InputableComponent.h"
 
 namespace tov {
 namespace {
 
 constexpr std::string_view kTag = "M3DL";
-constexpr std::uint32_t kVersion = 0;
 
 using K = LayerPropertyInfo::ResourceKind;
 
@@ -175,15 +172,10 @@ void Mesh3DLayer::bindCamera(std::int32_t id) {
     cameraListening_ = true;
 }
 
-void Mesh3DLayer::save(lumo::io::OutputStream& out) {
-    writeRecordTag(out, kTag);
-    lumo::io::writeUInt32(out, kVersion);
-    for (int index = 0; index < kPropertyCount; ++index) writeLayerRecordDouble(out, getProperty(index));
-}
+void Mesh3DLayer::save(lumo::io::OutputStream& out) { writePropertyRecord(out, kTag, kPropertyCount, *this); }
 
 bool Mesh3DLayer::load(lumo::io::InputStream& in) {
-    if (!readRecordTag(in, kTag) || lumo::io::readUInt32(in) != kVersion) return false;
-    for (int index = 0; index < kPropertyCount; ++index) pending_.set(index, readLayerRecordDouble(in));
+    if (!readPropertyRecord(in, kTag, kPropertyCount, *this)) return false;
     update();
     return true;
 }

@@ -54,6 +54,10 @@ public:
 
 protected:
     void addExecutor(tov::CodeCmdExecutor* executor) { executors_.push_back(executor); }
+    void clearExecutors() { executors_.clear(); }
+    // Called by each run before its decoder is made, with what is new for the run.
+    virtual void prepareRun(tov::SecReader& /*scenario*/, tov::NativeFunctionManager& /*natives*/,
+                            tov::VariableManager& /*variables*/) {}
 
     void run(CodeStream stream) {
         stream.unit(26);
@@ -69,10 +73,13 @@ protected:
             .code(stream.bytes);
         decoder_.reset();
         vars_.reset();
+        natives_.reset();
         sec_ = scenarioInMemory(builder.build());
         vars_ = std::make_unique<tov::VariableManager>(*sec_);
+        natives_ = std::make_unique<tov::NativeFunctionManager>();
+        prepareRun(*sec_, *natives_, *vars_);
         timer_ = std::make_shared<tov::DecoderTimer>();
-        decoder_ = std::make_unique<tov::Decoder>(vars_.get(), &natives_, sec_.get(), timer_);
+        decoder_ = std::make_unique<tov::Decoder>(vars_.get(), natives_.get(), sec_.get(), timer_);
         for (tov::CodeCmdExecutor* executor : executors_) decoder_->addExecutor(executor);
         decoder_->start();
         for (int i = 0; i < 1000 && timer_->pending; ++i) {
@@ -90,9 +97,9 @@ protected:
 
 private:
     std::vector<tov::CodeCmdExecutor*> executors_;
-    tov::NativeFunctionManager natives_;
     std::unique_ptr<tov::SecReader> sec_;
     std::unique_ptr<tov::VariableManager> vars_;
+    std::unique_ptr<tov::NativeFunctionManager> natives_;
     std::shared_ptr<tov::DecoderTimer> timer_;
     std::unique_ptr<tov::Decoder> decoder_;
 };

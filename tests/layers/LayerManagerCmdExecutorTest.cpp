@@ -13,72 +13,38 @@
 #include "scenario/vars/VariableManager.h"
 #include "scenario/vm/RefTarget.h"
 #include "scenario/vm/VMException.h"
-#include "tests/layers/LayerManagerFixture.h"
+#include "tests/layers/LayerCommandRunner.h"
 #include "tests/support/CodeStream.h"
-#include "tests/support/ScenarioBuilder.h"
-#include "tests/support/ScenarioInMemory.h"
 
 namespace {
 
 using Stream = velmarin::test::CodeStream;
 using velmarin::test::FakeLayer;
 
-// Game variables: n (int32), d (double), flag (bool).
-constexpr int kN = 0, kD = 1, kFlag = 2;
 // Operand expressions giving the type names "FakeLayer", "ImageLayer" and "".
 const char* const kFake = "CALL_NATIVE 3, 0";
 const char* const kImage = "CALL_NATIVE 3, 1";
 const char* const kEmpty = "CALL_NATIVE 3, 2";
 
-std::string ref(int member) { return "REF_PRESET 0\nPUSH_I8 " + std::to_string(member) + "\nREF_MEMBER"; }
-
-class LayerCommandsTest : public velmarin::test::LayerManagerTest {
+class LayerCommandsTest : public velmarin::test::LayerCommandRunner {
 protected:
     LayerCommandsTest() { manager.registerLayerType(std::make_shared<velmarin::test::FakeLayerType>("ImageLayer")); }
 
-    void run(Stream stream) {
-        using velmarin::test::TypeNode;
-        stream.unit(26);
-        velmarin::test::ScenarioBuilder builder;
-        builder.codePages(932, 932, 1200)
-            .types({{"i32", TypeNode::primitive(2)},
-                    {"f64", TypeNode::primitive(5)},
-                    {"Game", TypeNode::record({{"n", TypeNode::reference(0)},
-                                               {"d", TypeNode::reference(1)},
-                                               {"flag", TypeNode::primitive(0)}})},
-                    {"System", TypeNode::record({{"seen", TypeNode::reference(0)}})}})
-            .variables(2, 3)
-            .code(stream.bytes);
-        decoder_.reset();
-        executor_.reset();
-        vars_.reset();
-        natives_ = std::make_unique<tov::NativeFunctionManager>();
-        sec_ = velmarin::test::scenarioInMemory(builder.build());
-        vars_ = std::make_unique<tov::VariableManager>(*sec_);
+    // Natives 1 to 3 give the type names; the executor reads the run's scenario.
+    void prepareRun(tov::SecReader& scenario, tov::NativeFunctionManager& natives,
+                    tov::VariableManager& variables) override {
         const char16_t* names[] = {u"FakeLayer", u"ImageLayer", u""};
         auto imports = std::make_shared<tov::SecOptionTuple>();
         for (std::uint32_t i = 0; i < 3; ++i) {
-            natives_->registerFunction(i + 1, 0, 0, {}, [this, name = names[i]](ystvm::ExecutionContext& ctx) {
-                ctx.pushObject(vars_->newString(name).get());
+            natives.registerFunction(i + 1, 0, 0, {}, [&variables, name = names[i]](ystvm::ExecutionContext& ctx) {
+                ctx.pushObject(variables.newString(name).get());
             });
             imports->elements.push_back(std::make_shared<tov::SecOptionBinary>(tov::makeNativeKey(i + 1, 0, 0, {})));
         }
-        ASSERT_TRUE(natives_->bindImportFunctions(imports));
-        executor_ = std::make_unique<tov::LayerManagerCmdExecutor>(manager, *sec_);
-        timer_ = std::make_shared<tov::DecoderTimer>();
-        decoder_ = std::make_unique<tov::Decoder>(vars_.get(), natives_.get(), sec_.get(), timer_);
-        decoder_->addExecutor(executor_.get());
-        decoder_->start();
-        for (int i = 0; i < 1000 && timer_->pending; ++i) {
-            timer_->pending = nullptr;
-            decoder_->runSlice();
-        }
-        EXPECT_FALSE(decoder_->stoppedByFault());
-    }
-    ystvm::RefTarget member(int index) const {
-        ystvm::RefTarget target{vars_->gameVariables().get(), 0, vars_->gameVariables()->type().get()};
-        target.selectRecordMember(static_cast<std::uint32_t>(index));
-        return target;
+        ASSERT_TRUE(natives.bindImportFunctions(imports));
+        executor_ = std::make_unique<tov::LayerManagerCmdExecutor>(manager, scenario);
+        clearExecutors();
+        addExecutor(executor_.get());
     }
     std::vector<std::int32_t> ids() const {
         std::vector<std::int32_t> all;
@@ -87,12 +53,7 @@ protected:
         return all;
     }
 
-    std::unique_ptr<tov::NativeFunctionManager> natives_;
-    std::unique_ptr<tov::SecReader> sec_;
-    std::unique_ptr<tov::VariableManager> vars_;
     std::unique_ptr<tov::LayerManagerCmdExecutor> executor_;
-    std::shared_ptr<tov::DecoderTimer> timer_;
-    std::unique_ptr<tov::Decoder> decoder_;
 };
 
 TEST_F(LayerCommandsTest, RemoveActsOperandByOperand) {
@@ -183,21 +144,21 @@ TEST_F(LayerCommandsTest, SetPropertiesPairsIndexesWithValuesScaledByUnit) {
 TEST_F(LayerCommandsTest, GetPropertiesWritesIntegerFormsAndTheFoundFlag) {
     auto layer = addFake(3);
     layer->setProperty(10, 0.5);
-    run(Stream().command(0x173).intOperand(0, 3).operand(1, ref(kFlag)).intOperand(2, 10).operand(3, ref(kN))
-            .intOperand(2, 10).operand(5, ref(kD)).end());
-    EXPECT_EQ(member(kN).int32Ptr().load(), 127);
-    EXPECT_EQ(member(kD).doublePtr().load(), 0.5);
-    EXPECT_EQ(member(kFlag).int8Ptr().load(), 1);
+    run(Stream().command(0x173).intOperand(0, 3).operand(1, ref(kFlag)).intOperand(2, 10).operand(3, ref(kInt))
+            .intOperand(2, 10).operand(5, ref(kDouble)).end());
+    EXPECT_EQ(variable(kInt).int32Ptr().load(), 127);
+    EXPECT_EQ(variable(kDouble).doublePtr().load(), 0.5);
+    EXPECT_EQ(variable(kFlag).int8Ptr().load(), 1);
     // A value beyond the int32 range saturates; no descriptor gives 0.
     layer->setProperty(10, 3e12);
-    run(Stream().command(0x173).intOperand(0, 3).intOperand(2, 10).operand(4, ref(kN)).end());
-    EXPECT_EQ(member(kN).int32Ptr().load(), 2147483647);
-    run(Stream().command(0x173).intOperand(0, 3).intOperand(2, 40).operand(4, ref(kN)).end());
-    EXPECT_EQ(member(kN).int32Ptr().load(), 0);
+    run(Stream().command(0x173).intOperand(0, 3).intOperand(2, 10).operand(4, ref(kInt)).end());
+    EXPECT_EQ(variable(kInt).int32Ptr().load(), 2147483647);
+    run(Stream().command(0x173).intOperand(0, 3).intOperand(2, 40).operand(4, ref(kInt)).end());
+    EXPECT_EQ(variable(kInt).int32Ptr().load(), 0);
     // A missing layer clears the flag and writes nothing.
-    run(Stream().command(0x173).intOperand(0, 9).operand(1, ref(kFlag)).intOperand(2, 10).operand(3, ref(kN)).end());
-    EXPECT_EQ(member(kFlag).int8Ptr().load(), 0);
-    EXPECT_EQ(member(kN).int32Ptr().load(), 0);
+    run(Stream().command(0x173).intOperand(0, 9).operand(1, ref(kFlag)).intOperand(2, 10).operand(3, ref(kInt)).end());
+    EXPECT_EQ(variable(kFlag).int8Ptr().load(), 0);
+    EXPECT_EQ(variable(kInt).int32Ptr().load(), 0);
 }
 
 TEST_F(LayerCommandsTest, FocusMovesToTheLayerAndIsReleasedWithoutAnId) {

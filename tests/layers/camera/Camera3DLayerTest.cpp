@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "layers/camera/Camera3DLayer.h"
@@ -10,7 +9,7 @@
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
-#include "tests/support/ByteMutator.h"
+#include "tests/layers/RecordDamage.h"
 
 namespace {
 
@@ -30,8 +29,7 @@ protected:
     tov::Camera3DLayerType type{cameras};
 
     std::shared_ptr<Camera3DLayer> load(const std::vector<std::uint8_t>& bytes) {
-        lumo::io::MemoryInputStream in(bytes.data(), bytes.data() + bytes.size());
-        return std::static_pointer_cast<Camera3DLayer>(type.createFromStream(in));
+        return std::static_pointer_cast<Camera3DLayer>(velmarin::test::loadLayerRecord(type, bytes));
     }
 };
 
@@ -144,27 +142,7 @@ TEST_F(Camera3DLayerTest, RecordKeepsTheCameraIdAndNotTheCamera) {
 
 TEST_F(Camera3DLayerTest, DamagedRecordsFailCleanly) {
     Camera3DLayer layer(cameras);
-    const std::vector<std::uint8_t> good = saved(layer);
-    for (std::size_t cut : {0u, 4u, 8u, 100u, 207u}) {
-        const std::vector<std::uint8_t> shortRecord(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
-        EXPECT_THROW(load(shortRecord), lumo::io::IOFormatException) << cut;
-    }
-    std::vector<std::uint8_t> foreign = good;
-    foreign[0] = 'X';
-    EXPECT_EQ(load(foreign), nullptr);
-    std::vector<std::uint8_t> version = good;
-    version[4] = 1;
-    EXPECT_EQ(load(version), nullptr);
-
-    std::mt19937 rng(78);
-    for (int i = 0; i < 10000; ++i) {
-        std::vector<std::uint8_t> bytes = good;
-        velmarin::test::mutateBytes(bytes, rng);
-        try {
-            if (const auto loaded = load(bytes)) saved(*loaded);
-        } catch (const lumo::io::IOFormatException&) {
-        }
-    }
+    velmarin::test::expectDamagedRecordsFailCleanly(type, saved(layer));
     EXPECT_NE(cameras.getCamera(0), nullptr);
 }
 

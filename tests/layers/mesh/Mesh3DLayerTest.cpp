@@ -13,6 +13,7 @@
 #include "render3d/model/M3MFile.h"
 #include "render3d/raster/M3MRenderState.h"
 #include "screen/compo/InputableComponent.h"
+#include "tests/layers/RecordDamage.h"
 #include "tests/layers/mesh/MeshLayerFixture.h"
 #include "tests/support/ByteMutator.h"
 #include "tests/support/ModelWriter.h"
@@ -231,8 +232,7 @@ TEST_F(MeshLayerTest, RecordRestoresEveryProperty) {
     EXPECT_EQ(std::memcmp(bytes.data(), "M3DL\0\0\0\0", 8), 0);
 
     tov::Mesh3DLayerType type(&resources.reader, cameras);
-    lumo::io::MemoryInputStream in(bytes.data(), bytes.data() + bytes.size());
-    const auto loaded = std::dynamic_pointer_cast<Mesh3DLayer>(type.createFromStream(in));
+    const auto loaded = std::dynamic_pointer_cast<Mesh3DLayer>(velmarin::test::loadLayerRecord(type, bytes));
     ASSERT_NE(loaded, nullptr);
     for (int index = 0; index < Mesh3DLayer::kPropertyCount; ++index)
         EXPECT_EQ(loaded->getProperty(index), layer->getProperty(index)) << index;
@@ -242,33 +242,8 @@ TEST_F(MeshLayerTest, RecordRestoresEveryProperty) {
 }
 
 TEST_F(MeshLayerTest, DamagedRecordsFailCleanly) {
-    auto layer = makeLayer();
-    const std::vector<std::uint8_t> good = saved(*layer);
     tov::Mesh3DLayerType type(&resources.reader, cameras);
-    const auto load = [&](const std::vector<std::uint8_t>& bytes) {
-        lumo::io::MemoryInputStream in(bytes.data(), bytes.data() + bytes.size());
-        return type.createFromStream(in);
-    };
-    for (std::size_t cut : {0u, 6u, 8u, 300u, 591u}) {
-        const std::vector<std::uint8_t> shortRecord(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
-        EXPECT_THROW(load(shortRecord), lumo::io::IOFormatException) << cut;
-    }
-    std::vector<std::uint8_t> foreign = good;
-    foreign[3] = 'X';
-    EXPECT_EQ(load(foreign), nullptr);
-    std::vector<std::uint8_t> version = good;
-    version[7] = 1;
-    EXPECT_EQ(load(version), nullptr);
-
-    std::mt19937 rng(78);
-    for (int i = 0; i < 10000; ++i) {
-        std::vector<std::uint8_t> bytes = good;
-        velmarin::test::mutateBytes(bytes, rng);
-        try {
-            if (const auto loaded = load(bytes)) saved(static_cast<Mesh3DLayer&>(*loaded));
-        } catch (const lumo::io::IOFormatException&) {
-        }
-    }
+    velmarin::test::expectDamagedRecordsFailCleanly(type, saved(*makeLayer()));
 }
 
 TEST(MeshModelTest, DamagedModelsFailCleanly) {
