@@ -110,14 +110,14 @@ bool Camera3DLayer::update() {
     if (const double* id = pending_.valuePointer(kCameraIdProperty)) cameraId_ = floorToInt32(*id);
     const bool anything = !pending_.empty();
     Camera3DManager::CameraUpdate change;
-    bool any = false;
+    bool fieldGiven = false;
     for (int index = kFirstField; index < kPropertyCount; ++index) {
         if (const double* value = pending_.valuePointer(index)) {
             setUpdateField(change, index - kFirstField, *value);
-            any = true;
+            fieldGiven = true;
         }
     }
-    if (any) cameras_.updateCamera(cameraId_, change);
+    if (fieldGiven) cameras_.updateCamera(cameraId_, change);
     pending_.clear();
     return anything;
 }

@@ -79,6 +79,9 @@ void Mesh3DLayer::paint(lumo::screen2d::Canvas& canvas) {
         state.depthHeight = depth.height;
     }
     lumo::gl::m3m::drawModel(state, model_->getModel().get());
+    // The canvas belongs to this pass only.
+    state.target = nullptr;
+    state.depthPixels = nullptr;
 }
 
 }  // namespace tov
