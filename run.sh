@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the programs in Release and runs the game
-# program, on the bundled sample scenario unless arguments are given.
+# program with the given arguments; without "-s" it finds the bundled sample
+# beside itself.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -8,9 +9,4 @@ cd "$(dirname "$0")"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMARIN_TESTS=OFF
 cmake --build build/release -j "$(nproc)" --target velmarin_sys
 
-program=build/release/programs/velmarin_sys/velmarin_sys
-sample=build/release/programs/velmarin_sys/samples/sample.sec5
-if [ $# -eq 0 ] && [ -f "$sample" ]; then
-  set -- "$sample"
-fi
-exec "$program" "$@"
+exec build/release/programs/velmarin_sys/velmarin_sys "$@"

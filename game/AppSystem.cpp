@@ -12,6 +12,7 @@
 #include "platform/i18n/TextDomain.h"
 #include "platform/log/Log.h"
 #include "scenario/NativeFunctionManager.h"
+#include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
 #include "toolkit/keys/KeyBindings.h"
 
@@ -61,6 +62,11 @@ bool AppSystem::init() {
     saveOnExitArmed_ = true;
     resumeArmed_ = true;
     return true;
+}
+
+bool AppSystem::startScenario() {
+    const auto decoder = getDecoder();
+    return decoder && decoder->start();
 }
 
 void AppSystem::loadUserSettings() {

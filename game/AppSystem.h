@@ -58,14 +58,19 @@ class ContextHolder;
 class CpmCheckList;
 class Decoder;
 class DecoderCmdExecutor;
+class DynamicLayerController;
+class DynamicLayerControllerCmdExecutor;
+class ImageLayerCmdExecutor;
 class LayerManager;
 class LayerManagerCmdExecutor;
 class Mesh3DLayerCmdExecutor;
 class ExecSpeed;
+class ImageResourceCmdExecutor;
 class MessageSpeed;
 class NativeFunctionManager;
 class PauseState;
 class RandomGenerator;
+class ResourceCmdExecutor;
 class ResourceReadCheckList;
 class ScenarioPauseState;
 class SecReader;
@@ -74,6 +79,7 @@ class UserCmdManager;
 class UserSettingManager;
 class VariableManager;
 class VirtualFontNameTable;
+class WaitCmdExecutor;
 
 // What this program is, for the scenario check.
 inline constexpr char16_t kSystemName[] = u"velmarin_sys";
@@ -102,6 +108,9 @@ public:
     // The chain, the hand-over receiver, the imported natives, the persistent
     // data, the user settings and key bindings. Called once.
     bool init();
+    // Runs the scenario's code from its entry in the main loop; false when
+    // the decoder runs already or does not exist.
+    bool startScenario();
     // Writes what outlives the run: the user settings and key bindings.
     void shutdown();
 
@@ -157,6 +166,7 @@ public:
     std::shared_ptr<VirtualFontNameTable> getVirtualFontNameTable() const { return fontNames_.lock(); }
     std::shared_ptr<Camera3DManager> getCamera3DManager() const { return cameras_.lock(); }
     std::shared_ptr<LayerManager> getLayerManager() const { return layerManager_.lock(); }
+    std::shared_ptr<DynamicLayerController> getDynamicLayerController() const { return layerAnimations_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
 
     // Registration orders.
@@ -205,6 +215,8 @@ private:
     std::weak_ptr<lumo::screen2d::Screen2DByWindow> screen_;
     std::weak_ptr<RandomGenerator> random_;
     std::weak_ptr<CalcCmdExecutor> calcCommands_;
+    std::weak_ptr<ResourceCmdExecutor> resourceCommands_;
+    std::weak_ptr<ImageResourceCmdExecutor> imageResourceCommands_;
     // Layer 4.
     std::weak_ptr<UserCmdManager> userCmds_;
     std::weak_ptr<UserSettingManager> userSettings_;
@@ -222,10 +234,15 @@ private:
     std::weak_ptr<Camera3DCmdExecutor> cameraCommands_;
     std::weak_ptr<LayerManager> layerManager_;
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
+    std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
     // Layer 7.
     std::weak_ptr<Mesh3DLayerCmdExecutor> meshLayerCommands_;
     // Layer 8.
     std::weak_ptr<Camera3DLayerCmdExecutor> cameraLayerCommands_;
+    std::weak_ptr<DynamicLayerController> layerAnimations_;
+    std::weak_ptr<DynamicLayerControllerCmdExecutor> layerAnimationCommands_;
+    // Layer 9.
+    std::weak_ptr<WaitCmdExecutor> waitCommands_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;
     // Saving layer's flags, set at the end of init.

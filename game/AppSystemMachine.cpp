@@ -3,6 +3,8 @@
 
 #include "commands/CalcCmdExecutor.h"
 #include "commands/DecoderCmdExecutor.h"
+#include "commands/ImageResourceCmdExecutor.h"
+#include "commands/ResourceCmdExecutor.h"
 #include "engine/pause/PauseState.h"
 #include "engine/pause/ScenarioPauseState.h"
 #include "engine/readmarks/ResourceReadCheckList.h"
@@ -69,8 +71,17 @@ bool AppSystem::initScreenAndResources() {
         hold(calcCommands_, "CalcCmdExecutor", std::make_shared<CalcCmdExecutor>(*getVariableManager(), *random));
     calc->initNativeFunction(*getNativeFunctionManager());
     getDecoder()->addExecutor(calc.get());
-    // The resource and image-resource executors, the optional content
-    // features and the message history come here.
+
+    const auto reads = getResourceReadCheckList();
+    const auto resources =
+        hold(resourceCommands_, "ResourceCmdExecutor", std::make_shared<ResourceCmdExecutor>(*reads));
+    getDecoder()->addExecutor(resources.get());
+    initResourceFunctions(*getNativeFunctionManager(), *reads);
+    const auto images =
+        hold(imageResourceCommands_, "ImageResourceCmdExecutor", std::make_shared<ImageResourceCmdExecutor>(*reader_));
+    getDecoder()->addExecutor(images.get());
+    initImageResourceFunctions(*getNativeFunctionManager(), *reader_);
+    // The optional content features and the message history come here.
     return true;
 }
 

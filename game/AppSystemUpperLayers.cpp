@@ -3,14 +3,19 @@
 // manager (layer 6), the layer types (7), interaction (8), events (9), saving
 // (10), the player's commands (11) and the game's extensions (12).
 
+#include "commands/WaitCmdExecutor.h"
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "game/AppSystem.h"
+#include "layers/animation/DynamicLayerController.h"
 #include "layers/camera/Camera3DLayer.h"
 #include "layers/camera/Camera3DManager.h"
 #include "layers/commands/Camera3DCmdExecutor.h"
 #include "layers/commands/Camera3DLayerCmdExecutor.h"
+#include "layers/commands/DynamicLayerControllerCmdExecutor.h"
+#include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
+#include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
 #include "scenario/decoder/Decoder.h"
@@ -34,12 +39,18 @@ bool AppSystem::initScreenStructure() {
                                     std::make_shared<LayerManagerCmdExecutor>(*layers, *reader_));
     layerCommands->initNativeFunction(*getNativeFunctionManager());
     getDecoder()->addExecutor(layerCommands.get());
+    // Image layers.
+    layers->registerLayerType(std::make_shared<ImageLayerType>(*reader_, *cameras));
+    const auto imageLayerCommands =
+        hold(imageLayerCommands_, "ImageLayerCmdExecutor", std::make_shared<ImageLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(imageLayerCommands.get());
+    initImageFilterFunctions(*getNativeFunctionManager(), *layers, *reader_);
     return true;
 }
 
 bool AppSystem::initLayerTypes() {
     if (!initScreenStructure()) return false;
-    // The image, text, text-area, composite, user-command and movie layer types come first.
+    // The text, text-area, composite, user-command and movie layer types come first.
     auto layers = getLayerManager();
     layers->registerLayerType(std::make_shared<Mesh3DLayerType>(reader_.get(), *getCamera3DManager()));
     const auto meshCommands =
@@ -55,11 +66,26 @@ bool AppSystem::initInteraction() {
     const auto cameraLayerCommands = hold(cameraLayerCommands_, "Camera3DLayerCmdExecutor",
                                           std::make_shared<Camera3DLayerCmdExecutor>(*layers));
     getDecoder()->addExecutor(cameraLayerCommands.get());
-    // The dynamic layer controller, layer cursors, clicks, automatic clicking and text input come here.
+    // The audio-layer type and its commands come here.
+    auto animations = hold(layerAnimations_, "DynamicLayerController",
+                           std::make_shared<DynamicLayerController>(*layers, *reader_));
+    addGameContextHolder(animations.get());
+    const auto animationCommands =
+        hold(layerAnimationCommands_, "DynamicLayerControllerCmdExecutor",
+             std::make_shared<DynamicLayerControllerCmdExecutor>(*animations, getExecSpeed(), *reader_));
+    getDecoder()->addExecutor(animationCommands.get());
+    animationCommands->initNativeFunction(*getNativeFunctionManager());
+    // The layer cursors, the click command, automatic clicking and string input come here.
     return true;
 }
 
-bool AppSystem::initEvents() { return initInteraction(); }
+bool AppSystem::initEvents() {
+    if (!initInteraction()) return false;
+    getDecoder()->addExecutor(
+        hold(waitCommands_, "WaitCmdExecutor", std::make_shared<WaitCmdExecutor>(getExecSpeed())).get());
+    // The scenario's timers, events and their handlers come here.
+    return true;
+}
 bool AppSystem::initSaving() { return initEvents(); }
 
 bool AppSystem::initPlayerCommands() {

@@ -29,7 +29,10 @@ public:
 
     // False for an index outside the resource table.
     bool isUsed(std::int32_t index) const;
+    // An index outside the resource table is ignored.
     void markUsed(std::int32_t index);
+    // The resources the marks cover: the scenario's table at the last reset.
+    std::int32_t resourceCount() const { return static_cast<std::int32_t>(used_.bitCount()); }
 
     // One clear bit per resource of the scenario.
     bool reset() override;

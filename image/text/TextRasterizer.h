@@ -37,6 +37,8 @@ public:
     void setMainEffect(std::int32_t x, std::int32_t y, std::int32_t divisor) { body_.blur = {x, y, divisor}; }
     void setMainOffset(std::int32_t dx, std::int32_t dy) { body_.offsetX = dx, body_.offsetY = dy; }
     void setSecondColor(ColorARGB argb) { decor_.color = argb; }
+    ColorARGB getColor() const { return body_.color; }
+    ColorARGB getSecondColor() const { return decor_.color; }
     void setSecondEffect(std::int32_t x, std::int32_t y, std::int32_t divisor) { decor_.blur = {x, y, divisor}; }
     void setSecondOffset(std::int32_t dx, std::int32_t dy) { decor_.offsetX = dx, decor_.offsetY = dy; }
     void setLineSpacing(std::int32_t pixels) { lineSpacing_ = pixels; }

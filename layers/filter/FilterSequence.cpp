@@ -24,6 +24,11 @@ void FilterSequence::removeFilter(std::uint32_t slotId) {
     changed_ = true;
 }
 
+void FilterSequence::clear() {
+    slots_.clear();
+    changed_ = true;
+}
+
 FilterSequence::Slot* FilterSequence::findSlot(std::uint32_t slotId) {
     const auto at = std::find_if(slots_.begin(), slots_.end(), [slotId](const Slot& s) { return s.id == slotId; });
     return at == slots_.end() ? nullptr : &*at;

@@ -45,6 +45,8 @@ public:
     bool insertFilter(std::uint32_t slotId, std::int32_t order, std::shared_ptr<Filter> filter,
                       std::int32_t propertyBase);
     void removeFilter(std::uint32_t slotId);
+    // Removes every slot and marks the sequence changed, also when it was empty.
+    void clear();
     bool hasFilter(std::uint32_t slotId) const;
     // False when no slot has the id; a change marks the sequence changed.
     bool setFilterProperty(std::uint32_t slotId, std::int32_t localIndex, std::int32_t value);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Window.h"
+#include "platform/sdl/WindowSdl.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::core {
@@ -26,10 +28,16 @@ bool isHeadless() {
 }  // namespace
 
 bool showMessageBoxSdl(std::u16string_view caption, std::u16string_view text) {
+    return showMessageBoxSdl(caption, text, nullptr);
+}
+
+bool showMessageBoxSdl(std::u16string_view caption, std::u16string_view text, const Window* owner) {
     if (isHeadless()) return false;
+    SDL_Window* parent = nullptr;
+    if (auto* impl = owner ? dynamic_cast<WindowSdl*>(owner->getImpl()) : nullptr) parent = impl->getRaw().sdlWindow();
     const std::string title = text::utf16ToUtf8(caption);
     const std::string message = text::utf16ToUtf8(text);
-    return SDL_ShowSimpleMessageBox(0, title.c_str(), message.c_str(), nullptr) == 0;
+    return SDL_ShowSimpleMessageBox(0, title.c_str(), message.c_str(), parent) == 0;
 }
 
 std::optional<int> showChoiceBoxSdl(std::u16string_view caption, std::u16string_view text,

@@ -100,12 +100,13 @@ bool AnimationTask::advance(std::int64_t t) {
 void AnimationTask::apply(std::int64_t t) {
     const std::int64_t elapsed = timeSub(timeSub(t, startTime_), delay);
     double value;
-    if (elapsed < duration) {
-        value = function_->value(elapsed);
+    if (elapsed >= duration && endMode == 1) {
+        // Returning means the value at the start, for relative curves too.
+        value = baseValue_;
     } else {
-        value = endMode == 1 ? baseValue_ : function_->value(duration);
+        value = function_->value(elapsed < duration ? elapsed : duration);
+        if (absolute == 0) value += baseValue_;
     }
-    if (absolute == 0) value += baseValue_;
     if (lastValueValid_ && lastValue_ == value) return;
     lastValue_ = value;
     lastValueValid_ = true;

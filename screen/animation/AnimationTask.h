@@ -31,6 +31,8 @@ public:
     State state() const { return state_; }
     // How many times the task ended, by itself or stopped while started.
     std::int32_t completionCount() const { return count_; }
+    // Restoring a saved task.
+    void setCompletionCount(std::int32_t count) { count_ = count; }
     std::int64_t startTime() const { return startTime_; }
     std::int64_t lastTime() const { return lastTime_; }
     double baseValue() const { return baseValue_; }

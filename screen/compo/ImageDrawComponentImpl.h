@@ -89,6 +89,9 @@ public:
     std::int32_t getAlpha() const { return alpha_; }
     const gl::Matrix4& getTransform() const { return transform_; }
     std::int32_t getSmoothing() const { return smoothing_; }
+    // The source rectangle as set, before it is cut to the image.
+    bool isSourceRectUsed() const { return useSourceRect_; }
+    const Rect& getSourceClipRect() const { return sourceRect_; }
     bool getDepthTest() const { return depthTest_; }
     std::int32_t getHitAlphaThreshold() const { return hitAlphaThreshold_; }
     const gl::Matrix4& getEffectiveMatrix() const { return matrix_; }

@@ -1,21 +1,16 @@
 // The game program on hostile scenarios: each ends on its own, soon, with the
 // exit status that tells a fault from a normal end, without taking memory it
 // was never going to need, and with each log entry once on standard error.
+// The program speaks through its built-in catalogue, in Japanese.
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/VmAssembler.h"
@@ -23,15 +18,10 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using velmarin::test::OptionNode;
+using velmarin::test::ProgramRun;
 using velmarin::test::ScenarioBuilder;
 using velmarin::test::TypeNode;
-
-struct ProgramRun {
-    int exitCode = -1;  // -1: killed or not ended
-    std::string errors;
-    double seconds = 0;
-    long peakKilobytes = 0;
-};
 
 int count(const std::string& text, const std::string& part) {
     int n = 0;
@@ -43,53 +33,14 @@ int count(const std::string& text, const std::string& part) {
 // runtime folders, with at most dataBytes of data memory when that is not 0;
 // one that has not ended after 60 seconds is killed.
 ProgramRun runProgram(const std::string& scenario, const velmarin::test::TempDir& home, rlim_t dataBytes = 0) {
-    int errors[2];
-    if (pipe(errors) != 0) return {};
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(errors[1], 2);
-        close(errors[0]);
-        close(errors[1]);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", home.path().c_str(), 1);
-        setenv("XDG_DATA_HOME", home.path().c_str(), 1);
-        if (dataBytes != 0) {
-            const rlimit limit{dataBytes, dataBytes};
-            setrlimit(RLIMIT_DATA, &limit);
-        }
-        execl(VELMARIN_SYS_PROGRAM, VELMARIN_SYS_PROGRAM, scenario.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(errors[1]);
-    ProgramRun run;
-    const auto deadline = start + std::chrono::seconds(60);
-    for (;;) {
-        pollfd pfd{errors[0], POLLIN, 0};
-        if (poll(&pfd, 1, 100) > 0) {
-            char buffer[4096];
-            const ssize_t n = read(errors[0], buffer, sizeof buffer);
-            if (n > 0) {
-                run.errors.append(buffer, static_cast<std::size_t>(n));
-                continue;
-            }
-            break;  // the program closed standard error: it has ended
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            break;
-        }
-    }
-    close(errors[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKilobytes = usage.ru_maxrss;
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    return run;
+    velmarin::test::ChildProgram program(VELMARIN_SYS_PROGRAM, {"-s", scenario},
+                                         {{"SDL_VIDEODRIVER", "offscreen"},
+                                          {"SDL_AUDIODRIVER", "dummy"},
+                                          {"XDG_RUNTIME_DIR", home.path()},
+                                          {"XDG_CONFIG_HOME", home.path()},
+                                          {"XDG_DATA_HOME", home.path()}},
+                                         dataBytes);
+    return program.finish(60);
 }
 
 Bytes call(const std::string& target) {
@@ -100,9 +51,16 @@ Bytes call(const std::string& target) {
     return code;
 }
 
+// The options that let the game program take the scenario.
+OptionNode gameOptions() {
+    return OptionNode::map({{"CODE_CMD_SYSTEM_NAME", OptionNode::text(u"velmarin_sys")},
+                            {"CODE_CMD_COMPATIBLE_VER", OptionNode::integer(0)}});
+}
+
 ScenarioBuilder scenario(const Bytes& code) {
     ScenarioBuilder builder;
     builder.codePages(932, 932, 1200)
+        .options(gameOptions())
         .types({{"i32", TypeNode::primitive(2)},
                 {"Game", TypeNode::record({{"n", TypeNode::reference(0)}})},
                 {"System", TypeNode::record({{"s", TypeNode::reference(0)}})}})
@@ -126,7 +84,7 @@ TEST_F(GameProgramFaultsTest, NormalEndsExitWithZero) {
     for (const Bytes& code : {Bytes{26}, Bytes{'A', 0, 'B', 26}, Bytes{27, 4, 0, 0xFF}}) {
         const ProgramRun run = runProgram(write(scenario(code), "game.sec5"), home_);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(count(run.errors, "\n"), 1) << run.errors;  // "velmarin_sys: scenario ..." alone
+        EXPECT_EQ(run.errors, "");
     }
 }
 
@@ -136,30 +94,33 @@ TEST_F(GameProgramFaultsTest, ACallWithoutATargetStopsTheScenarioAsAFault) {
     const ProgramRun run = runProgram(write(scenario(call("PUSH_I32 7")), "game.sec5"), home_);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_LT(run.seconds, 10.0);
-    EXPECT_EQ(count(run.errors, "The call at position 0 has no code position to go to."), 1) << run.errors;
-    EXPECT_EQ(count(run.errors, "\n"), 2) << run.errors;
+    EXPECT_EQ(count(run.errors, "位置 0 の呼び出しには移動先のコード位置がありません。"), 1) << run.errors;
+    EXPECT_EQ(count(run.errors, "\n"), 1) << run.errors;
     RecordProperty("seconds", std::to_string(run.seconds));
 }
 
 TEST_F(GameProgramFaultsTest, CodeCutOffInsideACommandEndsAsAFault) {
     const ProgramRun run = runProgram(write(scenario({'A', 27, 3}), "game.sec5"), home_);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
-    EXPECT_EQ(count(run.errors, "ends inside a command"), 1) << run.errors;
+    EXPECT_EQ(count(run.errors, "コマンドの途中 (位置 2) で終わっています"), 1) << run.errors;
 }
 
 // 120 bytes declaring 4 GiB of variables: refused before anything of that
-// size is made.
+// size is made. The program's own footprint (much larger under the address
+// sanitizer) is that of a run on a scenario that does not exist.
 TEST_F(GameProgramFaultsTest, HugeVariablesAreRefusedAtStartUp) {
     ScenarioBuilder file;
     file.codePages(932, 932, 1200)
+        .options(gameOptions())
         .types({{"huge", TypeNode::array(TypeNode::primitive(2), 0x3FFFFFFF)}, {"s", TypeNode::primitive(2)}})
         .variables(0, 1)
         .code({26});
     EXPECT_LT(file.build().size(), 200u);
+    const ProgramRun baseline = runProgram(dir_.file("missing.sec5"), home_);
     const ProgramRun run = runProgram(write(file, "huge.sec5"), home_);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_LT(run.seconds, 10.0);
-    EXPECT_LT(run.peakKilobytes, 100 * 1024);
+    EXPECT_LT(run.peakKilobytes, baseline.peakKilobytes + 50 * 1024);
     EXPECT_EQ(count(run.errors, "cannot be used"), 1) << run.errors;
     RecordProperty("seconds", std::to_string(run.seconds));
     RecordProperty("peak_kilobytes", std::to_string(run.peakKilobytes));
@@ -174,13 +135,14 @@ TEST_F(GameProgramFaultsTest, RunningOutOfMemoryAtStartUpExitsWithOne) {
 #endif
     ScenarioBuilder file;
     file.codePages(932, 932, 1200)
+        .options(gameOptions())
         .types({{"game", TypeNode::array(TypeNode::primitive(0), 128u << 20)},
                 {"system", TypeNode::array(TypeNode::primitive(0), 128u << 20)}})
         .variables(0, 1)
         .code({26});
     const ProgramRun run = runProgram(write(file, "big.sec5"), home_, 100u << 20);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
-    EXPECT_EQ(count(run.errors, "There is not enough memory to go on. The program stops."), 1) << run.errors;
+    EXPECT_EQ(count(run.errors, "メモリが足りないため続行できません。"), 1) << run.errors;
 }
 
 // A scenario in a folder whose name is not UTF-8 runs; the messages show the
@@ -191,7 +153,9 @@ TEST_F(GameProgramFaultsTest, FoldersWhoseNamesAreNotUtf8) {
     scenario({'A', 26}).writeTo(folder + "/game.sec5");
     const ProgramRun run = runProgram(folder + "/game.sec5", home_);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_NE(run.errors.find("\xEF\xBF\xBD\xEF\xBF\xBD-game/game.sec5"), std::string::npos) << run.errors;
+    const ProgramRun missing = runProgram(folder + "/missing.sec5", home_);
+    EXPECT_EQ(missing.exitCode, 1) << missing.errors;
+    EXPECT_NE(missing.errors.find("\xEF\xBF\xBD\xEF\xBF\xBD-game/missing.sec5"), std::string::npos) << missing.errors;
 }
 
 // A pipe (or a device, or a folder) is no scenario file: refused at once

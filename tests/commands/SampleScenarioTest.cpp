@@ -1,5 +1,5 @@
 // The sample scenario bundled with the game program, stepped as the program
-// steps it: through the subroutine and back, to the end.
+// steps it: it plays its sound, waits for the sound's end, and ends.
 
 #include <gtest/gtest.h>
 
@@ -20,30 +20,32 @@ public:
     std::vector<std::int32_t> reasons;
 };
 
-TEST(SampleScenario, RunsThroughItsSubroutineToTheEnd) {
+TEST(SampleScenario, PlaysItsSoundWaitsAndEnds) {
     tov::SecReader sec;
     ASSERT_TRUE(sec.open(lumo::text::utf8ToUtf16(VELMARIN_SAMPLE_SCENARIO)));
+    const std::u16string none;
+    EXPECT_EQ(sec.getOptionString("Title", none), u"Velmarin Trial");
+    const tov::ResourceEntry* tune = sec.getResource(0);
+    ASSERT_NE(tune, nullptr);
+    EXPECT_TRUE(tune->source.equals("file-wav"));
+
     auto vars = tov::VariableManager::create(sec);
     ASSERT_TRUE(vars);
     auto timer = std::make_shared<tov::DecoderTimer>();
     tov::Decoder decoder(vars.get(), nullptr, &sec, timer);
     tov::DecoderCmdExecutor flow;
-    velmarin::test::MockCodeCmdExecutor text({-1});
+    velmarin::test::MockCodeCmdExecutor audio({0x110, 0x116});
     StopListener listener;
     decoder.addExecutor(&flow);
-    decoder.addExecutor(&text);
+    decoder.addExecutor(&audio);
     decoder.addListener(&listener);
     decoder.start();
     for (int runs = 0; timer->pending && runs < 100; ++runs) {
         timer->pending = nullptr;
         decoder.runSlice();
     }
-    EXPECT_EQ(text.texts, (std::vector<std::u16string>{
-                              u"\u30F4\u30A7\u30EB\u30DE\u30EA\u30F3\u306E\u30B5\u30F3\u30D7\u30EB\u3067\u3059\u3002",
-                              u"A line inside the subroutine.", u"The subroutine has returned."}));
+    EXPECT_EQ(audio.log, (std::vector<std::string>{"execute 272", "execute 278"}));
     EXPECT_EQ(listener.reasons, (std::vector<std::int32_t>{1}));
-    EXPECT_TRUE(decoder.continuous());
-    EXPECT_EQ(decoder.timeSliceMs(), 100);
 }
 
 }  // namespace

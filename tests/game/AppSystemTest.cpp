@@ -9,6 +9,9 @@
 
 #include "commands/CalcCmdExecutor.h"
 #include "commands/DecoderCmdExecutor.h"
+#include "commands/ImageResourceCmdExecutor.h"
+#include "commands/ResourceCmdExecutor.h"
+#include "commands/WaitCmdExecutor.h"
 #include "engine/audio/AudioCmdExecutor.h"
 #include "engine/execspeed/ExecSpeed.h"
 #include "engine/pause/ScenarioPauseState.h"
@@ -19,11 +22,14 @@
 #include "engine/settings/VirtualFontNameTable.h"
 #include "engine/usercmd/UserCmdManager.h"
 #include "game/AppSystem.h"
+#include "layers/animation/DynamicLayerController.h"
 #include "layers/camera/Camera3DManager.h"
 #include "layers/commands/Camera3DCmdExecutor.h"
 #include "layers/commands/Camera3DLayerCmdExecutor.h"
-#include "layers/commands/Mesh3DLayerCmdExecutor.h"
+#include "layers/commands/DynamicLayerControllerCmdExecutor.h"
+#include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
+#include "layers/commands/Mesh3DLayerCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
 #include "media/player/AudioPlayerSdl.h"
@@ -67,18 +73,20 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               (std::vector<std::string>{
                   "NativeFunctionManager", "PauseState", "ScenarioPauseState", "VariableManager", "Decoder",
                   "ResourceReadCheckList", "DecoderCmdExecutor", "Screen2DByWindow", "RandomGenerator",
-                  "CalcCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
+                  "CalcCmdExecutor", "ResourceCmdExecutor", "ImageResourceCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
-                  "LayerManager", "LayerManagerCmdExecutor", "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor",
-                  "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
+                  "LayerManager", "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "Mesh3DLayerCmdExecutor",
+                  "Camera3DLayerCmdExecutor", "DynamicLayerController", "DynamicLayerControllerCmdExecutor",
+                  "WaitCmdExecutor", "UserCmdSkipFeed", "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
         system.getDecoder().get(),            system.getRandomGenerator().get(),
         system.getExecSpeed().get(),          system.getAudioManager().get(),
-        system.getCamera3DManager().get(),    system.getLayerManager().get()};
+        system.getCamera3DManager().get(),    system.getLayerManager().get(),
+        system.getDynamicLayerController().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -108,6 +116,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::DecoderCmdExecutor*>(decoder->getExecutor(tov::DecoderCmdExecutor::kCall)), nullptr);
     EXPECT_NE(dynamic_cast<tov::AudioCmdExecutor*>(decoder->getExecutor(tov::AudioCmdExecutor::kPlay)), nullptr);
     EXPECT_NE(dynamic_cast<tov::CalcCmdExecutor*>(decoder->getExecutor(0x10)), nullptr);
+    EXPECT_NE(dynamic_cast<tov::ResourceCmdExecutor*>(decoder->getExecutor(0x32)), nullptr);
+    EXPECT_NE(dynamic_cast<tov::ImageResourceCmdExecutor*>(decoder->getExecutor(0x35)), nullptr);
+    EXPECT_NE(dynamic_cast<tov::WaitCmdExecutor*>(decoder->getExecutor(0x3C)), nullptr);
     EXPECT_NE(dynamic_cast<tov::LayerManagerCmdExecutor*>(decoder->getExecutor(tov::LayerManagerCmdExecutor::kCreate)),
               nullptr);
     EXPECT_NE(dynamic_cast<tov::Camera3DCmdExecutor*>(decoder->getExecutor(tov::Camera3DCmdExecutor::kSetCamera)),
@@ -119,6 +130,12 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("Mesh3DLayer"), nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("Camera3DLayer"), nullptr);
+    EXPECT_NE(dynamic_cast<tov::ImageLayerCmdExecutor*>(decoder->getExecutor(tov::ImageLayerCmdExecutor::kCreate)),
+              nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("ImageLayer"), nullptr);
+    EXPECT_NE(dynamic_cast<tov::DynamicLayerControllerCmdExecutor*>(
+                  decoder->getExecutor(tov::DynamicLayerControllerCmdExecutor::kWait)),
+              nullptr);
     EXPECT_EQ(system.getAudioManager()->player(), system.getAudioPlayer().get());
     EXPECT_TRUE(system.isUserSettingsLoaded());
     EXPECT_TRUE(system.isSaveOnExitArmed());
@@ -257,8 +274,14 @@ TEST_F(AppSystemTest, AnUnknownImportedNativeEndsInitAfterTheChainAndNothingIsWr
     const std::string known = tov::makeNativeKey(0x33116C1A, 0x5C57, 0x4D81, pauseRest);
     const std::string unknown(16, '\x42');
     {
-        tov::AppSystem& system = openSystem(
-            gametest::gameOptions({{"IMPORT_FUNS", OptionNode::tuple({OptionNode::binary(known)})}}));
+        // With the seen-resource query and ImageResourceExists, registered by the resource layer.
+        const std::string seen =
+            tov::makeNativeKey(0xF481CDC6, 0xCB9D, 0x4B51, {0x89, 0xD7, 0x03, 0xF7, 0xF6, 0xB8, 0x44, 0xD7});
+        const std::string imageExists =
+            tov::makeNativeKey(0x1C609885, 0xBA7B, 0x4B03, {0xBA, 0xE7, 0x92, 0xFC, 0xCC, 0xE3, 0x84, 0xB3});
+        tov::AppSystem& system = openSystem(gametest::gameOptions(
+            {{"IMPORT_FUNS", OptionNode::tuple({OptionNode::binary(known), OptionNode::binary(seen),
+                                                OptionNode::binary(imageExists)})}}));
         EXPECT_TRUE(system.init());
         EXPECT_NE(system.getNativeFunctionManager()->nativeFunctionTable(), nullptr);
     }

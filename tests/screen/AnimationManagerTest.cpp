@@ -121,13 +121,13 @@ TEST_F(AnimationManagerTest, EndModeAndRelativeValues) {
         bool relative;
         double end;
     };
-    // With end mode 1 a relative task adds the start value to the start value,
-    // as it adds it to every value of its curve.
+    // With end mode 1 a relative task, like an absolute one, returns to the
+    // value it started from (not twice that value).
     const Case cases[] = {
         {"hold", 0, false, 30.0},
         {"return", 1, false, 8.0},
         {"relative", 0, true, 18.0},
-        {"relative return", 1, true, 16.0},
+        {"relative return", 1, true, 8.0},
     };
     for (const Case& c : cases) {
         RecordingTarget target;

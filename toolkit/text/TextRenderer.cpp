@@ -35,6 +35,7 @@ TextRenderer::TextRenderer(const Settings& settings, std::unique_ptr<image::Font
 }
 
 void TextRenderer::apply(const Settings& s) {
+    settings_ = s;
     setFont(s.face, s.height, s.width, s.weight, s.italic, s.fixedPitch, false);
     setStrikeout(s.strikeout);
     setUnderline(s.underline);

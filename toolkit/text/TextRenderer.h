@@ -48,6 +48,8 @@ public:
     using TextRasterizer::drawText;
     using TextRasterizer::measureText;
 
+    // What the renderer was made with.
+    const Settings& getSettings() const { return settings_; }
     // Opens the face with the current size, width, weight and flags, unless
     // it is the face in use.
     void setFace(const std::u16string& face);
@@ -74,6 +76,8 @@ public:
 private:
     void apply(const Settings& settings);
     bool isVertical() const;
+
+    Settings settings_;
 };
 
 }  // namespace lumo::zaf

@@ -1,0 +1,133 @@
+// The game program started as a player starts it: the bundled sample found
+// beside the program plays its tune to the end, and a second copy hands its
+// requests to the first.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ProgramRun.h"
+#include "tests/support/RiffWriter.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToolRunner.h"
+
+namespace {
+
+using velmarin::test::ChildProgram;
+using velmarin::test::ProgramRun;
+using velmarin::test::TempDir;
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+const std::string kProgram = VELMARIN_SYS_PROGRAM;
+const std::string kChecks = VELMARIN_CHECK_SCENARIOS;
+
+std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// Settings, data and runtime folders of one test; headless video.
+Environment homeEnvironment(const TempDir& home) {
+    chmod(home.path().c_str(), 0700);
+    return {{"XDG_RUNTIME_DIR", home.path()},
+            {"XDG_CONFIG_HOME", home.path() + "/config"},
+            {"XDG_DATA_HOME", home.path() + "/data"},
+            {"SDL_VIDEODRIVER", "offscreen"},
+            {"SDL_AUDIODRIVER", "dummy"}};
+}
+
+std::string withoutLinesHolding(const std::string& text, const std::string& part) {
+    std::string kept;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(at, end - at);
+        if (line.find(part) == std::string::npos) kept += line;
+        at = end;
+    }
+    return kept;
+}
+
+// The RMS of 16-bit samples, over the samples from the first that is not 0.
+double rmsFromFirstSound(const std::vector<std::uint8_t>& bytes, std::size_t count) {
+    std::size_t first = 0;
+    const std::size_t samples = bytes.size() / 2;
+    auto at = [&bytes](std::size_t i) { return static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
+    while (first < samples && at(first) == 0) ++first;
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t i = first; i < samples && n < count; ++i, ++n) sum += static_cast<double>(at(i)) * at(i);
+    return n == 0 ? 0.0 : std::sqrt(sum / static_cast<double>(n));
+}
+
+TEST(GameProgram, TheSampleBesideTheProgramPlaysItsTuneToTheEnd) {
+    TempDir home("velmarin-sample-home");
+    Environment environment = homeEnvironment(home);
+    const std::string output = home.file("audio.raw");
+    environment.push_back({"SDL_VIDEODRIVER", "dummy"});
+    environment.push_back({"SDL_AUDIODRIVER", "disk"});
+    environment.push_back({"SDL_DISKAUDIOFILE", output});
+
+    ChildProgram program(kProgram, {}, environment);
+    const ProgramRun run = program.finish(60);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    // Nothing was reported (no message box, no warning) but SDL's own notice
+    // of its disk driver.
+    EXPECT_EQ(withoutLinesHolding(run.errors, "CRITICAL: "), "");
+
+    const std::string settings = velmarin::test::runTool("cat '" + home.path() + "/config/Velmarin/Trial.reg'").output;
+    for (const char* value : {"MainWindowPosX", "MainWindowPosY", "MainWindowClientSizeX", "MainWindowClientSizeY",
+                              "MainWindowResizable", "MainWindowMaximized"})
+        EXPECT_NE(settings.find(std::string("\"") + value + "\"=dword:"), std::string::npos) << value << "\n" << settings;
+    EXPECT_NE(settings.find("\"MainWindowClientSizeX\"=dword:00000280"), std::string::npos) << settings;
+
+    const std::vector<std::uint8_t> tune =
+        velmarin::test::chunkBody(velmarin::test::readAll(folderOf(kProgram) + "/sample_sounds/tune.wav"), "data");
+    ASSERT_FALSE(tune.empty());
+    const double expected = rmsFromFirstSound(tune, tune.size() / 2);
+    const double played = rmsFromFirstSound(velmarin::test::readAll(output), tune.size() / 2);
+    ASSERT_GT(played, 0.0);
+    EXPECT_NEAR(20.0 * std::log10(played / expected), 0.0, 1.0);
+}
+
+bool hasSocket(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".sock") == 0) found = true;
+    }
+    closedir(dir);
+    return found;
+}
+
+// The first copy waits on a sound that loops for ever; the second asks it to
+// fast-forward, which ends the wait and so the scenario. The second copy
+// runs where no window can be made: it ends before it would make one.
+TEST(GameProgram, ASecondStartHandsItsRequestsToTheFirst) {
+    TempDir home("velmarin-two-copies");
+    const Environment environment = homeEnvironment(home);
+    const std::string scenario = kChecks + "/endless.sec5";
+    ChildProgram first(kProgram, {"-s", scenario}, environment);
+    for (int i = 0; i < 200 && !hasSocket(home.path()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(hasSocket(home.path()));
+
+    Environment noWindows = environment;
+    noWindows.push_back({"SDL_VIDEODRIVER", "no-such-driver"});
+    ChildProgram second(kProgram, {"-s", scenario, "-u", "NoSuchCommand", "-u", "FastForwardOnForced", "-na"}, noWindows);
+    const ProgramRun handedOver = second.finish(20);
+    EXPECT_EQ(handedOver.exitCode, 0) << handedOver.errors;
+    EXPECT_EQ(std::count(handedOver.errors.begin(), handedOver.errors.end(), '\n'), 1) << handedOver.errors;
+
+    const ProgramRun run = first.finish(20);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <random>
+
+#include "image/cache/ImageResourceCache.h"
+#include "platform/io/IOException.h"
+#include "tests/layers/animation/AnimationWorld.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/ByteMutator.h"
+
+namespace animtest {
+namespace {
+
+using lumo::animation::AnimationParams;
+using lumo::animation::AnimationTask;
+
+// Layer properties of the common table: 0 the image (discrete, an image
+// resource), 1 X (interpolated).
+constexpr int kImage = 0, kX = 1;
+
+using ControllerTest = AnimationTest;
+
+TEST_F(ControllerTest, KeyTimesAreCompletedAndDiscretePropertiesStep) {
+    AnimationWorld world;
+    world.addLayer(5);
+    const std::int64_t d = 3 * kSecond;
+    const struct {
+        const char* name;
+        int channel;
+        std::int32_t function;
+        std::vector<std::int64_t> times;
+        std::int32_t expectedFunction;
+        std::vector<std::int64_t> expected;
+    } cases[] = {
+        {"linear", kX, 1, {0, d}, 1, {0, d / 3, 2 * d / 3, d}},
+        {"spline", kX, 2, {0, d}, 2, {0, d / 3, 2 * d / 3, d}},
+        {"discrete", kX, 0, {0, d}, 0, {0, d / 4, 2 * d / 4, 3 * d / 4}},
+        {"image index asked linear", kImage, 1, {0, d}, 0, {0, d / 4, 2 * d / 4, 3 * d / 4}},
+        {"image index asked spline", kImage, 2, {}, 0, {0, d / 4, 2 * d / 4, 3 * d / 4}},
+        {"equal counts keep their times", kX, 1, {0, 5, 9, 11}, 1, {0, 5, 9, 11}},
+    };
+    for (const auto& c : cases) {
+        tov::LayerAnimationRequest request;
+        request.layerId = 5;
+        request.params.channel = c.channel;
+        request.params.functionType = c.function;
+        request.params.duration = d;
+        request.params.keyValues = {10, 11, 12, 10};
+        request.params.keyTimes = c.times;
+        world.controller.startAnimation(1, request);
+        ASSERT_NE(world.task(1), nullptr) << c.name;
+        EXPECT_EQ(world.task(1)->functionType, c.expectedFunction) << c.name;
+        EXPECT_EQ(world.task(1)->keyTimes, c.expected) << c.name;
+    }
+
+    // The image index moves in steps: never between two key values.
+    world.define(2, 5, kImage, {10, 11, 12}, 300 * kMs);
+    world.controller.animationManager().restartTask(2);
+    auto layer = std::dynamic_pointer_cast<FakeLayer>(world.layers.findLayer(5));
+    for (int i = 0; i < 20; ++i) {
+        tick(world);
+        const double v = layer->getProperty(kImage);
+        EXPECT_TRUE(v == 10 || v == 11 || v == 12) << v;
+    }
+    EXPECT_EQ(layer->getProperty(kImage), 12);
+}
+
+TEST_F(ControllerTest, AMissingLayerOrTargetDefinesNothing) {
+    AnimationWorld world;
+    world.addLayer(5);
+    world.define(1, 5, kX, {0, 10}, kSecond);
+    const AnimationTask* before = world.task(1);
+    world.define(1, 99, kX, {0, 20}, kSecond);
+    world.define(2, 99, kX, {0, 20}, kSecond);
+    EXPECT_EQ(world.task(1), before) << "the animation defined before stays";
+    EXPECT_EQ(world.task(2), nullptr);
+}
+
+TEST_F(ControllerTest, RedefiningAnIdReplacesItStoppedAndRetakesItsImages) {
+    AnimationWorld world;
+    world.addLayer(5);
+    world.define(1, 5, kImage, {10, 11, 12}, kSecond);
+    ASSERT_EQ(world.controller.heldImages().size(), 3u);
+    std::weak_ptr<lumo::image::Image> image11 = world.controller.heldImages()[1].second;
+    EXPECT_EQ(image11.lock(), tov::getImageResource(11, world.reader.get())) << "the cache shares the held image";
+    world.controller.animationManager().restartTask(1);
+    tick(world);
+    ASSERT_EQ(world.task(1)->state(), AnimationTask::kRunning);
+
+    const AnimationTask* first = world.task(1);
+    world.define(1, 5, kImage, {12, 12}, kSecond);
+    EXPECT_NE(world.task(1), first);
+    EXPECT_EQ(world.task(1)->state(), AnimationTask::kIdle);
+    ASSERT_EQ(world.controller.heldImages().size(), 2u);
+    EXPECT_TRUE(image11.expired()) << "image 11 is no longer held by anyone";
+
+    world.define(2, 5, kImage, {10, 11}, kSecond, false);
+    world.define(3, 5, kX, {10, 11}, kSecond);
+    EXPECT_EQ(world.controller.heldImages().size(), 2u) << "nothing held without the flag or on a number";
+    world.controller.removeAnimation(1);
+    EXPECT_TRUE(world.controller.heldImages().empty());
+}
+
+TEST_F(ControllerTest, DeletingALayerRemovesExactlyItsAnimations) {
+    AnimationWorld world;
+    world.addLayer(5);
+    auto other = world.addLayer(6);
+    world.define(1, 5, kX, {0, 100}, kSecond);
+    world.define(2, 5, kImage, {10, 11}, kSecond);
+    world.define(3, 6, kX, {0, 100}, kSecond);
+    world.controller.animationManager().restartTask(3);
+    world.layers.removeLayer(5);
+    EXPECT_EQ(world.task(1), nullptr);
+    EXPECT_EQ(world.task(2), nullptr);
+    EXPECT_TRUE(world.controller.heldImages().empty());
+    ASSERT_NE(world.task(3), nullptr);
+    ticksFor(world, 500 * kMs);
+    EXPECT_GT(other->getProperty(kX), 40);
+
+    world.controller.stopAnimationsOfLayer(6);
+    EXPECT_EQ(world.task(3), nullptr);
+}
+
+TEST_F(ControllerTest, RangesVisitOnlyTheAnimationsThatExist) {
+    AnimationWorld world;
+    world.addLayer(5);
+    for (std::int32_t id : {INT_MIN, 1, 2, 3, 4, 5, INT_MAX}) world.define(id, 5, kImage, {10}, kSecond);
+    world.controller.stopAnimationsInRange(5, 3);
+    EXPECT_EQ(world.controller.animationManager().getTaskMap().size(), 7u);
+    world.controller.stopAnimationsInRange(3, 3);
+    EXPECT_EQ(world.task(3), nullptr);
+    EXPECT_EQ(world.controller.heldImages().size(), 6u);
+    EXPECT_EQ(world.controller.taskIdsInRange(INT_MIN, INT_MAX), (std::vector<std::int32_t>{INT_MIN, 1, 2, 4, 5, INT_MAX}));
+    EXPECT_EQ(world.controller.taskIdsInRange(INT_MAX, INT_MAX), (std::vector<std::int32_t>{INT_MAX}));
+    world.controller.stopAnimationsInRange(INT_MIN, INT_MAX);
+    EXPECT_TRUE(world.controller.animationManager().getTaskMap().empty());
+    EXPECT_TRUE(world.controller.heldImages().empty());
+}
+
+TEST_F(ControllerTest, ARelativeAnimationThatReturnsEndsAtItsStartValue) {
+    AnimationWorld world;
+    auto layer = world.addLayer(5);
+    layer->setProperty(kX, 40);
+    tov::LayerAnimationRequest request;
+    request.layerId = 5;
+    request.params.channel = kX;
+    request.params.duration = 100 * kMs;
+    request.params.endMode = 1;
+    request.params.setRelativeTo(25);
+    world.controller.startAnimation(1, request);
+    world.controller.animationManager().restartTask(1);
+    ticksFor(world, 50 * kMs);
+    EXPECT_GT(layer->getProperty(kX), 40);
+    ticksFor(world, 100 * kMs);
+    EXPECT_EQ(world.task(1)->state(), AnimationTask::kIdle);
+    EXPECT_EQ(layer->getProperty(kX), 40);
+}
+
+TEST_F(ControllerTest, ASavedAnimationContinuesAtItsPhaseUnderAnotherClock) {
+    Bytes record;
+    {
+        AnimationWorld world;
+        world.addLayer(5);
+        world.define(1, 5, kX, {0, 300}, 30 * kSecond);
+        world.controller.animationManager().restartTask(1);
+        ticksFor(world, 10 * kSecond);
+        record = saved(world.controller);
+    }
+    jumpClock(1000 * kSecond);
+    AnimationWorld world;
+    auto layer = world.addLayer(5);
+    ASSERT_TRUE(world.load(record));
+    ASSERT_NE(world.task(1), nullptr);
+    EXPECT_EQ(world.task(1)->state(), AnimationTask::kRunning);
+    tick(world);
+    EXPECT_NEAR(layer->getProperty(kX), 100, 1);
+    ticksFor(world, 10 * kSecond);
+    EXPECT_NEAR(layer->getProperty(kX), 200, 1);
+}
+
+TEST_F(ControllerTest, ResourceKeysGoByNameAndFollowersByLivingIds) {
+    Bytes record;
+    {
+        AnimationWorld world;
+        world.addLayer(5);
+        world.define(1, 5, kImage, {10, 12}, kSecond);
+        world.define(2, 5, kX, {0, 5}, kSecond);
+        world.define(3, 5, kX, {0, 5}, kSecond, false);
+        world.define(4, 5, kImage, {11}, kSecond, false);
+        auto& manager = world.controller.animationManager();
+        manager.findTask(1)->addFollower(manager.findTask(2));
+        manager.findTask(1)->addFollower(manager.findTask(3));
+        manager.restartTask(2);
+        manager.stopTask(2, false, false);
+        world.controller.removeAnimation(3);
+        record = saved(world.controller);
+        const std::string text(record.begin(), record.end());
+        EXPECT_NE(text.find("pic10"), std::string::npos);
+        EXPECT_NE(text.find("pic12"), std::string::npos);
+    }
+    AnimationWorld world(Bytes{26}, true);
+    world.addLayer(5);
+    ASSERT_TRUE(world.load(record));
+    ASSERT_NE(world.task(1), nullptr);
+    EXPECT_EQ(world.task(1)->keyValues, (std::vector<double>{12, 14})) << "indexes of the renumbered scenario";
+    EXPECT_EQ(world.controller.heldImages().size(), 2u) << "only task 1 held images";
+    EXPECT_EQ(world.task(4)->keyValues, (std::vector<double>{13}));
+    auto& manager = world.controller.animationManager();
+    ASSERT_EQ(world.task(1)->followers().size(), 1u);
+    EXPECT_EQ(world.task(1)->followers()[0].lock(), manager.findTask(2));
+    EXPECT_EQ(world.task(2)->completionCount(), 1);
+    EXPECT_EQ(world.task(3), nullptr);
+
+    // A layer that is gone drops its tasks; a foreign tag leaves nothing.
+    AnimationWorld empty;
+    ASSERT_TRUE(empty.load(record));
+    EXPECT_TRUE(empty.controller.animationManager().getTaskMap().empty());
+    Bytes foreign = record;
+    foreign[0] = 'X';
+    EXPECT_FALSE(world.load(foreign));
+    EXPECT_TRUE(world.controller.animationManager().getTaskMap().empty());
+    EXPECT_TRUE(world.controller.heldImages().empty());
+}
+
+TEST_F(ControllerTest, DamagedRecordsFailCleanly) {
+    AnimationWorld world;
+    world.addLayer(5);
+    world.addLayer(6);
+    world.define(1, 5, kImage, {10, 12, 3}, kSecond);
+    world.define(2, 6, kX, {0, 5, 7}, kSecond);
+    tov::LayerAnimationRequest spline;
+    spline.layerId = 6;
+    spline.params.channel = 2;
+    spline.params.functionType = AnimationParams::kSpline;
+    spline.params.duration = kSecond;
+    spline.params.keyValues = {1, 2};
+    spline.params.keySplines = {{0.2, 0.1, 0.8, 0.9}};
+    world.controller.startAnimation(3, spline);
+    auto& manager = world.controller.animationManager();
+    manager.findTask(1)->addFollower(manager.findTask(2));
+    manager.restartTask(1);
+    manager.restartTask(3);
+    tick(world);
+    const Bytes record = saved(world.controller);
+
+    for (std::size_t cut = 0; cut < record.size(); ++cut) {
+        const Bytes shorter(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_THROW(world.load(shorter), lumo::io::IOFormatException) << cut;
+    }
+    ASSERT_TRUE(world.load(record));
+    EXPECT_EQ(manager.getTaskMap().size(), 3u);
+
+    // Counts claiming billions of entries allocate nothing for them.
+    const auto put32 = [](Bytes& b, std::size_t at, std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(v >> (8 * k));
+    };
+    // After the tag and clock; then the first task's id, two times and five int32 fields.
+    const std::size_t taskCount = 12, valueCount = taskCount + 4 + 4 + 16 + 20;
+    ASSERT_EQ(record[taskCount], 3);
+    ASSERT_EQ(record[valueCount], 3) << "task 1 has three key values";
+    for (std::size_t at : {taskCount, valueCount}) {
+        Bytes hostile = record;
+        put32(hostile, at, 0xFFFFFFF0u);
+        hostile.resize(at + 40);
+        velmarin::test::AllocationCounter counter;
+        EXPECT_THROW(world.load(hostile), lumo::io::IOFormatException) << at;
+        EXPECT_LT(counter.total(), 64u * 1024) << at;
+    }
+
+    std::mt19937 rng(70);
+    for (int i = 0; i < 10000; ++i) {
+        Bytes damaged = record;
+        velmarin::test::mutateBytes(damaged, rng);
+        try {
+            world.load(damaged);
+        } catch (const lumo::io::IOFormatException&) {
+        }
+        if (i % 1000 == 0) {
+            // Whatever was restored runs.
+            manager.restartTask(1);
+            ticksFor(world, 50 * kMs);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace animtest
