@@ -5,7 +5,7 @@
 
 namespace tov {
 
-void applyCommonComponentValues(const CommonComponentValues& values, lumo::imagecompo::InputableComponent& component) {
+void applyCommonLayerComponentValues(const CommonLayerComponentValues& values, lumo::imagecompo::InputableComponent& component) {
     if (values.visible) component.setPendingVisible(toFlag(*values.visible));
     if (values.x || values.y) {
         const std::int32_t x = values.x ? floorToInt32(*values.x) : component.getX();

@@ -38,7 +38,7 @@ void fillCommonLayerDefaults(LayerPropertyValues<N>& values, double defaultDepth
 }
 
 // The given values of properties 1 to 8, whatever the set's size.
-struct CommonComponentValues {
+struct CommonLayerComponentValues {
     const double* x = nullptr;
     const double* y = nullptr;
     const double* z = nullptr;
@@ -52,11 +52,11 @@ struct CommonComponentValues {
 // Visibility and position go to the component's pending values (committed by
 // applyPendingChanges), the flags at once, and a new depth re-sorts the
 // component among its siblings at once. Integers are floors.
-void applyCommonComponentValues(const CommonComponentValues& values, lumo::imagecompo::InputableComponent& component);
+void applyCommonLayerComponentValues(const CommonLayerComponentValues& values, lumo::imagecompo::InputableComponent& component);
 
 template <std::size_t N>
 void setCommonLayerProperties(const LayerPropertyValues<N>& values, lumo::imagecompo::InputableComponent& component) {
-    CommonComponentValues given;
+    CommonLayerComponentValues given;
     given.x = values.valuePointer(kPropX);
     given.y = values.valuePointer(kPropY);
     given.z = values.valuePointer(kPropZ);
@@ -65,7 +65,7 @@ void setCommonLayerProperties(const LayerPropertyValues<N>& values, lumo::imagec
     given.mouseTransparent = values.valuePointer(kPropMouseTransparent);
     given.mouseTransparentSpecs = values.valuePointer(kPropMouseTransparentSpecs);
     given.keyEnabled = values.valuePointer(kPropKeyEnabled);
-    applyCommonComponentValues(given, component);
+    applyCommonLayerComponentValues(given, component);
 }
 
 }  // namespace tov

@@ -8,10 +8,10 @@
 #include <limits>
 
 #include "image/Saturate.h"
+#include "layers/manager/CommonComponentProperties.h"  // floorToInt32
 
 namespace tov {
 
-inline std::int32_t floorToInt32(double v) { return lumo::image::saturateToInt32(std::floor(v)); }
 inline std::int32_t truncateToInt32(double v) { return lumo::image::saturateToInt32(v); }
 
 inline float roundToFloat(double v) {
