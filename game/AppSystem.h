@@ -51,6 +51,8 @@ class AudioCmdExecutor;
 class AudioManager;
 class AudioPlayer;
 class CalcCmdExecutor;
+class Camera3DCmdExecutor;
+class Camera3DLayerCmdExecutor;
 class Camera3DManager;
 class ContextHolder;
 class CpmCheckList;
@@ -63,6 +65,7 @@ class LayerManager;
 class LayerManagerCmdExecutor;
 class MessageHistoryBuffer;
 class MessageHistoryCmdExecutor;
+class Mesh3DLayerCmdExecutor;
 class ExecSpeed;
 class ImageResourceCmdExecutor;
 class MessageSpeed;
@@ -234,10 +237,14 @@ private:
     std::weak_ptr<VirtualFontNameTable> fontNames_;
     // Layer 6.
     std::weak_ptr<Camera3DManager> cameras_;
+    std::weak_ptr<Camera3DCmdExecutor> cameraCommands_;
     std::weak_ptr<LayerManager> layerManager_;
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
+    // Layer 7.
+    std::weak_ptr<Mesh3DLayerCmdExecutor> meshLayerCommands_;
     // Layer 8.
+    std::weak_ptr<Camera3DLayerCmdExecutor> cameraLayerCommands_;
     std::weak_ptr<DynamicLayerController> layerAnimations_;
     std::weak_ptr<DynamicLayerControllerCmdExecutor> layerAnimationCommands_;
     // Layer 9.

@@ -7,12 +7,17 @@
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "game/AppSystem.h"
 #include "layers/animation/DynamicLayerController.h"
+#include "layers/camera/Camera3DLayer.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/commands/Camera3DCmdExecutor.h"
+#include "layers/commands/Camera3DLayerCmdExecutor.h"
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
+#include "layers/commands/Mesh3DLayerCmdExecutor.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
+#include "layers/mesh/Mesh3DLayer.h"
 #include "media/manager/AudioManager.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
@@ -29,6 +34,9 @@ bool AppSystem::initScreenStructure() {
                         std::make_shared<Camera3DManager>(screen->getWidth(), screen->getHeight()));
     cameras->reset();
     addGameContextHolder(cameras.get());
+    const auto cameraCommands =
+        hold(cameraCommands_, "Camera3DCmdExecutor", std::make_shared<Camera3DCmdExecutor>(*cameras));
+    getDecoder()->addExecutor(cameraCommands.get());
     auto layers = hold(layerManager_, "LayerManager", std::make_shared<LayerManager>());
     addGameContextHolder(layers.get());
     const auto layerCommands = hold(layerCommands_, "LayerManagerCmdExecutor",
@@ -44,12 +52,27 @@ bool AppSystem::initScreenStructure() {
     return true;
 }
 
-bool AppSystem::initLayerTypes() { return initScreenStructure(); }
+bool AppSystem::initLayerTypes() {
+    if (!initScreenStructure()) return false;
+    // The text, text-area, composite, user-command and movie layer types come first.
+    auto layers = getLayerManager();
+    layers->registerLayerType(std::make_shared<Mesh3DLayerType>(reader_.get(), *getCamera3DManager()));
+    const auto meshCommands =
+        hold(meshLayerCommands_, "Mesh3DLayerCmdExecutor", std::make_shared<Mesh3DLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(meshCommands.get());
+    return true;
+}
+
 bool AppSystem::initInteraction() {
     if (!initLayerTypes()) return false;
-    // The camera-layer and audio-layer types and their commands come first.
+    auto layers = getLayerManager();
+    layers->registerLayerType(std::make_shared<Camera3DLayerType>(*getCamera3DManager()));
+    const auto cameraLayerCommands = hold(cameraLayerCommands_, "Camera3DLayerCmdExecutor",
+                                          std::make_shared<Camera3DLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(cameraLayerCommands.get());
+    // The audio-layer type and its commands come here.
     auto animations = hold(layerAnimations_, "DynamicLayerController",
-                           std::make_shared<DynamicLayerController>(*getLayerManager(), *reader_));
+                           std::make_shared<DynamicLayerController>(*layers, *reader_));
     addGameContextHolder(animations.get());
     const auto animationCommands =
         hold(layerAnimationCommands_, "DynamicLayerControllerCmdExecutor",
@@ -59,6 +82,7 @@ bool AppSystem::initInteraction() {
     // The layer cursors, the click command, automatic clicking and string input come here.
     return true;
 }
+
 bool AppSystem::initEvents() {
     if (!initInteraction()) return false;
     getDecoder()->addExecutor(

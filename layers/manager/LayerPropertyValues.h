@@ -33,6 +33,8 @@ public:
     }
     bool has(int index) const { return index >= 0 && static_cast<std::size_t>(index) < N && given_.test(index); }
     double valueOr(int index, double fallback) const { return has(index) ? values_[index] : fallback; }
+    // The stored value of a given index; null for one that is not given.
+    const double* valuePointer(int index) const { return has(index) ? &values_[index] : nullptr; }
     bool empty() const { return given_.none(); }
     void clear() { given_.reset(); }
 

@@ -6,8 +6,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/io/InputStream.h"
+#include "platform/io/OutputStream.h"
+
+namespace lumo::animation {
+class AnimationTargetElement;
+}
 
 namespace tov {
 
@@ -17,5 +23,16 @@ inline constexpr std::uint32_t kMaxLayerRecordString = 1048576;
 std::string readLayerRecordString(lumo::io::InputStream& in);
 // A 32-bit unit count and that many UTF-16LE units (lumo::io::writeWString's form).
 std::u16string readLayerRecordWString(lumo::io::InputStream& in);
+
+// The record of a layer kept as its property values: the tag, version 0,
+// then properties 0 to count - 1 as little-endian doubles, as getProperty
+// gives them.
+void writePropertyRecord(lumo::io::OutputStream& out, std::string_view tag, int count,
+                         lumo::animation::AnimationTargetElement& layer);
+// Reads such a record into the layer through setProperty; false (nothing
+// read beyond the header) for another tag or version. A short record throws
+// lumo::io::IOFormatException.
+bool readPropertyRecord(lumo::io::InputStream& in, std::string_view tag, int count,
+                        lumo::animation::AnimationTargetElement& layer);
 
 }  // namespace tov

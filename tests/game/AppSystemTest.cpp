@@ -24,9 +24,12 @@
 #include "game/AppSystem.h"
 #include "layers/animation/DynamicLayerController.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/commands/Camera3DCmdExecutor.h"
+#include "layers/commands/Camera3DLayerCmdExecutor.h"
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
+#include "layers/commands/Mesh3DLayerCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
 #include "media/player/AudioPlayerSdl.h"
@@ -76,9 +79,11 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "MessageHistoryBuffer", "MessageHistoryCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
-                  "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "LayerManager",
-                  "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "DynamicLayerController",
-                  "DynamicLayerControllerCmdExecutor", "WaitCmdExecutor", "UserCmdSkipFeed", "UserCmdReplayLastVoice", "AppExternalCommandReceiver"}));
+                  "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
+                  "LayerManager", "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "Mesh3DLayerCmdExecutor",
+                  "Camera3DLayerCmdExecutor", "DynamicLayerController", "DynamicLayerControllerCmdExecutor",
+                  "WaitCmdExecutor", "UserCmdSkipFeed", "UserCmdReplayLastVoice",
+                  "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
@@ -123,6 +128,15 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               nullptr);
     EXPECT_NE(dynamic_cast<tov::LayerManagerCmdExecutor*>(decoder->getExecutor(tov::LayerManagerCmdExecutor::kCreate)),
               nullptr);
+    EXPECT_NE(dynamic_cast<tov::Camera3DCmdExecutor*>(decoder->getExecutor(tov::Camera3DCmdExecutor::kSetCamera)),
+              nullptr);
+    EXPECT_NE(dynamic_cast<tov::Mesh3DLayerCmdExecutor*>(decoder->getExecutor(tov::Mesh3DLayerCmdExecutor::kCreate)),
+              nullptr);
+    EXPECT_NE(
+        dynamic_cast<tov::Camera3DLayerCmdExecutor*>(decoder->getExecutor(tov::Camera3DLayerCmdExecutor::kCreate)),
+        nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("Mesh3DLayer"), nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("Camera3DLayer"), nullptr);
     EXPECT_NE(dynamic_cast<tov::ImageLayerCmdExecutor*>(decoder->getExecutor(tov::ImageLayerCmdExecutor::kCreate)),
               nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("ImageLayer"), nullptr);

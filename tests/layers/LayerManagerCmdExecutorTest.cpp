@@ -8,42 +8,44 @@
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/manager/LayerPropertyValues.h"
 #include "scenario/NativeFunctionManager.h"
+#include "scenario/decoder/Decoder.h"
+#include "scenario/file/SecOption.h"
+#include "scenario/vars/VariableManager.h"
 #include "scenario/vm/RefTarget.h"
 #include "scenario/vm/VMException.h"
-#include "tests/layers/LayerManagerFixture.h"
+#include "tests/layers/LayerCommandRunner.h"
 #include "tests/support/CodeStream.h"
-#include "tests/support/ExecutorScenario.h"
-#include "tests/support/ScenarioBuilder.h"
-#include "tests/support/ScenarioInMemory.h"
 
 namespace {
 
 using Stream = velmarin::test::CodeStream;
 using velmarin::test::FakeLayer;
 
-using velmarin::test::kVarD;
-using velmarin::test::kVarFlag;
-using velmarin::test::kVarN;
 // Operand expressions giving the type names "FakeLayer", "ImageLayer" and "".
 const char* const kFake = "CALL_NATIVE 3, 0";
 const char* const kImage = "CALL_NATIVE 3, 1";
 const char* const kEmpty = "CALL_NATIVE 3, 2";
 
-std::string ref(int member) { return velmarin::test::gameVariableRef(member); }
-
-class LayerCommandsTest : public velmarin::test::LayerManagerTest {
+class LayerCommandsTest : public velmarin::test::LayerCommandRunner {
 protected:
     LayerCommandsTest() { manager.registerLayerType(std::make_shared<velmarin::test::FakeLayerType>("ImageLayer")); }
 
-    void run(Stream stream) {
-        stream.unit(26);
-        world_ = std::make_unique<velmarin::test::ExecutorWorld>(
-            stream.bytes, std::vector<std::u16string>{u"FakeLayer", u"ImageLayer", u""});
-        executor_ = std::make_unique<tov::LayerManagerCmdExecutor>(manager, *world_->reader);
-        world_->run({executor_.get()});
-        EXPECT_FALSE(world_->decoder->stoppedByFault());
+    // Natives 1 to 3 give the type names; the executor reads the run's scenario.
+    void prepareRun(tov::SecReader& scenario, tov::NativeFunctionManager& natives,
+                    tov::VariableManager& variables) override {
+        const char16_t* names[] = {u"FakeLayer", u"ImageLayer", u""};
+        auto imports = std::make_shared<tov::SecOptionTuple>();
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            natives.registerFunction(i + 1, 0, 0, {}, [&variables, name = names[i]](ystvm::ExecutionContext& ctx) {
+                ctx.pushObject(variables.newString(name).get());
+            });
+            imports->elements.push_back(std::make_shared<tov::SecOptionBinary>(tov::makeNativeKey(i + 1, 0, 0, {})));
+        }
+        ASSERT_TRUE(natives.bindImportFunctions(imports));
+        executor_ = std::make_unique<tov::LayerManagerCmdExecutor>(manager, scenario);
+        clearExecutors();
+        addExecutor(executor_.get());
     }
-    ystvm::RefTarget member(int index) const { return world_->variable(index); }
     std::vector<std::int32_t> ids() const {
         std::vector<std::int32_t> all;
         for (std::int32_t id = -3; id <= 20; ++id)
@@ -52,8 +54,6 @@ protected:
     }
 
     std::unique_ptr<tov::LayerManagerCmdExecutor> executor_;
-    // Last, so that the decoder goes before the executor.
-    std::unique_ptr<velmarin::test::ExecutorWorld> world_;
 };
 
 TEST_F(LayerCommandsTest, RemoveActsOperandByOperand) {
@@ -144,21 +144,21 @@ TEST_F(LayerCommandsTest, SetPropertiesPairsIndexesWithValuesScaledByUnit) {
 TEST_F(LayerCommandsTest, GetPropertiesWritesIntegerFormsAndTheFoundFlag) {
     auto layer = addFake(3);
     layer->setProperty(10, 0.5);
-    run(Stream().command(0x173).intOperand(0, 3).operand(1, ref(kVarFlag)).intOperand(2, 10).operand(3, ref(kVarN))
-            .intOperand(2, 10).operand(5, ref(kVarD)).end());
-    EXPECT_EQ(member(kVarN).int32Ptr().load(), 127);
-    EXPECT_EQ(member(kVarD).doublePtr().load(), 0.5);
-    EXPECT_EQ(member(kVarFlag).int8Ptr().load(), 1);
+    run(Stream().command(0x173).intOperand(0, 3).operand(1, ref(kFlag)).intOperand(2, 10).operand(3, ref(kInt))
+            .intOperand(2, 10).operand(5, ref(kDouble)).end());
+    EXPECT_EQ(variable(kInt).int32Ptr().load(), 127);
+    EXPECT_EQ(variable(kDouble).doublePtr().load(), 0.5);
+    EXPECT_EQ(variable(kFlag).int8Ptr().load(), 1);
     // A value beyond the int32 range saturates; no descriptor gives 0.
     layer->setProperty(10, 3e12);
-    run(Stream().command(0x173).intOperand(0, 3).intOperand(2, 10).operand(4, ref(kVarN)).end());
-    EXPECT_EQ(member(kVarN).int32Ptr().load(), 2147483647);
-    run(Stream().command(0x173).intOperand(0, 3).intOperand(2, 40).operand(4, ref(kVarN)).end());
-    EXPECT_EQ(member(kVarN).int32Ptr().load(), 0);
+    run(Stream().command(0x173).intOperand(0, 3).intOperand(2, 10).operand(4, ref(kInt)).end());
+    EXPECT_EQ(variable(kInt).int32Ptr().load(), 2147483647);
+    run(Stream().command(0x173).intOperand(0, 3).intOperand(2, 40).operand(4, ref(kInt)).end());
+    EXPECT_EQ(variable(kInt).int32Ptr().load(), 0);
     // A missing layer clears the flag and writes nothing.
-    run(Stream().command(0x173).intOperand(0, 9).operand(1, ref(kVarFlag)).intOperand(2, 10).operand(3, ref(kVarN)).end());
-    EXPECT_EQ(member(kVarFlag).int8Ptr().load(), 0);
-    EXPECT_EQ(member(kVarN).int32Ptr().load(), 0);
+    run(Stream().command(0x173).intOperand(0, 9).operand(1, ref(kFlag)).intOperand(2, 10).operand(3, ref(kInt)).end());
+    EXPECT_EQ(variable(kFlag).int8Ptr().load(), 0);
+    EXPECT_EQ(variable(kInt).int32Ptr().load(), 0);
 }
 
 TEST_F(LayerCommandsTest, FocusMovesToTheLayerAndIsReleasedWithoutAnId) {

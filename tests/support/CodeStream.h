@@ -4,6 +4,7 @@
 // what is written next, for jumps and calls.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
     }
     CodeStream& intOperand(std::uint8_t key, std::int32_t value) {
         return operand(key, "PUSH_I32 " + std::to_string(value));
+    }
+    CodeStream& doubleOperand(std::uint8_t key, double value) {
+        char text[40];
+        std::snprintf(text, sizeof text, "PUSH_F64 %.17g", value);
+        return operand(key, text);
     }
     // The end of an operand list.
     CodeStream& end() {

@@ -1,0 +1,204 @@
+#include "layers/mesh/Mesh3DLayer.h"
+
+#include <array>
+
+#include "layers/camera/Camera3DManager.h"
+#include "layers/manager/CommonLayerProperties.h"
+#include "layers/manager/LayerManager.h"
+#include "layers/manager/LayerPropertyInfo.h"
+#include "layers/manager/LayerRecord.h"
+#include "layers/manager/LayerValueConversions.h"
+#include "screen/compo/InputableComponent.h"
+
+namespace tov {
+namespace {
+
+constexpr std::string_view kTag = "M3DL";
+
+using K = LayerPropertyInfo::ResourceKind;
+
+constexpr LayerPropertyInfo kInterpolationInfo{"INTERPOLATION", true, K::kNumber, 1};
+// 45 to 72.
+constexpr std::array<LayerPropertyInfo, 28> kMeshProperties{{
+    {"CAMERA_ID", true, K::kNumber, 1},
+    {"X", false, K::kNumber, 2048},
+    {"Y", false, K::kNumber, 2048},
+    {"Z", false, K::kNumber, 2048},
+    {"MX", false, K::kNumber, 2048},
+    {"MY", false, K::kNumber, 2048},
+    {"MZ", false, K::kNumber, 2048},
+    {"LX", false, K::kNumber, 2048},
+    {"LY", false, K::kNumber, 2048},
+    {"LZ", false, K::kNumber, 2048},
+    {"SOX", false, K::kNumber, 2048},
+    {"SOY", false, K::kNumber, 2048},
+    {"SOZ", false, K::kNumber, 2048},
+    {"SX", false, K::kNumber, 2048},
+    {"SY", false, K::kNumber, 2048},
+    {"SZ", false, K::kNumber, 2048},
+    {"RX", false, K::kNumber, 10},
+    {"RY", false, K::kNumber, 10},
+    {"RZ", false, K::kNumber, 10},
+    {"ORX", false, K::kNumber, 10},
+    {"ORY", false, K::kNumber, 10},
+    {"ORZ", false, K::kNumber, 10},
+    {"AUTO_ORIENT", true, K::kNumber, 1},
+    {"AUTO_Z_ENABLED", true, K::kNumber, 1},
+    {"AUTO_Z_MIN", false, K::kNumber, 1},
+    {"AUTO_Z_MAX", false, K::kNumber, 1},
+    {"DEPTH_TEST_ENABLED", true, K::kNumber, 1},
+    {"MESH_SRC", true, K::kMesh, 1},
+}};
+
+// Stores v when it differs; true when it did.
+template <class T>
+bool store(T& field, T v) {
+    if (field == v) return false;
+    field = v;
+    return true;
+}
+
+}  // namespace
+
+// The layer's on-screen part: paints through the layer while it lives.
+class Mesh3DLayer::Component final : public lumo::imagecompo::InputableComponent {
+public:
+    explicit Component(Mesh3DLayer* owner) : owner_(owner) {}
+    void detach() { owner_ = nullptr; }
+    void paintSelf(lumo::screen2d::Canvas& canvas) override {
+        if (owner_) owner_->paint(canvas);
+    }
+
+private:
+    Mesh3DLayer* owner_;
+};
+
+Mesh3DLayer::Mesh3DLayer(const SecReader* scenario, Camera3DManager& cameras)
+    : scenario_(scenario), cameras_(cameras), component_(new Component(this)) {
+    for (int i = 0; i < 3; ++i) floats_[static_cast<std::size_t>(kSX - kX + i)] = 1.0f;
+    matrix_.setIdentity();
+    bindCamera(0);
+}
+
+Mesh3DLayer::~Mesh3DLayer() {
+    if (cameraListening_) cameras_.removeListener(cameraId_, this);
+    component_->detach();
+    if (lumo::imagecompo::Component* parent = component_->getParent()) parent->removeChild(component_);
+    component_->release();
+}
+
+lumo::imagecompo::Component* Mesh3DLayer::component() { return component_; }
+lumo::imagecompo::InputableComponent& Mesh3DLayer::inputComponent() { return *component_; }
+
+const LayerPropertyInfo* Mesh3DLayer::propertyInfo(int index) const {
+    if (index == kInterpolation) return &kInterpolationInfo;
+    if (index >= kCameraId && index < kPropertyCount)
+        return &kMeshProperties[static_cast<std::size_t>(index - kCameraId)];
+    return commonLayerPropertyInfo(index);
+}
+
+double Mesh3DLayer::getProperty(int index) {
+    if (const double* value = pending_.valuePointer(index)) return *value;
+    const lumo::imagecompo::InputableComponent& c = *component_;
+    switch (index) {
+        case 0: case 17: return -1.0;  // no image, no hit image
+        case kPropX: return c.getX();
+        case kPropY: return c.getY();
+        case kPropZ: return c.getDepth();
+        case kPropVisible: return c.isVisible() ? 1.0 : 0.0;
+        case kPropMouseEnabled: return c.isInputEnabled() ? 1.0 : 0.0;
+        case kPropMouseTransparent: return c.isMouseTransparent() ? 1.0 : 0.0;
+        case kPropMouseTransparentSpecs: return static_cast<std::int32_t>(c.getIgnoredMouseKinds());
+        case kPropKeyEnabled: return c.isFocusable() ? 1.0 : 0.0;
+        case kBlendMode: return blendMode_;
+        case kOpacity: return opacity_ / 255.0;
+        case 11: case 12: return 1.0;  // unscaled
+        case kInterpolation: return interpolation_;
+        case kCameraId: return cameraId_;
+        case kAutoOrient: return autoOrient_;
+        case kAutoZEnabled: return autoZEnabled_;
+        case kAutoZMin: return autoZMin_;
+        case kAutoZMax: return autoZMax_;
+        case kDepthTestEnabled: return depthTest_;
+        case kMeshSource: return meshSource_;
+        default:
+            if (index >= kX && index < kX + kFloatCount) return floatProperty(index);
+            return 0.0;
+    }
+}
+
+void Mesh3DLayer::setProperty(int index, double value) { pending_.set(index, value); }
+
+bool Mesh3DLayer::update() {
+    if (pending_.empty()) return false;
+    bool placementDue = false;
+    bool repaintDue = false;
+    if (const double* source = pending_.valuePointer(kMeshSource)) {
+        const std::int32_t index = floorToInt32(*source);
+        if (index != meshSource_) {
+            setMeshSource(index);
+            placementDue = true;
+            repaintDue = meshSource_ == index;
+        }
+    }
+    setCommonLayerProperties(pending_, *component_);
+    if (const double* v = pending_.valuePointer(kBlendMode)) repaintDue |= store(blendMode_, floorToInt32(*v));
+    if (const double* v = pending_.valuePointer(kOpacity))
+        repaintDue |= store(opacity_, floorToInt32(*v * 255.0 + 0.5));
+    if (const double* v = pending_.valuePointer(kInterpolation)) repaintDue |= store(interpolation_, floorToInt32(*v));
+    if (const double* v = pending_.valuePointer(kDepthTestEnabled)) repaintDue |= store(depthTest_, truncateToInt32(*v));
+    for (int index = kX; index < kX + kFloatCount; ++index)
+        if (const double* v = pending_.valuePointer(index))
+            placementDue |= store(floats_[static_cast<std::size_t>(index - kX)], roundToFloat(*v));
+    std::int32_t* ints[] = {&autoOrient_, &autoZEnabled_, &autoZMin_, &autoZMax_};
+    for (int i = 0; i < 4; ++i)
+        if (const double* v = pending_.valuePointer(kAutoOrient + i)) placementDue |= store(*ints[i], truncateToInt32(*v));
+    const double* camera = pending_.valuePointer(kCameraId);
+    if (camera && floorToInt32(*camera) != cameraId_) {
+        bindCamera(floorToInt32(*camera));
+        recompute();
+    } else if (placementDue) {
+        recompute();
+    }
+    if (!component_->applyPendingChanges() && repaintDue) component_->invalidate();
+    pending_.clear();
+    return true;
+}
+
+void Mesh3DLayer::bindCamera(std::int32_t id) {
+    if (cameraListening_) cameras_.removeListener(cameraId_, this);
+    cameraId_ = id;
+    cameras_.addListener(id, this);
+    cameraListening_ = true;
+}
+
+void Mesh3DLayer::save(lumo::io::OutputStream& out) { writePropertyRecord(out, kTag, kPropertyCount, *this); }
+
+bool Mesh3DLayer::load(lumo::io::InputStream& in) {
+    if (!readPropertyRecord(in, kTag, kPropertyCount, *this)) return false;
+    update();
+    return true;
+}
+
+std::shared_ptr<ManagedLayer> Mesh3DLayerType::create() { return std::make_shared<Mesh3DLayer>(scenario_, cameras_); }
+
+std::shared_ptr<ManagedLayer> Mesh3DLayerType::createFromStream(lumo::io::InputStream& in) {
+    auto layer = std::make_shared<Mesh3DLayer>(scenario_, cameras_);
+    return layer->load(in) ? layer : nullptr;
+}
+
+std::shared_ptr<Mesh3DLayer> createMesh3DLayer(LayerManager& layers, std::int32_t id, std::int32_t parentId,
+                                               const Mesh3DLayer::Values& values) {
+    auto layer = std::dynamic_pointer_cast<Mesh3DLayer>(layers.createLayerByTypeName(Mesh3DLayer::kTypeName));
+    if (!layer) return nullptr;
+    Mesh3DLayer::Values filled = values;
+    fillCommonLayerDefaults(filled, -static_cast<double>(id));
+    filled.applyTo(layer->animationTarget());
+    layer->update();
+    layers.removeLayer(id);
+    if (!layers.addLayerNoFlag(id, layer)) return nullptr;
+    layers.attachToParentLayer(layer->component(), parentId);
+    return layer;
+}
+
+}  // namespace tov

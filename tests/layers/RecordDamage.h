@@ -1,0 +1,54 @@
+#pragma once
+// Damage to a good layer record: every cut short of its length throws
+// lumo::io::IOFormatException, a foreign tag and another version are refused
+// (null), and 10,000 seeded mutations either load (and save again), throw
+// that exception or are refused.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "layers/manager/ManagedLayer.h"
+#include "platform/io/ByteArrayOutputStream.h"
+#include "platform/io/IOException.h"
+#include "platform/io/MemoryInputStream.h"
+#include "tests/support/ByteMutator.h"
+
+namespace velmarin::test {
+
+inline std::shared_ptr<tov::ManagedLayer> loadLayerRecord(tov::ManagedLayerType& type,
+                                                          const std::vector<std::uint8_t>& bytes) {
+    lumo::io::MemoryInputStream in(bytes.data(), bytes.data() + bytes.size());
+    return type.createFromStream(in);
+}
+
+inline void expectDamagedRecordsFailCleanly(tov::ManagedLayerType& type, const std::vector<std::uint8_t>& good) {
+    for (std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{8}, good.size() / 2, good.size() - 1}) {
+        const std::vector<std::uint8_t> shortRecord(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_THROW(loadLayerRecord(type, shortRecord), lumo::io::IOFormatException) << cut;
+    }
+    std::vector<std::uint8_t> foreign = good;
+    foreign[0] ^= 0x20;
+    EXPECT_EQ(loadLayerRecord(type, foreign), nullptr);
+    std::vector<std::uint8_t> version = good;
+    version[4] = 1;
+    EXPECT_EQ(loadLayerRecord(type, version), nullptr);
+
+    std::mt19937 rng(78);
+    for (int i = 0; i < 10000; ++i) {
+        std::vector<std::uint8_t> bytes = good;
+        mutateBytes(bytes, rng);
+        try {
+            if (const auto loaded = loadLayerRecord(type, bytes)) {
+                lumo::io::ByteArrayOutputStream out;
+                loaded->save(out);
+            }
+        } catch (const lumo::io::IOFormatException&) {
+        }
+    }
+}
+
+}  // namespace velmarin::test
