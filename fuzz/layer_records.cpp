@@ -1,25 +1,17 @@
 // Fuzzes the layer set's saved record with every layer type the manager knows
-<<<<<<< HEAD
-// registered (the camera and mesh layers over one camera manager, the mesh
-// layers without a scenario), over the three fixed layers. What loads is saved, loaded into a
-// second manager and saved again, and the two saves must be the same.
-=======
-// registered, over the three fixed layers. What loads is saved, loaded into a
-// second manager and saved again, and the two saves must be the same. Image
-// layers name the resources of a scenario held in memory ("room", "girl",
-// "mask", "chara"), whose pictures have no files: they show nothing.
->>>>>>> main
+// registered (the camera and mesh layers over the set's camera manager, the
+// mesh layers without a scenario), over the three fixed layers. What loads is
+// saved, loaded into a second manager and saved again, and the two saves must
+// be the same. Image layers name the resources of a scenario held in memory
+// ("room", "girl", "mask", "chara"), whose pictures have no files: they show
+// nothing.
 
 #include <cstdint>
 #include <vector>
 
-<<<<<<< HEAD
 #include "layers/camera/Camera3DLayer.h"
 #include "layers/camera/Camera3DManager.h"
-=======
-#include "layers/camera/Camera3DManager.h"
 #include "layers/image/ImageLayer.h"
->>>>>>> main
 #include "layers/manager/LayerManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
 #include "platform/io/ByteArrayOutputStream.h"
@@ -37,20 +29,6 @@ std::vector<std::uint8_t> saved(tov::LayerManager& manager) {
     return {out.data(), out.data() + out.size()};
 }
 
-<<<<<<< HEAD
-void registerTypes(tov::LayerManager& manager, tov::Camera3DManager& cameras) {
-    manager.registerLayerType(std::make_shared<tov::Camera3DLayerType>(cameras));
-    manager.registerLayerType(std::make_shared<tov::Mesh3DLayerType>(nullptr, cameras));
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    tov::Camera3DManager cameras(640, 480);
-    tov::LayerManager manager;
-    velmarin::test::FixedLayerTree fixed(manager);
-    registerTypes(manager, cameras);
-=======
 const tov::SecReader& scenario() {
     static const std::unique_ptr<tov::SecReader> reader = [] {
         using velmarin::test::ResourceDesc;
@@ -64,7 +42,11 @@ const tov::SecReader& scenario() {
 
 // The fixed layers and every type, the image layers' over their cameras.
 struct LayerSet {
-    LayerSet() { manager.registerLayerType(std::make_shared<tov::ImageLayerType>(scenario(), cameras)); }
+    LayerSet() {
+        manager.registerLayerType(std::make_shared<tov::ImageLayerType>(scenario(), cameras));
+        manager.registerLayerType(std::make_shared<tov::Camera3DLayerType>(cameras));
+        manager.registerLayerType(std::make_shared<tov::Mesh3DLayerType>(nullptr, cameras));
+    }
 
     tov::Camera3DManager cameras{640, 480};
     tov::LayerManager manager;
@@ -76,7 +58,6 @@ struct LayerSet {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     LayerSet set;
     tov::LayerManager& manager = set.manager;
->>>>>>> main
     lumo::io::MemoryInputStream in(data, data + size);
     try {
         if (!manager.load(in)) return 0;
@@ -84,14 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::vector<std::uint8_t> first = saved(manager);
-<<<<<<< HEAD
-    tov::LayerManager again;
-    velmarin::test::FixedLayerTree againFixed(again);
-    registerTypes(again, cameras);
-=======
     LayerSet againSet;
     tov::LayerManager& again = againSet.manager;
->>>>>>> main
     lumo::io::MemoryInputStream back(first.data(), first.data() + first.size());
     if (!again.load(back) || back.remaining() != 0 || saved(again) != first) __builtin_trap();
     return 0;
