@@ -1,7 +1,7 @@
 #include "layers/image/ImageLayer.h"
 
 #include "image/cache/ImageResourceCache.h"
-#include "layers/manager/CommonComponentProperties.h"
+#include "layers/manager/LayerValueConversions.h"
 #include "platform/io/IOException.h"
 #include "platform/io/StreamReadWrite.h"
 #include "scenario/exec/ContextHolder.h"

@@ -6,8 +6,9 @@
 #include "image/Saturate.h"
 #include "image/cache/ImageResourceCache.h"
 #include "layers/filter/FilterFactory.h"
-#include "layers/manager/CommonComponentProperties.h"
+#include "layers/manager/CommonLayerProperties.h"
 #include "layers/manager/LayerPropertyInfo.h"
+#include "layers/manager/LayerValueConversions.h"
 
 namespace tov {
 namespace {
@@ -201,7 +202,7 @@ bool ImageLayerBase::storeTransformParameter(int index, double value) {
 Matrix4 ImageLayerBase::currentMatrix() { return current_ ? current_->computeMatrix(*this) : Matrix4::identity(); }
 
 void ImageLayerBase::applyProperties() {
-    applyCommonComponentProperties(*this, pending_);
+    setCommonLayerProperties(pending_, *this);
     applyDrawSettings();
     applyHitSettings();
 

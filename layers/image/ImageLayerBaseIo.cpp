@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "layers/image/ImageLayerBase.h"
-#include "layers/manager/CommonComponentProperties.h"
+#include "layers/manager/LayerValueConversions.h"
 #include "layers/manager/LayerPropertyInfo.h"
 #include "platform/io/IOException.h"
 #include "platform/io/StreamReadWrite.h"

@@ -21,4 +21,19 @@ void applyCommonLayerComponentValues(const CommonLayerComponentValues& values, l
     if (values.z) component.setDepth(floorToInt32(*values.z));
 }
 
+std::optional<double> commonComponentProperty(const lumo::imagecompo::InputableComponent& component, int index) {
+    switch (index) {
+        case kPropX: return component.getX();
+        case kPropY: return component.getY();
+        case kPropZ: return component.getDepth();
+        case kPropVisible: return component.isVisible() ? 1.0 : 0.0;
+        case kPropMouseEnabled: return component.isInputEnabled() ? 1.0 : 0.0;
+        case kPropMouseTransparent: return component.isMouseTransparent() ? 1.0 : 0.0;
+        // The mask as the int32 it was set from.
+        case kPropMouseTransparentSpecs: return static_cast<std::int32_t>(component.getIgnoredMouseKinds());
+        case kPropKeyEnabled: return component.isFocusable() ? 1.0 : 0.0;
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace tov

@@ -1,7 +1,7 @@
 #pragma once
 // The common properties 0 to 23 of a command's value set: completing it with
 // their defaults, and writing 1 to 8 (position, depth, visibility and the
-// input flags) onto a layer's component.
+// input flags) onto a layer's component and reading them back from it.
 //
 // The component keeps the input flags under its own names: MOUSE_ENABLED is
 // whether it takes input at all, MOUSE_TRANSPARENT lets the mouse pass
@@ -9,6 +9,7 @@
 // KEY_ENABLED whether it can hold the key focus.
 
 #include <cstddef>
+#include <optional>
 
 #include "layers/manager/LayerPropertyValues.h"
 
@@ -67,5 +68,9 @@ void setCommonLayerProperties(const LayerPropertyValues<N>& values, lumo::imagec
     given.keyEnabled = values.valuePointer(kPropKeyEnabled);
     applyCommonLayerComponentValues(given, component);
 }
+
+// The component's own state for 1 to 8 (flags as 0 or 1, the specs as its
+// mask); empty for any other index.
+std::optional<double> commonComponentProperty(const lumo::imagecompo::InputableComponent& component, int index);
 
 }  // namespace tov

@@ -8,11 +8,13 @@
 #include <limits>
 
 #include "image/Saturate.h"
-#include "layers/manager/CommonComponentProperties.h"  // floorToInt32
 
 namespace tov {
 
 inline std::int32_t truncateToInt32(double v) { return lumo::image::saturateToInt32(v); }
+
+// Floored, then saturated (NaN 0).
+inline std::int32_t floorToInt32(double v) { return lumo::image::saturateToInt32(std::floor(v)); }
 
 inline float roundToFloat(double v) {
     constexpr double kMax = std::numeric_limits<float>::max();

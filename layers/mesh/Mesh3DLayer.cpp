@@ -99,17 +99,9 @@ const LayerPropertyInfo* Mesh3DLayer::propertyInfo(int index) const {
 
 double Mesh3DLayer::getProperty(int index) {
     if (const double* value = pending_.valuePointer(index)) return *value;
-    const lumo::imagecompo::InputableComponent& c = *component_;
+    if (const std::optional<double> common = commonComponentProperty(*component_, index)) return *common;
     switch (index) {
         case 0: case 17: return -1.0;  // no image, no hit image
-        case kPropX: return c.getX();
-        case kPropY: return c.getY();
-        case kPropZ: return c.getDepth();
-        case kPropVisible: return c.isVisible() ? 1.0 : 0.0;
-        case kPropMouseEnabled: return c.isInputEnabled() ? 1.0 : 0.0;
-        case kPropMouseTransparent: return c.isMouseTransparent() ? 1.0 : 0.0;
-        case kPropMouseTransparentSpecs: return static_cast<std::int32_t>(c.getIgnoredMouseKinds());
-        case kPropKeyEnabled: return c.isFocusable() ? 1.0 : 0.0;
         case kBlendMode: return blendMode_;
         case kOpacity: return opacity_ / 255.0;
         case 11: case 12: return 1.0;  // unscaled
