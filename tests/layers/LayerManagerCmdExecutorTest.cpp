@@ -9,12 +9,12 @@
 #include "layers/manager/LayerPropertyValues.h"
 #include "scenario/NativeFunctionManager.h"
 #include "scenario/decoder/Decoder.h"
-#include "scenario/file/SecOption.h"
 #include "scenario/vars/VariableManager.h"
 #include "scenario/vm/RefTarget.h"
 #include "scenario/vm/VMException.h"
 #include "tests/layers/LayerCommandRunner.h"
 #include "tests/support/CodeStream.h"
+#include "tests/support/ScenarioInMemory.h"
 
 namespace {
 
@@ -31,21 +31,12 @@ protected:
     LayerCommandsTest() { manager.registerLayerType(std::make_shared<velmarin::test::FakeLayerType>("ImageLayer")); }
 
     // Natives 1 to 3 give the type names; the executor reads the run's scenario.
-    void prepareRun(tov::SecReader& scenario, tov::NativeFunctionManager& natives,
-                    tov::VariableManager& variables) override {
-        const char16_t* names[] = {u"FakeLayer", u"ImageLayer", u""};
-        auto imports = std::make_shared<tov::SecOptionTuple>();
-        for (std::uint32_t i = 0; i < 3; ++i) {
-            natives.registerFunction(i + 1, 0, 0, {}, [&variables, name = names[i]](ystvm::ExecutionContext& ctx) {
-                ctx.pushObject(variables.newString(name).get());
-            });
-            imports->elements.push_back(std::make_shared<tov::SecOptionBinary>(tov::makeNativeKey(i + 1, 0, 0, {})));
-        }
-        ASSERT_TRUE(natives.bindImportFunctions(imports));
+    void prepareRun(tov::SecReader& scenario, tov::NativeFunctionManager&, tov::VariableManager&) override {
         executor_ = std::make_unique<tov::LayerManagerCmdExecutor>(manager, scenario);
         clearExecutors();
         addExecutor(executor_.get());
     }
+    std::vector<std::u16string> runStrings() const override { return {u"FakeLayer", u"ImageLayer", u""}; }
     std::vector<std::int32_t> ids() const {
         std::vector<std::int32_t> all;
         for (std::int32_t id = -3; id <= 20; ++id)

@@ -38,7 +38,7 @@ ExecutorWorld::ExecutorWorld(const std::vector<std::uint8_t>& code, const std::v
     if (!natives.bindImportFunctions(imports)) throw std::logic_error("the string natives were not bound");
 }
 
-void ExecutorWorld::run(std::initializer_list<tov::CodeCmdExecutor*> executors, int maxSlices) {
+void ExecutorWorld::run(const std::vector<tov::CodeCmdExecutor*>& executors, int maxSlices) {
     decoder = std::make_unique<tov::Decoder>(variables.get(), &natives, reader.get(), timer);
     for (tov::CodeCmdExecutor* executor : executors) decoder->addExecutor(executor);
     decoder->start();

@@ -4,7 +4,6 @@
 // and m (int32); one system variable, seen (int32); and the test's code.
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +33,7 @@ public:
 
     // Adds the executors, starts the decoder and runs its slices while one
     // is pending, at most maxSlices of them.
-    void run(std::initializer_list<tov::CodeCmdExecutor*> executors, int maxSlices = 1000);
+    void run(const std::vector<tov::CodeCmdExecutor*>& executors, int maxSlices = 1000);
     ystvm::RefTarget variable(int member) const;
 
     std::unique_ptr<tov::SecReader> reader;
