@@ -43,6 +43,7 @@ bool AppSystem::initScreenStructure() {
                                     std::make_shared<LayerManagerCmdExecutor>(*layers, *reader_));
     layerCommands->initNativeFunction(*getNativeFunctionManager());
     getDecoder()->addExecutor(layerCommands.get());
+    buildScreenTree();
     // Image layers.
     layers->registerLayerType(std::make_shared<ImageLayerType>(*reader_, *cameras));
     const auto imageLayerCommands =
