@@ -266,7 +266,8 @@ TEST_F(AppSystemTest, TheScenarioDescribesItsOwnSettingsAudioClassesAndFonts) {
     EXPECT_EQ(*(voice + 1), u"AudioClass1Volume");
     EXPECT_EQ(*(voice + 2), u"UserMessageSpeed");
     EXPECT_EQ(*(voice + 3), u"VirtualFontName_main");
-    EXPECT_EQ(voice + 4, ids.end());
+    EXPECT_EQ(*(voice + 4), u"VisualEffect");
+    EXPECT_EQ(voice + 5, ids.end());
 
     const auto audio = system.getAudioManager();
     EXPECT_EQ(audio->audioClass(3)->parent, -1);

@@ -20,6 +20,7 @@
 #include "platform/core/Window.h"
 #include "platform/sdl/WindowSdl.h"
 #include "scenario/decoder/Decoder.h"
+#include "screen/compo/ScreenInputComponent.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/SgfWriter.h"
@@ -54,7 +55,10 @@ public:
     std::vector<std::uint32_t> shown() const {
         SDL_Renderer* renderer = SDL_GetRenderer(sdl->getRaw().sdlWindow());
         int w = 0, h = 0;
-        if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w != kWidth || h != kHeight) return {};
+        if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w != kWidth || h != kHeight) {
+            ADD_FAILURE() << "renderer " << renderer << " " << w << "x" << h << ": " << SDL_GetError();
+            return {};
+        }
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
         if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4) != 0) return {};
         for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
@@ -98,15 +102,19 @@ TEST_F(ScreenTreeWindowTest, ACrossFadedImageIsPresentedInTheWindow) {
     ASSERT_TRUE(system->init());
     ASSERT_TRUE(system->startScenario());
 
-    // The real clock: the fade takes 100 ms.
+    // The real clock: the fade takes 100 ms. Once the scenario has ended and
+    // the screen has shown everything, the loop would sleep.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool faded = false;
     const auto decoder = system->getDecoder();
     const auto effector = system->getImageEffector();
-    for (int settle = 0; settle < 20 && std::chrono::steady_clock::now() < deadline;) {
+    const auto root = system->getScreenInputComponent();
+    while (std::chrono::steady_clock::now() < deadline) {
         app.getMainLoop().runPass();
         if (!faded) faded = effector->getKind() == 4;
-        if (decoder->state() == tov::Decoder::kStopped && effector->getState() == tov::ImageEffector::kIdle) ++settle;
+        if (decoder->state() == tov::Decoder::kStopped && effector->getState() == tov::ImageEffector::kIdle &&
+            !root->hasPaintWork())
+            break;
     }
     EXPECT_TRUE(faded) << "the picture came in through the cross-fade";
     ASSERT_EQ(decoder->state(), tov::Decoder::kStopped);
