@@ -9,7 +9,6 @@
 #include "layers/effect/ImageEffector.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
-#include "platform/io/IOException.h"
 #include "platform/io/StreamReadWrite.h"
 
 namespace tov {
@@ -94,11 +93,10 @@ const GraphCmdExecutor::Command GraphCmdExecutor::kCommands[9] = {
 };
 
 GraphCmdExecutor::GraphCmdExecutor(GraphArea& graph, std::shared_ptr<ExecSpeed> execSpeed, LayerManager& layers)
-    : CodeCmdExecutorImpl(kCommands), graph_(graph), execSpeed_(std::move(execSpeed)), layers_(layers) {}
-
-GraphCmdExecutor::~GraphCmdExecutor() {
-    wait_.cancel(graph_.effector());
-}
+    : EffectorCmdExecutorImpl(kCommands, graph.effector(), graph),
+      graph_(graph),
+      execSpeed_(std::move(execSpeed)),
+      layers_(layers) {}
 
 std::int32_t GraphCmdExecutor::scaledDuration(std::int32_t tens) const {
     return clampToInt32(static_cast<std::int64_t>(timeScale_) * tens * 10 / 100);
@@ -307,11 +305,6 @@ bool GraphCmdExecutor::runTransition(std::int32_t kind, std::int32_t durationMs,
     return false;
 }
 
-bool GraphCmdExecutor::waitForEffector() {
-    wait_.begin(graph_.effector(), decoder_);
-    return true;
-}
-
 // ---- Layers ----
 
 void GraphCmdExecutor::create(std::int32_t id, const LayerOperands& operands) {
@@ -376,37 +369,11 @@ std::int32_t GraphCmdExecutor::highestLayerId() const {
     return -1;
 }
 
-// ---- Executor ----
-
-void GraphCmdExecutor::pause() {
-    if (graph_.isEffectorTarget()) graph_.effector().pause();
-}
-
-void GraphCmdExecutor::resume() {
-    if (graph_.isEffectorTarget()) graph_.effector().resume();
-}
-
-void GraphCmdExecutor::skip() {
-    if (graph_.isEffectorTarget()) graph_.effector().finish();
-}
-
-void GraphCmdExecutor::abort() { skip(); }
-
-void GraphCmdExecutor::saveState(lumo::io::OutputStream&) {
-    if (!wait_.isWaiting()) throw lumo::io::IOException();
-}
-
-void GraphCmdExecutor::loadState(lumo::io::InputStream&, std::int32_t, CodeReader*, Decoder* decoder, bool) {
-    reader_ = nullptr;
-    decoder_ = nullptr;
-    if (decoder) decoder->finishCommand(true);
-}
-
 // ---- Saved object ----
 
 bool GraphCmdExecutor::reset() {
     timeScale_ = 100;
-    wait_.cancel(graph_.effector());
+    stopWaiting();
     return true;
 }
 

@@ -19,8 +19,7 @@
 #include <optional>
 
 #include "layers/manager/LayerPropertyValues.h"
-#include "layers/effect/EffectorWait.h"
-#include "scenario/exec/CodeCmdExecutorImpl.h"
+#include "layers/commands/EffectorCmdExecutorImpl.h"
 #include "scenario/exec/ContextHolder.h"
 
 namespace tov {
@@ -29,7 +28,7 @@ class ExecSpeed;
 class GraphArea;
 class LayerManager;
 
-class GraphCmdExecutor final : public CodeCmdExecutorImpl<GraphCmdExecutor>, public ContextHolder {
+class GraphCmdExecutor final : public EffectorCmdExecutorImpl<GraphCmdExecutor>, public ContextHolder {
 public:
     static constexpr std::int32_t kSetArea = 0xA0;
     static constexpr std::int32_t kReplaceScene = 0xA1;
@@ -52,7 +51,6 @@ public:
     // never fast-forwarding.
     // (The graph area looks rule images up in the scenario itself.)
     GraphCmdExecutor(GraphArea& graph, std::shared_ptr<ExecSpeed> execSpeed, LayerManager& layers);
-    ~GraphCmdExecutor() override;
 
     // ---- Visual-effect setting ----
     bool effectsEnabled() const { return effectsEnabled_; }
@@ -63,7 +61,6 @@ public:
     }
 
     std::int32_t timeScale() const { return timeScale_; }
-    bool isWaiting() const { return wait_.isWaiting(); }
 
     // ---- Pieces of the commands ----
     // Kind, duration in milliseconds, no wait, rule image index (-1 none) and
@@ -80,17 +77,6 @@ public:
     std::int32_t highestLayerId() const;
     // A duration in units of 10 ms scaled by S, held within int32.
     std::int32_t scaledDuration(std::int32_t tens) const;
-
-    // ---- Executor ----
-    void pause() override;
-    void resume() override;
-    void skip() override;
-    void abort() override;
-    // Writes nothing while a command waits; refuses otherwise.
-    void saveState(lumo::io::OutputStream& out) override;
-    // Completes the command at once: the loaded game shows the end picture.
-    void loadState(lumo::io::InputStream& in, std::int32_t code, CodeReader* reader, Decoder* decoder,
-                   bool paused) override;
 
     // ---- Saved object: i32 S ----
     bool reset() override;
@@ -118,8 +104,6 @@ private:
     // freezes the display unless the kind is 0 and no rule image is given.
     void beginSceneChange(std::int32_t kind, bool ruleImage);
     void create(std::int32_t id, const LayerOperands& operands);
-    // Keeps the command executing until the effector completes; true.
-    bool waitForEffector();
     bool isSkipping() const;
 
     static const Command kCommands[9];
@@ -130,7 +114,6 @@ private:
     std::int32_t timeScale_ = 100;
     bool effectsEnabled_ = true;
     bool effectsSkippable_ = true;
-    EffectorWait wait_;
 };
 
 }  // namespace tov

@@ -6,7 +6,6 @@
 #include "engine/execspeed/ExecSpeed.h"
 #include "layers/area/ScreenArea.h"
 #include "layers/effect/ImageEffector.h"
-#include "platform/io/IOException.h"
 
 namespace tov {
 namespace {
@@ -22,11 +21,7 @@ const ScreenCmdExecutor::Command ScreenCmdExecutor::kCommands[2] = {
 };
 
 ScreenCmdExecutor::ScreenCmdExecutor(ScreenArea& screen, std::shared_ptr<ExecSpeed> execSpeed)
-    : CodeCmdExecutorImpl(kCommands), screen_(screen), execSpeed_(std::move(execSpeed)) {}
-
-ScreenCmdExecutor::~ScreenCmdExecutor() {
-    wait_.cancel(screen_.effector());
-}
+    : EffectorCmdExecutorImpl(kCommands, screen.effector(), screen), screen_(screen), execSpeed_(std::move(execSpeed)) {}
 
 bool ScreenCmdExecutor::fade(CodeReader& reader, bool show) {
     std::int32_t duration = kDefaultDurationMs;
@@ -42,34 +37,8 @@ bool ScreenCmdExecutor::fade(CodeReader& reader, bool show) {
     if (choice) color = (show ? *choice < 0 : *choice >= 0) ? kWhite : kBlack;
     if (execSpeed_ && execSpeed_->getMode() != ExecSpeed::kOff) duration = 0;
     screen_.setHiddenWithTransition(color, show, duration);
-    ImageEffector& effector = screen_.effector();
-    if (!screen_.isEffectorTarget() || effector.getState() == ImageEffector::kIdle) return false;
-    wait_.begin(effector, decoder_);
-    return true;
-}
-
-void ScreenCmdExecutor::pause() {
-    if (screen_.isEffectorTarget()) screen_.effector().pause();
-}
-
-void ScreenCmdExecutor::resume() {
-    if (screen_.isEffectorTarget()) screen_.effector().resume();
-}
-
-void ScreenCmdExecutor::skip() {
-    if (screen_.isEffectorTarget()) screen_.effector().finish();
-}
-
-void ScreenCmdExecutor::abort() { skip(); }
-
-void ScreenCmdExecutor::saveState(lumo::io::OutputStream&) {
-    if (!wait_.isWaiting()) throw lumo::io::IOException();
-}
-
-void ScreenCmdExecutor::loadState(lumo::io::InputStream&, std::int32_t, CodeReader*, Decoder* decoder, bool) {
-    reader_ = nullptr;
-    decoder_ = nullptr;
-    if (decoder) decoder->finishCommand(true);
+    if (!isEffectorOnTarget() || effector_.getState() == ImageEffector::kIdle) return false;
+    return waitForEffector();
 }
 
 }  // namespace tov

@@ -8,15 +8,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "layers/effect/EffectorWait.h"
-#include "scenario/exec/CodeCmdExecutorImpl.h"
+#include "layers/commands/EffectorCmdExecutorImpl.h"
 
 namespace tov {
 
 class ExecSpeed;
 class ScreenArea;
 
-class ScreenCmdExecutor final : public CodeCmdExecutorImpl<ScreenCmdExecutor> {
+class ScreenCmdExecutor final : public EffectorCmdExecutorImpl<ScreenCmdExecutor> {
 public:
     static constexpr std::int32_t kShow = 0x90;
     static constexpr std::int32_t kHide = 0x91;
@@ -24,20 +23,9 @@ public:
 
     // The area must outlive the executor; a null execution speed counts as
     // never fast-forwarding.
+    // A fade awaited when a game is saved is complete after loading it: the
+    // screen area's own record holds the end state.
     ScreenCmdExecutor(ScreenArea& screen, std::shared_ptr<ExecSpeed> execSpeed);
-    ~ScreenCmdExecutor() override;
-
-    bool isWaiting() const { return wait_.isWaiting(); }
-
-    void pause() override;
-    void resume() override;
-    void skip() override;
-    void abort() override;
-    // Writes nothing while a fade is awaited; refuses otherwise.
-    void saveState(lumo::io::OutputStream& out) override;
-    // Completes at once: the screen area's own record holds the end state.
-    void loadState(lumo::io::InputStream& in, std::int32_t code, CodeReader* reader, Decoder* decoder,
-                   bool paused) override;
 
 private:
     // Operands 0: duration in milliseconds, 1: colour choice.
@@ -49,7 +37,6 @@ private:
 
     ScreenArea& screen_;
     std::shared_ptr<ExecSpeed> execSpeed_;
-    EffectorWait wait_;
 };
 
 }  // namespace tov

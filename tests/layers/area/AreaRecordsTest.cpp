@@ -59,9 +59,10 @@ TEST_F(AreaRecordsTest, AFrozenGraphRecordLoadsToBlackAndTheNextTransitionStarts
         graph->beginFrozenTransition();
         return f;
     }();
-    run(CodeStream().command(G::kTransition).intOperand(0, 4).intOperand(1, 10).end());
+    run(CodeStream().command(G::kTransition).intOperand(0, 4).intOperand(1, 20).end());
     ASSERT_TRUE(executing());
-    tickUntilElapsed(50);
+    tickUntilElapsed(100);
+    ASSERT_EQ(effector.getElapsedMs(), 100);
     const Frame middle = frame();
     for (std::size_t i = 0; i < room.size(); i += 89)
         for (int shift = 0; shift < 24; shift += 8) {
