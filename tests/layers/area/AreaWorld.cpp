@@ -50,7 +50,9 @@ void AreaTest::run(CodeStream stream) {
                 {"System", TypeNode::record({{"seen", TypeNode::reference(0)}})}})
         .variables(1, 2)
         .code(stream.bytes);
+    // Everything over the previous reader goes before it.
     decoder_.reset();
+    vars_.reset();
     code_ = std::make_unique<tov::SecReader>();
     openScenario(*code_, dir, "code" + std::to_string(runs_++) + ".sec5", builder);
     vars_ = std::make_unique<tov::VariableManager>(*code_);
