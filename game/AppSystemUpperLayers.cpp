@@ -98,7 +98,8 @@ bool AppSystem::initSaving() {
     // The summarizers, the file header, the play time, the save/load gate and
     // the resume setting come first.
     const auto screenInput = getScreenInputComponent();
-    hold(messageBoxes_, "MessageBoxFactoryZaf", std::make_shared<MessageBoxFactoryZaf>(screenInput.get()));
+    hold(messageBoxes_, "MessageBoxFactoryZaf",
+         std::shared_ptr<MessageBoxFactory>(std::make_shared<MessageBoxFactoryZaf>(screenInput.get())));
     return true;
 }
 

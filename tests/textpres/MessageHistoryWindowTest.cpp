@@ -264,7 +264,8 @@ TEST_F(MessageHistoryWindowTest, CopyingTakesTheBaseTextWithoutRuby) {
     EXPECT_EQ(window.getBox().pageText(0), u"\u660E\u65E5\u306F\u6674\u5929\u3067\u3059\u3002");
     clickOn(*buttons[0]);
     std::u16string text;
-    if (lumo::util::getClipboardText(text)) EXPECT_EQ(text, u"\u660E\u65E5\u306F\u6674\u5929\u3067\u3059\u3002");
+    ASSERT_TRUE(lumo::util::getClipboardText(text));
+    EXPECT_EQ(text, u"\u660E\u65E5\u306F\u6674\u5929\u3067\u3059\u3002");
 }
 
 TEST_F(MessageHistoryWindowTest, LooksLikeTheGoldenPicture) {
