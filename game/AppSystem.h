@@ -248,6 +248,7 @@ private:
     std::weak_ptr<Camera3DCmdExecutor> cameraCommands_;
     std::weak_ptr<LayerManager> layerManager_;
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
+    // The root of the component tree; empty until the screen tree is built.
     std::weak_ptr<lumo::imagecompo::ScreenInputComponent> screenInput_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
     // Layer 7.

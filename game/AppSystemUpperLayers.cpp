@@ -97,6 +97,7 @@ bool AppSystem::initSaving() {
     if (!initEvents()) return false;
     // The summarizers, the file header, the play time, the save/load gate and
     // the resume setting come first.
+    // Boxes open over the root of the component tree.
     const auto screenInput = getScreenInputComponent();
     hold(messageBoxes_, "MessageBoxFactoryZaf",
          std::shared_ptr<MessageBoxFactory>(std::make_shared<MessageBoxFactoryZaf>(screenInput.get())));
@@ -124,9 +125,9 @@ bool AppSystem::initGameExtensions() {
                std::make_shared<UserCmdMsgHistZaf>(getScreenInputComponent().get(), *getPauseState(),
                                                    *getAudioManager(), *getMessageHistoryBuffer(), historyOptions));
     auto replay = std::make_shared<UserCmdReplayLastVoice>(*getMessageHistoryBuffer(), *getAudioManager());
-    replay->setAudioClassId(getOptionInt(voiceOptions, "AudioClassId", 0));
-    replay->setFirstChannel(getOptionInt(voiceOptions, "AudioObjectId", 1));
-    replay->setVolume(getOptionInt(voiceOptions, "AudioVolume", 10000));
+    replay->setAudioClassId(historyOptions.audioClassId);
+    replay->setFirstChannel(historyOptions.audioObjectId);
+    replay->setVolume(historyOptions.audioVolume);
     addUserCmd("UserCmdReplayLastVoice", std::move(replay));
     // The toolkit's font mapping, the stage extension and the layer capture come here.
     return true;
