@@ -45,7 +45,6 @@ class Screen2DByWindow;
 }
 namespace lumo::imagecompo {
 class ScreenInputComponent;
-class ScreenComponentFliper;
 }
 
 namespace tov {
@@ -67,6 +66,7 @@ class DynamicLayerControllerCmdExecutor;
 class ImageLayerCmdExecutor;
 class LayerManager;
 class LayerManagerCmdExecutor;
+class MessageBoxFactory;
 class MessageHistoryBuffer;
 class MessageHistoryCmdExecutor;
 class Mesh3DLayerCmdExecutor;
@@ -187,6 +187,7 @@ public:
     std::shared_ptr<GraphArea> getGraphArea() const { return graphArea_.lock(); }
     std::shared_ptr<GraphCmdExecutor> getGraphCmdExecutor() const { return graphCommands_.lock(); }
     std::shared_ptr<DynamicLayerController> getDynamicLayerController() const { return layerAnimations_.lock(); }
+    std::shared_ptr<MessageBoxFactory> getMessageBoxFactory() const { return messageBoxes_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
 
     // Registration orders.
@@ -260,6 +261,7 @@ private:
     std::weak_ptr<LayerManager> layerManager_;
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
     std::weak_ptr<ImageEffector> effector_;
+    // The root of the component tree; empty until the screen tree is built.
     std::weak_ptr<lumo::imagecompo::ScreenInputComponent> screenInput_;
     std::weak_ptr<ScreenArea> screenArea_;
     std::weak_ptr<GraphArea> graphArea_;
@@ -274,6 +276,8 @@ private:
     std::weak_ptr<DynamicLayerControllerCmdExecutor> layerAnimationCommands_;
     // Layer 9.
     std::weak_ptr<WaitCmdExecutor> waitCommands_;
+    // Layer 10.
+    std::weak_ptr<MessageBoxFactory> messageBoxes_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;
     // Saving layer's flags, set at the end of init.
