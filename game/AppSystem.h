@@ -47,6 +47,7 @@ class Screen2DByWindow;
 namespace tov {
 
 class AppExternalCommandReceiver;
+class AdjustmentLayerCmdExecutor;
 class AudioCmdExecutor;
 class AudioManager;
 class AudioPlayer;
@@ -57,6 +58,7 @@ class Camera3DManager;
 class ContextHolder;
 class CpmCheckList;
 class Decoder;
+class CompositeLayerCmdExecutor;
 class DecoderCmdExecutor;
 class DynamicLayerController;
 class DynamicLayerControllerCmdExecutor;
@@ -242,6 +244,8 @@ private:
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
     // Layer 7.
+    std::weak_ptr<AdjustmentLayerCmdExecutor> adjustmentLayerCommands_;
+    std::weak_ptr<CompositeLayerCmdExecutor> compositeLayerCommands_;
     std::weak_ptr<Mesh3DLayerCmdExecutor> meshLayerCommands_;
     // Layer 8.
     std::weak_ptr<Camera3DLayerCmdExecutor> cameraLayerCommands_;
