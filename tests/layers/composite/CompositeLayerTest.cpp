@@ -5,11 +5,15 @@
 
 #include "image/ImageBARGB.h"
 #include "image/ImageBRGB.h"
+#include "layers/adjustment/AdjustmentLayer.h"
 #include "layers/composite/CompositeLayer.h"
+#include "layers/manager/CommonLayerProperties.h"
 #include "platform/core/GlobalTimerTaskManager.h"
 #include "platform/io/ByteArrayOutputStream.h"
+#include "platform/io/MemoryInputStream.h"
 #include "screen/compo/Component.h"
 #include "screen/screen2d/Canvas.h"
+#include "tests/layers/LayerManagerFixture.h"
 #include "tests/layers/RecordDamage.h"
 #include "tests/layers/image/ImageLayerFixture.h"
 
@@ -18,6 +22,7 @@ namespace {
 using lumo::Rect;
 using tov::CompositeLayer;
 using velmarin::test::ImageLayerTest;
+using velmarin::test::ImageLayerWorld;
 using velmarin::test::ShownImageLayer;
 namespace p = tov::imageprop;
 
@@ -232,6 +237,38 @@ TEST_F(CompositeLayerTest, PointsReachTheChildrenThroughTheTransform) {
     EXPECT_EQ(point, (lumo::imagecompo::Point{31, 41}));
     ASSERT_TRUE(world_->manager.findComponent(1)->mapToParent(point));
     EXPECT_EQ(point, (lumo::imagecompo::Point{131, 41}));
+}
+
+TEST_F(CompositeLayerTest, ALoadedSetPutsTheChildrenBackAndComposesAgain) {
+    auto types = [this](ImageLayerWorld& world) {
+        world.manager.registerLayerType(std::make_shared<tov::CompositeLayerType>(reader_, world.cameras));
+        world.manager.registerLayerType(std::make_shared<tov::AdjustmentLayerType>());
+    };
+    types(*world_);
+    addComposite(1, {{p::kX, 40}, {p::kY, 30}, {p::kVisible, 1}, {p::kOpacity, 0.75}, {p::kAngle, 10}});
+    world_->addLayer(2, {{p::kImage, velmarin::test::kRoom}, {p::kVisible, 1}}, 1);
+    world_->addLayer(3, {{p::kImage, velmarin::test::kGirl}, {p::kVisible, 1}, {p::kX, 20}}, 1);
+    auto adjustment = std::static_pointer_cast<tov::AdjustmentLayer>(world_->manager.createLayerByTypeName("AdjustmentLayer"));
+    for (const auto& [index, value] : std::vector<std::pair<int, double>>{
+             {tov::kPropVisible, 1}, {tov::kPropZ, -50}, {tov::AdjustmentLayer::kWidth, 30},
+             {tov::AdjustmentLayer::kHeight, 40}, {tov::AdjustmentLayer::kMode, 2}, {tov::AdjustmentLayer::kHue, 512}})
+        adjustment->setProperty(index, value);
+    adjustment->update();
+    ASSERT_TRUE(world_->manager.addLayerNoFlag(4, adjustment));
+    world_->manager.attachToParentLayer(adjustment.get(), 1);
+    runTimers();
+    const std::vector<std::uint32_t> frame = world_->frame();
+    const std::vector<std::uint8_t> bytes = velmarin::test::LayerManagerTest::saved(world_->manager);
+
+    ImageLayerWorld again(reader_);
+    types(again);
+    lumo::io::MemoryInputStream in(bytes.data(), bytes.data() + bytes.size());
+    ASSERT_TRUE(again.manager.load(in));
+    EXPECT_EQ(again.manager.findComponent(3)->getParent(), again.manager.findComponent(1));
+    EXPECT_EQ(again.manager.findComponent(4)->getParent(), again.manager.findComponent(1));
+    runTimers();
+    EXPECT_TRUE(again.frame() == frame);
+    EXPECT_EQ(velmarin::test::LayerManagerTest::saved(again.manager), bytes);
 }
 
 TEST_F(CompositeLayerTest, SavedRecordsKeepThePropertiesAndDamagedOnesFailCleanly) {
