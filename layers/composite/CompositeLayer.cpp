@@ -1,7 +1,5 @@
 #include "layers/composite/CompositeLayer.h"
 
-#include "image/cache/ImageResourceCache.h"
-#include "layers/manager/LayerValueConversions.h"
 #include "platform/io/IOException.h"
 #include "platform/io/StreamReadWrite.h"
 #include "scenario/exec/ContextHolder.h"
@@ -23,7 +21,7 @@ CompositeLayer::~CompositeLayer() = default;
 
 double CompositeLayer::getProperty(int index) {
     if (index != imageprop::kImage) return ImageLayerBase::getProperty(index);
-    return imagePending_ ? imageValue_ : imageIndex_;
+    return image_.get();
 }
 
 void CompositeLayer::setProperty(int index, double value) {
@@ -31,20 +29,13 @@ void CompositeLayer::setProperty(int index, double value) {
         ImageLayerBase::setProperty(index, value);
         return;
     }
-    imageValue_ = value;
-    imagePending_ = true;
+    image_.set(value);
 }
 
 void CompositeLayer::applyProperties() {
-    if (imagePending_) {
-        const std::int32_t index = floorToInt32(imageValue_);
-        imagePending_ = false;
-        if (index != imageIndex_) {
-            imageIndex_ = index;
-            if (std::shared_ptr<lumo::image::Image> image = getImageResource(index, &resources()))
-                ImageLayerBase::setSourceImage(std::move(image));
-        }
-    }
+    // A resource shows until the next composition replaces it; none keeps
+    // what the children made.
+    if (image_.take(resources()) && image_.image()) ImageLayerBase::setSourceImage(image_.image());
     ImageLayerBase::applyProperties();
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "layers/image/ImageLayerBase.h"
+#include "layers/image/ImageResourceProperty.h"
 #include "screen/compo/CompositeComponentImpl.h"
 
 namespace tov {
@@ -51,9 +52,7 @@ public:
 
 private:
     lumo::imagecompo::CompositeComponentImpl<CompositeLayer> composer_;
-    double imageValue_ = -1.0;
-    bool imagePending_ = false;
-    std::int32_t imageIndex_ = -1;
+    ImageResourceProperty image_;
 };
 
 class CompositeLayerType final : public ManagedLayerType {
