@@ -50,6 +50,7 @@ class ScreenInputComponent;
 namespace tov {
 
 class AppExternalCommandReceiver;
+class AdjustmentLayerCmdExecutor;
 class AudioCmdExecutor;
 class AudioManager;
 class AudioPlayer;
@@ -57,6 +58,7 @@ class CalcCmdExecutor;
 class Camera3DCmdExecutor;
 class Camera3DLayerCmdExecutor;
 class Camera3DManager;
+class CompositeLayerCmdExecutor;
 class ContextHolder;
 class CpmCheckList;
 class Decoder;
@@ -269,6 +271,8 @@ private:
     std::weak_ptr<GraphCmdExecutor> graphCommands_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
     // Layer 7.
+    std::weak_ptr<AdjustmentLayerCmdExecutor> adjustmentLayerCommands_;
+    std::weak_ptr<CompositeLayerCmdExecutor> compositeLayerCommands_;
     std::weak_ptr<Mesh3DLayerCmdExecutor> meshLayerCommands_;
     // Layer 8.
     std::weak_ptr<Camera3DLayerCmdExecutor> cameraLayerCommands_;

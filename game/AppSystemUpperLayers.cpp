@@ -6,15 +6,19 @@
 #include "commands/WaitCmdExecutor.h"
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "game/AppSystem.h"
+#include "layers/adjustment/AdjustmentLayer.h"
 #include "layers/animation/DynamicLayerController.h"
 #include "layers/camera/Camera3DLayer.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/commands/AdjustmentLayerCmdExecutor.h"
 #include "layers/commands/Camera3DCmdExecutor.h"
 #include "layers/commands/Camera3DLayerCmdExecutor.h"
+#include "layers/commands/CompositeLayerCmdExecutor.h"
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
+#include "layers/composite/CompositeLayer.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
@@ -58,8 +62,17 @@ bool AppSystem::initScreenStructure() {
 
 bool AppSystem::initLayerTypes() {
     if (!initScreenStructure()) return false;
-    // The text, text-area, composite, user-command and movie layer types come first.
     auto layers = getLayerManager();
+    layers->registerLayerType(std::make_shared<AdjustmentLayerType>());
+    const auto adjustmentCommands = hold(adjustmentLayerCommands_, "AdjustmentLayerCmdExecutor",
+                                         std::make_shared<AdjustmentLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(adjustmentCommands.get());
+    // The text and text-area layer types come here.
+    layers->registerLayerType(std::make_shared<CompositeLayerType>(*reader_, *getCamera3DManager()));
+    const auto compositeCommands = hold(compositeLayerCommands_, "CompositeLayerCmdExecutor",
+                                        std::make_shared<CompositeLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(compositeCommands.get());
+    // The user-command and movie layer types come here.
     layers->registerLayerType(std::make_shared<Mesh3DLayerType>(reader_.get(), *getCamera3DManager()));
     const auto meshCommands =
         hold(meshLayerCommands_, "Mesh3DLayerCmdExecutor", std::make_shared<Mesh3DLayerCmdExecutor>(*layers));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "layers/commands/LayerCommandOperands.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "scenario/vars/VariableManager.h"
@@ -74,17 +75,7 @@ const ImageLayerCmdExecutor::Command ImageLayerCmdExecutor::kCommands[13] = {
 
 std::shared_ptr<ImageLayer> createImageLayer(LayerManager& layers, std::int32_t id, std::int32_t parentId,
                                              LayerPropertyValues<imageprop::kCount> values) {
-    std::shared_ptr<ImageLayer> layer =
-        std::dynamic_pointer_cast<ImageLayer>(layers.createLayerByTypeName(ImageLayer::kTypeName));
-    if (!layer) return nullptr;
-    values.fillDefaults(-static_cast<double>(id));
-    values.applyTo(layer->animationTarget());
-    layer->update();
-    // Never removes a fixed layer; adding under its id then fails.
-    layers.removeLayer(id);
-    if (!layers.addLayerNoFlag(id, layer)) return nullptr;
-    layers.attachToParentLayer(layer.get(), parentId);
-    return layer;
+    return createLayerInPlace<ImageLayer>(layers, id, parentId, std::move(values));
 }
 
 std::uint32_t putLayerFilter(ImageLayerBase& layer, std::optional<std::int32_t> slotId,

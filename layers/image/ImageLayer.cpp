@@ -1,7 +1,5 @@
 #include "layers/image/ImageLayer.h"
 
-#include "image/cache/ImageResourceCache.h"
-#include "layers/manager/LayerValueConversions.h"
 #include "platform/io/IOException.h"
 #include "platform/io/StreamReadWrite.h"
 #include "scenario/exec/ContextHolder.h"
@@ -16,7 +14,7 @@ constexpr std::uint32_t kVersion = 0;
 
 double ImageLayer::getProperty(int index) {
     if (index != imageprop::kImage) return ImageLayerBase::getProperty(index);
-    return imagePending_ ? imageValue_ : imageIndex_;
+    return image_.get();
 }
 
 void ImageLayer::setProperty(int index, double value) {
@@ -24,17 +22,11 @@ void ImageLayer::setProperty(int index, double value) {
         ImageLayerBase::setProperty(index, value);
         return;
     }
-    imageValue_ = value;
-    imagePending_ = true;
+    image_.set(value);
 }
 
 void ImageLayer::applyProperties() {
-    if (imagePending_) {
-        imageIndex_ = floorToInt32(imageValue_);
-        image_ = getImageResource(imageIndex_, &resources());
-        if (image_ != sourceImage()) setSourceImage(image_);
-        imagePending_ = false;
-    }
+    if (image_.take(resources()) && image_.image() != sourceImage()) setSourceImage(image_.image());
     ImageLayerBase::applyProperties();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "layers/image/ImageLayerBase.h"
+#include "layers/image/ImageResourceProperty.h"
 
 namespace tov {
 
@@ -31,14 +32,10 @@ public:
     // source), then the base's update.
     void applyProperties() override;
 
-    std::int32_t imageIndex() const { return imageIndex_; }
+    std::int32_t imageIndex() const { return image_.index(); }
 
 private:
-    double imageValue_ = -1.0;
-    bool imagePending_ = false;
-    std::int32_t imageIndex_ = -1;
-    // Keeps the cached image alive while it is shown.
-    std::shared_ptr<lumo::image::Image> image_;
+    ImageResourceProperty image_;
 };
 
 class ImageLayerType final : public ManagedLayerType {

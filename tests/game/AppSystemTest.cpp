@@ -24,8 +24,10 @@
 #include "game/AppSystem.h"
 #include "layers/animation/DynamicLayerController.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/commands/AdjustmentLayerCmdExecutor.h"
 #include "layers/commands/Camera3DCmdExecutor.h"
 #include "layers/commands/Camera3DLayerCmdExecutor.h"
+#include "layers/commands/CompositeLayerCmdExecutor.h"
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
@@ -89,7 +91,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
                   "LayerManager", "LayerManagerCmdExecutor", "ImageEffector", "ScreenInputComponent",
                   "ScreenComponentFliper", "ScreenArea", "GraphArea", "ScreenCmdExecutor", "GraphCmdExecutor",
-                  "ImageLayerCmdExecutor", "Mesh3DLayerCmdExecutor",
+                  "ImageLayerCmdExecutor", "AdjustmentLayerCmdExecutor", "CompositeLayerCmdExecutor",
+                  "Mesh3DLayerCmdExecutor",
                   "Camera3DLayerCmdExecutor", "DynamicLayerController", "DynamicLayerControllerCmdExecutor",
                   "WaitCmdExecutor", "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf",
                   "UserCmdReplayLastVoice",
@@ -146,6 +149,14 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(
         dynamic_cast<tov::Camera3DLayerCmdExecutor*>(decoder->getExecutor(tov::Camera3DLayerCmdExecutor::kCreate)),
         nullptr);
+    EXPECT_NE(dynamic_cast<tov::AdjustmentLayerCmdExecutor*>(
+                  decoder->getExecutor(tov::AdjustmentLayerCmdExecutor::kCreate)),
+              nullptr);
+    EXPECT_NE(dynamic_cast<tov::CompositeLayerCmdExecutor*>(
+                  decoder->getExecutor(tov::CompositeLayerCmdExecutor::kModify)),
+              nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("AdjustmentLayer"), nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("CompositeLayer"), nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("Mesh3DLayer"), nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("Camera3DLayer"), nullptr);
     EXPECT_NE(dynamic_cast<tov::ImageLayerCmdExecutor*>(decoder->getExecutor(tov::ImageLayerCmdExecutor::kCreate)),
