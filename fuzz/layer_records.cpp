@@ -1,6 +1,6 @@
 // Fuzzes the layer set's saved record with every layer type the manager knows
 // registered (the camera and mesh layers over the set's camera manager, the
-// mesh layers without a scenario), over the three fixed layers. What loads is
+// mesh layers without a scenario, the text layers without a font table), over the three fixed layers. What loads is
 // saved, loaded into a second manager and saved again, and the two saves must
 // be the same. Image layers name the resources of a scenario held in memory
 // ("room", "girl", "mask", "chara"), whose pictures have no files: they show
@@ -14,6 +14,7 @@
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
+#include "layers/text/TextLayer.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
@@ -46,6 +47,7 @@ struct LayerSet {
         manager.registerLayerType(std::make_shared<tov::ImageLayerType>(scenario(), cameras));
         manager.registerLayerType(std::make_shared<tov::Camera3DLayerType>(cameras));
         manager.registerLayerType(std::make_shared<tov::Mesh3DLayerType>(nullptr, cameras));
+        manager.registerLayerType(std::make_shared<tov::TextLayerType>(scenario(), cameras, nullptr));
     }
 
     tov::Camera3DManager cameras{640, 480};

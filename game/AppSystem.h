@@ -76,6 +76,7 @@ class ResourceCmdExecutor;
 class ResourceReadCheckList;
 class ScenarioPauseState;
 class SecReader;
+class TextLayerCmdExecutor;
 class UserCmd;
 class UserCmdManager;
 class UserCmdReplayLastVoice;
@@ -242,6 +243,7 @@ private:
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
     // Layer 7.
+    std::weak_ptr<TextLayerCmdExecutor> textLayerCommands_;
     std::weak_ptr<Mesh3DLayerCmdExecutor> meshLayerCommands_;
     // Layer 8.
     std::weak_ptr<Camera3DLayerCmdExecutor> cameraLayerCommands_;

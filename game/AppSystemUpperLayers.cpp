@@ -15,9 +15,11 @@
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
+#include "layers/commands/TextLayerCmdExecutor.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
+#include "layers/text/TextLayer.h"
 #include "media/manager/AudioManager.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
@@ -54,8 +56,15 @@ bool AppSystem::initScreenStructure() {
 
 bool AppSystem::initLayerTypes() {
     if (!initScreenStructure()) return false;
-    // The text, text-area, composite, user-command and movie layer types come first.
     auto layers = getLayerManager();
+    // The adjustment layer type comes first.
+    layers->registerLayerType(
+        std::make_shared<TextLayerType>(*reader_, *getCamera3DManager(), getVirtualFontNameTable()));
+    const auto textCommands =
+        hold(textLayerCommands_, "TextLayerCmdExecutor", std::make_shared<TextLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(textCommands.get());
+    initTextLayerFunctions(*getNativeFunctionManager(), *layers, *reader_);
+    // The text-area, composite, user-command and movie layer types come here.
     layers->registerLayerType(std::make_shared<Mesh3DLayerType>(reader_.get(), *getCamera3DManager()));
     const auto meshCommands =
         hold(meshLayerCommands_, "Mesh3DLayerCmdExecutor", std::make_shared<Mesh3DLayerCmdExecutor>(*layers));

@@ -30,6 +30,7 @@
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
+#include "layers/commands/TextLayerCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
 #include "media/player/AudioPlayerSdl.h"
@@ -80,7 +81,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
-                  "LayerManager", "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "Mesh3DLayerCmdExecutor",
+                  "LayerManager", "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "TextLayerCmdExecutor",
+                  "Mesh3DLayerCmdExecutor",
                   "Camera3DLayerCmdExecutor", "DynamicLayerController", "DynamicLayerControllerCmdExecutor",
                   "WaitCmdExecutor", "UserCmdSkipFeed", "UserCmdReplayLastVoice",
                   "AppExternalCommandReceiver"}));
@@ -132,6 +134,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               nullptr);
     EXPECT_NE(dynamic_cast<tov::Mesh3DLayerCmdExecutor*>(decoder->getExecutor(tov::Mesh3DLayerCmdExecutor::kCreate)),
               nullptr);
+    for (std::int32_t code = tov::TextLayerCmdExecutor::kCreate; code <= tov::TextLayerCmdExecutor::kSetLayout; ++code)
+        EXPECT_NE(dynamic_cast<tov::TextLayerCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("TextLayer"), nullptr);
     EXPECT_NE(
         dynamic_cast<tov::Camera3DLayerCmdExecutor*>(decoder->getExecutor(tov::Camera3DLayerCmdExecutor::kCreate)),
         nullptr);
