@@ -73,28 +73,22 @@ void initTextLayerFunctions(NativeFunctionManager& natives, LayerManager& layers
         r.setSecondColor((r.getSecondColor() & 0xFF000000u) | (color & 0x00FFFFFFu));
         layer->refreshTextImage();
     });
-    // SetTextColor (id, 0xRRGGBB): always opaque.
-    registerNative(natives, "{80A197F3-15E9-421C-A9F0-B57B0E81140C}", [manager](Context& c) {
-        NativeArgs args(c, 2, false);
-        const std::int32_t id = args.intAt(0);
-        const std::uint32_t color = bits(args.intAt(1));
-        if (TextLayer* layer = textLayer(*manager, id)) {
-            layer->rasterizer().setColor(0xFF000000u | (color & 0x00FFFFFFu));
-            layer->markChanged();
-            layer->refreshTextImage();
-        }
-    });
-    // SetTextColorARGB (id, 0xAARRGGBB): alpha 0 hides the text pass.
-    registerNative(natives, "{B4032372-A950-49EB-98B8-D3CD3D658628}", [manager](Context& c) {
-        NativeArgs args(c, 2, false);
-        const std::int32_t id = args.intAt(0);
-        const std::uint32_t color = bits(args.intAt(1));
-        if (TextLayer* layer = textLayer(*manager, id)) {
-            layer->rasterizer().setColor(color);
-            layer->markChanged();
-            layer->refreshTextImage();
-        }
-    });
+    // SetTextColor (id, 0xRRGGBB), always opaque, and SetTextColorARGB (id,
+    // 0xAARRGGBB), whose alpha 0 hides the text pass.
+    const auto textColor = [manager](std::uint32_t forcedAlpha) {
+        return [manager, forcedAlpha](Context& c) {
+            NativeArgs args(c, 2, false);
+            const std::int32_t id = args.intAt(0);
+            const std::uint32_t color = bits(args.intAt(1));
+            if (TextLayer* layer = textLayer(*manager, id)) {
+                layer->rasterizer().setColor(forcedAlpha | color);
+                layer->markChanged();
+                layer->refreshTextImage();
+            }
+        };
+    };
+    registerNative(natives, "{80A197F3-15E9-421C-A9F0-B57B0E81140C}", textColor(0xFF000000u));
+    registerNative(natives, "{B4032372-A950-49EB-98B8-D3CD3D658628}", textColor(0));
     // SetTextLayout (id, horizontal, vertical, line spacing, character spacing)
     registerNative(natives, "{97C30F35-5D3F-436D-8D5A-C789258033DF}", [manager](Context& c) {
         NativeArgs args(c, 5, false);

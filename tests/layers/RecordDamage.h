@@ -23,6 +23,12 @@ namespace velmarin::test {
 // How a type refuses a record of another tag or version.
 enum class ForeignRecord { kRefused, kThrows };
 
+inline std::vector<std::uint8_t> savedLayerRecord(tov::ManagedLayer& layer) {
+    lumo::io::ByteArrayOutputStream out;
+    layer.save(out);
+    return {out.data(), out.data() + out.size()};
+}
+
 inline std::shared_ptr<tov::ManagedLayer> loadLayerRecord(tov::ManagedLayerType& type,
                                                           const std::vector<std::uint8_t>& bytes) {
     lumo::io::MemoryInputStream in(bytes.data(), bytes.data() + bytes.size());

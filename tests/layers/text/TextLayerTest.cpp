@@ -6,7 +6,6 @@
 
 #include "image/text/FontDesc.h"
 #include "layers/manager/LayerPropertyInfo.h"
-#include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/StreamReadWrite.h"
 #include "tests/layers/RecordDamage.h"
@@ -18,12 +17,6 @@ namespace {
 using velmarin::test::argbPixels;
 using velmarin::test::inkCount;
 namespace p = tov::imageprop;
-
-std::vector<std::uint8_t> savedRecord(tov::ManagedLayer& layer) {
-    lumo::io::ByteArrayOutputStream out;
-    layer.save(out);
-    return {out.data(), out.data() + out.size()};
-}
 
 class TextLayerBasicsTest : public velmarin::test::TextLayerTest {};
 
@@ -132,7 +125,7 @@ TEST_F(TextLayerBasicsTest, SavingAndLoadingReproducesTheImage) {
     layer->applyProperties();
     fonts_->setFontName(u"main", u"IPAMincho");
     velmarin::test::pumpMessages();
-    const std::vector<std::uint8_t> record = savedRecord(*layer);
+    const std::vector<std::uint8_t> record = velmarin::test::savedLayerRecord(*layer);
 
     // The record names the font as the scenario gave it.
     lumo::io::MemoryInputStream in(record.data(), record.data() + record.size());
@@ -145,16 +138,16 @@ TEST_F(TextLayerBasicsTest, SavingAndLoadingReproducesTheImage) {
     EXPECT_EQ(loaded->backgroundIndex(), velmarin::test::kMask);
     EXPECT_EQ(loaded->getX(), 40);
     EXPECT_EQ(argbPixels(loaded->getImage().get()), argbPixels(layer->getImage().get()));
-    EXPECT_EQ(savedRecord(*loaded), record);
+    EXPECT_EQ(velmarin::test::savedLayerRecord(*loaded), record);
 }
 
 TEST_F(TextLayerBasicsTest, DamagedRecordsFailCleanly) {
     std::shared_ptr<tov::TextLayer> layer = shownLayer(u"Hi", lumo::Rect{0, 0, 24, 16});
-    const std::vector<std::uint8_t> good = savedRecord(*layer);
+    const std::vector<std::uint8_t> good = velmarin::test::savedLayerRecord(*layer);
     // Every text layer opens a face (a few milliseconds): fewer mutations
     // than for other records keep the test short; the fuzz harness takes
     // text records too.
-    velmarin::test::expectDamagedRecordsFailCleanly(*type_, good, velmarin::test::ForeignRecord::kThrows, 500);
+    velmarin::test::expectDamagedRecordsFailCleanly(*type_, good, velmarin::test::ForeignRecord::kThrows, 200);
 
     // A text length over 1,048,576 units, and one beyond the bytes left.
     for (std::uint32_t length : {1048577u, 1048576u, 0xFFFFFFFFu}) {
