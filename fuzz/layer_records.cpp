@@ -57,6 +57,11 @@ struct LayerSet {
 
 }  // namespace
 
+// fontconfig, reached through the text layers' rasterizers, keeps a block of
+// its configuration until the process ends, with no pointer the leak checker
+// sees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     LayerSet set;
     tov::LayerManager& manager = set.manager;
