@@ -1,7 +1,7 @@
 // Fuzzes the layer set's saved record with every layer type the manager knows
 // registered (the camera and mesh layers over the set's camera manager, the
-// mesh layers without a scenario, composite and adjustment layers), over the
-// three fixed layers. What loads is
+// mesh layers without a scenario, the text layers without a font table, the
+// composite and adjustment layers), over the three fixed layers. What loads is
 // saved, loaded into a second manager and saved again, and the two saves must
 // be the same. Image layers name the resources of a scenario held in memory
 // ("room", "girl", "mask", "chara"), whose pictures have no files: they show
@@ -17,6 +17,7 @@
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
+#include "layers/text/TextLayer.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
@@ -51,6 +52,7 @@ struct LayerSet {
         manager.registerLayerType(std::make_shared<tov::Mesh3DLayerType>(nullptr, cameras));
         manager.registerLayerType(std::make_shared<tov::CompositeLayerType>(scenario(), cameras));
         manager.registerLayerType(std::make_shared<tov::AdjustmentLayerType>());
+        manager.registerLayerType(std::make_shared<tov::TextLayerType>(scenario(), cameras, nullptr));
     }
 
     tov::Camera3DManager cameras{640, 480};
@@ -59,6 +61,11 @@ struct LayerSet {
 };
 
 }  // namespace
+
+// fontconfig, reached through the text layers' rasterizers, keeps a block of
+// its configuration until the process ends, with no pointer the leak checker
+// sees.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     LayerSet set;

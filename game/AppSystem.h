@@ -87,6 +87,7 @@ class ResourceCmdExecutor;
 class ResourceReadCheckList;
 class ScenarioPauseState;
 class SecReader;
+class TextLayerCmdExecutor;
 class UserCmd;
 class UserCmdManager;
 class UserCmdReplayLastVoice;
@@ -272,6 +273,7 @@ private:
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
     // Layer 7.
     std::weak_ptr<AdjustmentLayerCmdExecutor> adjustmentLayerCommands_;
+    std::weak_ptr<TextLayerCmdExecutor> textLayerCommands_;
     std::weak_ptr<CompositeLayerCmdExecutor> compositeLayerCommands_;
     std::weak_ptr<Mesh3DLayerCmdExecutor> meshLayerCommands_;
     // Layer 8.

@@ -19,9 +19,11 @@
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
 #include "layers/composite/CompositeLayer.h"
+#include "layers/commands/TextLayerCmdExecutor.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
+#include "layers/text/TextLayer.h"
 #include "media/manager/AudioManager.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
@@ -67,7 +69,13 @@ bool AppSystem::initLayerTypes() {
     const auto adjustmentCommands = hold(adjustmentLayerCommands_, "AdjustmentLayerCmdExecutor",
                                          std::make_shared<AdjustmentLayerCmdExecutor>(*layers));
     getDecoder()->addExecutor(adjustmentCommands.get());
-    // The text and text-area layer types come here.
+    layers->registerLayerType(
+        std::make_shared<TextLayerType>(*reader_, *getCamera3DManager(), getVirtualFontNameTable()));
+    const auto textCommands =
+        hold(textLayerCommands_, "TextLayerCmdExecutor", std::make_shared<TextLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(textCommands.get());
+    initTextLayerFunctions(*getNativeFunctionManager(), *layers, *reader_);
+    // The text-area layer type comes here.
     layers->registerLayerType(std::make_shared<CompositeLayerType>(*reader_, *getCamera3DManager()));
     const auto compositeCommands = hold(compositeLayerCommands_, "CompositeLayerCmdExecutor",
                                         std::make_shared<CompositeLayerCmdExecutor>(*layers));

@@ -6,6 +6,7 @@
 // align the block and each line about the position given. Lines break only
 // at line feeds, never by width. Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,14 @@ public:
     void setLineSpacing(std::int32_t pixels) { lineSpacing_ = pixels; }
     void setCharSpacing(std::int32_t pixels) { charSpacing_ = pixels; }
     std::int32_t getLineSpacing() const { return lineSpacing_; }
+    std::int32_t getCharSpacing() const { return charSpacing_; }
+    bool isUnderline() const { return underline_; }
+    bool isStrikeout() const { return strikeout_; }
+    // Effects as (x, y, divisor), offsets as (dx, dy).
+    std::array<std::int32_t, 3> getMainEffect() const { return body_.blur.values(); }
+    std::array<std::int32_t, 2> getMainOffset() const { return {body_.offsetX, body_.offsetY}; }
+    std::array<std::int32_t, 3> getSecondEffect() const { return decor_.blur.values(); }
+    std::array<std::int32_t, 2> getSecondOffset() const { return {decor_.offsetX, decor_.offsetY}; }
 
     std::int32_t getFontHeight() const { return font_.getHeight(); }
     std::int32_t getFontAscent() const { return font_.getAscent(); }
@@ -71,6 +80,7 @@ private:
         std::int32_t x = 0;
         std::int32_t y = 0;
         std::int32_t divisor = 1;
+        std::array<std::int32_t, 3> values() const { return {x, y, divisor}; }
     };
     struct Pass {
         ColorARGB color = 0;

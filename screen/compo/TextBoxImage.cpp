@@ -54,9 +54,12 @@ bool TextBoxImage::update() {
         uniteRects(bounds, bounds, back);
     }
     if (!output_ || bounds != outputBounds_) {
-        output_ = bounds.isEmpty() ? nullptr
-                                   : std::shared_ptr<image::ImageBARGB>(
-                                         image::ImageBARGB::create(bounds.width, bounds.height, true));
+        // The output's offset is the negated corner, which the int32 range
+        // cannot hold for its smallest value.
+        const bool placeable = bounds.x != INT32_MIN && bounds.y != INT32_MIN;
+        output_ = bounds.isEmpty() || !placeable ? nullptr
+                                                 : std::shared_ptr<image::ImageBARGB>(
+                                                       image::ImageBARGB::create(bounds.width, bounds.height, true));
         if (output_) output_->setOffset(-bounds.x, -bounds.y);
         outputBounds_ = bounds;
     }

@@ -5,6 +5,7 @@
 // alignments and insets, configures the rasterizer, and marks the box
 // changed; update renders it.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +41,15 @@ public:
     // Renders again when a redraw is pending; false without output.
     bool redraw();
 
+    const std::u16string& getText() const { return text_; }
+    const Rect& getTextRect() const { return textRect_; }
+    std::int32_t getLineAlign() const { return lineAlign_; }
+    std::int32_t getTextAlign() const { return textAlign_; }
+    // Left, top, right, bottom.
+    std::array<std::int32_t, 4> getInsets() const { return {insetLeft_, insetTop_, insetRight_, insetBottom_}; }
+    const std::shared_ptr<image::Image>& getBackgroundImage() const { return background_; }
+
+    // Null while the bounds are empty or larger than an image may be.
     const std::shared_ptr<image::ImageBARGB>& getOutput() const { return output_; }
     const Rect& getOutputBounds() const { return outputBounds_; }
     const std::shared_ptr<image::TextRasterizer>& getRasterizer() const { return rasterizer_; }

@@ -36,6 +36,7 @@
 #include "layers/area/ScreenArea.h"
 #include "layers/commands/GraphCmdExecutor.h"
 #include "layers/commands/ScreenCmdExecutor.h"
+#include "layers/commands/TextLayerCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
 #include "screen/compo/ScreenComponentFliper.h"
 #include "screen/compo/ScreenInputComponent.h"
@@ -91,8 +92,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
                   "LayerManager", "LayerManagerCmdExecutor", "ImageEffector", "ScreenInputComponent",
                   "ScreenComponentFliper", "ScreenArea", "GraphArea", "ScreenCmdExecutor", "GraphCmdExecutor",
-                  "ImageLayerCmdExecutor", "AdjustmentLayerCmdExecutor", "CompositeLayerCmdExecutor",
-                  "Mesh3DLayerCmdExecutor",
+                  "ImageLayerCmdExecutor", "AdjustmentLayerCmdExecutor", "TextLayerCmdExecutor",
+                  "CompositeLayerCmdExecutor", "Mesh3DLayerCmdExecutor",
                   "Camera3DLayerCmdExecutor", "DynamicLayerController", "DynamicLayerControllerCmdExecutor",
                   "WaitCmdExecutor", "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf",
                   "UserCmdReplayLastVoice",
@@ -146,6 +147,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               nullptr);
     EXPECT_NE(dynamic_cast<tov::Mesh3DLayerCmdExecutor*>(decoder->getExecutor(tov::Mesh3DLayerCmdExecutor::kCreate)),
               nullptr);
+    for (std::int32_t code = tov::TextLayerCmdExecutor::kCreate; code <= tov::TextLayerCmdExecutor::kSetLayout; ++code)
+        EXPECT_NE(dynamic_cast<tov::TextLayerCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("TextLayer"), nullptr);
     EXPECT_NE(
         dynamic_cast<tov::Camera3DLayerCmdExecutor*>(decoder->getExecutor(tov::Camera3DLayerCmdExecutor::kCreate)),
         nullptr);

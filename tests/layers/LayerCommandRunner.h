@@ -60,16 +60,20 @@ protected:
     // The strings the scenario's natives 1, 2 ... push (operands "CALL_NATIVE 3, i").
     virtual std::vector<std::u16string> runStrings() const { return {}; }
 
-    void run(CodeStream stream) {
+    // faultExpected: the run must end stopped by a fault instead.
+    void run(CodeStream stream, bool faultExpected = false) {
         stream.unit(26);
         world_.reset();
         world_ = std::make_unique<ExecutorWorld>(stream.bytes, runStrings());
         prepareRun(*world_->reader, world_->natives, *world_->variables);
         world_->run(executors_);
-        EXPECT_FALSE(world_->decoder->stoppedByFault());
+        EXPECT_EQ(world_->decoder->stoppedByFault(), faultExpected);
     }
 
     ystvm::RefTarget variable(Variable v) const { return world_->variable(v); }
+    // The last run's scenario and variables.
+    tov::SecReader& scenario() const { return *world_->reader; }
+    tov::VariableManager& variables() const { return *world_->variables; }
 
 private:
     std::vector<tov::CodeCmdExecutor*> executors_;
