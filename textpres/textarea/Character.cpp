@@ -27,9 +27,9 @@ Character::Character(std::int32_t code, lumo::image::Font& font, std::shared_ptr
     if (code <= 31) return;
     const char32_t ch = static_cast<char32_t>(code);
     for (int layer = kLayerA; layer <= kLayerC; ++layer) {
-        const CharAtr::Layer& spec = layerOf(layer);
-        if (!spec.isVisible()) continue;
-        font.setGlyphEffect(spec.effect[0], spec.effect[1], spec.effect[2]);
+        const CharAtr::Layer& look = layerOf(layer);
+        if (!look.isVisible()) continue;
+        font.setGlyphEffect(look.effect[0], look.effect[1], look.effect[2]);
         if (font.selectGlyph(ch)) glyphs_[layer] = font.getGlyphImage();
     }
     if (!font.selectGlyph(ch)) return;
@@ -37,10 +37,10 @@ Character::Character(std::int32_t code, lumo::image::Font& font, std::shared_ptr
     for (int layer = kLayerA; layer <= kLayerC; ++layer) {
         const std::shared_ptr<const lumo::image::ImageBS>& glyph = glyphs_[layer];
         if (!glyph) continue;
-        const CharAtr::Layer& spec = layerOf(layer);
+        const CharAtr::Layer& look = layerOf(layer);
         const lumo::Rect r = lumo::Rect{-glyph->getOffsetX(), -glyph->getOffsetY(), glyph->getWidth(),
                                         glyph->getHeight()}
-                                 .translated(offsetX(spec, isVertical()), offsetY(spec, isVertical()));
+                                 .translated(offsetX(look, isVertical()), offsetY(look, isVertical()));
         lumo::uniteRects(box_, box_, r);
     }
     applyHalfWidth(code, em, advance, shift_);
@@ -82,15 +82,15 @@ void Character::draw(lumo::image::ImageBitmap& canvas, std::int32_t x, std::int3
     if (pass < 0 || pass > 2) return;
     const int layer = kLayerC - pass;
     const std::shared_ptr<const lumo::image::ImageBS>& glyph = glyphs_[layer];
-    const CharAtr::Layer& spec = layerOf(layer);
-    if (!glyph || !spec.isVisible()) return;
+    const CharAtr::Layer& look = layerOf(layer);
+    if (!glyph || !look.isVisible()) return;
     const std::int64_t penX = std::int64_t{x} + (isVertical() ? 0 : shift_);
     const std::int64_t penY = std::int64_t{y} + (isVertical() ? shift_ : 0);
     const std::int32_t ox = glyph->getOffsetX(), oy = glyph->getOffsetY();
-    canvas.fillMasked(lumo::saturateToInt32(penX + offsetX(spec, isVertical()) - ox),
-                      lumo::saturateToInt32(penY + offsetY(spec, isVertical()) - oy), lumo::saturateToInt32(-std::int64_t{ox}),
-                      lumo::saturateToInt32(-std::int64_t{oy}), glyph->getWidth(), glyph->getHeight(),
-                      lumo::image::ColorARGB{spec.color}, glyph.get());
+    canvas.fillMasked(lumo::saturateToInt32(penX + offsetX(look, isVertical()) - ox),
+                      lumo::saturateToInt32(penY + offsetY(look, isVertical()) - oy),
+                      lumo::saturateToInt32(-std::int64_t{ox}), lumo::saturateToInt32(-std::int64_t{oy}),
+                      glyph->getWidth(), glyph->getHeight(), lumo::image::ColorARGB{look.color}, glyph.get());
 }
 
 }  // namespace tov::textarealayer

@@ -191,8 +191,9 @@ public:
     // clearCharacters and clearInlineRanges.
     void clearText();
     // The state of a new layer: input flags, no backgrounds, the default area,
-    // attributes, line settings and horizontal text, no items. Writes nothing
-    // to the history.
+    // attributes, line settings and horizontal text, no items. The text is
+    // cleared twice, so a layer that was recording writes two pages into the
+    // history; recording is on afterwards.
     virtual bool reset();
 
     // ---- State the drawing, reveal and commands share ----

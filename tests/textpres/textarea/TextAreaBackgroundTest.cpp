@@ -93,7 +93,8 @@ TEST(TextAreaBackgroundAxis, OnlyTilesMeetingARangeAreFound) {
                 if (first >= last) {
                     EXPECT_EQ(got.first, got.second) << mode << " " << lo << " " << hi;
                 } else {
-                    EXPECT_EQ(got, (std::pair<std::int64_t, std::int64_t>{first, last})) << mode << " " << lo << " " << hi;
+                    EXPECT_EQ(got, (std::pair<std::int64_t, std::int64_t>{first, last}))
+                        << mode << " " << lo << " " << hi;
                 }
             }
         }
@@ -240,7 +241,8 @@ TEST_F(TextAreaTest, PropertiesAreFoundByIndexInSlotOrder) {
         ASSERT_NE(info, nullptr);
         EXPECT_STREQ(info->name, names[r]);
         EXPECT_EQ(info->discrete, r >= 1 && r <= 9);
-        EXPECT_EQ(info->resourceKind, r >= 1 && r <= 9 ? tov::LayerPropertyInfo::kImage : tov::LayerPropertyInfo::kNumber);
+        const bool image = r >= 1 && r <= 9;
+        EXPECT_EQ(info->resourceKind, image ? tov::LayerPropertyInfo::kImage : tov::LayerPropertyInfo::kNumber);
     }
     Background single;
     single.setSingle(0, true, 10, kSingle);

@@ -10,7 +10,7 @@
 namespace velmarin::test {
 namespace {
 
-struct PictureSpec {
+struct PictureInfo {
     const char* name;
     std::uint32_t width;
     std::uint32_t height;
@@ -18,7 +18,7 @@ struct PictureSpec {
     std::int32_t y0;
 };
 
-constexpr PictureSpec kPictures[kPictureCount] = {
+constexpr PictureInfo kPictures[kPictureCount] = {
     {"lt", 16, 14, 0, 0},   {"ct", 8, 14, 0, 0},      {"rt", 12, 14, 0, 0}, {"lm", 16, 8, 0, 0},
     {"cm", 8, 8, 0, 0},     {"rm", 12, 8, 0, 0},      {"lb", 16, 10, 0, 0}, {"cb", 8, 10, 0, 0},
     {"rb", 12, 10, 0, 0},   {"single", 64, 32, 10, 20}, {"dot", 1, 14, 0, 0}, {"icon", 20, 24, -2, -4},
@@ -75,13 +75,13 @@ TextAreaTest::TextAreaTest() {
     SgfWriter sgf;
     std::vector<ResourceDesc> resources;
     for (std::int32_t i = 0; i < kPictureCount; ++i) {
-        const PictureSpec& spec = kPictures[i];
-        SgfRecord record = makeSgfBitmap(6, spec.width, spec.height, 4, patternOf(i, spec.width, spec.height));
-        record.offsetX = -spec.x0;
-        record.offsetY = -spec.y0;
+        const PictureInfo& info = kPictures[i];
+        SgfRecord record = makeSgfBitmap(6, info.width, info.height, 4, patternOf(i, info.width, info.height));
+        record.offsetX = -info.x0;
+        record.offsetY = -info.y0;
         sgf.add(record);
         resources.push_back(
-            ResourceDesc{spec.name, "image", "file-sgf", P{{"path", std::string("frame.sgf")}, {"arc-index", i}}});
+            ResourceDesc{info.name, "image", "file-sgf", P{{"path", std::string("frame.sgf")}, {"arc-index", i}}});
     }
     const std::vector<std::uint8_t> bytes = sgf.build();
     std::ofstream(dir_.file("frame.sgf"), std::ios::binary)
