@@ -3,7 +3,7 @@
 // layout item that also knows how to draw itself and where its pixels lie.
 //
 // Positions. The layout hands every item (x, y, line): x along the line, y the
-// baseline across the lines, both from the content origin. penPoint turns
+// baseline across the lines, both from the content origin. penX and penY turn
 // them into a point relative to the content: (x, y) in horizontal text, and
 // in vertical text (-y, x), measured from the content's right edge (lines run
 // top to bottom, from the right edge leftwards). The drawer adds the content's
@@ -32,7 +32,7 @@ public:
     // Pass 0, 1, 2: the glyph layers C, B and A of characters; inline images
     // draw in pass 2. (x, y) is the pen point in canvas drawing coordinates.
     virtual void draw(lumo::image::ImageBitmap& canvas, std::int32_t x, std::int32_t y, int pass) const = 0;
-    // The pixels the item covers, relative to the corner penPoint counts from.
+    // The pixels the item covers, relative to the corner the pen point counts from.
     virtual lumo::Rect getBounds() const = 0;
 
     // The pen point of the current position (see the header comment).

@@ -1,7 +1,6 @@
 #include "textpres/textarea/TextAreaLayer.h"
 
 #include "engine/settings/VirtualFontNameTable.h"
-#include "image/cache/ImageResourceCache.h"
 #include "layers/manager/CommonLayerProperties.h"
 #include "platform/io/IOException.h"
 #include "textpres/history/MessageHistoryBuffer.h"
