@@ -1,15 +1,18 @@
 // Fuzzes the layer set's saved record with every layer type the manager knows
 // registered (the camera and mesh layers over the set's camera manager, the
 // mesh layers without a scenario, the text layers without a font table, the
-// composite and adjustment layers), over the three fixed layers. What loads is
-// saved, loaded into a second manager and saved again, and the two saves must
-// be the same. Image layers name the resources of a scenario held in memory
+// composite and adjustment layers, the text areas with a history, message
+// speed and font-name table of their own), over the three fixed layers. What
+// loads is saved, loaded into a second manager and saved again, and the two
+// saves must be the same. Image layers name the resources of a scenario held in memory
 // ("room", "girl", "mask", "chara"), whose pictures have no files: they show
 // nothing.
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/settings/MessageSpeed.h"
+#include "engine/settings/VirtualFontNameTable.h"
 #include "layers/adjustment/AdjustmentLayer.h"
 #include "layers/camera/Camera3DLayer.h"
 #include "layers/camera/Camera3DManager.h"
@@ -24,6 +27,8 @@
 #include "tests/support/FakeLayer.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
+#include "textpres/history/MessageHistoryBuffer.h"
+#include "textpres/textarea/TextAreaLayer.h"
 
 namespace {
 
@@ -53,6 +58,9 @@ struct LayerSet {
         manager.registerLayerType(std::make_shared<tov::CompositeLayerType>(scenario(), cameras));
         manager.registerLayerType(std::make_shared<tov::AdjustmentLayerType>());
         manager.registerLayerType(std::make_shared<tov::TextLayerType>(scenario(), cameras, nullptr));
+        manager.registerLayerType(std::make_shared<tov::textarealayer::TextAreaLayerType>(
+            scenario(), &cameras, std::make_shared<tov::MessageSpeed>(), std::make_shared<tov::MessageHistoryBuffer>(),
+            std::make_shared<tov::VirtualFontNameTable>()));
     }
 
     tov::Camera3DManager cameras{640, 480};

@@ -1,0 +1,2 @@
+velmarin_fuzzer(text_area_backgrounds SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/text_area_backgrounds.cpp
+  DEPS textpres velmarin_test_support)

@@ -1,0 +1,307 @@
+#pragma once
+// The layer that shows scenario text: the message windows. An image-based
+// layer (properties, transforms and filters of every image layer) that paints
+// its own picture: backgrounds, characters with up to three coloured glyph
+// layers, ruby above base characters and images inside the text.
+//
+// This class holds the text model: the items appended in order (characters
+// and inline images, each with the attributes and glyphs it was made with),
+// the attributes of characters appended next (with a stack of at most 8 saved
+// ones), the ruby attributes, the vertical alignment mode of new items, the
+// line settings of the text layout (line modes, tab stops, automatic indent)
+// and the backgrounds. Appending writes the text, line breaks and ruby groups
+// into the message history while recordHistory is set and the layer is not
+// loading.
+//
+// Coordinates. area() is the requested text box in layer coordinates (width
+// or height -1: the text's own extent; x or y kAreaStart, kAreaCentre,
+// kAreaEnd: the box's edge at 0, centred on 0, or its far edge at 0).
+// contentRect() is the box as resolved for drawing (set by setContentRect).
+// Items are laid out by layout() relative to the content's left edge
+// (horizontal) or right edge (vertical); Inline::getBounds and pendingDirty()
+// are relative to that corner. dirty() collects layer-coordinate areas to
+// repaint: backgrounds united in by the background operations.
+//
+// The layer is registered as a change listener of the font-name table; a
+// change of a face calls onFontNamesChanged.
+//
+// Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "image/text/Font.h"
+#include "layers/image/ImageLayerBase.h"
+#include "platform/core/ActionListener.h"
+#include "screen/textlayout/TextLayout.h"
+#include "textpres/textarea/CharAtr.h"
+#include "textpres/textarea/Character.h"
+#include "textpres/textarea/InlineImage.h"
+#include "textpres/textarea/InlineRange.h"
+#include "textpres/textarea/TextAreaLayerBackground.h"
+
+namespace tov {
+class MessageHistoryBuffer;
+class MessageSpeed;
+class VirtualFontNameTable;
+}  // namespace tov
+
+namespace tov::textarealayer {
+
+// The ruby of one run of base items and the marker that groups the ruby of
+// one compound word: the text layout's own types.
+using RubyText = lumo::textlayout::RubyText;
+using RubyGroup = lumo::textlayout::Ruby;
+
+// Makes the fonts a layer draws with: a FreeType font by default; tests give
+// fonts over a fake glyph source.
+using FontFactory = std::function<std::unique_ptr<lumo::image::Font>()>;
+
+class TextAreaLayer : public ImageLayerBase, public lumo::core::ChangeListener {
+public:
+    static constexpr const char* kTypeName = "TextAreaLayer";
+    static constexpr std::size_t kMaxCharAtrStack = 8;
+    // Area x and y codes.
+    static constexpr std::int32_t kAreaStart = static_cast<std::int32_t>(0x80000001u);
+    static constexpr std::int32_t kAreaCentre = static_cast<std::int32_t>(0x80000002u);
+    static constexpr std::int32_t kAreaEnd = static_cast<std::int32_t>(0x80000003u);
+    static constexpr std::int32_t kAreaAuto = -1;
+
+    struct Area {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t width = 400;
+        std::int32_t height = 200;
+        friend bool operator==(const Area&, const Area&) = default;
+    };
+
+    // The reader resolves image resources; speed, history and fontNames are
+    // shared with the engine. The new layer is reset (recording to the
+    // history starts with the reset, which writes nothing).
+    TextAreaLayer(const SecReader& resources, Camera3DManager* cameras, std::shared_ptr<MessageSpeed> speed,
+                  std::shared_ptr<MessageHistoryBuffer> history, std::shared_ptr<VirtualFontNameTable> fontNames,
+                  FontFactory fonts = {});
+    ~TextAreaLayer() override;
+
+    const char* typeName() const override { return kTypeName; }
+    // The layer's saved record is not written by this class yet: throws
+    // lumo::io::IOException, which fails the save cleanly.
+    void save(lumo::io::OutputStream& out) override;
+
+    // ---- Appending (each marks the layout dirty) ----
+    // Code points up to the first NUL; a surrogate pair is one code point, a
+    // high surrogate followed by anything else ends the text there.
+    void appendText(std::u16string_view text);
+    void appendLineBreak();
+    void appendTab();
+    // Pairs (bases[i], rubies[i]) for i below the shorter count; one pair has
+    // no ruby group, more share one new group.
+    void appendRubyText(std::span<const std::u16string> bases, std::span<const std::u16string> rubies);
+    // A line feed (code 10) begins a new logical line; every other item joins
+    // the current one. Counts and records in the history (see the header).
+    void appendItem(const std::shared_ptr<Inline>& item);
+    std::shared_ptr<Character> makeCharacter(std::int32_t code);
+    std::shared_ptr<Character> makeRubyBaseCharacter(std::int32_t code, std::shared_ptr<RubyText> ruby);
+    // With the ruby attributes and font, aligned to the bottom (mode 3).
+    std::shared_ptr<Character> makeRubyCharacter(std::int32_t code);
+    std::shared_ptr<InlineImage> makeInlineImage(std::int32_t imageId, std::int32_t descent);
+    std::shared_ptr<InlineImage> makeRubyBaseImage(std::int32_t imageId, std::int32_t descent,
+                                                   std::shared_ptr<RubyText> ruby);
+
+    // ---- Attributes ----
+    void setCharAtr(const CharAtr& atr);
+    void setRubyCharAtr(const CharAtr& atr);
+    // Saves the current attributes, then setCharAtr; the oldest saved entry
+    // goes when more than kMaxCharAtrStack are saved.
+    void pushCharAtr(const CharAtr& atr);
+    // Back to the newest saved attributes; nothing when none is saved.
+    void popCharAtr();
+    const std::shared_ptr<const CharAtr>& charAtr() const { return charAtr_; }
+    const std::shared_ptr<const CharAtr>& rubyCharAtr() const { return rubyCharAtr_; }
+    const std::vector<std::shared_ptr<const CharAtr>>& charAtrStack() const { return charAtrStack_; }
+    // 1, 2 or 3; any other value gives 0 (top of the line).
+    void setCharMode(std::int32_t mode) { charMode_ = mode >= 1 && mode <= 3 ? mode : 0; }
+    std::int32_t charMode() const { return charMode_; }
+    // Opens the font with the attributes' face (through the font-name table),
+    // scaled size and width, weight and style and the layer's direction,
+    // unless it already has exactly that description.
+    void applyCharAtrToFont(lumo::image::Font& font, const CharAtr& atr) const;
+    lumo::image::Font& font() { return *font_; }
+    lumo::image::Font& rubyFont() { return *rubyFont_; }
+
+    // ---- Lines ----
+    // The line mode of logical lines begun afterwards (setLineMode) or of the
+    // current one (setCurrentLineMode); align in the scenario's coding: -1
+    // justify all but the last row, 0 start, 1 centre, 2 end, 3 justify all.
+    void setLineMode(std::int32_t firstIndent, std::int32_t restIndent, std::int32_t endIndent, std::int32_t align,
+                     std::int32_t spaceAbove, std::int32_t spaceBelow, std::int32_t rowSpacing,
+                     std::int32_t lineSpacing);
+    void setCurrentLineMode(std::int32_t firstIndent, std::int32_t restIndent, std::int32_t endIndent,
+                            std::int32_t align, std::int32_t spaceAbove, std::int32_t spaceBelow,
+                            std::int32_t rowSpacing, std::int32_t lineSpacing);
+    // The current logical line's alignment in the scenario's coding.
+    std::int32_t getLineAlign() const;
+    // The default tab stops and the current line's.
+    void setTabStops(std::span<const std::int32_t> stops);
+    // Only the default: lines begun already keep theirs.
+    void clearTabStops();
+    // The text layout; callers may set the default automatic indent directly.
+    lumo::textlayout::TextLayout& layout() { return layout_; }
+    const lumo::textlayout::TextLayout& layout() const { return layout_; }
+    static std::int32_t alignToLayout(std::int32_t scenarioAlign);
+    static std::int32_t alignFromLayout(std::int32_t layoutAlign);
+
+    // ---- Reading ----
+    // The code points of every item, leaving out codes 0 to 31 and objects.
+    std::u16string getText() const;
+    const std::vector<std::shared_ptr<Inline>>& items() const { return items_; }
+    // Characters appended outside loading, line feeds excluded; never reset.
+    std::int32_t appendedCount() const { return appendedCount_; }
+
+    // ---- Inline ranges ----
+    // Both ends clamped to the item count and put in order.
+    std::shared_ptr<InlineRange> addInlineRange(std::uint32_t a, std::uint32_t b);
+    void highlightInlineRange(const std::shared_ptr<InlineRange>& range);
+    // Forgets every range (their layer becomes null) and every highlight.
+    void clearInlineRanges();
+    const std::vector<std::shared_ptr<InlineRange>>& inlineRanges() const { return inlineRanges_; }
+    const std::vector<std::shared_ptr<InlineRange>>& highlightedRanges() const { return highlightedRanges_; }
+
+    // ---- Backgrounds ----
+    // Each unites the old and new background bounds into dirty() and loads
+    // the images of the changed properties.
+    void setSingleBackground(std::int32_t slot, bool exposesProperties, std::int32_t baseIndex,
+                             std::int32_t imageId);
+    void setTileBackground(std::int32_t slot, bool exposesProperties, std::int32_t baseIndex,
+                           const std::int32_t (&images)[9], std::int32_t paddingLeft, std::int32_t paddingTop,
+                           std::int32_t paddingRight, std::int32_t paddingBottom, std::int32_t repeatH,
+                           std::int32_t repeatV);
+    void removeBackground(std::int32_t slot, bool all);
+    TextAreaLayerBackground& backgrounds() { return backgrounds_; }
+    const TextAreaLayerBackground& backgrounds() const { return backgrounds_; }
+
+    // ---- Clearing and resetting ----
+    // Removes every item and begins one empty logical line; a new page in the
+    // history while recording. Attributes, area and backgrounds stay.
+    void clearCharacters();
+    // clearCharacters and clearInlineRanges.
+    void clearText();
+    // The state of a new layer: input flags, no backgrounds, the default area,
+    // attributes, line settings and horizontal text, no items. The text is
+    // cleared twice, so a layer that was recording writes two pages into the
+    // history; recording is on afterwards.
+    virtual bool reset();
+
+    // ---- State the drawing, reveal and commands share ----
+    const Area& area() const { return area_; }
+    void setArea(const Area& area);
+    // Candidate widths 1 to 3 and the short-last-line threshold of the
+    // automatic width.
+    void setAutoWidthParameters(std::int32_t first, std::int32_t second, std::int32_t third,
+                                std::int32_t shortLine);
+    const lumo::Rect& contentRect() const { return contentRect_; }
+    void setContentRect(const lumo::Rect& rect) { contentRect_ = rect; }
+    lumo::Rect& pendingDirty() { return pendingDirty_; }
+    lumo::Rect& dirty() { return dirty_; }
+    bool isLayoutDirty() const { return layoutDirty_; }
+    void setLayoutDirty(bool dirty) { layoutDirty_ = dirty; }
+    bool isVertical() const { return vertical_; }
+    // Reopens both fonts for the direction and clears the text.
+    void setVertical(bool vertical);
+    std::uint32_t shownCount() const { return shownCount_; }
+    void setShownCount(std::uint32_t count) { shownCount_ = count; }
+    bool recordHistory() const { return recordHistory_; }
+    void setRecordHistory(bool record) { recordHistory_ = record; }
+    bool isLoading() const { return loading_; }
+    void setLoading(bool loading) { loading_ = loading; }
+    std::int32_t autoApply() const { return autoApply_; }
+    void setAutoApply(std::int32_t value) { autoApply_ = value; }
+    const std::shared_ptr<MessageSpeed>& messageSpeed() const { return speedFactor_; }
+    const std::shared_ptr<MessageHistoryBuffer>& history() const { return history_; }
+
+    // The background properties answer the layer property indexes their
+    // backgrounds expose, before the image layer's own.
+    double getProperty(int index) override;
+    void setProperty(int index, double value) override;
+    const LayerPropertyInfo* propertyInfo(int index) const override;
+
+    // The font-name table changed: the faces of later characters follow it.
+    void stateChanged(const lumo::core::ChangeEvent& event) override;
+
+protected:
+    // Called when the font-name table changed, after both fonts were
+    // reopened; characters already made keep their glyphs.
+    virtual void onFontNamesChanged() {}
+
+private:
+    // Code points of UTF-16 text up to the first NUL or a broken pair.
+    static std::vector<std::int32_t> codePoints(std::u16string_view text);
+    // Writes the ruby group of the last appendRubyText into the history.
+    void recordRuby(std::span<const std::u16string> bases, std::span<const std::u16string> rubies,
+                    std::size_t count);
+    // Every picture the layer may have drawn, in layer coordinates.
+    lumo::Rect fullBounds() const;
+    void changeBackgrounds(const std::function<void()>& change);
+    // The content corner item bounds count from, in layer coordinates.
+    std::int32_t contentCornerX() const;
+    void resetLayoutDefaults();
+    void beginFirstLine();
+
+    std::shared_ptr<MessageSpeed> speedFactor_;
+    std::shared_ptr<MessageHistoryBuffer> history_;
+    std::shared_ptr<VirtualFontNameTable> fontNames_;
+    TextAreaLayerBackground backgrounds_;
+    Area area_;
+    std::int32_t candidateWidths_[3] = {400, 350, 450};
+    std::int32_t shortLineLimit_ = 120;
+    lumo::Rect contentRect_;
+    lumo::Rect pendingDirty_;
+    bool vertical_ = false;
+    lumo::textlayout::TextLayout layout_;
+    std::vector<std::shared_ptr<Inline>> items_;
+    std::shared_ptr<const CharAtr> charAtr_;
+    std::shared_ptr<const CharAtr> rubyCharAtr_;
+    std::unique_ptr<lumo::image::Font> font_;
+    std::unique_ptr<lumo::image::Font> rubyFont_;
+    std::vector<std::shared_ptr<const CharAtr>> charAtrStack_;
+    std::int32_t charMode_ = 1;
+    std::uint32_t shownCount_ = 0;
+    bool layoutDirty_ = true;
+    lumo::Rect dirty_;
+    std::int32_t autoApply_ = 1;
+    std::vector<std::shared_ptr<InlineRange>> inlineRanges_;
+    std::vector<std::shared_ptr<InlineRange>> highlightedRanges_;
+    bool recordHistory_ = false;
+    bool loading_ = false;
+    std::int32_t appendedCount_ = 0;
+};
+
+// Registered as "TextAreaLayer"; every layer it makes shares the engine's
+// message speed, history and font-name table.
+class TextAreaLayerType final : public ManagedLayerType {
+public:
+    // Everything given must outlive the layers the type makes.
+    TextAreaLayerType(const SecReader& resources, Camera3DManager* cameras, std::shared_ptr<MessageSpeed> speed,
+                      std::shared_ptr<MessageHistoryBuffer> history, std::shared_ptr<VirtualFontNameTable> fontNames,
+                      FontFactory fonts = {});
+
+    std::shared_ptr<ManagedLayer> create() override;
+    // The layer's record is not read by this class yet: throws
+    // lumo::io::IOFormatException.
+    std::shared_ptr<ManagedLayer> createFromStream(lumo::io::InputStream& in) override;
+    const char* typeName() const override { return TextAreaLayer::kTypeName; }
+
+private:
+    const SecReader& resources_;
+    Camera3DManager* cameras_;
+    std::shared_ptr<MessageSpeed> speed_;
+    std::shared_ptr<MessageHistoryBuffer> history_;
+    std::shared_ptr<VirtualFontNameTable> fontNames_;
+    FontFactory fonts_;
+};
+
+}  // namespace tov::textarealayer
