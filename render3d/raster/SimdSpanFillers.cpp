@@ -84,7 +84,7 @@ bool textureFits(const SpanParams& p) {
 // The same span with every instruction in its three-operand encoding where
 // the processor has it: the arithmetic is the same instruction for
 // instruction, only the register copies the two-operand forms need go; at
-// position 3 the compositing takes eight pixels a step.
+// positions 3 and 7 the compositing takes eight pixels a step.
 #if defined(__GNUC__) && defined(__x86_64__)
 #define VELMARIN_SPAN_VEX 1
 template <int P, bool Depth>

@@ -40,8 +40,8 @@ public:
         : DepthCursor(p, y, x0, truncInt(z0 * 1073741824.0f), truncInt(dz * 1073741824.0f)) {}
 };
 
-// Wide: the copy built for processors with AVX2, where position 3 composes
-// eight pixels a step.
+// Wide: the copy built for processors with AVX2, where positions 3 and 7
+// compose eight pixels a step.
 template <int P, bool Depth, bool Wide = false>
 class SimdSpan {
     using L = Layout<P>;
@@ -120,8 +120,8 @@ private:
         const FourLimits<L::kBilinear> limits(scale * lastColumn_, scale * lastRow_);
         const TexelGrid<L::kTexelBytes> grid(texture_, texturePitch_);
         std::int32_t k = 0;
-        if constexpr (Wide && !Depth && P == 3) {
-            k = overEights(steps, limits, grid, target_, n_);
+        if constexpr (Wide && !Depth && (P == 3 || P == 7)) {
+            k = overEights<L::kBilinear>(steps, limits, grid, target_, n_);
             target_ += k * L::kPixelBytes;
         }
         for (; k < n_; k += 4) {

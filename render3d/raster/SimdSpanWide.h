@@ -1,7 +1,7 @@
 #pragma once
-// Eight pixels a step for the untested nearest 32-bit texel over 32-bit target
-// member (table position 3) in the copy built for processors with AVX2: the
-// positions and texels still come four at a time, the OVER runs on all eight
+// Eight pixels a step for the untested 32-bit texel over 32-bit target members
+// (table positions 3 and 7) in the copy built for processors with AVX2: the
+// positions and samples still come four at a time, the OVER runs on all eight
 // at once with the arithmetic of sse2::overLanes<true> lane for lane.
 // Included only by the SSE2 filler source, inside "#if defined(__SSE2__)".
 
@@ -61,16 +61,18 @@ __attribute__((target("avx2"))) inline __m256i overOwnAlphaEight(__m256i d, __m2
 // The groups of eight of an n-pixel span from target on, positions from
 // steps.next(limits); returns the pixels drawn (a multiple of 8), the rest
 // is left to the four-pixel steps.
-template <class Steps, class Limits>
+template <bool Bilinear, class Steps, class Limits>
 __attribute__((target("avx2"))) std::int32_t overEights(Steps& steps, const Limits& limits,
                                                          const TexelGrid<4>& grid, std::uint8_t* target,
                                                          std::int32_t n) {
+    auto sample = [&grid](const FourPositions& at) {
+        if constexpr (Bilinear) return bilinearFour(grid, at.u, at.v);
+        else return nearestFour(grid, at.u, at.v);
+    };
     std::int32_t k = 0;
     for (; k + 8 <= n; k += 8, target += 32) {
-        const FourPositions first = steps.next(limits);
-        const __m128i low = nearestFour(grid, first.u, first.v);
-        const FourPositions second = steps.next(limits);
-        const __m128i high = nearestFour(grid, second.u, second.v);
+        const __m128i low = sample(steps.next(limits));
+        const __m128i high = sample(steps.next(limits));
         auto* at = reinterpret_cast<__m256i*>(target);
         _mm256_storeu_si256(at, overOwnAlphaEight(_mm256_loadu_si256(at), _mm256_set_m128i(high, low)));
     }
