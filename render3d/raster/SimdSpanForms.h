@@ -41,7 +41,8 @@ public:
 };
 
 // Wide: the copy built for processors with AVX2, where positions 3 and 7
-// compose eight pixels a step.
+// compose eight pixels a step and the other bilinear 32-bit texel positions
+// sample eight at a time.
 template <int P, bool Depth, bool Wide = false>
 class SimdSpan {
     using L = Layout<P>;
@@ -123,6 +124,12 @@ private:
         if constexpr (Wide && !Depth && (P == 3 || P == 7)) {
             k = overEights<L::kBilinear>(steps, limits, grid, target_, n_);
             target_ += k * L::kPixelBytes;
+        } else if constexpr (Wide && !Depth && L::kBilinear && L::kTexture32) {
+            k = bilinearEights(steps, limits, grid, n_, [this](__m128i first, __m128i second) {
+                batch_.writeFour(target_, first);
+                batch_.writeFour(target_ + 4 * L::kPixelBytes, second);
+                target_ += 8 * L::kPixelBytes;
+            });
         }
         for (; k < n_; k += 4) {
             const FourPositions at = steps.next(limits);
