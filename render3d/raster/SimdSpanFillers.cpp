@@ -83,8 +83,9 @@ bool textureFits(const SpanParams& p) {
 
 // The same span with every instruction in its three-operand encoding where
 // the processor has it: the arithmetic is the same instruction for
-// instruction, only the register copies the two-operand forms need go; at
-// positions 3 and 7 the compositing takes eight pixels a step.
+// instruction, only the register copies the two-operand forms need go; bilinear
+// 32-bit texels are filtered eight at a time, and at positions 3 and 7 the
+// compositing takes eight pixels a step.
 #if defined(__GNUC__) && defined(__x86_64__)
 #define VELMARIN_SPAN_VEX 1
 template <int P, bool Depth>

@@ -1,8 +1,10 @@
 #pragma once
-// Eight pixels a step for the untested 32-bit texel over 32-bit target members
-// (table positions 3 and 7) in the copy built for processors with AVX2: the
-// positions and samples still come four at a time, the OVER runs on all eight
-// at once with the arithmetic of sse2::overLanes<true> lane for lane.
+// Eight pixels a step in the copy of the untested members built for
+// processors with AVX2: positions still come four at a time; bilinear
+// samples of 32-bit texels are filtered eight at once with the arithmetic of
+// bilinearFour, and the 32-bit texel over 32-bit target members (table
+// positions 3 and 7) compose eight at once with the arithmetic of
+// sse2::overLanes<true>, lane for lane.
 // Included only by the SSE2 filler source, inside "#if defined(__SSE2__)".
 
 #include <immintrin.h>
@@ -31,7 +33,8 @@ __attribute__((target("avx2"))) inline __m256i overOwnAlphaEight(__m256i d, __m2
     const __m256i skip = _mm256_cmpeq_epi32(a, zero);
     if (_mm256_movemask_epi8(skip) == -1) return d;
     const __m256i da = _mm256_srli_epi32(d, 24);
-    const __m256i store = _mm256_andnot_si256(skip, _mm256_or_si256(_mm256_cmpeq_epi32(a, ff), _mm256_cmpeq_epi32(da, zero)));
+    const __m256i store =
+        _mm256_andnot_si256(skip, _mm256_or_si256(_mm256_cmpeq_epi32(a, ff), _mm256_cmpeq_epi32(da, zero)));
     const __m256i done = _mm256_or_si256(skip, store);
     if (_mm256_movemask_epi8(done) == -1) return _mm256_blendv_epi8(d, s, store);
 
