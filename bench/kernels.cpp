@@ -386,4 +386,13 @@ void BM_Transform32(benchmark::State& state) {
 }
 BENCHMARK(BM_Transform32)->Arg(0)->Arg(1);
 
+void BM_Transform32Opacity(benchmark::State& state) {
+    Images& im = images();
+    TransformArgs a{im.t32.data(), kW,        kH,       kW * 4, im.s32.data(), kW * 4, 0,    0,
+                    kW * 8192,     kH * 8192, 800 * kH, 0,      8150,          800,    -800, 8150};
+    const auto k = state.range(0) ? kernelTransformArgbArgbOpacitySse2 : kernelTransformArgbArgbOpacity;
+    runKernel(state, 4, [&] { k(a, 180); });
+}
+BENCHMARK(BM_Transform32Opacity)->Arg(0)->Arg(1);
+
 }  // namespace

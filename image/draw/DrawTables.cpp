@@ -162,10 +162,12 @@ constexpr S kStretchRows[] = {
 using T = DrawRow<TransformParams>;
 
 constexpr T kTransformRows[] = {
-    // drawImageTransformed: the nearest sample composed as drawImage composes
-    {Op::Transform, ARGB, ARGB, NO, OPAQUE, nullptr, transform<kernelTransformArgbArgbSse2>,
+    // drawImageTransformed: the nearest sample composed as drawImage composes.
+    // 32 from 32 takes the scalar twins of the SSE2 forms (the same bytes):
+    // the gathered rows were no faster.
+    {Op::Transform, ARGB, ARGB, NO, OPAQUE, nullptr, transform<kernelTransformArgbArgb>,
      transformPortable<DRAWN, SA, SA>},
-    {Op::Transform, ARGB, ARGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformArgbArgbOpacitySse2>,
+    {Op::Transform, ARGB, ARGB, NO, TRANSLUCENT, nullptr, transformOpacity<kernelTransformArgbArgbOpacity>,
      transformPortable<DRAWN, SA, SA>},
     {Op::Transform, ARGB, RGB, NO, OPAQUE, nullptr, transform<kernelTransformArgbRgb>,
      transformPortable<DRAWN, SA, SR>},

@@ -171,21 +171,36 @@ void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int
     const ColumnPlan plan(columns, a.highX, SB);
     std::int64_t held = std::int64_t{rows.front() >> 16} + 100;
     std::int32_t previous = 0;
+    // Columns at whole positions one source pixel apart (no scaling across):
+    // a resampled row would be a copy of the source row, which is read in
+    // place instead.
+    bool inPlace = (columns.front() & 0xFFFF) == 0;
+    for (std::size_t i = 1; inPlace && i < width; ++i) inPlace = columns[i] - columns[i - 1] == 65536;
+    const std::ptrdiff_t firstColumn = static_cast<std::ptrdiff_t>(columns.front() >> 16) * SB;
     std::uint8_t* targetRow = a.target + std::int64_t{a.top} * a.targetPitch + std::int64_t{a.left} * TB;
     for (const std::int32_t v : rows) {
         const std::int64_t r = v >> 16;
         const std::int32_t g = v & 0xFFFF;
-        if (r != held) {
-            if (r == held + 1 && previous != 0)
-                std::swap(first, second);
-            else
-                resampleRow<SB>(sourceRow(r), columns, first.data(), a.highX, plan);
-        }
-        if (g != 0 && !(r == held && previous != 0)) resampleRow<SB>(sourceRow(r + 1), columns, second.data(), a.highX, plan);
-        std::uint8_t* d = targetRow;
         const std::uint8_t* p = first.data();
+        const std::uint8_t* below = second.data();
+        if (inPlace) {
+            p = sourceRow(r) + firstColumn;
+            if (g != 0) below = sourceRow(r + 1) + firstColumn;
+        } else {
+            if (r != held) {
+                if (r == held + 1 && previous != 0)
+                    std::swap(first, second);
+                else
+                    resampleRow<SB>(sourceRow(r), columns, first.data(), a.highX, plan);
+            }
+            if (g != 0 && !(r == held && previous != 0))
+                resampleRow<SB>(sourceRow(r + 1), columns, second.data(), a.highX, plan);
+            p = first.data();
+            below = second.data();
+        }
+        std::uint8_t* d = targetRow;
         if (g != 0) {
-            mixRows(p, second.data(), mixed.data(), width * SB, g);
+            mixRows(p, below, mixed.data(), width * SB, g);
             p = mixed.data();
         }
         if constexpr (std::is_same_v<Write, SampleWrite<SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Rgb, false>>) {

@@ -190,7 +190,18 @@ inline __m128i scaleByOpacity(__m128i a, __m128i o) { return _mm_srli_epi32(_mm_
 // combines four target lanes with four source lanes.
 template <int TargetBytes, class NextSource, class Rule>
 void writeGathered(std::uint8_t* d, std::int64_t count, NextSource&& nextSource, const Rule& rule) {
-    for (std::int64_t i = 0; i < count; i += 4, d += 4 * TargetBytes) {
+    std::int64_t i = 0;
+    if constexpr (TargetBytes == 4) {
+        // Whole groups: the four target pixels in one load and one store.
+        for (; i + 4 <= count; i += 4, d += 16) {
+            const auto s0 = static_cast<int>(nextSource());
+            const auto s1 = static_cast<int>(nextSource());
+            const auto s2 = static_cast<int>(nextSource());
+            const auto s3 = static_cast<int>(nextSource());
+            store(d, rule(load(d), _mm_set_epi32(s3, s2, s1, s0)));
+        }
+    }
+    for (; i < count; i += 4, d += 4 * TargetBytes) {
         const std::int64_t n = count - i < 4 ? count - i : 4;
         std::uint32_t sv[4] = {}, dv[4] = {};
         for (std::int64_t k = 0; k < n; ++k) {

@@ -83,14 +83,16 @@ bool textureFits(const SpanParams& p) {
 
 // The same span with every instruction in its three-operand encoding where
 // the processor has it: the arithmetic is the same instruction for
-// instruction, only the register copies the two-operand forms need go.
+// instruction, only the register copies the two-operand forms need go; bilinear
+// 32-bit texels are filtered eight at a time, and at positions 3 and 7 the
+// compositing takes eight pixels a step.
 #if defined(__GNUC__) && defined(__x86_64__)
 #define VELMARIN_SPAN_VEX 1
 template <int P, bool Depth>
 __attribute__((target("avx2"), flatten)) SpanForm drawVex(const SpanParams& p, std::int32_t y, std::int32_t x0,
                                                            std::int32_t x1, const RasterVertex& l,
                                                            const RasterVertex& r) {
-    return simd_span::SimdSpan<P, Depth>(p, y, x0, x1, l, r, gReciprocal == SpanReciprocal::Exact).draw();
+    return simd_span::SimdSpan<P, Depth, true>(p, y, x0, x1, l, r, gReciprocal == SpanReciprocal::Exact).draw();
 }
 #endif
 

@@ -10,6 +10,7 @@
 #include "render3d/raster/SimdSpanPixels.h"
 #include "render3d/raster/SimdSpanSteps.h"
 #include "render3d/raster/SimdSpanTexels.h"
+#include "render3d/raster/SimdSpanWide.h"
 #include "render3d/raster/SpanSampling.h"
 
 namespace lumo::gl::simd_span {
@@ -39,7 +40,10 @@ public:
         : DepthCursor(p, y, x0, truncInt(z0 * 1073741824.0f), truncInt(dz * 1073741824.0f)) {}
 };
 
-template <int P, bool Depth>
+// Wide: the copy built for processors with AVX2, where positions 3 and 7
+// compose eight pixels a step and the other bilinear 32-bit texel positions
+// sample eight at a time.
+template <int P, bool Depth, bool Wide = false>
 class SimdSpan {
     using L = Layout<P>;
 
@@ -116,7 +120,18 @@ private:
         const float scale = L::kBilinear ? 512.0f : 1.0f;
         const FourLimits<L::kBilinear> limits(scale * lastColumn_, scale * lastRow_);
         const TexelGrid<L::kTexelBytes> grid(texture_, texturePitch_);
-        for (std::int32_t k = 0; k < n_; k += 4) {
+        std::int32_t k = 0;
+        if constexpr (Wide && !Depth && (P == 3 || P == 7)) {
+            k = overEights<L::kBilinear>(steps, limits, grid, target_, n_);
+            target_ += k * L::kPixelBytes;
+        } else if constexpr (Wide && !Depth && L::kBilinear && L::kTexture32) {
+            k = bilinearEights(steps, limits, grid, n_, [this](__m128i first, __m128i second) {
+                batch_.writeFour(target_, first);
+                batch_.writeFour(target_ + 4 * L::kPixelBytes, second);
+                target_ += 8 * L::kPixelBytes;
+            });
+        }
+        for (; k < n_; k += 4) {
             const FourPositions at = steps.next(limits);
             const std::int32_t count = n_ - k < 4 ? n_ - k : 4;
             if (!Depth && count == 4) {

@@ -72,6 +72,29 @@ private:
     __m128i factors_;  // Bytes and the pitch in the two 16-bit halves of each lane
 };
 
+// The texels under four pixels at 23.9 positions (u, v) of a 32-bit texture:
+// for each pixel its texel and the right neighbour in one 8-byte read (the
+// low half alone where the neighbour's weight is zero), and the same for the
+// row below where its weight is not zero (the top pair again otherwise).
+struct TexelPairs {
+    __m128i top[4], bottom[4];
+};
+[[gnu::always_inline]] inline TexelPairs texelPairs(const TexelGrid<4>& grid, __m128i u, __m128i v) {
+    const FourInts us(u), vs(v);
+    const auto base = grid.texels(_mm_srai_epi32(u, 9), _mm_srai_epi32(v, 9));
+    const std::ptrdiff_t pitch = grid.pitch();
+    auto pair = [](const std::uint8_t* p, bool both) {
+        return both ? sse2::load64(p) : _mm_cvtsi32_si128(static_cast<int>(loadPixel<4>(p)));
+    };
+    TexelPairs pairs;
+    for (int k = 0; k < 4; ++k) {
+        const bool across = (us.lane[k] & 511) != 0;
+        pairs.top[k] = pair(base.at[k], across);
+        pairs.bottom[k] = (vs.lane[k] & 511) != 0 ? pair(base.at[k] + pitch, across) : pairs.top[k];
+    }
+    return pairs;
+}
+
 // The bilinear samples of four pixels at 23.9 positions (u, v), read from
 // the texture at rows pitch apart: the arithmetic of bilinear<Bytes, 9> on
 // each lane. A neighbour under a zero weight is read at the base texel
@@ -84,26 +107,10 @@ template <int Bytes>
     const __m128i fx = _mm_and_si128(u, mask), fy = _mm_and_si128(v, mask);
     const __m128i fxLo = sse2::spreadLo(fx), fyLo = sse2::spreadLo(fy);
     const __m128i fxHi = sse2::spreadHi(fx), fyHi = sse2::spreadHi(fy);
-    const std::ptrdiff_t pitch = grid.pitch();
-    const FourInts us(u), vs(v);
-    const auto base = grid.texels(_mm_srai_epi32(u, 9), _mm_srai_epi32(v, 9));
     if constexpr (Bytes == 4) {
-        // A texel and its right neighbour in one 8-byte read (the low half
-        // alone where the neighbour's weight is zero); the row below only
-        // where its weight is not zero, the same pair again otherwise.
-        auto pair = [](const std::uint8_t* p, bool both) {
-            return both ? sse2::load64(p) : _mm_cvtsi32_si128(static_cast<int>(loadPixel<4>(p)));
-        };
-        auto rows = [&](int k, __m128i& top, __m128i& bottom) {
-            const std::int32_t fu = us.lane[k], fv = vs.lane[k];
-            top = pair(base.at[k], (fu & 511) != 0);
-            bottom = (fv & 511) != 0 ? pair(base.at[k] + pitch, (fu & 511) != 0) : top;
-        };
-        __m128i t0, b0, t1, b1, t2, b2, t3, b3;
-        rows(0, t0, b0);
-        rows(1, t1, b1);
-        rows(2, t2, b2);
-        rows(3, t3, b3);
+        const TexelPairs p = texelPairs(grid, u, v);
+        const __m128i t0 = p.top[0], t1 = p.top[1], t2 = p.top[2], t3 = p.top[3];
+        const __m128i b0 = p.bottom[0], b1 = p.bottom[1], b2 = p.bottom[2], b3 = p.bottom[3];
         // Two pixels' left texels, then their right ones, as 32-bit lanes.
         auto half = [&](__m128i ta, __m128i tb, __m128i ba, __m128i bb, __m128i wx, __m128i wy) {
             const __m128i top = _mm_unpacklo_epi32(ta, tb), bottom = _mm_unpacklo_epi32(ba, bb);
@@ -113,6 +120,9 @@ template <int Bytes>
         };
         return _mm_packus_epi16(half(t0, t1, b0, b1, fxLo, fyLo), half(t2, t3, b2, b3, fxHi, fyHi));
     }
+    const std::ptrdiff_t pitch = grid.pitch();
+    const FourInts us(u), vs(v);
+    const auto base = grid.texels(_mm_srai_epi32(u, 9), _mm_srai_epi32(v, 9));
     struct Corners {
         std::uint32_t p00, p10, p01, p11;
     };

@@ -164,10 +164,22 @@ TEST(ScaleRows, RandomSweepMatchesDirectSampling) {
         }
         // Some rounds without the AVX2 steps.
         SimdWidth width(round % 3 != 0);
-        const double sx = unit(rng) * s.width - 1, sy = unit(rng) * s.height - 1;
-        const double sw = 0.5 + unit(rng) * s.width * 1.5, sh = 0.5 + unit(rng) * s.height * 1.5;
-        const double dx = unit(rng) * t.width - 2, dy = unit(rng) * t.height - 2;
-        const double dw = 0.5 + unit(rng) * t.width * 1.5, dh = 0.5 + unit(rng) * t.height * 1.5;
+        double sx = unit(rng) * s.width - 1, sy = unit(rng) * s.height - 1;
+        double sw = 0.5 + unit(rng) * s.width * 1.5, sh = 0.5 + unit(rng) * s.height * 1.5;
+        double dx = unit(rng) * t.width - 2, dy = unit(rng) * t.height - 2;
+        double dw = 0.5 + unit(rng) * t.width * 1.5, dh = 0.5 + unit(rng) * t.height * 1.5;
+        if (round % 4 == 1) {
+            // Unscaled across at whole positions (rows scaled or not): the
+            // source rows are read in place.
+            sx = std::floor(sx);
+            dx = std::floor(dx);
+            dw = sw = std::ceil(sw);
+            if (round % 8 == 1) {
+                sy = std::floor(sy);
+                dy = std::floor(dy);
+                dh = sh = std::ceil(sh);
+            }
+        }
         const std::int32_t left = rng() % t.width, top = rng() % t.height;
         const std::int32_t right = left + rng() % (t.width - left + 1), bottom = top + rng() % (t.height - top + 1);
         PixelPlane expected = t.copy();
