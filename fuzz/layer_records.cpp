@@ -1,6 +1,7 @@
 // Fuzzes the layer set's saved record with every layer type the manager knows
 // registered (the camera and mesh layers over the set's camera manager, the
-// mesh layers without a scenario), over the three fixed layers. What loads is
+// mesh layers without a scenario, the colour layers), over the three fixed
+// layers. What loads is
 // saved, loaded into a second manager and saved again, and the two saves must
 // be the same. Image layers name the resources of a scenario held in memory
 // ("room", "girl", "mask", "chara"), whose pictures have no files: they show
@@ -11,6 +12,7 @@
 
 #include "layers/camera/Camera3DLayer.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/color/ColorLayer.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
@@ -46,6 +48,7 @@ struct LayerSet {
         manager.registerLayerType(std::make_shared<tov::ImageLayerType>(scenario(), cameras));
         manager.registerLayerType(std::make_shared<tov::Camera3DLayerType>(cameras));
         manager.registerLayerType(std::make_shared<tov::Mesh3DLayerType>(nullptr, cameras));
+        manager.registerLayerType(std::make_shared<tov::ColorLayerType>());
     }
 
     tov::Camera3DManager cameras{640, 480};

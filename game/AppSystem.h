@@ -51,6 +51,7 @@ class AudioCmdExecutor;
 class AudioManager;
 class AudioPlayer;
 class CalcCmdExecutor;
+class ColorLayerCmdExecutor;
 class Camera3DCmdExecutor;
 class Camera3DLayerCmdExecutor;
 class Camera3DManager;
@@ -241,6 +242,7 @@ private:
     std::weak_ptr<LayerManager> layerManager_;
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
+    std::weak_ptr<ColorLayerCmdExecutor> colorLayerCommands_;
     // Layer 7.
     std::weak_ptr<Mesh3DLayerCmdExecutor> meshLayerCommands_;
     // Layer 8.

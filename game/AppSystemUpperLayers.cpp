@@ -9,8 +9,10 @@
 #include "layers/animation/DynamicLayerController.h"
 #include "layers/camera/Camera3DLayer.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/color/ColorLayer.h"
 #include "layers/commands/Camera3DCmdExecutor.h"
 #include "layers/commands/Camera3DLayerCmdExecutor.h"
+#include "layers/commands/ColorLayerCmdExecutor.h"
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
@@ -49,6 +51,11 @@ bool AppSystem::initScreenStructure() {
         hold(imageLayerCommands_, "ImageLayerCmdExecutor", std::make_shared<ImageLayerCmdExecutor>(*layers));
     getDecoder()->addExecutor(imageLayerCommands.get());
     initImageFilterFunctions(*getNativeFunctionManager(), *layers, *reader_);
+    // Colour layers.
+    layers->registerLayerType(std::make_shared<ColorLayerType>());
+    const auto colorLayerCommands =
+        hold(colorLayerCommands_, "ColorLayerCmdExecutor", std::make_shared<ColorLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(colorLayerCommands.get());
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "layers/camera/Camera3DManager.h"
 #include "layers/commands/Camera3DCmdExecutor.h"
 #include "layers/commands/Camera3DLayerCmdExecutor.h"
+#include "layers/commands/ColorLayerCmdExecutor.h"
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
@@ -80,7 +81,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
-                  "LayerManager", "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "Mesh3DLayerCmdExecutor",
+                  "LayerManager", "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "ColorLayerCmdExecutor",
+                  "Mesh3DLayerCmdExecutor",
                   "Camera3DLayerCmdExecutor", "DynamicLayerController", "DynamicLayerControllerCmdExecutor",
                   "WaitCmdExecutor", "UserCmdSkipFeed", "UserCmdReplayLastVoice",
                   "AppExternalCommandReceiver"}));
@@ -140,6 +142,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::ImageLayerCmdExecutor*>(decoder->getExecutor(tov::ImageLayerCmdExecutor::kCreate)),
               nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("ImageLayer"), nullptr);
+    EXPECT_NE(dynamic_cast<tov::ColorLayerCmdExecutor*>(decoder->getExecutor(tov::ColorLayerCmdExecutor::kCreate)),
+              nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("ColorLayer"), nullptr);
     EXPECT_NE(dynamic_cast<tov::DynamicLayerControllerCmdExecutor*>(
                   decoder->getExecutor(tov::DynamicLayerControllerCmdExecutor::kWait)),
               nullptr);
