@@ -26,7 +26,10 @@ std::unique_ptr<tov::SecReader> executorScenario(const std::vector<std::uint8_t>
 std::string gameVariableRef(int member) { return "REF_PRESET 0\nPUSH_I8 " + std::to_string(member) + "\nREF_MEMBER"; }
 
 ExecutorWorld::ExecutorWorld(const std::vector<std::uint8_t>& code, const std::vector<std::u16string>& strings)
-    : reader(executorScenario(code)), variables(std::make_unique<tov::VariableManager>(*reader)) {
+    : ExecutorWorld(executorScenario(code), strings) {}
+
+ExecutorWorld::ExecutorWorld(std::unique_ptr<tov::SecReader> scenario, const std::vector<std::u16string>& strings)
+    : reader(std::move(scenario)), variables(std::make_unique<tov::VariableManager>(*reader)) {
     if (strings.empty()) return;
     auto imports = std::make_shared<tov::SecOptionTuple>();
     for (std::uint32_t i = 0; i < strings.size(); ++i) {
