@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "scenario/file/SecOption.h"
+#include "tests/support/DecoderDrain.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
 
@@ -45,10 +46,7 @@ void ExecutorWorld::run(const std::vector<tov::CodeCmdExecutor*>& executors, int
     decoder = std::make_unique<tov::Decoder>(variables.get(), &natives, reader.get(), timer);
     for (tov::CodeCmdExecutor* executor : executors) decoder->addExecutor(executor);
     decoder->start();
-    for (int i = 0; i < maxSlices && timer->pending; ++i) {
-        timer->pending = nullptr;
-        decoder->runSlice();
-    }
+    drainDecoder(*decoder, *timer, maxSlices);
 }
 
 ystvm::RefTarget ExecutorWorld::variable(int member) const {
