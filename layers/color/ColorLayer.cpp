@@ -30,14 +30,6 @@ constexpr std::array<LayerPropertyInfo, 5> kColorProperties{{
     {"BLUE", false, K::kNumber, 1},
 }};
 
-// Stores v when it differs; true when it did.
-template <class T>
-bool store(T& field, T v) {
-    if (field == v) return false;
-    field = v;
-    return true;
-}
-
 std::uint32_t asUnsigned(std::int32_t v) { return static_cast<std::uint32_t>(v); }
 
 // An int32 used unsigned, limited to 255: a colour channel or an alpha.
@@ -109,17 +101,19 @@ void ColorLayer::applyProperties() {
     }
 
     bool geometry = false;
-    if (const double* v = pending_.valuePointer(kScaleX)) geometry |= store(scaleX_, *v);
-    if (const double* v = pending_.valuePointer(kScaleY)) geometry |= store(scaleY_, *v);
+    if (const double* v = pending_.valuePointer(kScaleX)) geometry |= storeIfChanged(scaleX_, *v);
+    if (const double* v = pending_.valuePointer(kScaleY)) geometry |= storeIfChanged(scaleY_, *v);
     std::int32_t* const origins[] = {&originX_, &originY_};
     for (int i = 0; i < 2; ++i)
-        if (const double* v = pending_.valuePointer(kScaleOriginX + i)) geometry |= store(*origins[i], floorToInt32(*v));
-    if (const double* v = pending_.valuePointer(kWidth)) geometry |= store(width_, floorToInt32(*v));
-    if (const double* v = pending_.valuePointer(kHeight)) geometry |= store(height_, floorToInt32(*v));
+        if (const double* v = pending_.valuePointer(kScaleOriginX + i))
+            geometry |= storeIfChanged(*origins[i], floorToInt32(*v));
+    if (const double* v = pending_.valuePointer(kWidth)) geometry |= storeIfChanged(width_, floorToInt32(*v));
+    if (const double* v = pending_.valuePointer(kHeight)) geometry |= storeIfChanged(height_, floorToInt32(*v));
 
     std::int32_t* const channels[] = {&red_, &green_, &blue_};
     for (int i = 0; i < 3; ++i)
-        if (const double* v = pending_.valuePointer(kRed + i)) repaint |= store(*channels[i], floorToInt32(*v));
+        if (const double* v = pending_.valuePointer(kRed + i))
+            repaint |= storeIfChanged(*channels[i], floorToInt32(*v));
 
     if (repaint) updateOpacity();
     if (geometry) updateGeometry();

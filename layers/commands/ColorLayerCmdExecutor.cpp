@@ -44,11 +44,7 @@ std::shared_ptr<ColorLayer> createColorLayer(LayerManager& layers, std::int32_t 
     auto layer = createComponentLayer<ColorLayer>();
     values.applyTo(layer->animationTarget());
     layer->applyProperties();
-    // Never removes a fixed layer; adding under its id then fails.
-    layers.removeLayer(id);
-    if (!layers.addLayerNoFlag(id, layer)) return nullptr;
-    layers.attachToParentLayer(layer.get(), parentId);
-    return layer;
+    return layers.placeCreatedLayer(id, layer, parentId) ? layer : nullptr;
 }
 
 bool ColorLayerCmdExecutor::createLayer(CodeReader& reader, Decoder&) {

@@ -80,11 +80,7 @@ std::shared_ptr<ImageLayer> createImageLayer(LayerManager& layers, std::int32_t 
     values.fillDefaults(-static_cast<double>(id));
     values.applyTo(layer->animationTarget());
     layer->update();
-    // Never removes a fixed layer; adding under its id then fails.
-    layers.removeLayer(id);
-    if (!layers.addLayerNoFlag(id, layer)) return nullptr;
-    layers.attachToParentLayer(layer.get(), parentId);
-    return layer;
+    return layers.placeCreatedLayer(id, layer, parentId) ? layer : nullptr;
 }
 
 std::uint32_t putLayerFilter(ImageLayerBase& layer, std::optional<std::int32_t> slotId,
