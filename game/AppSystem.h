@@ -43,6 +43,9 @@ class Window;
 namespace lumo::screen2d {
 class Screen2DByWindow;
 }
+namespace lumo::imagecompo {
+class ScreenInputComponent;
+}
 
 namespace tov {
 
@@ -64,10 +67,16 @@ class DynamicLayerControllerCmdExecutor;
 class ImageLayerCmdExecutor;
 class LayerManager;
 class LayerManagerCmdExecutor;
+class MessageBoxFactory;
 class MessageHistoryBuffer;
 class MessageHistoryCmdExecutor;
 class Mesh3DLayerCmdExecutor;
 class ExecSpeed;
+class GraphArea;
+class GraphCmdExecutor;
+class ImageEffector;
+class ScreenArea;
+class ScreenCmdExecutor;
 class ImageResourceCmdExecutor;
 class MessageSpeed;
 class NativeFunctionManager;
@@ -171,7 +180,15 @@ public:
     std::shared_ptr<VirtualFontNameTable> getVirtualFontNameTable() const { return fontNames_.lock(); }
     std::shared_ptr<Camera3DManager> getCamera3DManager() const { return cameras_.lock(); }
     std::shared_ptr<LayerManager> getLayerManager() const { return layerManager_.lock(); }
+    std::shared_ptr<ImageEffector> getImageEffector() const { return effector_.lock(); }
+    std::shared_ptr<lumo::imagecompo::ScreenInputComponent> getScreenInputComponent() const {
+        return screenInput_.lock();
+    }
+    std::shared_ptr<ScreenArea> getScreenArea() const { return screenArea_.lock(); }
+    std::shared_ptr<GraphArea> getGraphArea() const { return graphArea_.lock(); }
+    std::shared_ptr<GraphCmdExecutor> getGraphCmdExecutor() const { return graphCommands_.lock(); }
     std::shared_ptr<DynamicLayerController> getDynamicLayerController() const { return layerAnimations_.lock(); }
+    std::shared_ptr<MessageBoxFactory> getMessageBoxFactory() const { return messageBoxes_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
 
     // Registration orders.
@@ -200,6 +217,9 @@ private:
     void initVirtualFonts();
     std::u16string getAudioFolder() const;
     void loadUserSettings();
+    // The effector, the component tree under the screen with its fliper in
+    // the main loop, the screen and graph areas and their commands.
+    void buildScreenTree();
 
     lumo::core::App* app_ = nullptr;
     std::shared_ptr<SecReader> reader_;
@@ -241,6 +261,13 @@ private:
     std::weak_ptr<Camera3DCmdExecutor> cameraCommands_;
     std::weak_ptr<LayerManager> layerManager_;
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
+    std::weak_ptr<ImageEffector> effector_;
+    // The root of the component tree; empty until the screen tree is built.
+    std::weak_ptr<lumo::imagecompo::ScreenInputComponent> screenInput_;
+    std::weak_ptr<ScreenArea> screenArea_;
+    std::weak_ptr<GraphArea> graphArea_;
+    std::weak_ptr<ScreenCmdExecutor> screenCommands_;
+    std::weak_ptr<GraphCmdExecutor> graphCommands_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
     std::weak_ptr<ColorLayerCmdExecutor> colorLayerCommands_;
     // Layer 7.
@@ -251,6 +278,8 @@ private:
     std::weak_ptr<DynamicLayerControllerCmdExecutor> layerAnimationCommands_;
     // Layer 9.
     std::weak_ptr<WaitCmdExecutor> waitCommands_;
+    // Layer 10.
+    std::weak_ptr<MessageBoxFactory> messageBoxes_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;
     // Saving layer's flags, set at the end of init.

@@ -35,6 +35,10 @@ public:
     double valueOr(int index, double fallback) const { return has(index) ? values_[index] : fallback; }
     // The stored value of a given index; null for one that is not given.
     const double* valuePointer(int index) const { return has(index) ? &values_[index] : nullptr; }
+    // Forgets a given value.
+    void unset(int index) {
+        if (index >= 0 && static_cast<std::size_t>(index) < N) given_.reset(static_cast<std::size_t>(index));
+    }
     bool empty() const { return given_.none(); }
     void clear() { given_.reset(); }
 

@@ -19,6 +19,11 @@ void MainLoop::addSignalWaitObject(MainLoopSignalWaitObject* participant) {
     signalObjects_.push_back(participant);
 }
 
+void MainLoop::removeTimeWaitObject(MainLoopTimeWaitObject* participant) {
+    auto it = std::find(timeObjects_.begin(), timeObjects_.end(), participant);
+    if (it != timeObjects_.end()) timeObjects_.erase(it);
+}
+
 void MainLoop::removeSignalWaitObject(MainLoopSignalWaitObject* participant) {
     if (!participant) return;
     auto it = std::find(signalObjects_.begin(), signalObjects_.end(), participant);
@@ -56,8 +61,9 @@ void MainLoop::runPass() {
     dispatchSignaled();
 
     // Every participant processes in every pass, even after one asked to end.
-    for (MainLoopTimeWaitObject* participant : timeObjects_) {
-        if (!participant->process()) quit_ = true;
+    // By index: a participant may remove one while processing.
+    for (std::size_t i = 0; i < timeObjects_.size(); ++i) {
+        if (!timeObjects_[i]->process()) quit_ = true;
     }
 }
 

@@ -46,6 +46,8 @@ public:
 class MainLoop {
 public:
     void addTimeWaitObject(MainLoopTimeWaitObject* participant);
+    // Also from a participant's process; the one after it may then miss that pass.
+    void removeTimeWaitObject(MainLoopTimeWaitObject* participant);
     void addSignalWaitObject(MainLoopSignalWaitObject* participant);
     void removeSignalWaitObject(MainLoopSignalWaitObject* participant);
 

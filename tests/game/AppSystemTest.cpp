@@ -31,7 +31,13 @@
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
+#include "layers/area/GraphArea.h"
+#include "layers/area/ScreenArea.h"
+#include "layers/commands/GraphCmdExecutor.h"
+#include "layers/commands/ScreenCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
+#include "screen/compo/ScreenComponentFliper.h"
+#include "screen/compo/ScreenInputComponent.h"
 #include "media/manager/AudioManager.h"
 #include "media/player/AudioPlayerSdl.h"
 #include "scenario/NativeFunctionManager.h"
@@ -42,6 +48,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/history/MessageHistoryCmdExecutor.h"
+#include "textpres/usercmd/UserCmdMsgHistZaf.h"
 #include "tests/support/LogCapture.h"
 
 using gametest::OptionEntries;
@@ -81,10 +88,12 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
-                  "LayerManager", "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "ColorLayerCmdExecutor",
-                  "Mesh3DLayerCmdExecutor",
+                  "LayerManager", "LayerManagerCmdExecutor", "ImageEffector", "ScreenInputComponent",
+                  "ScreenComponentFliper", "ScreenArea", "GraphArea", "ScreenCmdExecutor", "GraphCmdExecutor",
+                  "ImageLayerCmdExecutor", "ColorLayerCmdExecutor", "Mesh3DLayerCmdExecutor",
                   "Camera3DLayerCmdExecutor", "DynamicLayerController", "DynamicLayerControllerCmdExecutor",
-                  "WaitCmdExecutor", "UserCmdSkipFeed", "UserCmdReplayLastVoice",
+                  "WaitCmdExecutor", "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf",
+                  "UserCmdReplayLastVoice",
                   "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
@@ -92,7 +101,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getDecoder().get(),            system.getRandomGenerator().get(),
         system.getMessageHistoryBuffer().get(), system.getExecSpeed().get(),  system.getAudioManager().get(),
         system.getCamera3DManager().get(),    system.getLayerManager().get(),
-        system.getDynamicLayerController().get()};
+        system.getScreenArea().get(),         system.getGraphArea().get(),
+        system.getGraphCmdExecutor().get(),   system.getDynamicLayerController().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -108,11 +118,11 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               (std::vector<std::u16string>{u"NoChangeDisplayMode", u"FitScreenInFullscreenMode", u"ScreenMode",
                                            u"WindowResizable", u"UseGameController", u"HideMouseCursor",
                                            u"SuppressScreenSaver", u"FastForwardAlways", u"FastForwardAuto",
-                                           u"FastForwardSpeed", u"UserMessageSpeed"}));
+                                           u"FastForwardSpeed", u"UserMessageSpeed", u"VisualEffect"}));
     EXPECT_EQ(commandNames(system),
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
-                                           u"SkipFeed", u"ReplayLastVoice"}));
+                                           u"SkipFeed", u"MessageHistory", u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off.getPriority(), 1);
     EXPECT_TRUE(off.isExclusive());
@@ -167,6 +177,43 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_TRUE(commands.expired());
     EXPECT_TRUE(audio.expired());
     EXPECT_EQ(reader.use_count(), 1);
+}
+
+TEST_F(AppSystemTest, TheScreenTreeHoldsTheFixedAreasAndTheFliperRunsLast) {
+    gametest::scenarioBuilder().writeTo(scenarioPath());
+    system_ = std::make_unique<tov::AppSystem>();
+    system_->setApplication(&app_);
+    ASSERT_TRUE(system_->openSecReader(gametest::u16(scenarioPath())));
+    const std::size_t platformParticipants = app_.getMainLoop().timeParticipants().size();
+    ASSERT_TRUE(system_->init());
+    tov::AppSystem& system = *system_;
+
+    // Only the fixed layers -1 and -3 so far (-2 comes with the text commands).
+    const auto layers = system.getLayerManager();
+    EXPECT_EQ(layers->countLayers(), 0u);
+    const auto screenArea = system.getScreenArea();
+    const auto graphArea = system.getGraphArea();
+    EXPECT_EQ(layers->findComponent(tov::LayerManager::kScreenAreaId), screenArea.get());
+    EXPECT_EQ(layers->findComponent(tov::LayerManager::kGraphAreaId), graphArea.get());
+    EXPECT_EQ(layers->findComponent(tov::LayerManager::kTextAreaId), nullptr);
+    const auto root = system.getScreenInputComponent();
+    EXPECT_EQ(screenArea->getParent(), root.get());
+    EXPECT_EQ(graphArea->getParent(), screenArea.get());
+    EXPECT_EQ(graphArea->getDepth(), tov::GraphArea::kDepth);
+    EXPECT_EQ(root->getFocusChild(), screenArea.get());
+    EXPECT_TRUE(screenArea->hasFocus());
+    EXPECT_EQ(screenArea->getBounds(), (lumo::Rect{0, 0, system.getScreen()->getWidth(), system.getScreen()->getHeight()}));
+
+    const auto decoder = system.getDecoder();
+    EXPECT_NE(dynamic_cast<tov::ScreenCmdExecutor*>(decoder->getExecutor(tov::ScreenCmdExecutor::kHide)), nullptr);
+    EXPECT_NE(dynamic_cast<tov::GraphCmdExecutor*>(decoder->getExecutor(tov::GraphCmdExecutor::kShake)), nullptr);
+
+    // The fliper follows the platform's own participants, and leaves with the object.
+    const auto& participants = app_.getMainLoop().timeParticipants();
+    ASSERT_EQ(participants.size(), platformParticipants + 1);
+    EXPECT_NE(dynamic_cast<lumo::imagecompo::ScreenComponentFliper*>(participants.back()), nullptr);
+    system_.reset();
+    EXPECT_EQ(app_.getMainLoop().timeParticipants().size(), platformParticipants);
 }
 
 TEST_F(AppSystemTest, TheScenarioDescribesItsOwnSettingsAudioClassesAndFonts) {
@@ -225,7 +272,8 @@ TEST_F(AppSystemTest, TheScenarioDescribesItsOwnSettingsAudioClassesAndFonts) {
     EXPECT_EQ(*(voice + 1), u"AudioClass1Volume");
     EXPECT_EQ(*(voice + 2), u"UserMessageSpeed");
     EXPECT_EQ(*(voice + 3), u"VirtualFontName_main");
-    EXPECT_EQ(voice + 4, ids.end());
+    EXPECT_EQ(*(voice + 4), u"VisualEffect");
+    EXPECT_EQ(voice + 5, ids.end());
 
     const auto audio = system.getAudioManager();
     EXPECT_EQ(audio->audioClass(3)->parent, -1);
@@ -233,6 +281,25 @@ TEST_F(AppSystemTest, TheScenarioDescribesItsOwnSettingsAudioClassesAndFonts) {
     EXPECT_EQ(audio->audioClass(2)->parent, -1);  // 2 -> 1 would close a cycle
     EXPECT_EQ(system.getVirtualFontNameTable()->getTitle(u"main"), u"Main text");
     EXPECT_EQ(system.getVirtualFontNameTable()->getTitle(u"odd"), u"odd");  // unknown ids come back as they are
+}
+
+TEST_F(AppSystemTest, TheMessageHistoryTakesItsOptionsFromTheScenario) {
+    const auto historyOptions = [](std::int32_t copy) {
+        return gametest::gameOptions({{"UserCmdMsgHist", OptionNode::map({{"CopyEnabled", OptionNode::integer(copy)},
+                                                                          {"AudioVolume", OptionNode::integer(5000)},
+                                                                          {"AudioObjectId", OptionNode::integer(7)},
+                                                                          {"AudioClassId", OptionNode::integer(2)}})}});
+    };
+    tov::AppSystem& system = openSystem(historyOptions(-3));
+    ASSERT_TRUE(system.init());
+    EXPECT_NE(system.getMessageBoxFactory(), nullptr);
+    const auto* command = dynamic_cast<const tov::UserCmdMsgHistZaf*>(
+        system.getUserCmdManager()->findUserCmd(u"MessageHistory").get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->options().copyEnabled);  // any value but 0
+    EXPECT_EQ(command->options().audioVolume, 5000);
+    EXPECT_EQ(command->options().audioObjectId, 7);
+    EXPECT_EQ(command->options().audioClassId, 2);
 }
 
 TEST_F(AppSystemTest, StoredFullScreenValuesApplyOnlyWhenComplete) {

@@ -1,0 +1,117 @@
+#include "tests/layers/area/AreaWorld.h"
+
+#include <string>
+
+#include "layers/image/ImageLayer.h"
+#include "layers/manager/ManagedGlobalLayer.h"
+#include "tests/support/FakeLayer.h"
+
+namespace velmarin::test {
+
+AreaTest::AreaTest() {
+    timers()->resetForTesting();
+    openScenario(images, dir, "images.sec5", imageScenario());
+    cameras.reset();
+    root = new lumo::imagecompo::InputableComponent;
+    root->setBounds(lumo::Rect{0, 0, kWidth, kHeight});
+    root->setVisible(true);
+    screen = tov::ScreenArea::create(effector, kWidth, kHeight);
+    root->addChild(screen.get());
+    graph = tov::GraphArea::create(images, effector);
+    screen->addChild(graph.get());
+    manager.addLayer(tov::LayerManager::kScreenAreaId, true, std::make_shared<tov::ManagedGlobalLayer>(screen.get()));
+    manager.addLayer(tov::LayerManager::kGraphAreaId, true, graph);
+    manager.registerLayerType(std::make_shared<tov::ImageLayerType>(images, cameras));
+    manager.registerLayerType(std::make_shared<FakeLayerType>(tov::GraphCmdExecutor::kColorLayerType));
+    marks = std::make_unique<tov::CpmCheckList>(images);
+    speed = std::make_shared<tov::ExecSpeed>(*marks);
+    graphCommands = std::make_shared<tov::GraphCmdExecutor>(*graph, speed, manager);
+    screenCommands = std::make_unique<tov::ScreenCmdExecutor>(*screen, speed);
+}
+
+AreaTest::~AreaTest() {
+    decoder_.reset();
+    effector.onComplete = nullptr;
+    effector.finish();
+    effector.releaseTarget();
+    screenCommands.reset();
+    graphCommands.reset();
+    manager.clear();
+    root->release();
+    timers()->resetForTesting();
+}
+
+void AreaTest::run(CodeStream stream) {
+    stream.unit(26);
+    ScenarioBuilder builder = imageScenario();
+    builder
+        .types({{"i32", TypeNode::primitive(2)},
+                {"Game", TypeNode::record({{"n", TypeNode::reference(0)}})},
+                {"System", TypeNode::record({{"seen", TypeNode::reference(0)}})}})
+        .variables(1, 2)
+        .code(stream.bytes);
+    // Everything over the previous reader goes before it.
+    decoder_.reset();
+    vars_.reset();
+    code_ = std::make_unique<tov::SecReader>();
+    openScenario(*code_, dir, "code" + std::to_string(runs_++) + ".sec5", builder);
+    vars_ = std::make_unique<tov::VariableManager>(*code_);
+    natives_ = std::make_unique<tov::NativeFunctionManager>();
+    timer_ = std::make_shared<tov::DecoderTimer>();
+    decoder_ = std::make_unique<tov::Decoder>(vars_.get(), natives_.get(), code_.get(), timer_);
+    decoder_->addExecutor(graphCommands.get());
+    decoder_->addExecutor(screenCommands.get());
+    decoder_->start();
+    runSlices();
+}
+
+void AreaTest::runSlices() {
+    for (int i = 0; i < 1000 && timer_ && timer_->pending; ++i) {
+        timer_->pending = nullptr;
+        decoder_->runSlice();
+    }
+    if (decoder_) EXPECT_FALSE(decoder_->stoppedByFault());
+}
+
+void AreaTest::tick() {
+    ASSERT_TRUE(effector.isScheduled()) << "state " << effector.getState() << " kind " << effector.getKind();
+    clock.set(static_cast<std::uint64_t>(effector.due()));
+    timers()->runDueTasks(static_cast<std::int64_t>(clock.get()));
+    runSlices();
+}
+
+void AreaTest::tickUntilElapsed(std::int32_t ms) {
+    while (effector.getState() == tov::ImageEffector::kRunning && effector.getElapsedMs() < ms) {
+        tick();
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+void AreaTest::tickToEnd() {
+    while (effector.getState() == tov::ImageEffector::kRunning) {
+        tick();
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+Frame AreaTest::frame() const {
+    const auto picture = blankScreen();
+    paintTree(*root, picture);
+    return rgbPixels(*picture);
+}
+
+void AreaTest::showPicture(std::int32_t resource) {
+    run(CodeStream()
+            .command(tov::GraphCmdExecutor::kSetArea)
+            .intOperand(0, 0)
+            .intOperand(1, 0)
+            .intOperand(2, kWidth)
+            .intOperand(3, kHeight)
+            .end()
+            .command(tov::GraphCmdExecutor::kReplaceScene)
+            .intOperand(0, resource)
+            .end());
+    ASSERT_FALSE(executing());
+}
+
+}  // namespace velmarin::test
