@@ -1,12 +1,12 @@
 // Fuzzes the layer set's saved record with every layer type the manager knows
 // registered (the camera and mesh layers over the set's camera manager, the
 // mesh layers without a scenario, the text layers without a font table, the
-// composite and adjustment layers, the text areas with a history, message
-// speed and font-name table of their own), over the three fixed layers. What
-// loads is saved, loaded into a second manager and saved again, and the two
-// saves must be the same. Image layers name the resources of a scenario held in memory
-// ("room", "girl", "mask", "chara"), whose pictures have no files: they show
-// nothing.
+// colour, composite and adjustment layers, the text areas with a history,
+// message speed and font-name table of their own), over the three fixed
+// layers. What loads is saved, loaded into a second manager and saved again,
+// and the two saves must be the same. Image layers name the resources of a
+// scenario held in memory ("room", "girl", "mask", "chara"), whose pictures
+// have no files: they show nothing.
 
 #include <cstdint>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "layers/adjustment/AdjustmentLayer.h"
 #include "layers/camera/Camera3DLayer.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/color/ColorLayer.h"
 #include "layers/composite/CompositeLayer.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
@@ -55,6 +56,7 @@ struct LayerSet {
         manager.registerLayerType(std::make_shared<tov::ImageLayerType>(scenario(), cameras));
         manager.registerLayerType(std::make_shared<tov::Camera3DLayerType>(cameras));
         manager.registerLayerType(std::make_shared<tov::Mesh3DLayerType>(nullptr, cameras));
+        manager.registerLayerType(std::make_shared<tov::ColorLayerType>());
         manager.registerLayerType(std::make_shared<tov::CompositeLayerType>(scenario(), cameras));
         manager.registerLayerType(std::make_shared<tov::AdjustmentLayerType>());
         manager.registerLayerType(std::make_shared<tov::TextLayerType>(scenario(), cameras, nullptr));

@@ -58,6 +58,7 @@ class CalcCmdExecutor;
 class Camera3DCmdExecutor;
 class Camera3DLayerCmdExecutor;
 class Camera3DManager;
+class ColorLayerCmdExecutor;
 class CompositeLayerCmdExecutor;
 class ContextHolder;
 class CpmCheckList;
@@ -271,6 +272,7 @@ private:
     std::weak_ptr<ScreenCmdExecutor> screenCommands_;
     std::weak_ptr<GraphCmdExecutor> graphCommands_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
+    std::weak_ptr<ColorLayerCmdExecutor> colorLayerCommands_;
     // Layer 7.
     std::weak_ptr<AdjustmentLayerCmdExecutor> adjustmentLayerCommands_;
     std::weak_ptr<TextLayerCmdExecutor> textLayerCommands_;

@@ -10,9 +10,11 @@
 #include "layers/animation/DynamicLayerController.h"
 #include "layers/camera/Camera3DLayer.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/color/ColorLayer.h"
 #include "layers/commands/AdjustmentLayerCmdExecutor.h"
 #include "layers/commands/Camera3DCmdExecutor.h"
 #include "layers/commands/Camera3DLayerCmdExecutor.h"
+#include "layers/commands/ColorLayerCmdExecutor.h"
 #include "layers/commands/CompositeLayerCmdExecutor.h"
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
@@ -59,6 +61,11 @@ bool AppSystem::initScreenStructure() {
         hold(imageLayerCommands_, "ImageLayerCmdExecutor", std::make_shared<ImageLayerCmdExecutor>(*layers));
     getDecoder()->addExecutor(imageLayerCommands.get());
     initImageFilterFunctions(*getNativeFunctionManager(), *layers, *reader_);
+    // Colour layers.
+    layers->registerLayerType(std::make_shared<ColorLayerType>());
+    const auto colorLayerCommands =
+        hold(colorLayerCommands_, "ColorLayerCmdExecutor", std::make_shared<ColorLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(colorLayerCommands.get());
     return true;
 }
 

@@ -65,11 +65,7 @@ std::shared_ptr<L> createLayerInPlace(LayerManager& layers, std::int32_t id, std
     values.fillDefaults(-static_cast<double>(id));
     values.applyTo(layer->animationTarget());
     layer->update();
-    // Never removes a fixed layer; adding under its id then fails.
-    layers.removeLayer(id);
-    if (!layers.addLayerNoFlag(id, layer)) return nullptr;
-    layers.attachToParentLayer(layer->component(), parentId);
-    return layer;
+    return layers.placeCreatedLayer(id, layer, parentId) ? layer : nullptr;
 }
 
 }  // namespace tov

@@ -40,6 +40,7 @@
 #include "layers/image/ImageLayerProperties.h"
 #include "layers/image/ImageTransform.h"
 #include "layers/image/ImageTransform3D.h"
+#include "layers/manager/ComponentLayerPointer.h"
 #include "layers/manager/LayerPropertyValues.h"
 #include "layers/manager/ManagedLayer.h"
 #include "platform/io/InputStream.h"
@@ -164,15 +165,10 @@ private:
 };
 
 // Makes a layer whose shared pointer owns the creator's count of its
-// component: when the last copy goes, the component leaves its parent and is
-// released (deleted unless something else still counts it).
+// component (createComponentLayer).
 template <class T, class... Args>
 std::shared_ptr<T> createImageBasedLayer(Args&&... args) {
-    T* layer = new T(std::forward<Args>(args)...);
-    return std::shared_ptr<T>(layer, [](T* p) {
-        if (lumo::imagecompo::Component* parent = p->getParent()) parent->removeChild(p);
-        p->release();
-    });
+    return createComponentLayer<T>(std::forward<Args>(args)...);
 }
 
 }  // namespace tov

@@ -172,6 +172,15 @@ bool LayerManager::attachToParentLayer(lumo::imagecompo::Component* component, s
     return parent != nullptr;
 }
 
+bool LayerManager::placeCreatedLayer(std::int32_t id, const std::shared_ptr<ManagedLayer>& layer,
+                                     std::int32_t parentId) {
+    // Never removes a fixed layer; adding under its id then fails.
+    removeLayer(id);
+    if (!addLayerNoFlag(id, layer)) return false;
+    attachToParentLayer(layer->component(), parentId);
+    return true;
+}
+
 void LayerManager::addDeleteListener(ManagedLayerDeleteListener* listener) { deleteListeners_.add(listener); }
 
 // ---- Key focus ----

@@ -85,6 +85,11 @@ public:
     // the parent layer. False for a null component, and when the parent layer
     // has no component: the component then stays detached.
     bool attachToParentLayer(lumo::imagecompo::Component* component, std::int32_t parentId);
+    // The last steps of a create command: the new layer takes the place of a
+    // non-global layer of that id and its component goes under the parent
+    // layer's (detached when that has none). False, the layer not
+    // registered, when the id belongs to a fixed layer.
+    bool placeCreatedLayer(std::int32_t id, const std::shared_ptr<ManagedLayer>& layer, std::int32_t parentId);
     // Appends the listener unless it is there already.
     void addDeleteListener(ManagedLayerDeleteListener* listener);
 

@@ -26,4 +26,12 @@ inline float roundToFloat(double v) {
 // Anything but 0 is set; NaN too.
 inline bool toFlag(double v) { return v != 0.0; }
 
+// Stores v when it differs from what the field holds; true when it did.
+template <class T>
+bool storeIfChanged(T& field, T v) {
+    if (field == v) return false;
+    field = v;
+    return true;
+}
+
 }  // namespace tov

@@ -50,14 +50,6 @@ constexpr std::array<LayerPropertyInfo, 28> kMeshProperties{{
     {"MESH_SRC", true, K::kMesh, 1},
 }};
 
-// Stores v when it differs; true when it did.
-template <class T>
-bool store(T& field, T v) {
-    if (field == v) return false;
-    field = v;
-    return true;
-}
-
 }  // namespace
 
 // The layer's on-screen part: paints through the layer while it lives.
@@ -134,17 +126,20 @@ bool Mesh3DLayer::update() {
         }
     }
     setCommonLayerProperties(pending_, *component_);
-    if (const double* v = pending_.valuePointer(kBlendMode)) repaintDue |= store(blendMode_, floorToInt32(*v));
+    if (const double* v = pending_.valuePointer(kBlendMode)) repaintDue |= storeIfChanged(blendMode_, floorToInt32(*v));
     if (const double* v = pending_.valuePointer(kOpacity))
-        repaintDue |= store(opacity_, floorToInt32(*v * 255.0 + 0.5));
-    if (const double* v = pending_.valuePointer(kInterpolation)) repaintDue |= store(interpolation_, floorToInt32(*v));
-    if (const double* v = pending_.valuePointer(kDepthTestEnabled)) repaintDue |= store(depthTest_, truncateToInt32(*v));
+        repaintDue |= storeIfChanged(opacity_, floorToInt32(*v * 255.0 + 0.5));
+    if (const double* v = pending_.valuePointer(kInterpolation))
+        repaintDue |= storeIfChanged(interpolation_, floorToInt32(*v));
+    if (const double* v = pending_.valuePointer(kDepthTestEnabled))
+        repaintDue |= storeIfChanged(depthTest_, truncateToInt32(*v));
     for (int index = kX; index < kX + kFloatCount; ++index)
         if (const double* v = pending_.valuePointer(index))
-            placementDue |= store(floats_[static_cast<std::size_t>(index - kX)], roundToFloat(*v));
+            placementDue |= storeIfChanged(floats_[static_cast<std::size_t>(index - kX)], roundToFloat(*v));
     std::int32_t* ints[] = {&autoOrient_, &autoZEnabled_, &autoZMin_, &autoZMax_};
     for (int i = 0; i < 4; ++i)
-        if (const double* v = pending_.valuePointer(kAutoOrient + i)) placementDue |= store(*ints[i], truncateToInt32(*v));
+        if (const double* v = pending_.valuePointer(kAutoOrient + i))
+            placementDue |= storeIfChanged(*ints[i], truncateToInt32(*v));
     const double* camera = pending_.valuePointer(kCameraId);
     if (camera && floorToInt32(*camera) != cameraId_) {
         bindCamera(floorToInt32(*camera));
@@ -187,10 +182,7 @@ std::shared_ptr<Mesh3DLayer> createMesh3DLayer(LayerManager& layers, std::int32_
     fillCommonLayerDefaults(filled, -static_cast<double>(id));
     filled.applyTo(layer->animationTarget());
     layer->update();
-    layers.removeLayer(id);
-    if (!layers.addLayerNoFlag(id, layer)) return nullptr;
-    layers.attachToParentLayer(layer->component(), parentId);
-    return layer;
+    return layers.placeCreatedLayer(id, layer, parentId) ? layer : nullptr;
 }
 
 }  // namespace tov

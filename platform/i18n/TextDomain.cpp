@@ -53,6 +53,8 @@ void setTextDomain(std::string_view domain) {
 
 const MessageCatalogue* selectedCatalogue() { return registry().selected; }
 
+void restoreSelectedCatalogue(const MessageCatalogue* catalogue) { registry().selected = catalogue; }
+
 const char16_t* translate(const char* id) {
     if (!id) return nullptr;
     if (const char16_t* found = MessageCatalogue::find(id)) return found;

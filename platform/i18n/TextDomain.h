@@ -15,6 +15,9 @@ bool loadTextDomain(std::string_view domain);
 // Selects a loaded domain; a domain not loaded leaves the selection as it is.
 void setTextDomain(std::string_view domain);
 const MessageCatalogue* selectedCatalogue();
+// Puts back a selection that selectedCatalogue gave, null for none (every id
+// then comes back as itself).
+void restoreSelectedCatalogue(const MessageCatalogue* catalogue);
 
 // The translation of a terminated message id; null for a null id. A found
 // translation stays valid for the life of the process. A missing id (or any id

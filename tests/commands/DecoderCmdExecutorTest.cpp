@@ -11,6 +11,7 @@
 #include "scenario/decoder/Decoder.h"
 #include "tests/scenario/VmRunFixture.h"
 #include "tests/support/CodeStream.h"
+#include "tests/support/DecoderDrain.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MockCodeCmdExecutor.h"
 #include "tests/support/ScenarioBuilder.h"
@@ -44,10 +45,7 @@ protected:
         decoder_->addExecutor(&text_);
         decoder_->addListener(&listener_);
         decoder_->start();
-        for (int i = 0; i < maxRuns && timer_->pending; ++i) {
-            timer_->pending = nullptr;
-            decoder_->runSlice();
-        }
+        velmarin::test::drainDecoder(*decoder_, *timer_, maxRuns);
     }
     // The text units the scenario went through, in order.
     std::u16string visited() const {

@@ -25,6 +25,7 @@
 #include "scenario/vars/VariableManager.h"
 #include "scenario/vm/RefTarget.h"
 #include "tests/support/CodeStream.h"
+#include "tests/support/DecoderDrain.h"
 #include "tests/support/IarWriter.h"
 #include "tests/support/MockCodeCmdExecutor.h"
 #include "tests/support/ScenarioBuilder.h"
@@ -126,10 +127,7 @@ public:
     // Starts the scenario and steps it until it waits or stops.
     void run() {
         decoder.start();
-        for (int i = 0; i < 1000 && timer->pending; ++i) {
-            timer->pending = nullptr;
-            decoder.runSlice();
-        }
+        velmarin::test::drainDecoder(decoder, *timer);
     }
     std::u16string visited() const {
         std::u16string all;

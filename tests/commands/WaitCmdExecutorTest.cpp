@@ -16,6 +16,7 @@
 #include "platform/io/StreamReadWrite.h"
 #include "scenario/decoder/Decoder.h"
 #include "tests/support/CodeStream.h"
+#include "tests/support/DecoderDrain.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/MockCodeCmdExecutor.h"
 #include "tests/support/ScenarioBuilder.h"
@@ -52,12 +53,7 @@ public:
     }
     ~WaitWorld() { lumo::core::MessagePump::getInstance()->process(); }
 
-    void drain() {
-        for (int i = 0; i < 1000 && timer->pending; ++i) {
-            timer->pending = nullptr;
-            decoder.runSlice();
-        }
-    }
+    void drain() { velmarin::test::drainDecoder(decoder, *timer); }
     void run() {
         decoder.start();
         drain();

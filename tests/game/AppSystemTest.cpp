@@ -27,6 +27,7 @@
 #include "layers/commands/AdjustmentLayerCmdExecutor.h"
 #include "layers/commands/Camera3DCmdExecutor.h"
 #include "layers/commands/Camera3DLayerCmdExecutor.h"
+#include "layers/commands/ColorLayerCmdExecutor.h"
 #include "layers/commands/CompositeLayerCmdExecutor.h"
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
@@ -92,8 +93,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
                   "LayerManager", "LayerManagerCmdExecutor", "ImageEffector", "ScreenInputComponent",
                   "ScreenComponentFliper", "ScreenArea", "GraphArea", "ScreenCmdExecutor", "GraphCmdExecutor",
-                  "ImageLayerCmdExecutor", "AdjustmentLayerCmdExecutor", "TextLayerCmdExecutor",
-                  "CompositeLayerCmdExecutor", "Mesh3DLayerCmdExecutor",
+                  "ImageLayerCmdExecutor", "ColorLayerCmdExecutor", "AdjustmentLayerCmdExecutor",
+                  "TextLayerCmdExecutor", "CompositeLayerCmdExecutor", "Mesh3DLayerCmdExecutor",
                   "Camera3DLayerCmdExecutor", "DynamicLayerController", "DynamicLayerControllerCmdExecutor",
                   "WaitCmdExecutor", "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf",
                   "UserCmdReplayLastVoice",
@@ -166,6 +167,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::ImageLayerCmdExecutor*>(decoder->getExecutor(tov::ImageLayerCmdExecutor::kCreate)),
               nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("ImageLayer"), nullptr);
+    EXPECT_NE(dynamic_cast<tov::ColorLayerCmdExecutor*>(decoder->getExecutor(tov::ColorLayerCmdExecutor::kCreate)),
+              nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("ColorLayer"), nullptr);
     EXPECT_NE(dynamic_cast<tov::DynamicLayerControllerCmdExecutor*>(
                   decoder->getExecutor(tov::DynamicLayerControllerCmdExecutor::kWait)),
               nullptr);

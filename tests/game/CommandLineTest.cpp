@@ -133,7 +133,9 @@ TEST(CommandLine, TheStartFileIsTheFirstSaveFileAsAFullPath) {
         ASSERT_TRUE(app.getSystem()->openSecReader(u16(scenario)));
         const std::u16string expected = c.expected.empty() ? u"" : lumo::io::fs::getFullPath(c.expected);
         EXPECT_EQ(app.findStartContextFile(), expected);
-        if (!expected.empty()) EXPECT_EQ(expected[0], u'/');
+        if (!expected.empty()) {
+            EXPECT_EQ(expected[0], u'/');
+        }
     }
 }
 

@@ -65,7 +65,9 @@ TEST(MovieGraphTest, PlaysEveryFrameInTimeAndEndsOnce) {
     const Bytes frame(expected.begin() + last * static_cast<std::ptrdiff_t>(frameBytes),
                       expected.begin() + (last + 1) * static_cast<std::ptrdiff_t>(frameBytes));
     ASSERT_EQ(component.lastPicture.size(), frameBytes);
-    if (component.lastPicture != frame) EXPECT_GE(psnr(component.lastPicture, frame), 45.0);
+    if (component.lastPicture != frame) {
+        EXPECT_GE(psnr(component.lastPicture, frame), 45.0);
+    }
     EXPECT_EQ(component.getPlayState(), 0);
     EXPECT_GE(component.getPosition(), 1900);
 }

@@ -10,6 +10,7 @@
 #include "platform/i18n/TextDomain.h"
 #include "platform/text/SystemCodePage.h"
 #include "platform/text/Utf8.h"
+#include "tests/support/CatalogueSelectionGuard.h"
 
 using namespace lumo::i18n;
 
@@ -60,9 +61,14 @@ std::uint32_t hashSlots(const char* domain) {
     return (*bytes)[20] | ((*bytes)[21] << 8) | ((*bytes)[22] << 16) | ((*bytes)[23] << 24);
 }
 
+// Every test leaves the catalogue selection as it found it.
+class TextDomainTest : public ::testing::Test {
+    velmarin::test::CatalogueSelectionGuard selection_;
+};
+
 }  // namespace
 
-TEST(TextDomainTest, MsgfmtCataloguesTranslateAsPythonGettextDoes) {
+TEST_F(TextDomainTest, MsgfmtCataloguesTranslateAsPythonGettextDoes) {
     const std::vector<Expected> expected = expectedTranslations();
     ASSERT_GE(expected.size(), 50u);
     struct Domain {
@@ -84,14 +90,14 @@ TEST(TextDomainTest, MsgfmtCataloguesTranslateAsPythonGettextDoes) {
     }
 }
 
-TEST(TextDomainTest, GameCatalogueDeclaresShiftJis) {
+TEST_F(TextDomainTest, GameCatalogueDeclaresShiftJis) {
     // Resource names compare without regard to case.
     ASSERT_TRUE(loadTextDomain("VELMARIN_SYS"));
     setTextDomain("VELMARIN_SYS");
     EXPECT_EQ(selectedCatalogue()->codePage(), 932u);
 }
 
-TEST(TextDomainTest, LoadingAndSelecting) {
+TEST_F(TextDomainTest, LoadingAndSelecting) {
     EXPECT_FALSE(loadTextDomain("no_such_domain"));
     EXPECT_FALSE(loadTextDomain(""));
     ASSERT_TRUE(loadTextDomain("test_utf8"));
@@ -107,9 +113,15 @@ TEST(TextDomainTest, LoadingAndSelecting) {
     // A found translation is stored once: the same pointer every time.
     EXPECT_EQ(translate("Report"), translate("Report"));
     EXPECT_EQ(std::u16string(translateW(u"Report")), u"報告");
+    // Putting back "none" selects no catalogue.
+    restoreSelectedCatalogue(nullptr);
+    EXPECT_EQ(selectedCatalogue(), nullptr);
+    EXPECT_EQ(std::u16string(translate("Report")), u"Report");
+    restoreSelectedCatalogue(selected);
+    EXPECT_EQ(std::u16string(translate("Report")), u"報告");
 }
 
-TEST(TextDomainTest, MissingIdsRotateThroughSixteenBuffers) {
+TEST_F(TextDomainTest, MissingIdsRotateThroughSixteenBuffers) {
     ASSERT_TRUE(loadTextDomain("test_utf8"));
     setTextDomain("test_utf8");
     EXPECT_EQ(translate(nullptr), nullptr);
@@ -123,7 +135,7 @@ TEST(TextDomainTest, MissingIdsRotateThroughSixteenBuffers) {
     EXPECT_EQ(std::u16string(first), u"missing 17");
 }
 
-TEST(TextDomainTest, WithoutASelectedCatalogueIdsComeBackAsThemselves) {
+TEST_F(TextDomainTest, WithoutASelectedCatalogueIdsComeBackAsThemselves) {
     // Run in a fresh process, where no test has selected a catalogue yet.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "scenario/file/SecOption.h"
+#include "tests/support/DecoderDrain.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
 
@@ -26,7 +27,10 @@ std::unique_ptr<tov::SecReader> executorScenario(const std::vector<std::uint8_t>
 std::string gameVariableRef(int member) { return "REF_PRESET 0\nPUSH_I8 " + std::to_string(member) + "\nREF_MEMBER"; }
 
 ExecutorWorld::ExecutorWorld(const std::vector<std::uint8_t>& code, const std::vector<std::u16string>& strings)
-    : reader(executorScenario(code)), variables(std::make_unique<tov::VariableManager>(*reader)) {
+    : ExecutorWorld(executorScenario(code), strings) {}
+
+ExecutorWorld::ExecutorWorld(std::unique_ptr<tov::SecReader> scenario, const std::vector<std::u16string>& strings)
+    : reader(std::move(scenario)), variables(std::make_unique<tov::VariableManager>(*reader)) {
     if (strings.empty()) return;
     auto imports = std::make_shared<tov::SecOptionTuple>();
     for (std::uint32_t i = 0; i < strings.size(); ++i) {
@@ -42,10 +46,7 @@ void ExecutorWorld::run(const std::vector<tov::CodeCmdExecutor*>& executors, int
     decoder = std::make_unique<tov::Decoder>(variables.get(), &natives, reader.get(), timer);
     for (tov::CodeCmdExecutor* executor : executors) decoder->addExecutor(executor);
     decoder->start();
-    for (int i = 0; i < maxSlices && timer->pending; ++i) {
-        timer->pending = nullptr;
-        decoder->runSlice();
-    }
+    drainDecoder(*decoder, *timer, maxSlices);
 }
 
 ystvm::RefTarget ExecutorWorld::variable(int member) const {

@@ -29,7 +29,10 @@ std::string gameVariableRef(int member);
 // (an operand "CALL_NATIVE 3, i").
 class ExecutorWorld {
 public:
+    // Over the executor tests' scenario with this code.
     explicit ExecutorWorld(const std::vector<std::uint8_t>& code, const std::vector<std::u16string>& strings = {});
+    // Over a scenario of the test's own (resources, variables and code).
+    explicit ExecutorWorld(std::unique_ptr<tov::SecReader> scenario, const std::vector<std::u16string>& strings = {});
 
     // Adds the executors, starts the decoder and runs its slices while one
     // is pending, at most maxSlices of them.

@@ -42,7 +42,9 @@ TEST(BuiltInSheetTest, IsPlainAsciiWithCrLfLineEnds) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         ASSERT_LT(byte, 0x80u) << "at byte " << i;
-        if (byte == '\n') ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare line feed at byte " << i;
+        if (byte == '\n') {
+            ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare line feed at byte " << i;
+        }
     }
 }
 
@@ -137,7 +139,9 @@ TEST(BuiltInSheetTest, EveryTextColourContrastsWithWhatItIsDrawnOn) {
     }
     // A text colour added to the sheet must be added above.
     for (const auto& [name, value] : colours)
-        if (name.rfind("color-text", 0) == 0) EXPECT_TRUE(checked.count(name)) << name << " is not checked";
+        if (name.rfind("color-text", 0) == 0) {
+            EXPECT_TRUE(checked.count(name)) << name << " is not checked";
+        }
 }
 
 }  // namespace

@@ -117,7 +117,9 @@ TEST(RoundRectShapeTest, TheRingTakesTheSideColours) {
     thick.draw(*small, Rect{5, 5, 10, 10}, 255);
     for (std::int32_t y = 0; y < 20; ++y)
         for (std::int32_t x = 0; x < 20; ++x)
-            if (!Rect{5, 5, 10, 10}.containsPoint(x, y)) ASSERT_EQ(getPixelRGB(*small, x, y), 0u) << x << "," << y;
+            if (!Rect{5, 5, 10, 10}.containsPoint(x, y)) {
+                ASSERT_EQ(getPixelRGB(*small, x, y), 0u) << x << "," << y;
+            }
 }
 
 // ---- Triangles ----

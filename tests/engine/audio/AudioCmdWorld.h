@@ -22,6 +22,7 @@
 #include "tests/media/AudioManagerFixture.h"
 #include "tests/media/RecordingAudioPlayer.h"
 #include "tests/support/CodeStream.h"
+#include "tests/support/DecoderDrain.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
 
@@ -78,12 +79,7 @@ public:
     ~AudioCmdWorld() { lumo::core::MessagePump::getInstance()->process(); }
 
     // Runs the decoder until it waits for something or stops.
-    void drain() {
-        for (int i = 0; i < 1000 && timer->pending; ++i) {
-            timer->pending = nullptr;
-            decoder.runSlice();
-        }
-    }
+    void drain() { velmarin::test::drainDecoder(decoder, *timer); }
     void run() {
         decoder.start();
         drain();

@@ -8,6 +8,7 @@
 #include "platform/i18n/TextDomain.h"
 #include "platform/text/SystemCodePage.h"
 #include "platform/text/Utf8.h"
+#include "tests/support/CatalogueSelectionGuard.h"
 #include "tests/support/MoWriter.h"
 
 namespace {
@@ -197,6 +198,7 @@ TEST(SettingItemTest, AnEmptyTitleIsTheTranslationOfTheIdentifier) {
     static const bool registered = (lumo::core::registerResourceTable(table), true);
     ASSERT_TRUE(registered);
     ASSERT_TRUE(lumo::i18n::loadTextDomain("engine_settings_test"));
+    const velmarin::test::CatalogueSelectionGuard selection;
     lumo::i18n::setTextDomain("engine_settings_test");
 
     FakeService service;

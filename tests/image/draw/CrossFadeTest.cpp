@@ -80,7 +80,9 @@ TEST(Dissolve, PortableCrossFadeFollowsThePatternAnchoredToTheTarget) {
                                                         : b->getPixelAddress(3 + x, 2 + y);
                             ASSERT_TRUE(d[0] == s[0] && d[1] == s[1] && d[2] == s[2])
                                 << ratio << " " << dx << " " << dy << " " << x << " " << y;
-                            if (bpp == 4) ASSERT_EQ(d[3], 255);
+                            if (bpp == 4) {
+                                ASSERT_EQ(d[3], 255);
+                            }
                         }
                     }
                 }

@@ -300,7 +300,9 @@ TEST(DrawFilters, BlurOfAWindowOutsideTheSourceClearsTheTarget) {
     for (std::int32_t y = 0; y < 6; ++y) {
         for (std::int32_t x = 0; x < 6; ++x) {
             const bool inside = x >= 1 && x < 4 && y >= 1 && y < 4;
-            if (inside) EXPECT_EQ(pixel(*target, x, y), std::vector<std::uint8_t>(4, 0)) << x << " " << y;
+            if (inside) {
+                EXPECT_EQ(pixel(*target, x, y), std::vector<std::uint8_t>(4, 0)) << x << " " << y;
+            }
         }
     }
 }

@@ -33,7 +33,9 @@ std::unique_ptr<Image> load(IarWriter& writer, std::int32_t number) {
     writeBytes(dir.file("derived.iar"), bytes);
     const auto fromFile = lumo::image::loadIar(lumo::text::utf8ToUtf16(dir.file("derived.iar")), number, true);
     EXPECT_EQ(static_cast<bool>(fromMemory), static_cast<bool>(fromFile));
-    if (fromMemory && fromFile) EXPECT_EQ(rawRows(*fromMemory), rawRows(*fromFile));
+    if (fromMemory && fromFile) {
+        EXPECT_EQ(rawRows(*fromMemory), rawRows(*fromFile));
+    }
     return fromMemory;
 }
 
@@ -222,7 +224,9 @@ TEST(IarDerivedImageTest, ComposedCodes) {
         writer.add(derived(0x101C, 2, 3, c.code));
         const auto image = load(writer, 1);
         ASSERT_EQ(static_cast<bool>(image), c.loads) << c.what;
-        if (image) EXPECT_EQ(rawRows(*image), c.pixels) << c.what;
+        if (image) {
+            EXPECT_EQ(rawRows(*image), c.pixels) << c.what;
+        }
     }
     IarWriter old(4, 0);
     old.add(makeIarBitmap(0x001C, 1, 1, 3, one));

@@ -338,7 +338,9 @@ TEST(FontFreeTypeTest, SizesBeyondWhatFreeTypeHoldsAreRefused) {
         FontDesc d = ipaDesc(u"MS Gothic", c.size);
         d.width = c.width;
         EXPECT_EQ(backend.open(u"MS Gothic", d), c.opens) << c.size << " " << c.width;
-        if (c.opens) EXPECT_EQ(backend.metrics().height, c.height);
+        if (c.opens) {
+            EXPECT_EQ(backend.metrics().height, c.height);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "scenario/vm/ArrayType.h"
 #include "scenario/vm/PrimitiveType.h"
 #include "scenario/vm/RefTarget.h"
+#include "tests/support/DecoderDrain.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/SgfWriter.h"
 
@@ -122,12 +123,7 @@ bool AnimationWorld::load(const Bytes& record) {
     return controller.load(in);
 }
 
-void AnimationWorld::drain() {
-    for (int i = 0; i < 1000 && timer->pending; ++i) {
-        timer->pending = nullptr;
-        decoder.runSlice();
-    }
-}
+void AnimationWorld::drain() { velmarin::test::drainDecoder(decoder, *timer); }
 
 void AnimationWorld::run() {
     decoder.start();

@@ -10,12 +10,12 @@
 #include "image/cache/ImageResourceCache.h"
 #include "scenario/NativeFunctionManager.h"
 #include "scenario/decoder/Decoder.h"
-#include "scenario/file/SecOption.h"
 #include "scenario/vars/VariableManager.h"
 #include "scenario/vm/RefTarget.h"
 #include "scenario/vm/VMException.h"
 #include "tests/layers/image/ImageLayerFixture.h"
 #include "tests/support/CodeStream.h"
+#include "tests/support/ExecutorScenario.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ const char* const kEmpty = "CALL_NATIVE 3, 3";
 // Game variables: 0 n (int32), 1 to 7 doubles.
 constexpr int kScale = 1, kDrawnX = 2, kDrawnY = 3, kDrawnZ = 4, kLocalX = 5, kLocalY = 6, kLocalZ = 7;
 
-std::string ref(int member) { return "REF_PRESET 0\nPUSH_I8 " + std::to_string(member) + "\nREF_MEMBER"; }
+std::string ref(int member) { return velmarin::test::gameVariableRef(member); }
 std::string f64(double v) { return "PUSH_F64 " + std::to_string(v); }
 
 class ImageCommandsTest : public velmarin::test::ImageLayerTest {
@@ -53,30 +53,14 @@ protected:
                     {"System", TypeNode::record({{"seen", TypeNode::reference(0)}})}})
             .variables(2, 3)
             .code(stream.bytes);
-        decoder_.reset();
-        vars_.reset();
-        code_ = std::make_unique<tov::SecReader>();
-        velmarin::test::openScenario(*code_, dir_, "code" + std::to_string(runs_++) + ".sec5", builder);
-        natives_ = std::make_unique<tov::NativeFunctionManager>();
-        vars_ = std::make_unique<tov::VariableManager>(*code_);
-        const char16_t* names[] = {u"BOX_BLUR_FILTER", u"IMAGE_BLEND_FILTER", u"NO_SUCH_FILTER", u""};
-        auto imports = std::make_shared<tov::SecOptionTuple>();
-        for (std::uint32_t i = 0; i < 4; ++i) {
-            natives_->registerFunction(i + 1, 0, 0, {}, [this, name = names[i]](ystvm::ExecutionContext& ctx) {
-                ctx.pushObject(vars_->newString(name).get());
-            });
-            imports->elements.push_back(std::make_shared<tov::SecOptionBinary>(tov::makeNativeKey(i + 1, 0, 0, {})));
-        }
-        ASSERT_TRUE(natives_->bindImportFunctions(imports));
-        timer_ = std::make_shared<tov::DecoderTimer>();
-        decoder_ = std::make_unique<tov::Decoder>(vars_.get(), natives_.get(), code_.get(), timer_);
-        decoder_->addExecutor(&executor_);
-        decoder_->start();
-        for (int i = 0; i < 1000 && timer_->pending; ++i) {
-            timer_->pending = nullptr;
-            decoder_->runSlice();
-        }
-        EXPECT_FALSE(decoder_->stoppedByFault());
+        commands_.reset();
+        auto scenario = std::make_unique<tov::SecReader>();
+        velmarin::test::openScenario(*scenario, dir_, "code" + std::to_string(runs_++) + ".sec5", builder);
+        commands_ = std::make_unique<velmarin::test::ExecutorWorld>(
+            std::move(scenario),
+            std::vector<std::u16string>{u"BOX_BLUR_FILTER", u"IMAGE_BLEND_FILTER", u"NO_SUCH_FILTER", u""});
+        commands_->run({&executor_});
+        EXPECT_FALSE(commands_->decoder->stoppedByFault());
     }
     tov::ImageLayerBase* imageBased(std::int32_t id) const {
         return dynamic_cast<tov::ImageLayerBase*>(world_->manager.findLayer(id).get());
@@ -87,11 +71,7 @@ protected:
 
     tov::ImageLayerCmdExecutor executor_{world_->manager};
     int runs_ = 0;
-    std::unique_ptr<tov::SecReader> code_;
-    std::unique_ptr<tov::NativeFunctionManager> natives_;
-    std::unique_ptr<tov::VariableManager> vars_;
-    std::shared_ptr<tov::DecoderTimer> timer_;
-    std::unique_ptr<tov::Decoder> decoder_;
+    std::unique_ptr<velmarin::test::ExecutorWorld> commands_;
 };
 
 TEST_F(ImageCommandsTest, CreateUnderTheGraphAreaOrAMissingParent) {
@@ -277,9 +257,7 @@ TEST_F(ImageCommandsTest, MapPointThroughBothMatrices) {
     const auto values = [this] {
         std::vector<double> out;
         for (int m = kScale; m <= kLocalZ; ++m) {
-            ystvm::RefTarget target{vars_->gameVariables().get(), 0, vars_->gameVariables()->type().get()};
-            target.selectRecordMember(static_cast<std::uint32_t>(m));
-            out.push_back(target.doublePtr().load());
+            out.push_back(commands_->variable(m).doublePtr().load());
         }
         return out;
     };
@@ -306,7 +284,7 @@ TEST_F(ImageCommandsTest, FilterNativesTakeDefaultsAndCheckTheirStack) {
     tov::NativeFunctionManager natives;
     tov::initImageFilterFunctions(natives, world_->manager, reader_);
     run(Stream());  // for the scenario's variables and strings
-    tov::VariableManager& vars = *vars_;
+    tov::VariableManager& vars = *commands_->variables;
     ystvm::ExecutionContext ctx{std::make_shared<ystvm::TypeManager>(), nullptr, 0, 0};
     const auto call = [&](std::int64_t index, std::vector<ystvm::Slot> slots) {
         ctx.clear();
