@@ -1,19 +1,24 @@
 // Fuzzes the layer set's saved record with every layer type the manager knows
 // registered (the camera and mesh layers over the set's camera manager, the
-// mesh layers without a scenario), over the three fixed layers. What loads is
+// mesh layers without a scenario, the audio layers over an audio manager
+// without a player, the movie layers without sound), over the three fixed
+// layers. What loads is
 // saved, loaded into a second manager and saved again, and the two saves must
 // be the same. Image layers name the resources of a scenario held in memory
-// ("room", "girl", "mask", "chara"), whose pictures have no files: they show
-// nothing.
+// ("room", "girl", "mask", "chara") and movie layers its movie "clip", none
+// of which has a file: they show nothing.
 
 #include <cstdint>
 #include <vector>
 
+#include "layers/audio/AudioLayer.h"
 #include "layers/camera/Camera3DLayer.h"
 #include "layers/camera/Camera3DManager.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
+#include "layers/movie/MovieLayer.h"
+#include "media/manager/AudioManager.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
@@ -35,6 +40,7 @@ const tov::SecReader& scenario() {
         std::vector<ResourceDesc> pictures;
         for (const char* name : {"room", "girl", "mask", "chara"})
             pictures.push_back(ResourceDesc{name, "image", "file-sgf", {{"path", std::string("pics.sgf")}}});
+        pictures.push_back(ResourceDesc{"clip", "video", "file-mpg", {{"path", std::string("clip.mpg")}}});
         return velmarin::test::scenarioInMemory(velmarin::test::ScenarioBuilder().resources(pictures).build());
     }();
     return *reader;
@@ -46,9 +52,12 @@ struct LayerSet {
         manager.registerLayerType(std::make_shared<tov::ImageLayerType>(scenario(), cameras));
         manager.registerLayerType(std::make_shared<tov::Camera3DLayerType>(cameras));
         manager.registerLayerType(std::make_shared<tov::Mesh3DLayerType>(nullptr, cameras));
+        manager.registerLayerType(std::make_shared<tov::AudioLayerType>(audio));
+        manager.registerLayerType(std::make_shared<tov::MovieLayerType>(scenario(), cameras, &audio, nullptr));
     }
 
     tov::Camera3DManager cameras{640, 480};
+    tov::AudioManager audio{scenario()};
     tov::LayerManager manager;
     velmarin::test::FixedLayerTree fixed{manager};
 };

@@ -48,6 +48,7 @@ namespace tov {
 
 class AppExternalCommandReceiver;
 class AudioCmdExecutor;
+class AudioLayerCmdExecutor;
 class AudioManager;
 class AudioPlayer;
 class CalcCmdExecutor;
@@ -66,6 +67,7 @@ class LayerManagerCmdExecutor;
 class MessageHistoryBuffer;
 class MessageHistoryCmdExecutor;
 class Mesh3DLayerCmdExecutor;
+class MovieLayerCmdExecutor;
 class ExecSpeed;
 class ImageResourceCmdExecutor;
 class MessageSpeed;
@@ -242,9 +244,11 @@ private:
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
     // Layer 7.
+    std::weak_ptr<MovieLayerCmdExecutor> movieLayerCommands_;
     std::weak_ptr<Mesh3DLayerCmdExecutor> meshLayerCommands_;
     // Layer 8.
     std::weak_ptr<Camera3DLayerCmdExecutor> cameraLayerCommands_;
+    std::weak_ptr<AudioLayerCmdExecutor> audioLayerCommands_;
     std::weak_ptr<DynamicLayerController> layerAnimations_;
     std::weak_ptr<DynamicLayerControllerCmdExecutor> layerAnimationCommands_;
     // Layer 9.

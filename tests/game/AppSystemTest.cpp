@@ -24,12 +24,14 @@
 #include "game/AppSystem.h"
 #include "layers/animation/DynamicLayerController.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/commands/AudioLayerCmdExecutor.h"
 #include "layers/commands/Camera3DCmdExecutor.h"
 #include "layers/commands/Camera3DLayerCmdExecutor.h"
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
+#include "layers/commands/MovieLayerCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
 #include "media/player/AudioPlayerSdl.h"
@@ -80,8 +82,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
-                  "LayerManager", "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "Mesh3DLayerCmdExecutor",
-                  "Camera3DLayerCmdExecutor", "DynamicLayerController", "DynamicLayerControllerCmdExecutor",
+                  "LayerManager", "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "MovieLayerCmdExecutor",
+                  "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor", "DynamicLayerController", "DynamicLayerControllerCmdExecutor",
                   "WaitCmdExecutor", "UserCmdSkipFeed", "UserCmdReplayLastVoice",
                   "AppExternalCommandReceiver"}));
 
@@ -137,6 +139,12 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("Mesh3DLayer"), nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("Camera3DLayer"), nullptr);
+    EXPECT_NE(dynamic_cast<tov::MovieLayerCmdExecutor*>(decoder->getExecutor(tov::MovieLayerCmdExecutor::kWait)),
+              nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("MovieLayer"), nullptr);
+    EXPECT_NE(dynamic_cast<tov::AudioLayerCmdExecutor*>(decoder->getExecutor(tov::AudioLayerCmdExecutor::kCreate)),
+              nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("AudioLayer"), nullptr);
     EXPECT_NE(dynamic_cast<tov::ImageLayerCmdExecutor*>(decoder->getExecutor(tov::ImageLayerCmdExecutor::kCreate)),
               nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("ImageLayer"), nullptr);
