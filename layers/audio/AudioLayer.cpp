@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "layers/manager/LayerManager.h"
+#include "layers/manager/LayerCreation.h"
 #include "layers/manager/LayerPropertyInfo.h"
 #include "layers/manager/LayerRecord.h"
 #include "layers/manager/LayerValueConversions.h"
@@ -96,13 +96,7 @@ std::shared_ptr<ManagedLayer> AudioLayerType::createFromStream(lumo::io::InputSt
 }
 
 std::shared_ptr<AudioLayer> createAudioLayer(LayerManager& layers, std::int32_t id, const AudioLayer::Values& values) {
-    auto layer = std::dynamic_pointer_cast<AudioLayer>(layers.createLayerByTypeName(AudioLayer::kTypeName));
-    if (!layer) return nullptr;
-    values.applyTo(layer->animationTarget());
-    layer->applyProperties();
-    layers.removeLayer(id);
-    if (!layers.addLayerNoFlag(id, layer)) return nullptr;
-    return layer;
+    return createLayerInPlace<AudioLayer>(layers, id, values);
 }
 
 }  // namespace tov

@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "layers/manager/CommonLayerProperties.h"
-#include "layers/manager/LayerManager.h"
+#include "layers/manager/LayerCreation.h"
 #include "layers/manager/LayerPropertyInfo.h"
 #include "layers/manager/LayerValueConversions.h"
 #include "platform/io/IOException.h"
@@ -160,16 +159,7 @@ std::shared_ptr<ManagedLayer> MovieLayerType::createFromStream(lumo::io::InputSt
 
 std::shared_ptr<MovieLayer> createMovieLayer(LayerManager& layers, std::int32_t id, std::int32_t parentId,
                                              const MovieLayer::Values& values) {
-    auto layer = std::dynamic_pointer_cast<MovieLayer>(layers.createLayerByTypeName(MovieLayer::kTypeName));
-    if (!layer) return nullptr;
-    MovieLayer::Values filled = values;
-    fillCommonLayerDefaults(filled, -static_cast<double>(id));
-    filled.applyTo(layer->animationTarget());
-    layer->applyProperties();
-    layers.removeLayer(id);
-    if (!layers.addLayerNoFlag(id, layer)) return nullptr;
-    layers.attachToParentLayer(layer->component(), parentId);
-    return layer;
+    return createVisibleLayerInPlace<MovieLayer>(layers, id, parentId, values);
 }
 
 }  // namespace tov

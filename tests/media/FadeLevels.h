@@ -8,9 +8,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "scenario/file/SecReader.h"
+#include "tests/media/ScopedEnvironment.h"
 #include "tests/media/SoundFiles.h"
+#include "tests/support/ScenarioBuilder.h"
+#include "tests/support/ScenarioInMemory.h"
 
 namespace velmarin::test {
 
@@ -74,6 +79,49 @@ inline FadeLine fitFadeLine(const std::string& output, std::size_t first, double
 // Ten windows from full to silence: a tenth less in each, on a line.
 inline bool fadesLinearlyOverOneSecond(const FadeLine& line) {
     return std::abs(line.slope + 0.1) <= 0.02 && line.fit > 0.99 && line.falling;
+}
+
+// A three-second sine at half scale, 16-bit stereo at 44,100 Hz.
+inline std::string fadeSine() {
+    return makeSound("fade-sine-3s.wav", std::string(kSox) + " -n -r 44100 -c 2 -b 16 {out} synth 3 sine 1000 vol 0.5");
+}
+
+// Runs play (the scenario, whose resource 0 is the sine) while SDL's audio
+// driver is the disk driver writing close to real time, then fits the line
+// through the output's levels. Real time on a busy machine may stretch the
+// output against the clock: a run that does not fall linearly over one
+// second is tried again, up to three times.
+template <class Play>
+FadeLine fadeOnDiskDevice(Play play) {
+    const std::string sine = fadeSine();
+    using P = std::vector<std::pair<std::string, ResourceDesc::Value>>;
+    const auto reader = scenarioInMemory(
+        ScenarioBuilder().resources({{"sine", "audio", "file-wav", P{{"path", sine}}}}).build());
+    const double full = windowLevel("'" + sine + "'", 0, kFadeWindowFrames * 2);
+    EXPECT_GT(full, 0.0);
+    FadeLine line;
+    for (int attempt = 0; attempt < 3 && full > 0.0; ++attempt) {
+        TempDir dir;
+        const std::string output = dir.file("out.raw");
+        {
+            ScopedEnvironment env;
+            env.set("SDL_AUDIODRIVER", "disk");
+            env.set("SDL_DISKAUDIOFILE", output);
+            // One device period of 1,024 frames every 23 ms: close to real time.
+            env.set("SDL_DISKAUDIODELAY", "23");
+            play(*reader);
+        }
+        if (::testing::Test::HasFailure()) break;
+        line = fitFadeLine(output, leadingSilentFrames(readAll(output)), full);
+        if (fadesLinearlyOverOneSecond(line)) break;
+    }
+    return line;
+}
+
+inline void expectLinearFade(const FadeLine& line) {
+    EXPECT_NEAR(line.slope, -0.1, 0.02);
+    EXPECT_GT(line.fit, 0.99) << "levels do not lie on a line";
+    EXPECT_TRUE(line.falling) << "a window is no quieter than the one before";
 }
 
 }  // namespace velmarin::test
