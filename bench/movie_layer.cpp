@@ -1,8 +1,8 @@
 // A movie layer playing the 640 x 480, 30 frames a second MPEG-1 movie of 10
 // seconds (bench/BenchMovie.h) in a 1280 x 720 scene: each new frame the
 // layer takes is painted into the scene, scaled to 1.5 times its size over
-// a grey background. The movie runs as fast as it decodes; the measure is the
-// process's CPU time over the whole movie (every thread). Next to it, in the
+// a grey background. The movie plays in real time, as in the game; the
+// measure is the process's CPU time over the whole movie (every thread). Next to it, in the
 // same run, ffmpeg decodes the same file ("-i m.mpg -f null -", its own
 // choice of threads, "-benchmark" utime + stime); the "cpu_ratio" counter is
 // ours over ffmpeg's.
@@ -90,7 +90,7 @@ void BM_MovieLayerPlay(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         auto layer = tov::createImageBasedLayer<tov::MovieLayer>(reader, &cameras, nullptr, nullptr,
-                                                                lumo::movie::MoviePacing::kFreeRun);
+                                                                lumo::movie::MoviePacing::kRealTime);
         root->addChild(layer.get());
         const std::pair<int, double> properties[] = {
             {p::kVisible, 1}, {p::kX, 160},  {p::kY, 0},   {p::kSx, 1.5}, {p::kSy, 1.5},
@@ -120,7 +120,7 @@ void BM_MovieLayerPlay(benchmark::State& state) {
                 state.SkipWithError("the movie did not end");
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         cpu = processCpuSeconds() - cpuStart;
         state.SetIterationTime(cpu);
@@ -134,6 +134,6 @@ void BM_MovieLayerPlay(benchmark::State& state) {
     state.counters["ffmpeg_cpu_s"] = peer;
     state.counters["cpu_ratio"] = peer > 0 ? cpu / peer : 0.0;
 }
-BENCHMARK(BM_MovieLayerPlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MovieLayerPlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
