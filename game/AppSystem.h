@@ -40,6 +40,9 @@ namespace lumo::core {
 class App;
 class Window;
 }
+namespace lumo::imagecompo {
+class ScreenInputComponent;
+}
 namespace lumo::screen2d {
 class Screen2DByWindow;
 }
@@ -64,6 +67,7 @@ class DynamicLayerControllerCmdExecutor;
 class ImageLayerCmdExecutor;
 class LayerManager;
 class LayerManagerCmdExecutor;
+class MessageBoxFactory;
 class MessageHistoryBuffer;
 class MessageHistoryCmdExecutor;
 class Mesh3DLayerCmdExecutor;
@@ -172,7 +176,11 @@ public:
     std::shared_ptr<VirtualFontNameTable> getVirtualFontNameTable() const { return fontNames_.lock(); }
     std::shared_ptr<Camera3DManager> getCamera3DManager() const { return cameras_.lock(); }
     std::shared_ptr<LayerManager> getLayerManager() const { return layerManager_.lock(); }
+    std::shared_ptr<lumo::imagecompo::ScreenInputComponent> getScreenInputComponent() const {
+        return screenInput_.lock();
+    }
     std::shared_ptr<DynamicLayerController> getDynamicLayerController() const { return layerAnimations_.lock(); }
+    std::shared_ptr<MessageBoxFactory> getMessageBoxFactory() const { return messageBoxes_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
 
     // Registration orders.
@@ -242,6 +250,8 @@ private:
     std::weak_ptr<Camera3DCmdExecutor> cameraCommands_;
     std::weak_ptr<LayerManager> layerManager_;
     std::weak_ptr<LayerManagerCmdExecutor> layerCommands_;
+    // The root of the component tree; empty until the screen tree is built.
+    std::weak_ptr<lumo::imagecompo::ScreenInputComponent> screenInput_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
     // Layer 7.
     std::weak_ptr<MovieLayerCmdExecutor> movieLayerCommands_;
@@ -253,6 +263,8 @@ private:
     std::weak_ptr<DynamicLayerControllerCmdExecutor> layerAnimationCommands_;
     // Layer 9.
     std::weak_ptr<WaitCmdExecutor> waitCommands_;
+    // Layer 10.
+    std::weak_ptr<MessageBoxFactory> messageBoxes_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;
     // Saving layer's flags, set at the end of init.

@@ -26,9 +26,12 @@
 #include "media/player/AudioPlayerSdl.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
+#include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Screen2DByWindow.h"
 #include "textpres/history/MessageHistoryBuffer.h"
+#include "textpres/usercmd/UserCmdMsgHistZaf.h"
 #include "textpres/usercmd/UserCmdReplayLastVoice.h"
+#include "toolkit/dialogs/MessageBoxFactoryZaf.h"
 
 namespace tov {
 
@@ -104,7 +107,16 @@ bool AppSystem::initEvents() {
     // The scenario's timers, events and their handlers come here.
     return true;
 }
-bool AppSystem::initSaving() { return initEvents(); }
+bool AppSystem::initSaving() {
+    if (!initEvents()) return false;
+    // The summarizers, the file header, the play time, the save/load gate and
+    // the resume setting come first.
+    // Boxes open over the root of the component tree.
+    const auto screenInput = getScreenInputComponent();
+    hold(messageBoxes_, "MessageBoxFactoryZaf",
+         std::shared_ptr<MessageBoxFactory>(std::make_shared<MessageBoxFactoryZaf>(screenInput.get())));
+    return true;
+}
 
 bool AppSystem::initPlayerCommands() {
     if (!initSaving()) return false;
@@ -116,13 +128,20 @@ bool AppSystem::initPlayerCommands() {
 
 bool AppSystem::initGameExtensions() {
     if (!initPlayerCommands()) return false;
-    // The save and load commands, the settings window and the message
-    // history window come first.
+    // The save and load commands and the settings window come first.
     const SecOptionMapPtr voiceOptions = reader_->getOptionMap("UserCmdMsgHist");
+    UserCmdMsgHistZaf::Options historyOptions;
+    historyOptions.copyEnabled = getOptionInt(voiceOptions, "CopyEnabled", 0) != 0;
+    historyOptions.audioVolume = getOptionInt(voiceOptions, "AudioVolume", 10000);
+    historyOptions.audioObjectId = getOptionInt(voiceOptions, "AudioObjectId", 1);
+    historyOptions.audioClassId = getOptionInt(voiceOptions, "AudioClassId", 0);
+    addUserCmd("UserCmdMsgHistZaf",
+               std::make_shared<UserCmdMsgHistZaf>(getScreenInputComponent().get(), *getPauseState(),
+                                                   *getAudioManager(), *getMessageHistoryBuffer(), historyOptions));
     auto replay = std::make_shared<UserCmdReplayLastVoice>(*getMessageHistoryBuffer(), *getAudioManager());
-    replay->setAudioClassId(getOptionInt(voiceOptions, "AudioClassId", 0));
-    replay->setFirstChannel(getOptionInt(voiceOptions, "AudioObjectId", 1));
-    replay->setVolume(getOptionInt(voiceOptions, "AudioVolume", 10000));
+    replay->setAudioClassId(historyOptions.audioClassId);
+    replay->setFirstChannel(historyOptions.audioObjectId);
+    replay->setVolume(historyOptions.audioVolume);
     addUserCmd("UserCmdReplayLastVoice", std::move(replay));
     // The toolkit's font mapping, the stage extension and the layer capture come here.
     return true;

@@ -43,6 +43,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/history/MessageHistoryCmdExecutor.h"
+#include "textpres/usercmd/UserCmdMsgHistZaf.h"
 #include "tests/support/LogCapture.h"
 
 using gametest::OptionEntries;
@@ -83,8 +84,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
                   "LayerManager", "LayerManagerCmdExecutor", "ImageLayerCmdExecutor", "MovieLayerCmdExecutor",
-                  "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor", "DynamicLayerController", "DynamicLayerControllerCmdExecutor",
-                  "WaitCmdExecutor", "UserCmdSkipFeed", "UserCmdReplayLastVoice",
+                  "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor",
+                  "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "WaitCmdExecutor",
+                  "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
@@ -112,7 +114,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_EQ(commandNames(system),
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
-                                           u"SkipFeed", u"ReplayLastVoice"}));
+                                           u"SkipFeed", u"MessageHistory", u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off.getPriority(), 1);
     EXPECT_TRUE(off.isExclusive());
@@ -236,6 +238,25 @@ TEST_F(AppSystemTest, TheScenarioDescribesItsOwnSettingsAudioClassesAndFonts) {
     EXPECT_EQ(audio->audioClass(2)->parent, -1);  // 2 -> 1 would close a cycle
     EXPECT_EQ(system.getVirtualFontNameTable()->getTitle(u"main"), u"Main text");
     EXPECT_EQ(system.getVirtualFontNameTable()->getTitle(u"odd"), u"odd");  // unknown ids come back as they are
+}
+
+TEST_F(AppSystemTest, TheMessageHistoryTakesItsOptionsFromTheScenario) {
+    const auto historyOptions = [](std::int32_t copy) {
+        return gametest::gameOptions({{"UserCmdMsgHist", OptionNode::map({{"CopyEnabled", OptionNode::integer(copy)},
+                                                                          {"AudioVolume", OptionNode::integer(5000)},
+                                                                          {"AudioObjectId", OptionNode::integer(7)},
+                                                                          {"AudioClassId", OptionNode::integer(2)}})}});
+    };
+    tov::AppSystem& system = openSystem(historyOptions(-3));
+    ASSERT_TRUE(system.init());
+    EXPECT_NE(system.getMessageBoxFactory(), nullptr);
+    const auto* command = dynamic_cast<const tov::UserCmdMsgHistZaf*>(
+        system.getUserCmdManager()->findUserCmd(u"MessageHistory").get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->options().copyEnabled);  // any value but 0
+    EXPECT_EQ(command->options().audioVolume, 5000);
+    EXPECT_EQ(command->options().audioObjectId, 7);
+    EXPECT_EQ(command->options().audioClassId, 2);
 }
 
 TEST_F(AppSystemTest, StoredFullScreenValuesApplyOnlyWhenComplete) {

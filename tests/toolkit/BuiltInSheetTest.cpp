@@ -66,7 +66,12 @@ TEST(BuiltInSheetTest, StylesEveryWidgetAndWindowOfTheToolkit) {
         ".-zaf-dropdownlist-listbox > Panel > .-zaf-listbox-item-button",
         // Message box and text-input window.
         ".tov-msgbox", ".tov-msgbox-text", ".tov-msgbox-button-panel", "#yes-button.tov-msgbox-button",
-        "#no-button.tov-msgbox-button", "#ok-button.tov-msgbox-button", ".tov-inputs-edit"};
+        "#no-button.tov-msgbox-button", "#ok-button.tov-msgbox-button", ".tov-inputs-edit",
+        // Message history window.
+        ".tov-msghist", ".tov-msghist-header", ".tov-msghist-caption", ".tov-msghist-body", ".tov-msghist-box",
+        ".tov-msghist-scroll", ".tov-msghist-footer", "#close-button.tov-msghist-close",
+        ".tov-msghist-page-button-active", ".tov-msghist-page-button-inactive", ".tov-msghist-load-button",
+        ".tov-msghist-msgsync-button"};
     for (const char* selector : expected) EXPECT_TRUE(found.count(selector)) << selector;
 }
 
@@ -110,9 +115,9 @@ TEST(BuiltInSheetTest, EveryTextColourContrastsWithWhatItIsDrawnOn) {
     const std::vector<std::pair<std::string, std::string>> pairs = {
         {"color-text", "color-surface"},                 // window labels, check box and radio captions
         {"color-text", "color-button"},                  // push buttons
-        {"color-text", "color-button-hover"},            // hovered or focused buttons and list items
-        {"color-text", "color-button-pressed"},          // pressed buttons and list items
-        {"color-text", "color-well"},                    // edit boxes, list items, drop-downs, slider tips
+        {"color-text", "color-button-hover"},            // hovered or focused buttons, list items, history pages
+        {"color-text", "color-button-pressed"},          // pressed buttons, list items and history pages
+        {"color-text", "color-well"},                    // edit boxes, list items, drop-downs, slider tips, history
         {"color-text-disabled", "color-button-disabled"},  // disabled buttons and edit boxes
         {"color-text-disabled", "color-surface"},        // disabled check boxes and radio buttons
         {"color-text-disabled", "color-well"},           // disabled list items
