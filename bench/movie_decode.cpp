@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 
+#include "bench/BenchMovie.h"
 #include "media/movie/FfmpegMovieReader.h"
 #include "media/movie/InputStreamFileRanged.h"
 #include "platform/text/Utf8.h"
@@ -21,42 +21,16 @@
 namespace {
 
 using namespace lumo::movie;
-
-constexpr int kFrames = 300;
-
-std::string run(const std::string& command) {
-    std::string output;
-    if (std::FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-        pclose(pipe);
-    }
-    return output;
-}
-
-const std::string& moviePath() {
-    static const std::string path = [] {
-        const std::string folder = "/tmp/velmarin-bench-movie";
-        mkdir(folder.c_str(), 0700);
-        const std::string file = folder + "/m.mpg";
-        struct stat st {};
-        if (stat(file.c_str(), &st) != 0) {
-            run("/usr/bin/ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i "
-                "testsrc2=size=640x480:rate=30:duration=10 -c:v mpeg1video -b:v 4M -f mpeg '" +
-                file + "'");
-        }
-        return file;
-    }();
-    return path;
-}
+using velmarin::bench::benchMoviePath;
+using velmarin::bench::kMovieFrames;
+using velmarin::bench::runCommand;
 
 // Plays the movie to its end; false when it did not end in time.
 bool play(MoviePacing pacing, std::uint64_t* published, std::uint64_t* dropped, std::int64_t stopAt = INT64_MAX) {
     auto events = std::make_shared<MovieEventQueue>();
     auto renderer = std::make_shared<FfmpegMovieRenderer>(events);
     FfmpegMovieReader reader(renderer, events, nullptr, pacing);
-    if (!reader.open(std::make_shared<InputStreamFileRanged>(lumo::text::utf8ToUtf16(moviePath())), "mpeg"))
+    if (!reader.open(std::make_shared<InputStreamFileRanged>(lumo::text::utf8ToUtf16(benchMoviePath())), "mpeg"))
         return false;
     if (stopAt != INT64_MAX) reader.setStopPosition(stopAt);
     reader.run();
@@ -75,7 +49,7 @@ bool play(MoviePacing pacing, std::uint64_t* published, std::uint64_t* dropped, 
 }
 
 void BM_OurReader(benchmark::State& state) {
-    moviePath();
+    benchMoviePath();
     std::uint64_t published = 0, dropped = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -89,9 +63,9 @@ BENCHMARK(BM_OurReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 
 void ffmpegPeer(benchmark::State& state, const std::string& threads) {
     const std::string command = "/usr/bin/ffmpeg -hide_banner -nostdin -benchmark " + threads + " -i '" +
-                                moviePath() + "' -pix_fmt bgr24 -f null -";
+                                benchMoviePath() + "' -pix_fmt bgr24 -f null -";
     for (auto _ : state) {
-        const std::string output = run(command);
+        const std::string output = runCommand(command);
         const std::size_t at = output.find("rtime=");
         if (at == std::string::npos) {
             state.SkipWithError("ffmpeg gave no time");
@@ -99,7 +73,7 @@ void ffmpegPeer(benchmark::State& state, const std::string& threads) {
         }
         state.SetIterationTime(std::strtod(output.c_str() + at + 6, nullptr));
     }
-    state.counters["fps"] = benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["fps"] = benchmark::Counter(kMovieFrames, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_FfmpegPeer(benchmark::State& state) { ffmpegPeer(state, ""); }

@@ -2,11 +2,12 @@
 // registered (the camera and mesh layers over the set's camera manager, the
 // mesh layers without a scenario, the text layers without a font table, the
 // colour, composite and adjustment layers, the text areas with a history,
-// message speed and font-name table of their own), over the three fixed
-// layers. What loads is saved, loaded into a second manager and saved again,
-// and the two saves must be the same. Image layers name the resources of a
-// scenario held in memory ("room", "girl", "mask", "chara"), whose pictures
-// have no files: they show nothing.
+// message speed and font-name table of their own, the audio layers over an
+// audio manager without a player, the movie layers without sound), over the
+// three fixed layers. What loads is saved, loaded into a second manager and
+// saved again, and the two saves must be the same. Image layers name the
+// resources of a scenario held in memory ("room", "girl", "mask", "chara") and
+// movie layers its movie "clip", none of which has a file: they show nothing.
 
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/settings/MessageSpeed.h"
 #include "engine/settings/VirtualFontNameTable.h"
 #include "layers/adjustment/AdjustmentLayer.h"
+#include "layers/audio/AudioLayer.h"
 #include "layers/camera/Camera3DLayer.h"
 #include "layers/camera/Camera3DManager.h"
 #include "layers/color/ColorLayer.h"
@@ -21,7 +23,9 @@
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
+#include "layers/movie/MovieLayer.h"
 #include "layers/text/TextLayer.h"
+#include "media/manager/AudioManager.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
@@ -45,6 +49,7 @@ const tov::SecReader& scenario() {
         std::vector<ResourceDesc> pictures;
         for (const char* name : {"room", "girl", "mask", "chara"})
             pictures.push_back(ResourceDesc{name, "image", "file-sgf", {{"path", std::string("pics.sgf")}}});
+        pictures.push_back(ResourceDesc{"clip", "video", "file-mpg", {{"path", std::string("clip.mpg")}}});
         return velmarin::test::scenarioInMemory(velmarin::test::ScenarioBuilder().resources(pictures).build());
     }();
     return *reader;
@@ -63,9 +68,12 @@ struct LayerSet {
         manager.registerLayerType(std::make_shared<tov::textarealayer::TextAreaLayerType>(
             scenario(), &cameras, std::make_shared<tov::MessageSpeed>(), std::make_shared<tov::MessageHistoryBuffer>(),
             std::make_shared<tov::VirtualFontNameTable>()));
+        manager.registerLayerType(std::make_shared<tov::AudioLayerType>(audio));
+        manager.registerLayerType(std::make_shared<tov::MovieLayerType>(scenario(), cameras, &audio, nullptr));
     }
 
     tov::Camera3DManager cameras{640, 480};
+    tov::AudioManager audio{scenario()};
     tov::LayerManager manager;
     velmarin::test::FixedLayerTree fixed{manager};
 };

@@ -52,6 +52,7 @@ namespace tov {
 class AppExternalCommandReceiver;
 class AdjustmentLayerCmdExecutor;
 class AudioCmdExecutor;
+class AudioLayerCmdExecutor;
 class AudioManager;
 class AudioPlayer;
 class CalcCmdExecutor;
@@ -73,6 +74,7 @@ class MessageBoxFactory;
 class MessageHistoryBuffer;
 class MessageHistoryCmdExecutor;
 class Mesh3DLayerCmdExecutor;
+class MovieLayerCmdExecutor;
 class ExecSpeed;
 class GraphArea;
 class GraphCmdExecutor;
@@ -277,9 +279,11 @@ private:
     std::weak_ptr<AdjustmentLayerCmdExecutor> adjustmentLayerCommands_;
     std::weak_ptr<TextLayerCmdExecutor> textLayerCommands_;
     std::weak_ptr<CompositeLayerCmdExecutor> compositeLayerCommands_;
+    std::weak_ptr<MovieLayerCmdExecutor> movieLayerCommands_;
     std::weak_ptr<Mesh3DLayerCmdExecutor> meshLayerCommands_;
     // Layer 8.
     std::weak_ptr<Camera3DLayerCmdExecutor> cameraLayerCommands_;
+    std::weak_ptr<AudioLayerCmdExecutor> audioLayerCommands_;
     std::weak_ptr<DynamicLayerController> layerAnimations_;
     std::weak_ptr<DynamicLayerControllerCmdExecutor> layerAnimationCommands_;
     // Layer 9.

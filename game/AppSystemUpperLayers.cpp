@@ -9,9 +9,11 @@
 #include "layers/adjustment/AdjustmentLayer.h"
 #include "layers/animation/DynamicLayerController.h"
 #include "layers/camera/Camera3DLayer.h"
+#include "layers/audio/AudioLayer.h"
 #include "layers/camera/Camera3DManager.h"
 #include "layers/color/ColorLayer.h"
 #include "layers/commands/AdjustmentLayerCmdExecutor.h"
+#include "layers/commands/AudioLayerCmdExecutor.h"
 #include "layers/commands/Camera3DCmdExecutor.h"
 #include "layers/commands/Camera3DLayerCmdExecutor.h"
 #include "layers/commands/ColorLayerCmdExecutor.h"
@@ -20,13 +22,16 @@
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
-#include "layers/composite/CompositeLayer.h"
+#include "layers/commands/MovieLayerCmdExecutor.h"
 #include "layers/commands/TextLayerCmdExecutor.h"
+#include "layers/composite/CompositeLayer.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
+#include "layers/movie/MovieLayer.h"
 #include "layers/text/TextLayer.h"
 #include "media/manager/AudioManager.h"
+#include "media/player/AudioPlayerSdl.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
 #include "screen/compo/ScreenInputComponent.h"
@@ -87,7 +92,13 @@ bool AppSystem::initLayerTypes() {
     const auto compositeCommands = hold(compositeLayerCommands_, "CompositeLayerCmdExecutor",
                                         std::make_shared<CompositeLayerCmdExecutor>(*layers));
     getDecoder()->addExecutor(compositeCommands.get());
-    // The user-command and movie layer types come here.
+    // The user-command layer type comes here.
+    const auto* player = dynamic_cast<const AudioPlayerSdl*>(getAudioPlayer().get());
+    layers->registerLayerType(std::make_shared<MovieLayerType>(*reader_, *getCamera3DManager(), getAudioManager().get(),
+                                                               player ? player->mixer() : nullptr));
+    const auto movieCommands =
+        hold(movieLayerCommands_, "MovieLayerCmdExecutor", std::make_shared<MovieLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(movieCommands.get());
     layers->registerLayerType(std::make_shared<Mesh3DLayerType>(reader_.get(), *getCamera3DManager()));
     const auto meshCommands =
         hold(meshLayerCommands_, "Mesh3DLayerCmdExecutor", std::make_shared<Mesh3DLayerCmdExecutor>(*layers));
@@ -102,7 +113,10 @@ bool AppSystem::initInteraction() {
     const auto cameraLayerCommands = hold(cameraLayerCommands_, "Camera3DLayerCmdExecutor",
                                           std::make_shared<Camera3DLayerCmdExecutor>(*layers));
     getDecoder()->addExecutor(cameraLayerCommands.get());
-    // The audio-layer type and its commands come here.
+    layers->registerLayerType(std::make_shared<AudioLayerType>(*getAudioManager()));
+    const auto audioLayerCommands =
+        hold(audioLayerCommands_, "AudioLayerCmdExecutor", std::make_shared<AudioLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(audioLayerCommands.get());
     auto animations = hold(layerAnimations_, "DynamicLayerController",
                            std::make_shared<DynamicLayerController>(*layers, *reader_));
     addGameContextHolder(animations.get());

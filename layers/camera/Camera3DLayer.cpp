@@ -3,7 +3,7 @@
 #include <array>
 
 #include "layers/camera/Camera3DManager.h"
-#include "layers/manager/LayerManager.h"
+#include "layers/manager/LayerCreation.h"
 #include "layers/manager/LayerPropertyInfo.h"
 #include "layers/manager/LayerRecord.h"
 #include "layers/manager/LayerValueConversions.h"
@@ -141,13 +141,7 @@ std::shared_ptr<ManagedLayer> Camera3DLayerType::createFromStream(lumo::io::Inpu
 
 std::shared_ptr<Camera3DLayer> createCamera3DLayer(LayerManager& layers, std::int32_t id,
                                                    const Camera3DLayer::Values& values) {
-    auto layer = std::dynamic_pointer_cast<Camera3DLayer>(layers.createLayerByTypeName(Camera3DLayer::kTypeName));
-    if (!layer) return nullptr;
-    values.applyTo(layer->animationTarget());
-    layer->update();
-    layers.removeLayer(id);
-    if (!layers.addLayerNoFlag(id, layer)) return nullptr;
-    return layer;
+    return createLayerInPlace<Camera3DLayer>(layers, id, values);
 }
 
 }  // namespace tov

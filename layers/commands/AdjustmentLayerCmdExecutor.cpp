@@ -2,6 +2,7 @@
 
 #include "layers/adjustment/AdjustmentLayer.h"
 #include "layers/commands/LayerCommandOperands.h"
+#include "layers/manager/LayerCreation.h"
 #include "screen/compo/Component.h"
 
 namespace tov {
@@ -38,7 +39,7 @@ bool AdjustmentLayerCmdExecutor::create(CodeReader& reader, Decoder&) {
     if (!operands.id) return false;
     const std::int32_t parentId = operands.parent.value_or(LayerManager::kGraphAreaId);
     fillAdjustmentDefaults(operands.values, layers_.findComponent(parentId));
-    createLayerInPlace<AdjustmentLayer>(layers_, *operands.id, parentId, operands.values);
+    createVisibleLayerInPlace<AdjustmentLayer>(layers_, *operands.id, parentId, operands.values);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "layers/commands/LayerCommandOperands.h"
 #include "layers/composite/CompositeLayer.h"
+#include "layers/manager/LayerCreation.h"
 
 namespace tov {
 
@@ -18,8 +19,8 @@ bool CompositeLayerCmdExecutor::create(CodeReader& reader, Decoder&) {
     Operands operands(true);
     readOperands(reader, [&](std::uint8_t key) { return operands.take(key, reader); });
     if (operands.id)
-        createLayerInPlace<CompositeLayer>(layers_, *operands.id, operands.parent.value_or(LayerManager::kGraphAreaId),
-                                           operands.values);
+        createVisibleLayerInPlace<CompositeLayer>(layers_, *operands.id,
+                                                  operands.parent.value_or(LayerManager::kGraphAreaId), operands.values);
     return false;
 }
 

@@ -7,6 +7,7 @@
 
 #include "layers/commands/LayerCommandOperands.h"
 #include "layers/image/ImageLayer.h"
+#include "layers/manager/LayerCreation.h"
 #include "layers/manager/LayerManager.h"
 #include "scenario/vars/VariableManager.h"
 
@@ -75,7 +76,7 @@ const ImageLayerCmdExecutor::Command ImageLayerCmdExecutor::kCommands[13] = {
 
 std::shared_ptr<ImageLayer> createImageLayer(LayerManager& layers, std::int32_t id, std::int32_t parentId,
                                              LayerPropertyValues<imageprop::kCount> values) {
-    return createLayerInPlace<ImageLayer>(layers, id, parentId, std::move(values));
+    return createVisibleLayerInPlace<ImageLayer>(layers, id, parentId, values);
 }
 
 std::uint32_t putLayerFilter(ImageLayerBase& layer, std::optional<std::int32_t> slotId,

@@ -52,20 +52,4 @@ L* applyToExistingLayer(LayerManager& layers, const LayerCommandOperands<N>& ope
     return layer;
 }
 
-// A new layer of L's type under id, in place of a non-global layer there: the
-// values, completed with the common defaults (depth minus the id), applied
-// and updated, its component under the parent layer's (detached when the
-// parent has none). Empty when the type is not registered or the id belongs
-// to a global layer.
-template <class L, std::size_t N>
-std::shared_ptr<L> createLayerInPlace(LayerManager& layers, std::int32_t id, std::int32_t parentId,
-                                      LayerPropertyValues<N> values) {
-    auto layer = std::dynamic_pointer_cast<L>(layers.createLayerByTypeName(L::kTypeName));
-    if (!layer) return nullptr;
-    values.fillDefaults(-static_cast<double>(id));
-    values.applyTo(layer->animationTarget());
-    layer->update();
-    return layers.placeCreatedLayer(id, layer, parentId) ? layer : nullptr;
-}
-
 }  // namespace tov

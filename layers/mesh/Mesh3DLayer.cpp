@@ -4,7 +4,7 @@
 
 #include "layers/camera/Camera3DManager.h"
 #include "layers/manager/CommonLayerProperties.h"
-#include "layers/manager/LayerManager.h"
+#include "layers/manager/LayerCreation.h"
 #include "layers/manager/LayerPropertyInfo.h"
 #include "layers/manager/LayerRecord.h"
 #include "layers/manager/LayerValueConversions.h"
@@ -176,13 +176,7 @@ std::shared_ptr<ManagedLayer> Mesh3DLayerType::createFromStream(lumo::io::InputS
 
 std::shared_ptr<Mesh3DLayer> createMesh3DLayer(LayerManager& layers, std::int32_t id, std::int32_t parentId,
                                                const Mesh3DLayer::Values& values) {
-    auto layer = std::dynamic_pointer_cast<Mesh3DLayer>(layers.createLayerByTypeName(Mesh3DLayer::kTypeName));
-    if (!layer) return nullptr;
-    Mesh3DLayer::Values filled = values;
-    fillCommonLayerDefaults(filled, -static_cast<double>(id));
-    filled.applyTo(layer->animationTarget());
-    layer->update();
-    return layers.placeCreatedLayer(id, layer, parentId) ? layer : nullptr;
+    return createVisibleLayerInPlace<Mesh3DLayer>(layers, id, parentId, values);
 }
 
 }  // namespace tov

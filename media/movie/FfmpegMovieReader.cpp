@@ -21,6 +21,12 @@ constexpr std::uint64_t kAudioAhead = MovieAudioVoice::kRate / 2;
 constexpr std::uint64_t kAudioCap = MovieAudioVoice::kRate * 8;
 // Movie times stay within this, so that sums of two never overflow.
 constexpr std::int64_t kTimeLimit = std::int64_t{1} << 61;
+// How far before its target a seek lands in the container. Some demuxers
+// (MPEG program streams among them) find a byte position by timestamp that
+// lies inside the target's group of pictures, so decoding would only start
+// at the next key frame; landing earlier and dropping what comes before the
+// target starts at the target's own frame.
+constexpr std::int64_t kSeekLead = 2 * FfmpegMovieReader::kUnitsPerSecond;
 // Sound left in the ring below which silence is added: about one period of the device.
 constexpr std::uint32_t kStarved = 1024;
 // The longest sleep while running: sound must be written before the ring runs dry.
@@ -241,6 +247,10 @@ bool FfmpegMovieReader::Impl::receiveVideo() {
         decoded.time = pts != AV_NOPTS_VALUE ? toUnits(pts, format->streams[videoIndex]->time_base)
                                              : lastVideoTime + std::max<std::int64_t>(frameUnits, 1);
         lastVideoTime = decoded.time;
+        if (decoded.time + std::max<std::int64_t>(frameUnits, 1) / 2 < seekFloor) {
+            av_frame_unref(frame);
+            continue;
+        }
         if (frame->format == AV_PIX_FMT_BGR24) {
             // Already our picture: keep a reference and copy it when its time comes.
             decoded.picture = av_frame_clone(frame);
@@ -290,7 +300,7 @@ bool FfmpegMovieReader::Impl::receiveAudio() {
         if (capacity < 0) return false;
         resampled.resize(static_cast<std::size_t>(capacity) * 2 + 2);
         std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(resampled.data())};
-        const int converted =
+        int converted =
             swr_convert(resampler, out, capacity, const_cast<const std::uint8_t**>(frame->extended_data),
                         frame->nb_samples);
         const std::int64_t pts = frame->best_effort_timestamp;
@@ -303,6 +313,16 @@ bool FfmpegMovieReader::Impl::receiveAudio() {
                          ? av_rescale(toUnits(pts, base), MovieAudioVoice::kRate, kUnitsPerSecond)
                          : nextAudioTime.value_or(0);
         nextAudioTime = chunk.time + converted;
+        // Sound before a seek's target is cut off.
+        if (seekFloor != INT64_MIN) {
+            const std::int64_t floor = av_rescale(seekFloor, MovieAudioVoice::kRate, kUnitsPerSecond);
+            if (chunk.time + converted <= floor) continue;
+            const std::int64_t skip = std::max<std::int64_t>(floor - chunk.time, 0);
+            std::copy(resampled.begin() + static_cast<std::ptrdiff_t>(skip) * 2,
+                      resampled.begin() + static_cast<std::ptrdiff_t>(converted) * 2, resampled.begin());
+            chunk.time += skip;
+            converted -= static_cast<int>(skip);
+        }
         const std::int64_t stop = av_rescale(current.stopTime, MovieAudioVoice::kRate, kUnitsPerSecond);
         if (current.stopTime != INT64_MAX && chunk.time >= stop) continue;
         chunk.samples.assign(resampled.begin(), resampled.begin() + static_cast<std::ptrdiff_t>(converted) * 2);
@@ -384,7 +404,10 @@ void FfmpegMovieReader::Impl::publish(VideoFrame& frameToShow) {
 
 void FfmpegMovieReader::Impl::doSeek(std::int64_t time) {
     time = std::clamp<std::int64_t>(time, 0, kTimeLimit);
-    const std::int64_t target = std::clamp<std::int64_t>(startTime, -kTimeLimit, kTimeLimit) + time / 10;
+    // The start needs no lead: nothing lies before it.
+    seekFloor = time > 0 ? time : INT64_MIN;
+    const std::int64_t target =
+        std::clamp<std::int64_t>(startTime, -kTimeLimit, kTimeLimit) + std::max<std::int64_t>(time - kSeekLead, 0) / 10;
     if (av_seek_frame(format, -1, target, AVSEEK_FLAG_BACKWARD) < 0 && time == 0) {
         // Some containers cannot seek by time; their start is their first byte.
         if (avio_seek(io, 0, SEEK_SET) >= 0) avformat_flush(format);
@@ -483,6 +506,11 @@ void FfmpegMovieReader::setStopPosition(std::int64_t time) {
 std::int64_t FfmpegMovieReader::position() const { return impl_->publicPosition; }
 std::int64_t FfmpegMovieReader::stopPosition() const { return impl_->publicStop; }
 std::int64_t FfmpegMovieReader::duration() const { return impl_->durationUnits; }
+
+double FfmpegMovieReader::rate() const {
+    std::lock_guard guard(impl_->lock);
+    return impl_->requested.rate;
+}
 
 bool FfmpegMovieReader::setRate(double rate) {
     if (!(rate > 0.0) || !std::isfinite(rate)) return false;

@@ -59,6 +59,8 @@ public:
     std::int64_t duration() const;
     // Above 0.
     bool setRate(double rate);
+    // The rate last asked for (1 until then).
+    double rate() const;
     // Hundredths of a decibel, -10000 to 0; balance -10000 (left) to 10000.
     void setVolume(std::int32_t volume);
     void setBalance(std::int32_t balance);

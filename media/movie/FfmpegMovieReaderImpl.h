@@ -135,6 +135,9 @@ struct FfmpegMovieReader::Impl {
     std::uint64_t audioQueued = 0;
     std::optional<std::int64_t> nextAudioTime;
     std::int64_t lastVideoTime = -1;
+    // After a seek: pictures and sound before this time are decoded but not
+    // kept (INT64_MIN: none).
+    std::int64_t seekFloor = INT64_MIN;
     // When the last published frame's time is over.
     std::int64_t endTime = INT64_MIN;
     bool demuxDone = false;

@@ -142,6 +142,12 @@ bool MemoryVideoGraph::getStopPosition(std::int64_t* time) const {
 
 bool MemoryVideoGraph::setRate(double rate) { return reader_ && reader_->setRate(rate); }
 
+bool MemoryVideoGraph::getRate(double* rate) const {
+    if (!reader_) return false;
+    *rate = reader_->rate();
+    return true;
+}
+
 void MemoryVideoGraph::setVolume(std::int32_t volume) {
     volume_ = volume;
     if (reader_) reader_->setVolume(volume);

@@ -63,6 +63,7 @@ public:
     bool getCurrentPosition(std::int64_t* time) const;
     bool getStopPosition(std::int64_t* time) const;
     bool setRate(double rate);
+    bool getRate(double* rate) const;
 
     // The movie starts again at loopStart (milliseconds) at its end while
     // loop is set and loopCount is not 0; a positive count drops by one each

@@ -53,6 +53,8 @@ public:
     void setFadeVolume(std::int32_t handle, std::int32_t volume) override;
 
     bool hasDevice() const { return device_; }
+    // The mixer every sound plays through; movies add their sound to it.
+    const std::shared_ptr<lumo::audio::Mixer>& mixer() const { return mixer_; }
     AudioFader& fader() { return *fader_; }
 
     // The path a resource's sound is read from; empty when there is none.

@@ -25,6 +25,7 @@
 #include "layers/animation/DynamicLayerController.h"
 #include "layers/camera/Camera3DManager.h"
 #include "layers/commands/AdjustmentLayerCmdExecutor.h"
+#include "layers/commands/AudioLayerCmdExecutor.h"
 #include "layers/commands/Camera3DCmdExecutor.h"
 #include "layers/commands/Camera3DLayerCmdExecutor.h"
 #include "layers/commands/ColorLayerCmdExecutor.h"
@@ -36,6 +37,7 @@
 #include "layers/area/GraphArea.h"
 #include "layers/area/ScreenArea.h"
 #include "layers/commands/GraphCmdExecutor.h"
+#include "layers/commands/MovieLayerCmdExecutor.h"
 #include "layers/commands/ScreenCmdExecutor.h"
 #include "layers/commands/TextLayerCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
@@ -94,10 +96,10 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "LayerManager", "LayerManagerCmdExecutor", "ImageEffector", "ScreenInputComponent",
                   "ScreenComponentFliper", "ScreenArea", "GraphArea", "ScreenCmdExecutor", "GraphCmdExecutor",
                   "ImageLayerCmdExecutor", "ColorLayerCmdExecutor", "AdjustmentLayerCmdExecutor",
-                  "TextLayerCmdExecutor", "CompositeLayerCmdExecutor", "Mesh3DLayerCmdExecutor",
-                  "Camera3DLayerCmdExecutor", "DynamicLayerController", "DynamicLayerControllerCmdExecutor",
-                  "WaitCmdExecutor", "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf",
-                  "UserCmdReplayLastVoice",
+                  "TextLayerCmdExecutor", "CompositeLayerCmdExecutor", "MovieLayerCmdExecutor",
+                  "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor",
+                  "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "WaitCmdExecutor",
+                  "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
@@ -164,6 +166,12 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("CompositeLayer"), nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("Mesh3DLayer"), nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("Camera3DLayer"), nullptr);
+    EXPECT_NE(dynamic_cast<tov::MovieLayerCmdExecutor*>(decoder->getExecutor(tov::MovieLayerCmdExecutor::kWait)),
+              nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("MovieLayer"), nullptr);
+    EXPECT_NE(dynamic_cast<tov::AudioLayerCmdExecutor*>(decoder->getExecutor(tov::AudioLayerCmdExecutor::kCreate)),
+              nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("AudioLayer"), nullptr);
     EXPECT_NE(dynamic_cast<tov::ImageLayerCmdExecutor*>(decoder->getExecutor(tov::ImageLayerCmdExecutor::kCreate)),
               nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("ImageLayer"), nullptr);

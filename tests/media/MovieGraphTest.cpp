@@ -179,6 +179,25 @@ TEST(MovieGraphTest, PauseShowsTheFirstFrameAndTheStateNeverWaits) {
     EXPECT_LT(component.graph().renderer()->publishedFrames(), 30u);
 }
 
+// Frame 25 (1 s) lies inside a group of pictures that starts at frame 24;
+// MPEG program streams find the byte position of a time inside such a group.
+TEST(MovieGraphTest, ASeekShowsTheTargetsOwnFrameFirst) {
+    const std::string movie = toneMovie();
+    const Bytes expected = ffmpegFrames(movie);
+    const std::size_t frameBytes = 320 * 240 * 3;
+    ASSERT_EQ(expected.size(), 50 * frameBytes);
+    for (const int frame : {25, 37, 40}) {
+        RecordingComponent component(nullptr, nullptr, MoviePacing::kNoDrop);
+        ASSERT_TRUE(component.graph().openFile(wide(movie)));
+        component.graph().setCurrentPosition(MemoryVideoGraph::toMediaTime(frame * 40));
+        component.graph().run();
+        ASSERT_TRUE(pumpUntil(component.graph(), [&] { return !component.lastPicture.empty(); }));
+        const Bytes target(expected.begin() + static_cast<std::ptrdiff_t>(frame * frameBytes),
+                           expected.begin() + static_cast<std::ptrdiff_t>((frame + 1) * frameBytes));
+        EXPECT_GE(psnr(component.lastPicture, target), 45.0) << frame;
+    }
+}
+
 TEST(MovieGraphTest, ATruncatedMovieEndsSoonAfterItsDamage) {
     Bytes movie = readAll(toneMovie());
     movie.resize(movie.size() / 2);
