@@ -23,7 +23,10 @@
 #include "engine/usercmd/UserCmdManager.h"
 #include "game/AppSystem.h"
 #include "layers/animation/DynamicLayerController.h"
+#include "layers/area/GraphArea.h"
+#include "layers/area/ScreenArea.h"
 #include "layers/camera/Camera3DManager.h"
+#include "layers/color/ColorLayer.h"
 #include "layers/commands/AdjustmentLayerCmdExecutor.h"
 #include "layers/commands/AudioLayerCmdExecutor.h"
 #include "layers/commands/Camera3DCmdExecutor.h"
@@ -31,30 +34,29 @@
 #include "layers/commands/ColorLayerCmdExecutor.h"
 #include "layers/commands/CompositeLayerCmdExecutor.h"
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
+#include "layers/commands/GraphCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
-#include "layers/area/GraphArea.h"
-#include "layers/area/ScreenArea.h"
-#include "layers/commands/GraphCmdExecutor.h"
 #include "layers/commands/MovieLayerCmdExecutor.h"
 #include "layers/commands/ScreenCmdExecutor.h"
 #include "layers/commands/TextLayerCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
-#include "screen/compo/ScreenComponentFliper.h"
-#include "screen/compo/ScreenInputComponent.h"
 #include "media/manager/AudioManager.h"
 #include "media/player/AudioPlayerSdl.h"
 #include "scenario/NativeFunctionManager.h"
 #include "scenario/RandomGenerator.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/vars/VariableManager.h"
+#include "screen/compo/ScreenComponentFliper.h"
+#include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Screen2DByWindow.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/CodeStream.h"
+#include "tests/support/LogCapture.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/history/MessageHistoryCmdExecutor.h"
 #include "textpres/usercmd/UserCmdMsgHistZaf.h"
-#include "tests/support/LogCapture.h"
 
 using gametest::OptionEntries;
 using gametest::OptionNode;
@@ -237,6 +239,36 @@ TEST_F(AppSystemTest, TheScreenTreeHoldsTheFixedAreasAndTheFliperRunsLast) {
     EXPECT_NE(dynamic_cast<lumo::imagecompo::ScreenComponentFliper*>(participants.back()), nullptr);
     system_.reset();
     EXPECT_EQ(app_.getMainLoop().timeParticipants().size(), platformParticipants);
+}
+
+TEST_F(AppSystemTest, AColourLayerWithOnlyAnIdFillsTheGraphArea) {
+    using velmarin::test::CodeStream;
+    auto builder = gametest::scenarioBuilder();
+    builder.code(CodeStream()
+                     .command(tov::GraphCmdExecutor::kSetArea).intOperand(0, 0).intOperand(1, 0).intOperand(2, 320)
+                     .intOperand(3, 200).end()
+                     .command(tov::ColorLayerCmdExecutor::kCreate).intOperand(0, 5).end()
+                     .bytes);
+    builder.writeTo(scenarioPath());
+    system_ = std::make_unique<tov::AppSystem>();
+    system_->setApplication(&app_);
+    ASSERT_TRUE(system_->openSecReader(gametest::u16(scenarioPath())));
+    ASSERT_TRUE(system_->init());
+    ASSERT_TRUE(system_->startScenario());
+    const auto decoder = system_->getDecoder();
+    for (int pass = 0; pass < 1000 && decoder->state() != tov::Decoder::kStopped; ++pass) app_.getMainLoop().runPass();
+    ASSERT_EQ(decoder->state(), tov::Decoder::kStopped);
+
+    auto* layer = dynamic_cast<tov::ColorLayer*>(system_->getLayerManager()->findLayer(5).get());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getParent(), system_->getGraphArea().get());
+    EXPECT_EQ(layer->getBounds(), (lumo::Rect{0, 0, 320, 200}));
+    EXPECT_EQ(layer->getDepth(), -5);
+    for (const int channel : {tov::ColorLayer::kRed, tov::ColorLayer::kGreen, tov::ColorLayer::kBlue})
+        EXPECT_EQ(layer->getProperty(channel), 0.0) << channel;
+    EXPECT_EQ(layer->opacity(), 255);
+    EXPECT_TRUE(layer->isOpaque());
+    system_.reset();
 }
 
 TEST_F(AppSystemTest, TheScenarioDescribesItsOwnSettingsAudioClassesAndFonts) {
