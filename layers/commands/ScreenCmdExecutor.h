@@ -29,8 +29,8 @@ public:
 
 private:
     // Operands 0: duration in milliseconds, 1: colour choice.
-    bool show(CodeReader& reader, Decoder& decoder) { return fade(reader, true); }
-    bool hide(CodeReader& reader, Decoder& decoder) { return fade(reader, false); }
+    bool show(CodeReader& reader, Decoder&) { return fade(reader, true); }
+    bool hide(CodeReader& reader, Decoder&) { return fade(reader, false); }
     bool fade(CodeReader& reader, bool show);
 
     static const Command kCommands[2];
