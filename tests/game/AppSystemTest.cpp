@@ -229,7 +229,7 @@ TEST_F(AppSystemTest, TheScreenTreeHoldsTheFixedAreasAndTheFliperRunsLast) {
     EXPECT_TRUE(screenArea->hasFocus());
     EXPECT_EQ(screenArea->getBounds(), (lumo::Rect{0, 0, system.getScreen()->getWidth(), system.getScreen()->getHeight()}));
 
-    const auto decoder = system.getDecoder();
+    tov::Decoder* const decoder = system.getDecoder().get();
     EXPECT_NE(dynamic_cast<tov::ScreenCmdExecutor*>(decoder->getExecutor(tov::ScreenCmdExecutor::kHide)), nullptr);
     EXPECT_NE(dynamic_cast<tov::GraphCmdExecutor*>(decoder->getExecutor(tov::GraphCmdExecutor::kShake)), nullptr);
 
@@ -255,7 +255,7 @@ TEST_F(AppSystemTest, AColourLayerWithOnlyAnIdFillsTheGraphArea) {
     ASSERT_TRUE(system_->openSecReader(gametest::u16(scenarioPath())));
     ASSERT_TRUE(system_->init());
     ASSERT_TRUE(system_->startScenario());
-    const auto decoder = system_->getDecoder();
+    tov::Decoder* const decoder = system_->getDecoder().get();
     for (int pass = 0; pass < 1000 && decoder->state() != tov::Decoder::kStopped; ++pass) app_.getMainLoop().runPass();
     ASSERT_EQ(decoder->state(), tov::Decoder::kStopped);
 

@@ -106,7 +106,7 @@ TEST_F(ScreenTreeWindowTest, ACrossFadedImageIsPresentedInTheWindow) {
     // the screen has shown everything, the loop would sleep.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool faded = false;
-    const auto decoder = system->getDecoder();
+    tov::Decoder* const decoder = system->getDecoder().get();
     const auto effector = system->getImageEffector();
     const auto root = system->getScreenInputComponent();
     while (std::chrono::steady_clock::now() < deadline) {

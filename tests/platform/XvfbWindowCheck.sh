@@ -40,7 +40,9 @@ info=$(xwininfo -id "$id")
 echo "$info" | grep -q 'Width: 640' || { echo "FAIL: width"; fail=1; }
 echo "$info" | grep -q 'Height: 480' || { echo "FAIL: height"; fail=1; }
 xdotool windowclose "$id"
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+# Closing waits for the disk audio driver's slow buffer and, in sanitized
+# builds, for the leak check: allow for a loaded machine.
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then
   echo "FAIL: the program kept running after its window closed"; kill "$pid"; exit 1
 fi
