@@ -36,7 +36,15 @@ done
 if [ -z "$id" ]; then
   echo "FAIL: no window titled Velmarin Trial"; kill "$pid"; exit 1
 fi
+# The window exists, titled, from its creation; the program shows it once
+# start-up is done. Closed only when shown, as a player would.
+for _ in $(seq 300); do
+  xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && break
+  sleep 0.1
+done
+sleep 0.5
 info=$(xwininfo -id "$id")
+echo "$info" | grep -q 'IsViewable' || { echo "FAIL: the window was never shown"; fail=1; }
 echo "$info" | grep -q 'Width: 640' || { echo "FAIL: width"; fail=1; }
 echo "$info" | grep -q 'Height: 480' || { echo "FAIL: height"; fail=1; }
 xdotool windowclose "$id"
