@@ -391,12 +391,13 @@ inline std::int32_t overRow(std::uint8_t* d, std::int32_t width, std::uint32_t c
     return x;
 }
 
-// Equal target pixels give equal results, and uniform areas are common (a
-// cleared layer, or a target that repeated fills have brought to a pixel the
-// fill keeps). The row remembers the first pixel of the last group worked
-// out in full and its result: a group of that pixel alone takes the result,
-// one of that pixel and opaque ones takes it where it applies, and the opaque
-// steps leave alone what they do not change.
+// Groups of opaque target pixels take the opaque step, which leaves alone
+// what it does not change. Equal target pixels give equal results, and
+// uniform areas are common (a cleared layer, or a target that repeated fills
+// have brought to a pixel the fill keeps): the row remembers the first pixel
+// of the last group worked out in full and its result, and a group of that
+// pixel alone, or of that pixel and opaque ones, takes the result where it
+// applies.
 template <class V>
 inline std::int32_t addRow(std::uint8_t* d, std::int32_t width, std::uint32_t color) {
     using I = typename V::I;
@@ -413,6 +414,14 @@ inline std::int32_t addRow(std::uint8_t* d, std::int32_t width, std::uint32_t co
     std::int32_t x = 0;
     for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels) {
         I lo = V::load(d), hi = V::load(d + kHalf);
+        if (V::all(opaqueLanes<V>(V::and_(lo, hi)))) {
+            const I outLo = addOpaque<V>(f, lo), outHi = addOpaque<V>(f, hi);
+            if (!V::all(V::and_(V::cmpeq32(outLo, lo), V::cmpeq32(outHi, hi)))) {
+                V::store(d, outLo);
+                V::store(d + kHalf, outHi);
+            }
+            continue;
+        }
         const I sameLo = V::cmpeq32(lo, seenWide), sameHi = V::cmpeq32(hi, seenWide);
         if (V::all(V::and_(sameLo, sameHi))) {
             if (seen != result) {
@@ -421,17 +430,11 @@ inline std::int32_t addRow(std::uint8_t* d, std::int32_t width, std::uint32_t co
             }
             continue;
         }
-        const bool opaque = V::all(opaqueLanes<V>(V::and_(lo, hi)));
-        if (opaque || V::all(V::and_(V::or_(sameLo, opaqueLanes<V>(lo)), V::or_(sameHi, opaqueLanes<V>(hi))))) {
-            I outLo = addOpaque<V>(f, lo), outHi = addOpaque<V>(f, hi);
-            if (!opaque) {
-                outLo = V::select(sameLo, resultWide, outLo);
-                outHi = V::select(sameHi, resultWide, outHi);
-            }
-            if (!V::all(V::and_(V::cmpeq32(outLo, lo), V::cmpeq32(outHi, hi)))) {
-                V::store(d, outLo);
-                V::store(d + kHalf, outHi);
-            }
+        if (V::all(V::and_(V::or_(sameLo, opaqueLanes<V>(lo)), V::or_(sameHi, opaqueLanes<V>(hi))))) {
+            const I outLo = V::select(sameLo, resultWide, addOpaque<V>(f, lo));
+            const I outHi = V::select(sameHi, resultWide, addOpaque<V>(f, hi));
+            V::store(d, outLo);
+            V::store(d + kHalf, outHi);
             continue;
         }
         seen = V::first(lo);
