@@ -69,9 +69,9 @@ TEST(FillCompositeKernels, AddFillOnRunsOfFewPixelsEqualsThePixelForm) {
     forBothWidths([] {
         std::mt19937 rng(11);
         for (std::uint32_t alpha = 1; alpha <= 255; ++alpha) {
-            const std::uint32_t color = alpha << 24 | (rng() & 0xFFFFFFu);
-            const std::uint32_t values[] = {0xFEFCFCFCu, 0xFF000000u | (rng() & 0xFFFFFFu), 0xFFFFFFFFu,
-                                            static_cast<std::uint32_t>(rng()), 0xFFFEFEFEu};
+            const std::uint32_t color = alpha << 24 | static_cast<std::uint32_t>(rng() & 0xFFFFFFu);
+            const std::uint32_t values[] = {0xFEFCFCFCu, 0xFF000000u | static_cast<std::uint32_t>(rng() & 0xFFFFFFu),
+                                            0xFFFFFFFFu, static_cast<std::uint32_t>(rng()), 0xFFFEFEFEu};
             std::vector<std::uint8_t> pixel(kPitch * kHeight);
             for (std::int32_t y = 0; y < kHeight; ++y) {
                 const std::int32_t run = 1 + y * 3;
