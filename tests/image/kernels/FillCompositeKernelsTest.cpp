@@ -63,7 +63,7 @@ TEST(FillCompositeKernels, FillsEqualThePixelFormForEveryPairOfAlphas) {
 // a few pixel values (one translucent, some opaque, one of them a pixel the
 // fill leaves as it is) in runs of every length, so that groups are one
 // pixel throughout, that pixel among opaque ones, opaque alone, or mixed,
-// for every colour alpha.
+// for every colour alpha; and opaque rows of every channel value.
 TEST(FillCompositeKernels, AddFillOnRunsOfFewPixelsEqualsThePixelForm) {
     constexpr std::int32_t kWidth = 53, kHeight = 24, kPitch = kWidth * 4;
     forBothWidths([] {
@@ -85,6 +85,16 @@ TEST(FillCompositeKernels, AddFillOnRunsOfFewPixelsEqualsThePixelForm) {
             kernelFillArgbAdd(pixel.data(), kPitch, kWidth, kHeight, color);
             kernelFillArgbAddSse2(simd.data(), kPitch, kWidth, kHeight, color);
             ASSERT_EQ(simd, pixel) << "colour " << std::hex << color;
+            // An opaque row of every channel value under a colour with one
+            // full channel: the opaque step meets every room 255 - d.
+            std::vector<std::uint8_t> ramp(4 * 256);
+            for (int x = 0; x < 256; ++x)
+                for (int k = 0; k < 4; ++k) ramp[4 * x + k] = static_cast<std::uint8_t>(k == 3 ? 255 : x);
+            std::vector<std::uint8_t> rampSimd = ramp;
+            const std::uint32_t full = color | 0xFFu << (8 * (alpha % 3));
+            kernelFillArgbAdd(ramp.data(), 4 * 256, 256, 1, full);
+            kernelFillArgbAddSse2(rampSimd.data(), 4 * 256, 256, 1, full);
+            ASSERT_EQ(rampSimd, ramp) << "colour " << std::hex << full;
         }
     });
 }
