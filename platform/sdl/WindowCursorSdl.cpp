@@ -57,7 +57,9 @@ SDL_Cursor* createResourceCursor(std::string_view name) {
     }
     SDL_Cursor* cursor = nullptr;
     if (hotX >= surface->w || hotY >= surface->h) logRefused(name, "the hot spot lies outside the picture");
-    else if (!(cursor = SDL_CreateColorCursor(surface, hotX, hotY))) logRefused(name, SDL_GetError());
+    // The headless drivers have no cursors at all: no fault of the file.
+    else if (!(cursor = SDL_CreateColorCursor(surface, hotX, hotY)))
+        log::write(log::kLevelInformation, u"The cursor %S was not made: %S", std::string(name).c_str(), SDL_GetError());
     SDL_FreeSurface(surface);
     return cursor;
 }
