@@ -68,6 +68,8 @@ class DecoderCmdExecutor;
 class DynamicLayerController;
 class DynamicLayerControllerCmdExecutor;
 class ImageLayerCmdExecutor;
+class LayerCursorCmdExecutor;
+class LayerCursorManager;
 class LayerManager;
 class LayerManagerCmdExecutor;
 class MessageBoxFactory;
@@ -193,6 +195,7 @@ public:
     std::shared_ptr<GraphArea> getGraphArea() const { return graphArea_.lock(); }
     std::shared_ptr<GraphCmdExecutor> getGraphCmdExecutor() const { return graphCommands_.lock(); }
     std::shared_ptr<DynamicLayerController> getDynamicLayerController() const { return layerAnimations_.lock(); }
+    std::shared_ptr<LayerCursorManager> getLayerCursorManager() const { return layerCursors_.lock(); }
     std::shared_ptr<MessageBoxFactory> getMessageBoxFactory() const { return messageBoxes_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
 
@@ -286,6 +289,8 @@ private:
     std::weak_ptr<AudioLayerCmdExecutor> audioLayerCommands_;
     std::weak_ptr<DynamicLayerController> layerAnimations_;
     std::weak_ptr<DynamicLayerControllerCmdExecutor> layerAnimationCommands_;
+    std::weak_ptr<LayerCursorManager> layerCursors_;
+    std::weak_ptr<LayerCursorCmdExecutor> layerCursorCommands_;
     // Layer 9.
     std::weak_ptr<WaitCmdExecutor> waitCommands_;
     // Layer 10.

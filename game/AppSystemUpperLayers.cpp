@@ -5,6 +5,7 @@
 
 #include "commands/WaitCmdExecutor.h"
 #include "engine/execspeed/UserCmdSkipFeed.h"
+#include "engine/settings/UserSettingManager.h"
 #include "game/AppSystem.h"
 #include "layers/adjustment/AdjustmentLayer.h"
 #include "layers/animation/DynamicLayerController.h"
@@ -20,11 +21,14 @@
 #include "layers/commands/CompositeLayerCmdExecutor.h"
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
+#include "layers/commands/LayerCursorCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
 #include "layers/commands/MovieLayerCmdExecutor.h"
 #include "layers/commands/TextLayerCmdExecutor.h"
 #include "layers/composite/CompositeLayer.h"
+#include "layers/cursor/LayerCursorManager.h"
+#include "layers/cursor/SettingItemLayerCursorEnabled.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
@@ -125,7 +129,15 @@ bool AppSystem::initInteraction() {
              std::make_shared<DynamicLayerControllerCmdExecutor>(*animations, getExecSpeed(), *reader_));
     getDecoder()->addExecutor(animationCommands.get());
     animationCommands->initNativeFunction(*getNativeFunctionManager());
-    // The layer cursors, the click command, automatic clicking and string input come here.
+    auto cursors = hold(layerCursors_, "LayerCursorManager",
+                        std::make_shared<LayerCursorManager>(getMainWindow(), *getScreenInputComponent(), *layers));
+    addGameContextHolder(cursors.get());
+    const auto cursorCommands =
+        hold(layerCursorCommands_, "LayerCursorCmdExecutor", std::make_shared<LayerCursorCmdExecutor>(*cursors));
+    getDecoder()->addExecutor(cursorCommands.get());
+    initLayerCursorFunctions(*getNativeFunctionManager(), *cursors);
+    getUserSettingManager()->addItem(std::make_shared<SettingItemLayerCursorEnabled>(cursors));
+    // The click command, automatic clicking and string input come here.
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/shell/GlobalAppId.h"
 #include "engine/shell/MainWindowPlacement.h"
+#include "platform/core/WindowCursor.h"
 #include "platform/core/WindowJoyToKey.h"
 #include "platform/core/WindowKeyboard.h"
 #include "platform/core/WindowMouse.h"
@@ -46,6 +47,7 @@ std::shared_ptr<lumo::core::Window> createMainWindow(const SecReader& reader,
     window->setAttachment("WindowJoyToKey", std::make_shared<WindowJoyToKey>(*window));
     window->setAttachment("WindowMouseHider", std::make_shared<WindowMouseHider>(*window));
     window->setAttachment("WindowScreenSaverSuppressor", std::make_shared<WindowScreenSaverSuppressor>(*window));
+    window->setAttachment("WindowCursor", std::make_shared<WindowCursor>(*window));
     return window;
 }
 

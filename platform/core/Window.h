@@ -73,6 +73,7 @@ public:
     // Adds a listener of the platform window's raw messages; false when this
     // implementation is not a platform window.
     virtual bool addRawListener(WindowSdlRawListener* listener) = 0;
+    virtual void removeRawListener(WindowSdlRawListener*) {}
 };
 
 class Window {

@@ -53,6 +53,7 @@ public:
     void activate() override;
     bool hasFocus() override { return raw_.hasFocus(); }
     bool addRawListener(WindowSdlRawListener* listener) override;
+    void removeRawListener(WindowSdlRawListener* listener) override { raw_.removeListener(listener); }
 
     void setFullscreenHandler(WindowSdlFullscreenImpl* handler) { fullscreenHandler_ = handler; }
     WindowSdlFullscreenImpl* getFullscreenHandler() const { return fullscreenHandler_; }

@@ -36,6 +36,8 @@
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/GraphCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
+#include "layers/commands/LayerCursorCmdExecutor.h"
+#include "layers/cursor/LayerCursorManager.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
 #include "layers/commands/MovieLayerCmdExecutor.h"
@@ -100,7 +102,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "ImageLayerCmdExecutor", "ColorLayerCmdExecutor", "AdjustmentLayerCmdExecutor",
                   "TextLayerCmdExecutor", "CompositeLayerCmdExecutor", "MovieLayerCmdExecutor",
                   "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor",
-                  "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "WaitCmdExecutor",
+                  "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
+                  "LayerCursorCmdExecutor", "WaitCmdExecutor",
                   "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "AppExternalCommandReceiver"}));
 
@@ -110,7 +113,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getMessageHistoryBuffer().get(), system.getExecSpeed().get(),  system.getAudioManager().get(),
         system.getCamera3DManager().get(),    system.getLayerManager().get(),
         system.getScreenArea().get(),         system.getGraphArea().get(),
-        system.getGraphCmdExecutor().get(),   system.getDynamicLayerController().get()};
+        system.getGraphCmdExecutor().get(),   system.getDynamicLayerController().get(),
+        system.getLayerCursorManager().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -126,7 +130,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               (std::vector<std::u16string>{u"NoChangeDisplayMode", u"FitScreenInFullscreenMode", u"ScreenMode",
                                            u"WindowResizable", u"UseGameController", u"HideMouseCursor",
                                            u"SuppressScreenSaver", u"FastForwardAlways", u"FastForwardAuto",
-                                           u"FastForwardSpeed", u"UserMessageSpeed", u"VisualEffect"}));
+                                           u"FastForwardSpeed", u"UserMessageSpeed", u"VisualEffect",
+                                           u"LayerCursorEnabled"}));
     EXPECT_EQ(commandNames(system),
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
@@ -143,6 +148,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::ResourceCmdExecutor*>(decoder->getExecutor(0x32)), nullptr);
     EXPECT_NE(dynamic_cast<tov::ImageResourceCmdExecutor*>(decoder->getExecutor(0x35)), nullptr);
     EXPECT_NE(dynamic_cast<tov::WaitCmdExecutor*>(decoder->getExecutor(0x3C)), nullptr);
+    for (std::int32_t code : {tov::LayerCursorCmdExecutor::kSet, tov::LayerCursorCmdExecutor::kClear})
+        EXPECT_NE(dynamic_cast<tov::LayerCursorCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
     EXPECT_NE(dynamic_cast<tov::MessageHistoryCmdExecutor*>(
                   decoder->getExecutor(tov::MessageHistoryCmdExecutor::kAddHistoryPoint)),
               nullptr);
@@ -328,7 +335,8 @@ TEST_F(AppSystemTest, TheScenarioDescribesItsOwnSettingsAudioClassesAndFonts) {
     EXPECT_EQ(*(voice + 2), u"UserMessageSpeed");
     EXPECT_EQ(*(voice + 3), u"VirtualFontName_main");
     EXPECT_EQ(*(voice + 4), u"VisualEffect");
-    EXPECT_EQ(voice + 5, ids.end());
+    EXPECT_EQ(*(voice + 5), u"LayerCursorEnabled");
+    EXPECT_EQ(voice + 6, ids.end());
 
     const auto audio = system.getAudioManager();
     EXPECT_EQ(audio->audioClass(3)->parent, -1);

@@ -16,6 +16,7 @@
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
+#include "scenario/exec/ContextHolder.h"
 #include "tests/support/ByteMutator.h"
 
 namespace velmarin::test {
@@ -64,6 +65,39 @@ inline void expectDamagedRecordsFailCleanly(tov::ManagedLayerType& type, const s
             if (const auto loaded = loadLayerRecord(type, bytes)) {
                 lumo::io::ByteArrayOutputStream out;
                 loaded->save(out);
+            }
+        } catch (const lumo::io::IOFormatException&) {
+        }
+    }
+}
+
+// The same for a saved object's record that begins with two words (a tag and
+// a version or second tag): cuts throw, a change to either word is refused
+// (false), and mutations load (and save again), throw that exception or are
+// refused.
+inline void expectDamagedHolderRecordsFailCleanly(tov::ContextHolder& holder, const std::vector<std::uint8_t>& good,
+                                                  int mutations = 10000) {
+    const auto load = [&](const std::vector<std::uint8_t>& bytes) {
+        lumo::io::MemoryInputStream in(bytes.data(), bytes.data() + bytes.size());
+        return holder.load(in);
+    };
+    for (std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{8}, good.size() / 2, good.size() - 1}) {
+        const std::vector<std::uint8_t> shortRecord(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_THROW(load(shortRecord), lumo::io::IOFormatException) << cut;
+    }
+    for (std::size_t word : {std::size_t{0}, std::size_t{4}}) {
+        std::vector<std::uint8_t> foreign = good;
+        foreign[word] ^= 0x20;
+        EXPECT_FALSE(load(foreign)) << word;
+    }
+    std::mt19937 rng(78);
+    for (int i = 0; i < mutations; ++i) {
+        std::vector<std::uint8_t> bytes = good;
+        mutateBytes(bytes, rng);
+        try {
+            if (load(bytes)) {
+                lumo::io::ByteArrayOutputStream out;
+                holder.save(out);
             }
         } catch (const lumo::io::IOFormatException&) {
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/shell/MainWindow.h"
+#include "platform/core/WindowCursor.h"
 #include "platform/core/WindowJoyToKey.h"
 #include "platform/core/WindowKeyboard.h"
 #include "platform/core/WindowMouse.h"
@@ -72,13 +73,14 @@ TEST_F(MainWindowTest, FirstRunOpensAFixedDesignedWindowWithItsInputsAttached) {
                              "class QuillmarshVersion5.GlobalAppId.Maker.Game", "create"}));
     std::vector<std::string> names;
     for (const auto& [name, value] : window->attachments()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"WindowJoyToKey", "WindowKeyboard", "WindowMouse", "WindowMouseHider",
-                                               "WindowScreenSaverSuppressor"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"WindowCursor", "WindowJoyToKey", "WindowKeyboard", "WindowMouse",
+                                               "WindowMouseHider", "WindowScreenSaverSuppressor"}));
     EXPECT_TRUE(window->findAttachment<lumo::core::WindowMouse>());
     EXPECT_TRUE(window->findAttachment<lumo::core::WindowKeyboard>());
     EXPECT_TRUE(window->findAttachment<lumo::core::WindowJoyToKey>());
     EXPECT_TRUE(window->findAttachment<lumo::core::WindowMouseHider>());
     EXPECT_TRUE(window->findAttachment<lumo::core::WindowScreenSaverSuppressor>());
+    EXPECT_TRUE(window->findAttachment<lumo::core::WindowCursor>());
 }
 
 TEST_F(MainWindowTest, StoredPlacementGivesAMaximisedWindowWithItsNormalSizeAndPosition) {
