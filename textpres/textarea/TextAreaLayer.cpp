@@ -2,7 +2,6 @@
 
 #include "engine/settings/VirtualFontNameTable.h"
 #include "layers/manager/CommonLayerProperties.h"
-#include "platform/io/IOException.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 
 namespace tov::textarealayer {
