@@ -8,6 +8,8 @@
 // saved again, and the two saves must be the same. Image layers name the
 // resources of a scenario held in memory ("room", "girl", "mask", "chara") and
 // movie layers its movie "clip", none of which has a file: they show nothing.
+// A text area saved while revealing resumes its reveal on loading and shows
+// one more item at once, so the reveals are stopped before the first save.
 
 #include <cstdint>
 #include <vector>
@@ -78,6 +80,13 @@ struct LayerSet {
     velmarin::test::FixedLayerTree fixed{manager};
 };
 
+void stopReveals(tov::LayerManager& manager) {
+    using tov::textarealayer::TextAreaLayer;
+    // The fixed layer -2 is the test support's stand-in under the same name.
+    for (std::int32_t id : manager.findLayerIdsByTypeName(TextAreaLayer::kTypeName))
+        if (auto* area = dynamic_cast<TextAreaLayer*>(manager.findLayer(id).get())) area->stopTimer();
+}
+
 }  // namespace
 
 // fontconfig, reached through the text layers' rasterizers, keeps a block of
@@ -94,10 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const lumo::io::IOException&) {
         return 0;
     }
+    stopReveals(manager);
     const std::vector<std::uint8_t> first = saved(manager);
     LayerSet againSet;
     tov::LayerManager& again = againSet.manager;
     lumo::io::MemoryInputStream back(first.data(), first.data() + first.size());
-    if (!again.load(back) || back.remaining() != 0 || saved(again) != first) __builtin_trap();
+    if (!again.load(back) || back.remaining() != 0) __builtin_trap();
+    stopReveals(again);
+    if (saved(again) != first) __builtin_trap();
     return 0;
 }

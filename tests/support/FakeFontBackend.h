@@ -8,8 +8,11 @@
 // U+3000 on they advance s with ink (s - 2) square from x = 1. Level of ink
 // pixel (x, y) of character c: (x * 7 + y * 13 + c) % 65. In vertical writing
 // every glyph advances down by its advance, ink transposed. Characters in
-// `missing` have no glyph; a face named "NoSuchFace" does not open.
+// `missing` have no glyph; a face named "NoSuchFace" does not open, nor does
+// a size above maxPixelSize (the real backend's limit unless a test that
+// reads damaged sizes asks for less).
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -24,6 +27,7 @@ struct FakeFontState {
     int glyphLoads = 0;
     int bitmapLoads = 0;
     std::u16string lastFace;
+    std::int32_t maxPixelSize = 16383;
 };
 
 inline std::uint8_t fakeLevel(std::int32_t x, std::int32_t y, char32_t c) {
@@ -39,7 +43,9 @@ public:
         ++state_->opens;
         state_->lastFace = face;
         if (face == u"NoSuchFace") return false;
-        size_ = desc.size < 0 ? -desc.size : desc.size;
+        const std::int64_t size = desc.size < 0 ? -std::int64_t{desc.size} : desc.size;
+        if (size > state_->maxPixelSize) return false;
+        size_ = static_cast<std::int32_t>(size);
         vertical_ = (desc.flags & kFontFlagVertical) != 0;
         metrics_ = FontMetrics{};
         metrics_.ascent = size_ - size_ / 4;
@@ -63,8 +69,9 @@ public:
         const std::int32_t advance = wide ? size_ : size_ / 2;
         std::int32_t w = 0, h = 0;
         if (ch != u' ') {
-            w = wide ? size_ - 2 : size_ / 2 - 2;
-            h = wide ? size_ - 2 : metrics_.ascent;
+            // Sizes too small for ink (below 6 pixels) give none.
+            w = std::max(0, wide ? size_ - 2 : size_ / 2 - 2);
+            h = std::max(0, wide ? size_ - 2 : metrics_.ascent);
         }
         out = GlyphBitmap{};
         if (!vertical_) {

@@ -16,4 +16,14 @@ void Inline::setPosition(std::int32_t newX, std::int32_t newY, std::int32_t newL
     lumo::textlayout::Inline::setPosition(newX, newY, newLine);
 }
 
+void Inline::showRuby(lumo::Rect& dirty) const {
+    if (!ruby) return;
+    for (const std::shared_ptr<lumo::textlayout::Inline>& c : ruby->chars) {
+        auto* rubyChar = dynamic_cast<Inline*>(c.get());
+        if (rubyChar == nullptr) continue;
+        rubyChar->setShown(true);
+        lumo::uniteRects(dirty, dirty, rubyChar->getBounds());
+    }
+}
+
 }  // namespace tov::textarealayer

@@ -41,6 +41,9 @@ public:
 
     bool isShown() const { return shown_; }
     void setShown(bool shown) { shown_ = shown; }
+    // Marks the ruby characters above this item shown and unites their
+    // bounds into dirty (relative to the same corner as getBounds).
+    void showRuby(lumo::Rect& dirty) const;
     bool isVertical() const { return vertical_; }
 
 private:

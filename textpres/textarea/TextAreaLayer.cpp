@@ -2,7 +2,6 @@
 
 #include "engine/settings/VirtualFontNameTable.h"
 #include "layers/manager/CommonLayerProperties.h"
-#include "platform/io/IOException.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 
 namespace tov::textarealayer {
@@ -28,12 +27,9 @@ TextAreaLayer::TextAreaLayer(const SecReader& resources, Camera3DManager* camera
 }
 
 TextAreaLayer::~TextAreaLayer() {
+    lumo::core::TimerTask::cancel(this);
     clearInlineRanges();
     if (fontNames_) fontNames_->removeChangeListener(this);
-}
-
-void TextAreaLayer::save(lumo::io::OutputStream&) {
-    throw lumo::io::IOException();
 }
 
 // ---- Attributes ----
@@ -84,11 +80,7 @@ void TextAreaLayer::popCharAtr() {
     applyCharAtrToFont(*font_, *charAtr_);
 }
 
-void TextAreaLayer::stateChanged(const lumo::core::ChangeEvent&) {
-    applyCharAtrToFont(*font_, *charAtr_);
-    applyCharAtrToFont(*rubyFont_, *rubyCharAtr_);
-    onFontNamesChanged();
-}
+void TextAreaLayer::stateChanged(const lumo::core::ChangeEvent&) { rebuild(); }
 
 // ---- Lines ----
 
@@ -282,6 +274,8 @@ void TextAreaLayer::beginFirstLine() {
 
 void TextAreaLayer::clearCharacters() {
     lumo::uniteRects(dirty_, dirty_, fullBounds());
+    stopTimer();
+    waitTable_.clear();
     beginFirstLine();
     items_.clear();
     shownCount_ = 0;
@@ -330,6 +324,7 @@ bool TextAreaLayer::reset() {
     clearText();
 
     autoApply_ = 1;
+    resetReveal();
     recordHistory_ = true;
 
     resetLayoutDefaults();
@@ -353,10 +348,6 @@ TextAreaLayerType::TextAreaLayerType(const SecReader& resources, Camera3DManager
 
 std::shared_ptr<ManagedLayer> TextAreaLayerType::create() {
     return createImageBasedLayer<TextAreaLayer>(resources_, cameras_, speed_, history_, fontNames_, fonts_);
-}
-
-std::shared_ptr<ManagedLayer> TextAreaLayerType::createFromStream(lumo::io::InputStream&) {
-    lumo::io::throwIOFormatException();
 }
 
 }  // namespace tov::textarealayer

@@ -23,7 +23,14 @@
 // repaint: backgrounds united in by the background operations.
 //
 // The layer is registered as a change listener of the font-name table; a
-// change of a face calls onFontNamesChanged.
+// change of a face rebuilds every item with the faces as now mapped.
+//
+// Reveal. Appended items stay hidden until shown; startReveal shows one item
+// per tick of the layer's own timer, waiting each item's wait (getCharWait,
+// scaled by the player's message speed while speedScaling is set), and when
+// the last one is shown posts {this, kRevealFinished, item count} to every
+// listener. The layer is a saved object of its own too (the built-in text
+// area): its record 'TxAL' is the one the layer set carries.
 //
 // Main thread only.
 
@@ -37,12 +44,15 @@
 #include "image/text/Font.h"
 #include "layers/image/ImageLayerBase.h"
 #include "platform/core/ActionListener.h"
+#include "platform/core/TimerTask.h"
+#include "scenario/exec/ContextHolder.h"
 #include "screen/textlayout/TextLayout.h"
 #include "textpres/textarea/CharAtr.h"
 #include "textpres/textarea/Character.h"
 #include "textpres/textarea/InlineImage.h"
 #include "textpres/textarea/InlineRange.h"
 #include "textpres/textarea/TextAreaLayerBackground.h"
+#include "textpres/textarea/TextAreaLayerListener.h"
 
 namespace tov {
 class MessageHistoryBuffer;
@@ -61,7 +71,10 @@ using RubyGroup = lumo::textlayout::Ruby;
 // fonts over a fake glyph source.
 using FontFactory = std::function<std::unique_ptr<lumo::image::Font>()>;
 
-class TextAreaLayer : public ImageLayerBase, public lumo::core::ChangeListener {
+class TextAreaLayer : public ImageLayerBase,
+                      public ContextHolder,
+                      public lumo::core::TimerTask,
+                      public lumo::core::ChangeListener {
 public:
     static constexpr const char* kTypeName = "TextAreaLayer";
     static constexpr std::size_t kMaxCharAtrStack = 8;
@@ -88,9 +101,6 @@ public:
     ~TextAreaLayer() override;
 
     const char* typeName() const override { return kTypeName; }
-    // The layer's saved record is not written by this class yet: throws
-    // lumo::io::IOException, which fails the save cleanly.
-    void save(lumo::io::OutputStream& out) override;
 
     // ---- Appending (each marks the layout dirty) ----
     // Code points up to the first NUL; a surrogate pair is one code point, a
@@ -194,7 +204,7 @@ public:
     // attributes, line settings and horizontal text, no items. The text is
     // cleared twice, so a layer that was recording writes two pages into the
     // history; recording is on afterwards.
-    virtual bool reset();
+    bool reset() override;
 
     // ---- State the drawing, reveal and commands share ----
     const Area& area() const { return area_; }
@@ -229,15 +239,85 @@ public:
     void setProperty(int index, double value) override;
     const LayerPropertyInfo* propertyInfo(int index) const override;
 
-    // The font-name table changed: the faces of later characters follow it.
+    // The font-name table changed: rebuild.
     void stateChanged(const lumo::core::ChangeEvent& event) override;
 
-protected:
-    // Called when the font-name table changed, after both fonts were
-    // reopened; characters already made keep their glyphs.
-    virtual void onFontNamesChanged() {}
+    // ---- Reveal and events (TextAreaLayerReveal.cpp) ----
+    // From this item index on, each item waits `wait` milliseconds.
+    struct WaitChange {
+        std::uint32_t index = 0;
+        std::int32_t wait = 0;
+        friend bool operator==(const WaitChange&, const WaitChange&) = default;
+    };
+    static constexpr std::int32_t kDefaultCharWait = 15;
+
+    // Shows the items below n (clamped to the item count) with their ruby;
+    // the picture changes at the next update.
+    void showCharactersUpTo(std::uint32_t n);
+    // Starts revealing from shownCount(); nothing while revealing or when
+    // every item is shown.
+    void startReveal();
+    // Stops a running reveal without an event.
+    void stopTimer();
+    // One tick: shows the next item and every following one that waits
+    // nothing; posts the event after the last one, else runs the timer at
+    // the next item's wait.
+    void revealStep();
+    void run() override { revealStep(); }
+    // Items appended from now on wait ms each (items appended already keep
+    // their waits).
+    void setCharWait(std::int32_t ms);
+    // The unscaled wait of item i: 0 for controls (codes 0 to 31) and the
+    // ideographic space, else the wait in force when it was appended.
+    std::int32_t getCharWait(std::uint32_t i) const;
+    std::int32_t charWait() const { return charWait_; }
+    void setCharWaitValue(std::int32_t ms) { charWait_ = ms; }
+    const std::vector<WaitChange>& waitTable() const { return waitTable_; }
+    std::vector<std::int32_t>& waitStack() { return waitStack_; }
+    bool speedScaling() const { return speedScaling_; }
+    void setSpeedScaling(bool on) { speedScaling_ = on; }
+    std::int32_t revealing() const { return revealing_; }
+    void setRevealing(std::int32_t value) { revealing_ = value; }
+    std::int32_t revealPeriod() const { return revealPeriod_; }
+    void setRevealPeriod(std::int32_t ms) { revealPeriod_ = ms; }
+    // Each listener once; null is ignored.
+    void addListener(TextAreaLayerListener* listener);
+    void removeListener(TextAreaLayerListener* listener);
+    // Queues a copy of the event for every listener, in order.
+    void postEvent(const TextAreaLayerEvent& event);
+
+    // ---- Saved record 'TxAL' (TextAreaLayerRecord.cpp) ----
+    static constexpr std::uint32_t kRecordVersion = 0;
+    // Longest face name a record may hold, in UTF-16 units.
+    static constexpr std::uint32_t kMaxSavedFaceLength = 1048576;
+    // Throws lumo::io::IOException when the layout lacks a line that the
+    // line feeds need (an inconsistent layer).
+    void save(lumo::io::OutputStream& out) override;
+    // Reads a record over this layer's state. A short or foreign record
+    // throws lumo::io::IOFormatException; false for an unknown item or ruby
+    // kind or an auto-apply value other than 0 and 1. Either way the layer
+    // keeps what was read so far. Rebuilding keeps the inline ranges. A
+    // record saved while revealing resumes the reveal.
+    bool load(lumo::io::InputStream& in, bool rebuilding);
+    bool load(lumo::io::InputStream& in) override { return load(in, false); }
+    // Saves the layer and loads it back, remaking every item with the fonts
+    // as the font-name table now maps them; shown items stay shown, nothing
+    // reaches the history. A failure leaves what was rebuilt.
+    void rebuild();
 
 private:
+    // The player's message speed applied to a wait; never negative.
+    std::int32_t scaledWait(std::uint32_t i) const;
+    void resetReveal();
+    // The parts of load; false for a value the record may not hold.
+    bool readItems(lumo::io::InputStream& in);
+    void readLineHeader(lumo::io::InputStream& in);
+    // savedRevealing: the reveal state the record was saved in.
+    bool readTail(lumo::io::InputStream& in, std::int32_t& savedRevealing);
+    // setCharAtr / setRubyCharAtr, keeping the shared attributes when equal.
+    void adoptCharAtr(const CharAtr& atr);
+    void adoptRubyCharAtr(const CharAtr& atr);
+
     // Code points of UTF-16 text up to the first NUL or a broken pair.
     static std::vector<std::int32_t> codePoints(std::u16string_view text);
     // Writes the ruby group of the last appendRubyText into the history.
@@ -278,6 +358,14 @@ private:
     bool recordHistory_ = false;
     bool loading_ = false;
     std::int32_t appendedCount_ = 0;
+    // Reveal.
+    std::vector<std::int32_t> waitStack_;
+    std::int32_t charWait_ = kDefaultCharWait;
+    std::vector<WaitChange> waitTable_;
+    bool speedScaling_ = true;
+    std::int32_t revealing_ = 0;
+    std::int32_t revealPeriod_ = 0;
+    std::vector<TextAreaLayerListener*> listeners_;
 };
 
 // Registered as "TextAreaLayer"; every layer it makes shares the engine's
@@ -290,8 +378,7 @@ public:
                       FontFactory fonts = {});
 
     std::shared_ptr<ManagedLayer> create() override;
-    // The layer's record is not read by this class yet: throws
-    // lumo::io::IOFormatException.
+    // A new layer loaded from the record; null when the load refused it.
     std::shared_ptr<ManagedLayer> createFromStream(lumo::io::InputStream& in) override;
     const char* typeName() const override { return TextAreaLayer::kTypeName; }
 
