@@ -36,6 +36,7 @@
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/GraphCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
+#include "layers/commands/LayerBmpCaptureCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
 #include "layers/commands/MovieLayerCmdExecutor.h"
@@ -102,6 +103,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor",
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "WaitCmdExecutor",
                   "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
+                  "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
@@ -182,6 +184,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("ColorLayer"), nullptr);
     EXPECT_NE(dynamic_cast<tov::DynamicLayerControllerCmdExecutor*>(
                   decoder->getExecutor(tov::DynamicLayerControllerCmdExecutor::kWait)),
+              nullptr);
+    EXPECT_NE(dynamic_cast<tov5ext::LayerBmpCaptureCmdExecutor*>(
+                  decoder->getExecutor(tov5ext::LayerBmpCaptureCmdExecutor::kCapture)),
               nullptr);
     EXPECT_EQ(system.getAudioManager()->player(), system.getAudioPlayer().get());
     EXPECT_TRUE(system.isUserSettingsLoaded());
