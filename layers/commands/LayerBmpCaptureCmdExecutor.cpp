@@ -40,7 +40,8 @@ bool LayerBmpCaptureCmdExecutor::captureLayer(tov::CodeReader& reader, tov::Deco
 
     // Zeroed, so whatever the layer leaves undrawn stays black; offset 0 and
     // the whole picture as the clip put the layer's (0, 0) at the top left.
-    std::shared_ptr<lumo::image::ImageBRGB> picture = lumo::image::ImageBRGB::create(bounds.width, bounds.height, 4, false);
+    std::shared_ptr<lumo::image::ImageBRGB> picture =
+        lumo::image::ImageBRGB::create(bounds.width, bounds.height, 4, false);
     if (!picture) {
         lumo::log::write(lumo::log::kLevelError, lumo::i18n::translate("The layer %d is too large to be captured."),
                          *id);

@@ -22,6 +22,7 @@ namespace {
 using Stream = velmarin::test::CodeStream;
 using tov::ColorLayer;
 using tov5ext::LayerBmpCaptureCmdExecutor;
+using velmarin::test::pillowToRgb;
 using velmarin::test::readAll;
 using velmarin::test::runTool;
 using velmarin::test::TempDir;
@@ -88,8 +89,9 @@ TEST_F(LayerBmpCaptureCommandsTest, AConfirmedPathReceivesTheLayerAsABitmap) {
     run(s.command(kCapture).intOperand(0, 7).end());
 
     ASSERT_EQ(questions_.size(), 1u);
-    EXPECT_EQ(questions_[0], (std::array<std::u16string, 4>{u"picture.bmp", u"画像ファイルの保存先を指定してください。",
-                                                            u"ビットマップファイル(*.bmp)", u"bmp"}));
+    const std::array<std::u16string, 4> texts = {u"picture.bmp", u"画像ファイルの保存先を指定してください。",
+                                                 u"ビットマップファイル(*.bmp)", u"bmp"};
+    EXPECT_EQ(questions_[0], texts);
     const std::vector<std::uint8_t> bytes = readAll(path);
     ASSERT_EQ(bytes.size(), 54u + 480 * 1920);
     EXPECT_EQ(u32At(bytes, 18), 640u);
@@ -108,10 +110,7 @@ TEST_F(LayerBmpCaptureCommandsTest, AConfirmedPathReceivesTheLayerAsABitmap) {
         }
     }
     const std::string pillow = dir_.file("pillow.rgb");
-    const ToolResult python = runTool(std::string(velmarin::test::kSystemPython) +
-                                      " -c 'import sys; from PIL import Image; "
-                                      "open(sys.argv[2], \"wb\").write(Image.open(sys.argv[1]).convert(\"RGB\").tobytes())' '" +
-                                      path + "' '" + pillow + "'");
+    const ToolResult python = pillowToRgb(path, pillow);
     ASSERT_EQ(python.status, 0) << python.output;
     EXPECT_TRUE(readAll(pillow) == expected);  // no dump of a million bytes on failure
 }
