@@ -46,6 +46,9 @@ class Screen2DByWindow;
 namespace lumo::imagecompo {
 class ScreenInputComponent;
 }
+namespace tov5ext {
+class LayerBmpCaptureCmdExecutor;
+}
 
 namespace tov {
 
@@ -295,6 +298,8 @@ private:
     std::weak_ptr<WaitCmdExecutor> waitCommands_;
     // Layer 10.
     std::weak_ptr<MessageBoxFactory> messageBoxes_;
+    // Layer 12.
+    std::weak_ptr<tov5ext::LayerBmpCaptureCmdExecutor> layerCapture_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;
     // Saving layer's flags, set at the end of init.

@@ -21,6 +21,7 @@
 #include "layers/commands/CompositeLayerCmdExecutor.h"
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
+#include "layers/commands/LayerBmpCaptureCmdExecutor.h"
 #include "layers/commands/LayerCursorCmdExecutor.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
@@ -184,7 +185,10 @@ bool AppSystem::initGameExtensions() {
     replay->setFirstChannel(historyOptions.audioObjectId);
     replay->setVolume(historyOptions.audioVolume);
     addUserCmd("UserCmdReplayLastVoice", std::move(replay));
-    // The toolkit's font mapping, the stage extension and the layer capture come here.
+    // The toolkit's font mapping and the stage extension come here.
+    const auto capture = hold(layerCapture_, "LayerBmpCaptureCmdExecutor",
+                              std::make_shared<tov5ext::LayerBmpCaptureCmdExecutor>(*getLayerManager()));
+    getDecoder()->addExecutor(capture.get());
     return true;
 }
 

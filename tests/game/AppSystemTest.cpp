@@ -36,6 +36,7 @@
 #include "layers/commands/DynamicLayerControllerCmdExecutor.h"
 #include "layers/commands/GraphCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
+#include "layers/commands/LayerBmpCaptureCmdExecutor.h"
 #include "layers/commands/LayerCursorCmdExecutor.h"
 #include "layers/cursor/LayerCursorManager.h"
 #include "layers/commands/LayerManagerCmdExecutor.h"
@@ -105,6 +106,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
                   "LayerCursorCmdExecutor", "WaitCmdExecutor",
                   "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
+                  "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
@@ -189,6 +191,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("ColorLayer"), nullptr);
     EXPECT_NE(dynamic_cast<tov::DynamicLayerControllerCmdExecutor*>(
                   decoder->getExecutor(tov::DynamicLayerControllerCmdExecutor::kWait)),
+              nullptr);
+    EXPECT_NE(dynamic_cast<tov5ext::LayerBmpCaptureCmdExecutor*>(
+                  decoder->getExecutor(tov5ext::LayerBmpCaptureCmdExecutor::kCapture)),
               nullptr);
     EXPECT_EQ(system.getAudioManager()->player(), system.getAudioPlayer().get());
     EXPECT_TRUE(system.isUserSettingsLoaded());

@@ -230,10 +230,7 @@ TEST(BmpWriterTest, OtherReadersAgree) {
     EXPECT_EQ(readAll(magick), expected);
 
     const std::string pillow = dir.file("pillow.rgb");
-    const ToolResult python = runTool(std::string(kSystemPython) +
-                                      " -c 'import sys; from PIL import Image; "
-                                      "open(sys.argv[2], \"wb\").write(Image.open(sys.argv[1]).convert(\"RGB\").tobytes())' '" +
-                                      path + "' '" + pillow + "'");
+    const ToolResult python = pillowToRgb(path, pillow);
     ASSERT_EQ(python.status, 0) << python.output;
     EXPECT_EQ(readAll(pillow), expected);
 }
