@@ -70,7 +70,9 @@ void AreaTest::runSlices() {
         timer_->pending = nullptr;
         decoder_->runSlice();
     }
-    if (decoder_) EXPECT_FALSE(decoder_->stoppedByFault());
+    if (decoder_) {
+        EXPECT_FALSE(decoder_->stoppedByFault());
+    }
 }
 
 void AreaTest::tick() {
