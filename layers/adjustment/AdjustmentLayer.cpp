@@ -1,7 +1,6 @@
 #include "layers/adjustment/AdjustmentLayer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "image/Saturate.h"
 #include "layers/filter/OverlayFilters.h"
@@ -10,6 +9,7 @@
 #include "layers/manager/LayerPropertyInfo.h"
 #include "layers/manager/LayerRecord.h"
 #include "layers/manager/LayerValueConversions.h"
+#include "layers/manager/ScaledRect.h"
 #include "screen/screen2d/Canvas.h"
 
 namespace tov {
@@ -123,21 +123,12 @@ bool AdjustmentLayer::applyDrawingValues(bool& geometry) {
     return repaint;
 }
 
-lumo::Rect AdjustmentLayer::scaledBounds() const {
-    using lumo::image::saturateToInt32;
-    const auto scaled = [](std::int32_t value, double scale) {
-        return saturateToInt32(static_cast<double>(value) * scale);
-    };
-    return lumo::Rect{saturateToInt32(std::int64_t{sox_} - scaled(sox_, sx_)),
-                      saturateToInt32(std::int64_t{soy_} - scaled(soy_, sy_)), scaled(field(kWidth), sx_),
-                      scaled(field(kHeight), sy_)};
-}
-
 bool AdjustmentLayer::update() {
     setCommonLayerProperties(pending_, *this);
     bool geometry = false;
     const bool repaint = applyDrawingValues(geometry);
-    if (geometry) setPendingBounds(scaledBounds());
+    if (geometry)
+        setPendingBounds(rectScaledAbout(sox_, soy_, field(kWidth), field(kHeight), sx_, sy_));
     if (!applyPendingChanges() && repaint) invalidate();
     pending_.clear();
     return true;

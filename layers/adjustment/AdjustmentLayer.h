@@ -91,7 +91,6 @@ private:
     // Commits the pending drawing values; true when a repaint is due, and
     // `geometry` set when the rectangle must be recomputed.
     bool applyDrawingValues(bool& geometry);
-    lumo::Rect scaledBounds() const;
 
     Values pending_;
     std::int32_t blendMode_ = 0;

@@ -31,14 +31,15 @@ public:
 
     // One optional value per camera field, in the fields' order; a value that
     // is absent leaves its field alone.
+    // Callers name only the fields they change ({.eyeX = 420.0f}).
     struct CameraUpdate {
-        std::optional<std::int32_t> viewLeft, viewTop, viewWidth, viewHeight;
-        std::optional<float> fovY;
-        std::optional<float> eyeX, eyeY, eyeZ;
-        std::optional<float> rotationX, rotationY, rotationZ;
-        std::optional<float> orientationX, orientationY, orientationZ;
-        std::optional<float> targetX, targetY, targetZ;
-        std::optional<std::int32_t> autoOrientMode;
+        std::optional<std::int32_t> viewLeft{}, viewTop{}, viewWidth{}, viewHeight{};
+        std::optional<float> fovY{};
+        std::optional<float> eyeX{}, eyeY{}, eyeZ{};
+        std::optional<float> rotationX{}, rotationY{}, rotationZ{};
+        std::optional<float> orientationX{}, orientationY{}, orientationZ{};
+        std::optional<float> targetX{}, targetY{}, targetZ{};
+        std::optional<std::int32_t> autoOrientMode{};
     };
 
     Camera3DManager(std::int32_t screenWidth, std::int32_t screenHeight);

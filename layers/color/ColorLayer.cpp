@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string_view>
 
 #include "image/ImageBitmap.h"
-#include "image/Saturate.h"
 #include "layers/manager/CommonLayerProperties.h"
 #include "layers/manager/ComponentLayerPointer.h"
 #include "layers/manager/LayerPropertyInfo.h"
 #include "layers/manager/LayerRecord.h"
 #include "layers/manager/LayerValueConversions.h"
+#include "layers/manager/ScaledRect.h"
 #include "screen/screen2d/Canvas.h"
 
 namespace tov {
@@ -34,18 +33,6 @@ std::uint32_t asUnsigned(std::int32_t v) { return static_cast<std::uint32_t>(v);
 
 // An int32 used unsigned, limited to 255: a colour channel or an alpha.
 std::uint32_t channel(std::int32_t v) { return std::min<std::uint32_t>(asUnsigned(v), 255); }
-
-// trunc(size x scale) with the size taken unsigned. A negative product, and
-// one beyond the int32 range, gives 0: the rectangle is empty.
-std::int32_t scaledSize(std::int32_t size, double scale) {
-    const double v = std::trunc(static_cast<double>(asUnsigned(size)) * scale);
-    return v > 0.0 && v <= 2147483647.0 ? static_cast<std::int32_t>(v) : 0;
-}
-
-// The edge that keeps the origin in place: origin - trunc(origin x scale).
-std::int32_t scaledEdge(std::int32_t origin, double scale) {
-    return lumo::image::saturateToInt32(std::int64_t{origin} - truncateToInt32(origin * scale));
-}
 
 }  // namespace
 
@@ -128,8 +115,7 @@ void ColorLayer::updateOpacity() {
 }
 
 void ColorLayer::updateGeometry() {
-    setPendingBounds(lumo::Rect{scaledEdge(originX_, scaleX_), scaledEdge(originY_, scaleY_),
-                                scaledSize(width_, scaleX_), scaledSize(height_, scaleY_)});
+    setPendingBounds(rectScaledAbout(originX_, originY_, asUnsigned(width_), asUnsigned(height_), scaleX_, scaleY_));
 }
 
 lumo::image::ColorARGB ColorLayer::fillColor() const {

@@ -15,10 +15,7 @@ ColorLayerCmdExecutor::Operands ColorLayerCmdExecutor::readColorOperands(CodeRea
     Operands operands(true);
     readOperands(reader, [&](std::uint8_t key) {
         if (key != kColorKey) return operands.take(key, reader);
-        const auto rgb = static_cast<std::uint32_t>(reader.readInt());
-        operands.values.set(ColorLayer::kRed, (rgb >> 16) & 0xFF);
-        operands.values.set(ColorLayer::kGreen, (rgb >> 8) & 0xFF);
-        operands.values.set(ColorLayer::kBlue, rgb & 0xFF);
+        setColorChannels(operands.values, static_cast<std::uint32_t>(reader.readInt()));
         return true;
     });
     return operands;
@@ -28,6 +25,12 @@ const ColorLayerCmdExecutor::Command ColorLayerCmdExecutor::kCommands[2] = {
     {kCreate, false, &ColorLayerCmdExecutor::createLayer},
     {kSetProperties, false, &ColorLayerCmdExecutor::setProperties},
 };
+
+void setColorChannels(ColorLayer::Values& values, std::uint32_t rgb) {
+    values.set(ColorLayer::kRed, (rgb >> 16) & 0xFF);
+    values.set(ColorLayer::kGreen, (rgb >> 8) & 0xFF);
+    values.set(ColorLayer::kBlue, rgb & 0xFF);
+}
 
 std::shared_ptr<ColorLayer> createColorLayer(LayerManager& layers, std::int32_t id, std::int32_t parentId,
                                              ColorLayer::Values values) {

@@ -22,6 +22,9 @@ namespace tov {
 // size, black), updated, registered in place of a non-global layer of that
 // id and attached under the parent layer (registered but not shown when that
 // has no component). Empty when the id belongs to a fixed layer.
+// Sets RED, GREEN and BLUE to the three bytes of a colour 0xRRGGBB.
+void setColorChannels(ColorLayer::Values& values, std::uint32_t rgb);
+
 std::shared_ptr<ColorLayer> createColorLayer(LayerManager& layers, std::int32_t id, std::int32_t parentId,
                                              ColorLayer::Values values);
 

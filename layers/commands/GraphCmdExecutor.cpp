@@ -5,6 +5,8 @@
 
 #include "engine/execspeed/ExecSpeed.h"
 #include "layers/area/GraphArea.h"
+#include "layers/color/ColorLayer.h"
+#include "layers/commands/ColorLayerCmdExecutor.h"
 #include "layers/commands/ImageLayerCmdExecutor.h"
 #include "layers/effect/ImageEffector.h"
 #include "layers/image/ImageLayer.h"
@@ -13,9 +15,6 @@
 
 namespace tov {
 namespace {
-
-// The colour layer's own properties.
-constexpr int kWidth = 24, kHeight = 25, kRed = 26, kGreen = 27, kBlue = 28;
 
 std::int32_t clampToInt32(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
@@ -52,16 +51,19 @@ enum class SceneLayerKind { kNone, kImage, kColor };
 SceneLayerKind sceneLayerKind(const ManagedLayer& layer) {
     const std::string_view name = layer.typeName();
     if (name == ImageLayer::kTypeName) return SceneLayerKind::kImage;
-    if (name == GraphCmdExecutor::kColorLayerType) return SceneLayerKind::kColor;
+    if (name == ColorLayer::kTypeName) return SceneLayerKind::kColor;
     return SceneLayerKind::kNone;
 }
 
 double colorByte(std::int32_t color, int shift) { return static_cast<double>((color >> shift) & 0xFF); }
 
-void setColorBytes(lumo::animation::AnimationTargetElement& target, std::int32_t color) {
-    target.setProperty(kRed, colorByte(color, 16));
-    target.setProperty(kGreen, colorByte(color, 8));
-    target.setProperty(kBlue, colorByte(color, 0));
+// The given values in the index space of a layer family with more properties.
+template <std::size_t N>
+LayerPropertyValues<N> widened(const GraphCmdExecutor::Values& values) {
+    LayerPropertyValues<N> all;
+    for (int i = 0; i < static_cast<int>(GraphCmdExecutor::Values::kSize); ++i)
+        if (const double* v = values.valuePointer(i)) all.set(i, *v);
+    return all;
 }
 
 bool isSceneId(std::int32_t id) {
@@ -314,27 +316,17 @@ void GraphCmdExecutor::create(std::int32_t id, const LayerOperands& operands) {
 
 void GraphCmdExecutor::createImageLayer(std::int32_t id, const Values& values) {
     if (!isSceneId(id)) return;
-    LayerPropertyValues<imageprop::kCount> all;
-    for (int i = 0; i < static_cast<int>(Values::kSize); ++i)
-        if (const double* v = values.valuePointer(i)) all.set(i, *v);
-    tov::createImageLayer(layers_, id, LayerManager::kGraphAreaId, all);
+    tov::createImageLayer(layers_, id, LayerManager::kGraphAreaId, widened<imageprop::kCount>(values));
 }
 
 void GraphCmdExecutor::createColorLayer(std::int32_t id, std::int32_t color, const Values& values) {
     if (!isSceneId(id)) return;
-    const std::shared_ptr<ManagedLayer> layer = layers_.createLayerByTypeName(kColorLayerType);
-    lumo::animation::AnimationTargetElement* target = layer ? layer->animationTarget() : nullptr;
-    if (!target) return;
-    Values all = values;
-    all.fillDefaults(-static_cast<double>(id));
-    all.applyTo(target);
-    target->setProperty(kWidth, graph_.getBounds().width);
-    target->setProperty(kHeight, graph_.getBounds().height);
-    setColorBytes(*target, color);
-    target->update();
-    layers_.removeLayer(id);
-    if (!layers_.addLayerNoFlag(id, layer)) return;
-    layers_.attachToParentLayer(layer->component(), LayerManager::kGraphAreaId);
+    // The scene's colour layers cover the whole graph area.
+    ColorLayer::Values all = widened<ColorLayer::kPropertyCount>(values);
+    all.set(ColorLayer::kWidth, graph_.getBounds().width);
+    all.set(ColorLayer::kHeight, graph_.getBounds().height);
+    setColorChannels(all, static_cast<std::uint32_t>(color));
+    tov::createColorLayer(layers_, id, LayerManager::kGraphAreaId, all);
 }
 
 void GraphCmdExecutor::applyToLayer(std::int32_t id, const Values& values, std::optional<std::int32_t> color) {
@@ -343,8 +335,9 @@ void GraphCmdExecutor::applyToLayer(std::int32_t id, const Values& values, std::
     if (!target) return;
     const SceneLayerKind kind = sceneLayerKind(*layer);
     if (kind == SceneLayerKind::kNone) return;
-    values.applyTo(target);
-    if (color && kind == SceneLayerKind::kColor) setColorBytes(*target, *color);
+    ColorLayer::Values all = widened<ColorLayer::kPropertyCount>(values);
+    if (color && kind == SceneLayerKind::kColor) setColorChannels(all, static_cast<std::uint32_t>(*color));
+    all.applyTo(target);
     target->update();
 }
 
@@ -358,8 +351,9 @@ bool GraphCmdExecutor::isLayerUnchanged(std::int32_t id, const Values& values,
     for (int i = 0; i < static_cast<int>(Values::kSize); ++i)
         if (const double* v = values.valuePointer(i); v && target->getProperty(i) != *v) return false;
     if (color && kind == SceneLayerKind::kColor)
-        return target->getProperty(kRed) == colorByte(*color, 16) &&
-               target->getProperty(kGreen) == colorByte(*color, 8) && target->getProperty(kBlue) == colorByte(*color, 0);
+        return target->getProperty(ColorLayer::kRed) == colorByte(*color, 16) &&
+               target->getProperty(ColorLayer::kGreen) == colorByte(*color, 8) &&
+               target->getProperty(ColorLayer::kBlue) == colorByte(*color, 0);
     return true;
 }
 

@@ -43,7 +43,6 @@ public:
     static constexpr std::int32_t kFirstSceneId = 0;
     static constexpr std::int32_t kLastSceneId = 99;
     static constexpr std::int32_t kRuleDissolveKind = 300;
-    static constexpr const char* kColorLayerType = "ColorLayer";
 
     using Values = LayerPropertyValues<24>;
 

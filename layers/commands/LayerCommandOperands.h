@@ -6,13 +6,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 #include "layers/manager/LayerManager.h"
 #include "layers/manager/LayerPropertyValues.h"
 #include "scenario/decoder/CodeReader.h"
 
 namespace tov {
+
+// An int32 operand a command may leave out, read like std::optional. Its
+// value is always defined, so that no compiler sees one read uninitialised
+// (GCC did, through std::optional<int>, wherever these were read in place).
+class Int32Operand {
+public:
+    Int32Operand& operator=(std::int32_t value) {
+        value_ = value;
+        given_ = true;
+        return *this;
+    }
+    explicit operator bool() const { return given_; }
+    std::int32_t operator*() const { return value_; }
+    std::int32_t value_or(std::int32_t fallback) const { return given_ ? value_ : fallback; }
+    void reset() { given_ = false; }
+
+private:
+    std::int32_t value_ = 0;
+    bool given_ = false;
+};
 
 template <std::size_t N>
 struct LayerCommandOperands {
@@ -35,8 +54,8 @@ struct LayerCommandOperands {
     }
 
     bool takesParent;
-    std::optional<std::int32_t> id;
-    std::optional<std::int32_t> parent;
+    Int32Operand id;
+    Int32Operand parent;
     LayerPropertyValues<N> values;
 };
 

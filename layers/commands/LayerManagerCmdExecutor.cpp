@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "layers/commands/LayerCommandOperands.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/manager/LayerPropertyInfo.h"
 #include "scenario/vars/VariableManager.h"
@@ -61,7 +62,7 @@ bool LayerManagerCmdExecutor::createLayer(CodeReader& reader, Decoder&) {
 // next 3 removes a range from, 4 (when true) removes every layer.
 bool LayerManagerCmdExecutor::removeLayers(CodeReader& reader, Decoder&) {
     std::optional<std::string> filter;
-    std::optional<std::int32_t> first;
+    Int32Operand first;
     const auto typeName = [&]() { return filter && !filter->empty() ? filter->c_str() : nullptr; };
     readOperands(reader, [&](std::uint8_t key) {
         switch (key) {

@@ -1,35 +1,36 @@
 #include "platform/sdl/WindowSdl.h"
 
 #include "platform/core/App.h"
+#include "platform/sdl/X11WindowWatch.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::core {
 
 namespace {
 
-void showWindow(SDL_Window* window, int code) {
+void applyShowCode(SDL_Window* window, int code) {
     if (!window) return;
     switch (code) {
         case SW_HIDE:
-            SDL_HideWindow(window);
+            hideWindow(window);
             break;
         case SW_SHOWMAXIMIZED:
-            SDL_ShowWindow(window);
+            showWindow(window);
             SDL_MaximizeWindow(window);
             break;
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE:
         case SW_SHOWMINNOACTIVE:
-            SDL_ShowWindow(window);
+            showWindow(window);
             SDL_MinimizeWindow(window);
             break;
         case SW_SHOWNORMAL:
         case SW_RESTORE:
-            SDL_ShowWindow(window);
+            showWindow(window);
             SDL_RestoreWindow(window);
             break;
         default:
-            SDL_ShowWindow(window);
+            showWindow(window);
             break;
     }
 }
@@ -204,14 +205,14 @@ bool WindowSdl::create() {
 }
 
 void WindowSdl::show() {
-    showWindow(raw_.sdlWindow(), maximizeOnShow_ ? SW_SHOWMAXIMIZED : getShowWindowCode());
+    applyShowCode(raw_.sdlWindow(), maximizeOnShow_ ? SW_SHOWMAXIMIZED : getShowWindowCode());
 }
 
-void WindowSdl::showDefault() { showWindow(raw_.sdlWindow(), SW_SHOWDEFAULT); }
+void WindowSdl::showDefault() { applyShowCode(raw_.sdlWindow(), SW_SHOWDEFAULT); }
 
-void WindowSdl::maximize() { showWindow(raw_.sdlWindow(), SW_SHOWMAXIMIZED); }
+void WindowSdl::maximize() { applyShowCode(raw_.sdlWindow(), SW_SHOWMAXIMIZED); }
 
-void WindowSdl::restore() { showWindow(raw_.sdlWindow(), SW_SHOWNORMAL); }
+void WindowSdl::restore() { applyShowCode(raw_.sdlWindow(), SW_SHOWNORMAL); }
 
 void WindowSdl::activate() {
     SDL_Window* window = raw_.sdlWindow();

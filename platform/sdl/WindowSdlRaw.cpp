@@ -437,7 +437,7 @@ bool WindowSdlRaw::changeToFullscreen(std::int32_t width, std::int32_t height) {
         return false;
     }
 
-    SDL_ShowWindow(window_);
+    showWindow(window_);
     SDL_RestoreWindow(window_);
     savedRect_ = getWindowRect();
     {
@@ -459,9 +459,9 @@ bool WindowSdlRaw::changeToFullscreen(std::int32_t width, std::int32_t height) {
         ok = SDL_SetWindowDisplayMode(window_, &mode) == 0 &&
              SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0;
         if (!ok) {
-            SDL_HideWindow(window_);
+            hideWindow(window_);
             showMessage(kFailedText);
-            SDL_ShowWindow(window_);
+            showWindow(window_);
         }
     }
     if (!ok) {

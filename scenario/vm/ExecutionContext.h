@@ -83,7 +83,9 @@ public:
 
     // Appends a slot, adding a count for an object or reference.
     void push(const Slot& slot) {
-        Slot value;  // `slot` may lie in this stack, which may move
+        // `slot` may lie in this stack, which may move. Cleared, so that no
+        // byte of the copy is undefined whatever the tag.
+        Slot value{};
         copySlotValue(value, slot);
         // The slot first: growing may fail, and the count must not be taken then.
         Slot& top = newTop();

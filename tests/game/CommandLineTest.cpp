@@ -42,11 +42,12 @@ private:
 struct Case {
     const char* name;
     std::vector<std::string> args;
-    std::u16string defaultScenario;
-    std::u16string scenario;
-    std::u16string styleSheet;
-    std::vector<std::u16string> files;
-    std::vector<std::u16string> userCommands;
+    // Cases leave out the trailing fields they do not check.
+    std::u16string defaultScenario = {};
+    std::u16string scenario = {};
+    std::u16string styleSheet = {};
+    std::vector<std::u16string> files = {};
+    std::vector<std::u16string> userCommands = {};
     bool reload = false;
     bool noActivate = false;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real-window checks under Xvfb: the game, started without arguments as
 # ./run.sh starts it, opens the bundled sample's window with its title and
-# client size, and closing it ends the program with 0; the clipboard is shared
+# client size, and closing it ends the program with 0, as does destroying it
+# from another client before it is shown; the clipboard is shared
 # with other X clients; the save dialog returns what the player typed. Exits 77 (skipped) when the X tools are missing.
 set -u
 game=$1
@@ -25,19 +26,36 @@ fail=0
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export XDG_RUNTIME_DIR=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$home/audio.raw SDL_DISKAUDIODELAY=1000 "$game" >/dev/null 2>&1 &
-pid=$!
-id=""
-for _ in $(seq 100); do
-  id=$(xdotool search --name '^Velmarin Trial$' 2>/dev/null | head -1)
-  [ -n "$id" ] && break
-  sleep 0.1
-done
-if [ -z "$id" ]; then
+# Starts the game; pid and id become its process and its window (which
+# exists, titled, from its creation; the program shows it once start-up is
+# done).
+start_game() {
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$home/audio.raw SDL_DISKAUDIODELAY=1000 "$game" >/dev/null 2>&1 &
+  pid=$!
+  id=""
+  for _ in $(seq 1000); do
+    id=$(xdotool search --name '^Velmarin Trial$' 2>/dev/null | head -1)
+    [ -n "$id" ] && return
+    sleep 0.01
+  done
   echo "FAIL: no window titled Velmarin Trial"; kill "$pid"; exit 1
-fi
-# The window exists, titled, from its creation; the program shows it once
-# start-up is done. Closed only when shown, as a player would.
+}
+
+# Waits for the game to end after its window closed; exits 1 when it does not.
+# Closing waits for the disk audio driver's slow buffer and, in sanitized
+# builds, for the leak check: allow for a loaded machine.
+expect_end() {
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL: the program kept running after its window $1"; kill "$pid"; exit 1
+  fi
+  wait "$pid"
+  local rc=$?
+  [ "$rc" -eq 0 ] || { echo "FAIL: exit code $rc after the window $1"; fail=1; }
+}
+
+start_game
+# Closed only when shown, as a player would.
 for _ in $(seq 300); do
   xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && break
   sleep 0.1
@@ -48,15 +66,13 @@ echo "$info" | grep -q 'IsViewable' || { echo "FAIL: the window was never shown"
 echo "$info" | grep -q 'Width: 640' || { echo "FAIL: width"; fail=1; }
 echo "$info" | grep -q 'Height: 480' || { echo "FAIL: height"; fail=1; }
 xdotool windowclose "$id"
-# Closing waits for the disk audio driver's slow buffer and, in sanitized
-# builds, for the leak check: allow for a loaded machine.
-for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "FAIL: the program kept running after its window closed"; kill "$pid"; exit 1
-fi
-wait "$pid"
-rc=$?
-[ "$rc" -eq 0 ] || { echo "FAIL: exit code $rc"; fail=1; }
+expect_end "closed"
+
+# xdotool's close destroys the window outright, here as soon as it exists,
+# mostly before the program shows it.
+start_game
+xdotool windowclose "$id"
+expect_end "was destroyed from outside"
 
 "$tests" --gtest_filter='X11*' || fail=1
 exit $fail

@@ -233,10 +233,10 @@ TEST(IarHostileTest, RunCodesLeavingTheImage) {
     const Case cases[] = {
         {"rgb row offset past the block", 0x011C, [](auto& b) { putU32(b, 4, static_cast<std::uint32_t>(b.size())); }},
         {"rgb negative row offset", 0x011C, [](auto& b) { putU32(b, 0, 0xFFFFFFFC); }},
-        {"rgb pixels past the block", 0x011C, [](auto& b) { b.resize(b.size() - 1); }},
+        {"rgb pixels past the block", 0x011C, [](auto& b) { b.pop_back(); }},
         {"rgb run count past the block", 0x011C, [](auto& b) { putU16(b, 8, 0xFFFF); }},
         {"rgb row table longer than the block", 0x011C, [](auto& b) { b.resize(7); }},
-        {"argb pixels past the block", 0x013C, [](auto& b) { b.resize(b.size() - 1); }},
+        {"argb pixels past the block", 0x013C, [](auto& b) { b.pop_back(); }},
     };
     for (const Case& c : cases) {
         auto block = c.type == 0x011C ? rgb : argb;

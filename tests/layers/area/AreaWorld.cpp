@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "layers/color/ColorLayer.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/ManagedGlobalLayer.h"
-#include "tests/support/FakeLayer.h"
 
 namespace velmarin::test {
 
@@ -22,7 +22,7 @@ AreaTest::AreaTest() {
     manager.addLayer(tov::LayerManager::kScreenAreaId, true, std::make_shared<tov::ManagedGlobalLayer>(screen.get()));
     manager.addLayer(tov::LayerManager::kGraphAreaId, true, graph);
     manager.registerLayerType(std::make_shared<tov::ImageLayerType>(images, cameras));
-    manager.registerLayerType(std::make_shared<FakeLayerType>(tov::GraphCmdExecutor::kColorLayerType));
+    manager.registerLayerType(std::make_shared<tov::ColorLayerType>());
     marks = std::make_unique<tov::CpmCheckList>(images);
     speed = std::make_shared<tov::ExecSpeed>(*marks);
     graphCommands = std::make_shared<tov::GraphCmdExecutor>(*graph, speed, manager);
@@ -70,7 +70,9 @@ void AreaTest::runSlices() {
         timer_->pending = nullptr;
         decoder_->runSlice();
     }
-    if (decoder_) EXPECT_FALSE(decoder_->stoppedByFault());
+    if (decoder_) {
+        EXPECT_FALSE(decoder_->stoppedByFault());
+    }
 }
 
 void AreaTest::tick() {

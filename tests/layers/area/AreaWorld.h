@@ -1,6 +1,6 @@
 #pragma once
 // The screen and graph areas over one effector, a layer manager that holds
-// them as layers -1 and -3 with the image type and a fake colour type, the
+// them as layers -1 and -3 with the image and colour types, the
 // graph and screen executors, and a decoder that steps code streams through
 // them. Timers run on the fake clock; frames are the root painted into a
 // 640 x 480 picture, 0xRRGGBB per pixel.

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "layers/color/ColorLayer.h"
 #include "layers/commands/SettingItemVisualEffect.h"
 #include "layers/image/ImageLayer.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
 #include "tests/layers/area/AreaWorld.h"
-#include "tests/support/FakeLayer.h"
 
 namespace {
 
@@ -278,9 +278,9 @@ TEST_F(GraphCommandsTest, ColourKeysMakeAndChangeColourLayersOfTheAreaSize) {
     run(CodeStream()
             .command(G::kSetArea).intOperand(0, 0).intOperand(1, 0).intOperand(2, 320).intOperand(3, 200).end()
             .command(G::kAddLayer).intOperand(5, 4).intOperand(17, 0x7FFF8000).intOperand(3, 5).end());
-    auto* layer = dynamic_cast<velmarin::test::FakeLayer*>(manager.findLayer(4).get());
+    auto* layer = dynamic_cast<tov::ColorLayer*>(manager.findLayer(4).get());
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->component()->getParent(), graph.get());
+    EXPECT_EQ(layer->getParent(), graph.get());
     EXPECT_EQ(layer->getProperty(24), 320);
     EXPECT_EQ(layer->getProperty(25), 200);
     EXPECT_EQ(layer->getProperty(26), 255);
@@ -288,6 +288,13 @@ TEST_F(GraphCommandsTest, ColourKeysMakeAndChangeColourLayersOfTheAreaSize) {
     EXPECT_EQ(layer->getProperty(28), 0);
     EXPECT_EQ(layer->getProperty(3), -4) << "depth -id";
     EXPECT_EQ(layer->getProperty(1), 5);
+    // It fills the area from X = 5 on, cut off at the area's edge.
+    const Frame shown = frame();
+    EXPECT_EQ(shown[4], 0u);
+    EXPECT_EQ(shown[5], 0xFF8000u);
+    EXPECT_EQ(shown[199 * kWidth + 319], 0xFF8000u);
+    EXPECT_EQ(shown[199 * kWidth + 320], 0u);
+    EXPECT_EQ(shown[200 * kWidth + 5], 0u);
     // The same colour is no change; another one is.
     run(CodeStream().command(G::kChangeLayer).intOperand(5, 4).intOperand(17, 0xFF8000).intOperand(1, 1).end());
     EXPECT_FALSE(executing());

@@ -110,7 +110,7 @@ TEST_F(PropertiesTest, FlagsClipAndHitImage) {
                                       {p::kSrcClipX, 1.5},
                                       {p::kSrcClipW, 7},
                                       {p::kDepthTestEnabled, 1},
-                                      {p::kHitImage, velmarin::test::kChara + 0.9}});
+                                      {p::kHitImage, static_cast<double>(velmarin::test::kChara) + 0.9}});
     EXPECT_TRUE(layer->isVisible());
     EXPECT_TRUE(layer->isInputEnabled());
     EXPECT_FALSE(layer->isMouseTransparent());
@@ -161,7 +161,7 @@ TEST_F(PropertiesTest, TheSameImageAgainDoesNotRunTheFilters) {
     EXPECT_NE(filtered, tov::getImageResource(velmarin::test::kGirl, &reader_));
     EXPECT_EQ(filtered->getWidth(), 44);
     // Each run of the filters makes a new output image.
-    layer->setProperty(p::kImage, velmarin::test::kGirl + 0.5);
+    layer->setProperty(p::kImage, static_cast<double>(velmarin::test::kGirl) + 0.5);
     layer->update();
     EXPECT_EQ(layer->getImage(), filtered);
     layer->setProperty(p::kX, 5);
