@@ -95,7 +95,7 @@ inline Bytes packedRows(const lumo::image::ImageBRGB& image) {
 }
 
 // Records what it is shown: whether each call brought a picture, and the
-// last picture's rows (copied, so that the frame goes back to the pool).
+// first and last pictures' rows (copied, so that the frame goes back to the pool).
 class RecordingComponent : public lumo::movie::MovieComponentImpl {
 public:
     using MovieComponentImpl::MovieComponentImpl;
@@ -108,12 +108,14 @@ public:
         shown.push_back(image != nullptr);
         if (!image) return;
         lastPicture = packedRows(*image);
+        if (firstPicture.empty()) firstPicture = lastPicture;
         lastPitch = image->getPitch();
         lastSerial = serial;
     }
     void onMovieEnded(const lumo::movie::MovieEvent& event) override { ended.push_back(event); }
 
     std::vector<bool> shown;
+    Bytes firstPicture;
     Bytes lastPicture;
     std::int32_t lastPitch = 0;
     // Serial n is the movie's frame n - 1.

@@ -191,10 +191,11 @@ TEST(MovieGraphTest, ASeekShowsTheTargetsOwnFrameFirst) {
         ASSERT_TRUE(component.graph().openFile(wide(movie)));
         component.graph().setCurrentPosition(MemoryVideoGraph::toMediaTime(frame * 40));
         component.graph().run();
-        ASSERT_TRUE(pumpUntil(component.graph(), [&] { return !component.lastPicture.empty(); }));
+        // On a loaded machine several frames can arrive in one pump: judge the first one shown.
+        ASSERT_TRUE(pumpUntil(component.graph(), [&] { return !component.firstPicture.empty(); }));
         const Bytes target(expected.begin() + static_cast<std::ptrdiff_t>(frame * frameBytes),
                            expected.begin() + static_cast<std::ptrdiff_t>((frame + 1) * frameBytes));
-        EXPECT_GE(psnr(component.lastPicture, target), 45.0) << frame;
+        EXPECT_GE(psnr(component.firstPicture, target), 45.0) << frame;
     }
 }
 
