@@ -68,6 +68,7 @@ class DecoderCmdExecutor;
 class DynamicLayerController;
 class DynamicLayerControllerCmdExecutor;
 class ImageLayerCmdExecutor;
+class InputStringCmdExecutorZaf;
 class LayerManager;
 class LayerManagerCmdExecutor;
 class MessageBoxFactory;
@@ -94,6 +95,8 @@ class TextLayerCmdExecutor;
 class UserCmd;
 class UserCmdManager;
 class UserCmdReplayLastVoice;
+class UserLayerAttributeCmdExecutor;
+class UserLayerAttributeManager;
 class UserSettingManager;
 class VariableManager;
 class VirtualFontNameTable;
@@ -193,6 +196,9 @@ public:
     std::shared_ptr<GraphArea> getGraphArea() const { return graphArea_.lock(); }
     std::shared_ptr<GraphCmdExecutor> getGraphCmdExecutor() const { return graphCommands_.lock(); }
     std::shared_ptr<DynamicLayerController> getDynamicLayerController() const { return layerAnimations_.lock(); }
+    std::shared_ptr<UserLayerAttributeManager> getUserLayerAttributeManager() const {
+        return userLayerAttributes_.lock();
+    }
     std::shared_ptr<MessageBoxFactory> getMessageBoxFactory() const { return messageBoxes_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
 
@@ -273,6 +279,8 @@ private:
     std::weak_ptr<GraphArea> graphArea_;
     std::weak_ptr<ScreenCmdExecutor> screenCommands_;
     std::weak_ptr<GraphCmdExecutor> graphCommands_;
+    std::weak_ptr<UserLayerAttributeManager> userLayerAttributes_;
+    std::weak_ptr<UserLayerAttributeCmdExecutor> userLayerAttributeCommands_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
     std::weak_ptr<ColorLayerCmdExecutor> colorLayerCommands_;
     // Layer 7.
@@ -286,6 +294,7 @@ private:
     std::weak_ptr<AudioLayerCmdExecutor> audioLayerCommands_;
     std::weak_ptr<DynamicLayerController> layerAnimations_;
     std::weak_ptr<DynamicLayerControllerCmdExecutor> layerAnimationCommands_;
+    std::weak_ptr<InputStringCmdExecutorZaf> inputStringCommands_;
     // Layer 9.
     std::weak_ptr<WaitCmdExecutor> waitCommands_;
     // Layer 10.
