@@ -73,6 +73,7 @@ class DynamicLayerControllerCmdExecutor;
 class ImageLayerCmdExecutor;
 class LayerCursorCmdExecutor;
 class LayerCursorManager;
+class InputStringCmdExecutorZaf;
 class LayerManager;
 class LayerManagerCmdExecutor;
 class MessageBoxFactory;
@@ -99,6 +100,8 @@ class TextLayerCmdExecutor;
 class UserCmd;
 class UserCmdManager;
 class UserCmdReplayLastVoice;
+class UserLayerAttributeCmdExecutor;
+class UserLayerAttributeManager;
 class UserSettingManager;
 class VariableManager;
 class VirtualFontNameTable;
@@ -199,6 +202,9 @@ public:
     std::shared_ptr<GraphCmdExecutor> getGraphCmdExecutor() const { return graphCommands_.lock(); }
     std::shared_ptr<DynamicLayerController> getDynamicLayerController() const { return layerAnimations_.lock(); }
     std::shared_ptr<LayerCursorManager> getLayerCursorManager() const { return layerCursors_.lock(); }
+    std::shared_ptr<UserLayerAttributeManager> getUserLayerAttributeManager() const {
+        return userLayerAttributes_.lock();
+    }
     std::shared_ptr<MessageBoxFactory> getMessageBoxFactory() const { return messageBoxes_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
 
@@ -279,6 +285,8 @@ private:
     std::weak_ptr<GraphArea> graphArea_;
     std::weak_ptr<ScreenCmdExecutor> screenCommands_;
     std::weak_ptr<GraphCmdExecutor> graphCommands_;
+    std::weak_ptr<UserLayerAttributeManager> userLayerAttributes_;
+    std::weak_ptr<UserLayerAttributeCmdExecutor> userLayerAttributeCommands_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;
     std::weak_ptr<ColorLayerCmdExecutor> colorLayerCommands_;
     // Layer 7.
@@ -294,6 +302,7 @@ private:
     std::weak_ptr<DynamicLayerControllerCmdExecutor> layerAnimationCommands_;
     std::weak_ptr<LayerCursorManager> layerCursors_;
     std::weak_ptr<LayerCursorCmdExecutor> layerCursorCommands_;
+    std::weak_ptr<InputStringCmdExecutorZaf> inputStringCommands_;
     // Layer 9.
     std::weak_ptr<WaitCmdExecutor> waitCommands_;
     // Layer 10.

@@ -3,12 +3,15 @@
 // manager (layer 6), the layer types (7), interaction (8), events (9), saving
 // (10), the player's commands (11) and the game's extensions (12).
 
+#include "commands/InputStringCmdExecutorZaf.h"
 #include "commands/WaitCmdExecutor.h"
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "engine/settings/UserSettingManager.h"
 #include "game/AppSystem.h"
 #include "layers/adjustment/AdjustmentLayer.h"
 #include "layers/animation/DynamicLayerController.h"
+#include "layers/area/ScreenArea.h"
+#include "layers/attributes/UserLayerAttributeManager.h"
 #include "layers/camera/Camera3DLayer.h"
 #include "layers/audio/AudioLayer.h"
 #include "layers/camera/Camera3DManager.h"
@@ -27,6 +30,7 @@
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
 #include "layers/commands/MovieLayerCmdExecutor.h"
 #include "layers/commands/TextLayerCmdExecutor.h"
+#include "layers/commands/UserLayerAttributeCmdExecutor.h"
 #include "layers/composite/CompositeLayer.h"
 #include "layers/cursor/LayerCursorManager.h"
 #include "layers/cursor/SettingItemLayerCursorEnabled.h"
@@ -39,6 +43,7 @@
 #include "media/player/AudioPlayerSdl.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
+#include "scenario/vars/VariableManager.h"
 #include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Screen2DByWindow.h"
 #include "textpres/history/MessageHistoryBuffer.h"
@@ -65,6 +70,14 @@ bool AppSystem::initScreenStructure() {
     layerCommands->initNativeFunction(*getNativeFunctionManager());
     getDecoder()->addExecutor(layerCommands.get());
     buildScreenTree();
+    // The frame hider comes here.
+    // Layer properties bound to user settings: saved after the layers they bind.
+    const auto attributes = hold(userLayerAttributes_, "UserLayerAttributeManager",
+                                 std::make_shared<UserLayerAttributeManager>(*layers, *getUserSettingManager()));
+    addGameContextHolder(attributes.get());
+    const auto attributeCommands = hold(userLayerAttributeCommands_, "UserLayerAttributeCmdExecutor",
+                                        std::make_shared<UserLayerAttributeCmdExecutor>(*attributes));
+    getDecoder()->addExecutor(attributeCommands.get());
     // Image layers.
     layers->registerLayerType(std::make_shared<ImageLayerType>(*reader_, *cameras));
     const auto imageLayerCommands =
@@ -138,7 +151,12 @@ bool AppSystem::initInteraction() {
     getDecoder()->addExecutor(cursorCommands.get());
     initLayerCursorFunctions(*getNativeFunctionManager(), *cursors);
     getUserSettingManager()->addItem(std::make_shared<SettingItemLayerCursorEnabled>(cursors));
-    // The click command, automatic clicking and string input come here.
+    // The click command and automatic clicking come here.
+    // String input opens its window over the screen area.
+    const auto inputCommands =
+        hold(inputStringCommands_, "InputStringCmdExecutorZaf",
+             std::make_shared<InputStringCmdExecutorZaf>(*getVariableManager(), getScreenArea().get()));
+    getDecoder()->addExecutor(inputCommands.get());
     return true;
 }
 

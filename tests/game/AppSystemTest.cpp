@@ -9,6 +9,7 @@
 
 #include "commands/CalcCmdExecutor.h"
 #include "commands/DecoderCmdExecutor.h"
+#include "commands/InputStringCmdExecutorZaf.h"
 #include "commands/ImageResourceCmdExecutor.h"
 #include "commands/ResourceCmdExecutor.h"
 #include "commands/WaitCmdExecutor.h"
@@ -23,6 +24,7 @@
 #include "engine/usercmd/UserCmdManager.h"
 #include "game/AppSystem.h"
 #include "layers/animation/DynamicLayerController.h"
+#include "layers/attributes/UserLayerAttributeManager.h"
 #include "layers/area/GraphArea.h"
 #include "layers/area/ScreenArea.h"
 #include "layers/camera/Camera3DManager.h"
@@ -44,6 +46,7 @@
 #include "layers/commands/MovieLayerCmdExecutor.h"
 #include "layers/commands/ScreenCmdExecutor.h"
 #include "layers/commands/TextLayerCmdExecutor.h"
+#include "layers/commands/UserLayerAttributeCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
 #include "media/player/AudioPlayerSdl.h"
@@ -100,11 +103,12 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
                   "LayerManager", "LayerManagerCmdExecutor", "ImageEffector", "ScreenInputComponent",
                   "ScreenComponentFliper", "ScreenArea", "GraphArea", "ScreenCmdExecutor", "GraphCmdExecutor",
-                  "ImageLayerCmdExecutor", "ColorLayerCmdExecutor", "AdjustmentLayerCmdExecutor",
+                  "UserLayerAttributeManager", "UserLayerAttributeCmdExecutor", "ImageLayerCmdExecutor",
+                  "ColorLayerCmdExecutor", "AdjustmentLayerCmdExecutor",
                   "TextLayerCmdExecutor", "CompositeLayerCmdExecutor", "MovieLayerCmdExecutor",
                   "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor",
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
-                  "LayerCursorCmdExecutor", "WaitCmdExecutor",
+                  "LayerCursorCmdExecutor", "InputStringCmdExecutorZaf", "WaitCmdExecutor",
                   "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
@@ -115,8 +119,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getMessageHistoryBuffer().get(), system.getExecSpeed().get(),  system.getAudioManager().get(),
         system.getCamera3DManager().get(),    system.getLayerManager().get(),
         system.getScreenArea().get(),         system.getGraphArea().get(),
-        system.getGraphCmdExecutor().get(),   system.getDynamicLayerController().get(),
-        system.getLayerCursorManager().get()};
+        system.getGraphCmdExecutor().get(),   system.getUserLayerAttributeManager().get(),
+        system.getDynamicLayerController().get(), system.getLayerCursorManager().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -152,6 +156,12 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::WaitCmdExecutor*>(decoder->getExecutor(0x3C)), nullptr);
     for (std::int32_t code : {tov::LayerCursorCmdExecutor::kSet, tov::LayerCursorCmdExecutor::kClear})
         EXPECT_NE(dynamic_cast<tov::LayerCursorCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
+    for (std::int32_t code :
+         {tov::UserLayerAttributeCmdExecutor::kBind, tov::UserLayerAttributeCmdExecutor::kUnbindLayer})
+        EXPECT_NE(dynamic_cast<tov::UserLayerAttributeCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
+    EXPECT_NE(dynamic_cast<tov::InputStringCmdExecutorZaf*>(
+                  decoder->getExecutor(tov::InputStringCmdExecutorZaf::kInputString)),
+              nullptr);
     EXPECT_NE(dynamic_cast<tov::MessageHistoryCmdExecutor*>(
                   decoder->getExecutor(tov::MessageHistoryCmdExecutor::kAddHistoryPoint)),
               nullptr);

@@ -31,6 +31,7 @@ public:
     void close() override;
 
     std::u16string getText() const { return editBox_ ? editBox_->getText() : std::u16string{}; }
+    lumo::zaf::TextLabel* getPromptLabel() const { return promptLabel_; }
     lumo::zaf::EditBox* getEditBox() const { return editBox_; }
     lumo::zaf::PushButton* getOkButton() const { return okButton_; }
 
