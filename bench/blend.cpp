@@ -23,10 +23,11 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-std::vector<std::uint32_t> randomPixels(std::uint32_t seed) {
+// Alphas 128..255, or 255 only where opaque.
+std::vector<std::uint32_t> randomPixels(std::uint32_t seed, bool opaque = false) {
     std::mt19937 rng(seed);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
-    for (auto& p : pixels) p = static_cast<std::uint32_t>(rng()) | 0x80000000u;
+    for (auto& p : pixels) p = static_cast<std::uint32_t>(rng()) | (opaque ? 0xFF000000u : 0x80000000u);
     return pixels;
 }
 
@@ -94,10 +95,11 @@ BENCHMARK(BM_FillModeOpaqueTarget)->Arg(0)->Arg(1);
 
 // Fills repeated onto one target bring its alphas to one value within a few
 // passes; here the random target is restored before every pass (outside the
-// timing), so each pass meets every target alpha from 128 to 255.
+// timing), so each pass meets every target alpha from 128 to 255 (range(1)
+// 0), or opaque pixels of random colours (1).
 void BM_FillModeFreshTarget(benchmark::State& state) {
     auto image = randomImage(1);
-    const auto pixels = randomPixels(1);
+    const auto pixels = randomPixels(1, state.range(1) == 1);
     const lumo::image::FillRecord record{image.get(), 0, 0, kWidth, kHeight, 0x80C08040u};
     for (auto _ : state) {
         state.PauseTiming();
@@ -109,7 +111,7 @@ void BM_FillModeFreshTarget(benchmark::State& state) {
     }
     countPixels(state);
 }
-BENCHMARK(BM_FillModeFreshTarget)->Arg(0)->Arg(1);
+BENCHMARK(BM_FillModeFreshTarget)->ArgsProduct({{0, 1}, {0, 1}});
 
 // Image onto image through the span fillers' per-pixel operation.
 void BM_BlendImageMode(benchmark::State& state) {
@@ -151,7 +153,7 @@ void BM_PixmanFill(benchmark::State& state) {
 BENCHMARK(BM_PixmanFill)->DenseRange(0, 3);
 
 void BM_PixmanFillFreshTarget(benchmark::State& state) {
-    const auto original = randomPixels(1);
+    const auto original = randomPixels(1, state.range(1) == 1);
     auto pixels = original;
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
     const pixman_color_t color{0x6060, 0x4040, 0x2020, 0x8080};
@@ -168,7 +170,7 @@ void BM_PixmanFillFreshTarget(benchmark::State& state) {
     pixman_image_unref(dst);
     countPixels(state);
 }
-BENCHMARK(BM_PixmanFillFreshTarget)->Arg(0)->Arg(1);
+BENCHMARK(BM_PixmanFillFreshTarget)->ArgsProduct({{0, 1}, {0, 1}});
 
 void BM_PixmanBlendImage(benchmark::State& state) {
     auto dstPixels = randomPixels(2);

@@ -1,5 +1,7 @@
 #include "image/kernels/FillCompositeKernels.h"
 
+#include <cstring>
+
 #include "image/CpuFeatures.h"
 #include "image/blend/BlendRowKernels.h"
 #include "image/blend/PixelBlend.h"
@@ -74,6 +76,11 @@ struct V128 {
     static I set32(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
     static I and_(I a, I b) { return _mm_and_si128(a, b); }
     static I or_(I a, I b) { return _mm_or_si128(a, b); }
+    static I xor_(I a, I b) { return _mm_xor_si128(a, b); }
+    static I cmpeq32(I a, I b) { return _mm_cmpeq_epi32(a, b); }
+    static I minu8(I a, I b) { return _mm_min_epu8(a, b); }
+    static I add8(I a, I b) { return _mm_add_epi8(a, b); }
+    static std::uint32_t first(I a) { return static_cast<std::uint32_t>(_mm_cvtsi128_si32(a)); }
     static I andnot(I a, I b) { return _mm_andnot_si128(a, b); }
     static I select(I mask, I a, I b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
     static bool all(I mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
@@ -133,6 +140,13 @@ struct V256 {
     VELMARIN_AVX2 static I set32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
     VELMARIN_AVX2 static I and_(I a, I b) { return _mm256_and_si256(a, b); }
     VELMARIN_AVX2 static I or_(I a, I b) { return _mm256_or_si256(a, b); }
+    VELMARIN_AVX2 static I xor_(I a, I b) { return _mm256_xor_si256(a, b); }
+    VELMARIN_AVX2 static I cmpeq32(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
+    VELMARIN_AVX2 static I minu8(I a, I b) { return _mm256_min_epu8(a, b); }
+    VELMARIN_AVX2 static I add8(I a, I b) { return _mm256_add_epi8(a, b); }
+    VELMARIN_AVX2 static std::uint32_t first(I a) {
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(a)));
+    }
     VELMARIN_AVX2 static I andnot(I a, I b) { return _mm256_andnot_si256(a, b); }
     VELMARIN_AVX2 static I select(I mask, I a, I b) { return _mm256_blendv_epi8(b, a, mask); }
     VELMARIN_AVX2 static bool all(I mask) {
@@ -292,17 +306,61 @@ inline void overStep(std::uint8_t* d, const ColorPlanes<V>& c, typename V::I a,
     V::store(d + 4 * V::kPixels / 2, hi);
 }
 
-// blendArgbArgb<1> on one step with the colour's alpha sa (1..255), sac
-// the colour's channels times sa. With k = ceil(sa Ad / 255) the weights are
+// blendArgbArgb<1> with one colour: its alpha sa (1..255), its channels as
+// planes and times sa, and as bytes in place with a zero alpha byte. scale is
+// 257 sa + 1, for which floor(m scale / 65536) = floor(sa m / 255) for every
+// byte m when sa < 255: the first exceeds m sa / 255 by m (255 - sa) /
+// (255 * 65536) < 1 / 255, less than the distance from any fraction k / 255
+// below an integer to that integer.
+template <class V>
+struct AddColor {
+    typename V::I sa;
+    ColorPlanes<V> c, sac;
+    typename V::I bytes, scale;
+    bool full;
+    explicit AddColor(std::uint32_t color)
+        : sa(V::set16(static_cast<std::int32_t>(color >> 24))),
+          c(color),
+          sac(c, sa),
+          bytes(V::set32(color & 0xFFFFFF)),
+          scale(V::set16(static_cast<std::int32_t>(257 * (color >> 24) + 1))),
+          full((color >> 24) == 255) {}
+};
+
+// Whether every pixel of a register is opaque, as lanes.
+template <class V>
+inline typename V::I opaqueLanes(typename V::I px) {
+    return V::cmpeq32(V::or_(px, V::set32(0xFFFFFF)), V::set32(0xFFFFFFFFu));
+}
+
+// One register of opaque target pixels. With Ad = 255 the weights are
+// wb = sa, ws = 0, wd = 255 - sa and Ao = 255, and the weighted sum is
+// 255 d + sa min(c, 255 - d): each channel rises by floor(sa min(c, 255 - d)
+// / 255), without overflow, and the alpha (whose colour byte is 0) stays.
+template <class V>
+inline typename V::I addOpaque(const AddColor<V>& f, typename V::I px) {
+    const auto room = V::minu8(f.bytes, V::xor_(px, V::set32(0xFFFFFFFFu)));
+    if (f.full) return V::add8(px, room);
+    const auto high = V::set16(0xFF00);
+    const auto even = V::mulhiu16(V::andnot(high, room), f.scale);
+    // The odd bytes as m * 256: the product's top byte is floor(m scale / 65536).
+    const auto odd = V::and_(V::mulhiu16(V::and_(room, high), f.scale), high);
+    return V::add8(px, V::or_(even, odd));
+}
+
+// blendArgbArgb<1> on one step of target pixels lo, hi, not all opaque,
+// replaced by the results. With k = ceil(sa Ad / 255) the weights are
 // wb = floor(sa Ad / 255), ws = sa - k and wd = Ad - k, so Ao = sa + Ad - k;
 // and with t = d + c and e = max(t - 255, 0) the weighted sum
 // wb min(t, 255) + ws c + wd d is Ad d + sa c - wb e - (k - wb) t, where
 // k - wb is 0 or 1.
 template <class V>
-inline void addStep(std::uint8_t* d, const ColorPlanes<V>& c, const ColorPlanes<V>& sac, typename V::I sa) {
+inline void addStep(const AddColor<V>& f, typename V::I& lo, typename V::I& hi) {
     using I = typename V::I;
     const I ff = V::set16(255);
-    I lo = V::load(d), hi = V::load(d + 4 * V::kPixels / 2);
+    const ColorPlanes<V>& c = f.c;
+    const ColorPlanes<V>& sac = f.sac;
+    const I sa = f.sa;
     Planes<V> p = toPlanes<V>(lo, hi);
     const I x = V::mullo16(p.a, sa);
     const I wb = divide255<V>(x);
@@ -314,20 +372,12 @@ inline void addStep(std::uint8_t* d, const ColorPlanes<V>& c, const ColorPlanes<
         const I sum = V::add16(V::mullo16(p.a, dc), scc);
         return V::sub16(V::sub16(sum, V::mullo16(wb, V::subsu16(t, ff))), V::andnot(whole, t));
     };
-    if (V::all(V::cmpeq16(ao, ff))) {
-        p.b = divide255<V>(weighted(p.b, c.b, sac.b));
-        p.g = divide255<V>(weighted(p.g, c.g, sac.g));
-        p.r = divide255<V>(weighted(p.r, c.r, sac.r));
-    } else {
-        const Divisor<V> div(ao);
-        p.b = div.quotient(weighted(p.b, c.b, sac.b));
-        p.g = div.quotient(weighted(p.g, c.g, sac.g));
-        p.r = div.quotient(weighted(p.r, c.r, sac.r));
-    }
+    const Divisor<V> div(ao);
+    p.b = div.quotient(weighted(p.b, c.b, sac.b));
+    p.g = div.quotient(weighted(p.g, c.g, sac.g));
+    p.r = div.quotient(weighted(p.r, c.r, sac.r));
     p.a = ao;
     fromPlanes<V>(p, lo, hi);
-    V::store(d, lo);
-    V::store(d + 4 * V::kPixels / 2, hi);
 }
 
 // Each returns the pixels of the row it has done; the pixel form does the rest.
@@ -341,13 +391,60 @@ inline std::int32_t overRow(std::uint8_t* d, std::int32_t width, std::uint32_t c
     return x;
 }
 
+// Groups of opaque target pixels take the opaque step, which leaves alone
+// what it does not change. Equal target pixels give equal results, and
+// uniform areas are common (a cleared layer, or a target that repeated fills
+// have brought to a pixel the fill keeps): the row remembers the first pixel
+// of the last group worked out in full and its result, and a group of that
+// pixel alone, or of that pixel and opaque ones, takes the result where it
+// applies.
 template <class V>
 inline std::int32_t addRow(std::uint8_t* d, std::int32_t width, std::uint32_t color) {
-    const ColorPlanes<V> c(color);
-    const auto sa = V::set16(static_cast<std::int32_t>(color >> 24));
-    const ColorPlanes<V> sac(c, sa);
+    using I = typename V::I;
+    constexpr int kHalf = 4 * V::kPixels / 2;
+    if (width < V::kPixels) return 0;
+    const AddColor<V> f(color);
+    std::uint32_t seen;
+    std::memcpy(&seen, d, 4);
+    std::uint32_t result = seen;
+    const FillColor fill = FillColor::fromArgb(color);
+    blendArgbArgb<1>(reinterpret_cast<std::uint8_t*>(&result), fill.bgra);
+    I seenWide = V::set32(seen);
+    I resultWide = V::set32(result);
     std::int32_t x = 0;
-    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels) addStep<V>(d, c, sac, sa);
+    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels) {
+        I lo = V::load(d), hi = V::load(d + kHalf);
+        if (V::all(opaqueLanes<V>(V::and_(lo, hi)))) {
+            const I outLo = addOpaque<V>(f, lo), outHi = addOpaque<V>(f, hi);
+            if (!V::all(V::and_(V::cmpeq32(outLo, lo), V::cmpeq32(outHi, hi)))) {
+                V::store(d, outLo);
+                V::store(d + kHalf, outHi);
+            }
+            continue;
+        }
+        const I sameLo = V::cmpeq32(lo, seenWide), sameHi = V::cmpeq32(hi, seenWide);
+        if (V::all(V::and_(sameLo, sameHi))) {
+            if (seen != result) {
+                V::store(d, resultWide);
+                V::store(d + kHalf, resultWide);
+            }
+            continue;
+        }
+        if (V::all(V::and_(V::or_(sameLo, opaqueLanes<V>(lo)), V::or_(sameHi, opaqueLanes<V>(hi))))) {
+            const I outLo = V::select(sameLo, resultWide, addOpaque<V>(f, lo));
+            const I outHi = V::select(sameHi, resultWide, addOpaque<V>(f, hi));
+            V::store(d, outLo);
+            V::store(d + kHalf, outHi);
+            continue;
+        }
+        seen = V::first(lo);
+        addStep<V>(f, lo, hi);
+        result = V::first(lo);
+        seenWide = V::set32(seen);
+        resultWide = V::set32(result);
+        V::store(d, lo);
+        V::store(d + kHalf, hi);
+    }
     return x;
 }
 

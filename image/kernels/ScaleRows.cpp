@@ -12,7 +12,7 @@
 #include "image/kernels/FillCompositeKernels.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace lumo::image {
@@ -43,7 +43,8 @@ namespace {
 // the row (x + 2 <= sourceEnd for 4 bytes, x + 3 for 3) takes the vector form,
 // whose weight is read as in mixRows; the buffer has four bytes of slack.
 //
-// The leading columns whose loads stay inside go two at a time, with their
+// The leading columns whose loads stay inside go two at a time (32-bit ones
+// four at a time where the processor has AVX2), with their
 // weights (four 16-bit lanes per column, read as signed) laid out once for
 // all rows in a ColumnPlan.
 struct ColumnPlan {
@@ -63,6 +64,62 @@ struct ColumnPlan {
     }
 };
 
+#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
+#define VELMARIN_SCALE_AVX2 1
+// Four 32-bit columns a step (the pair step twice over, one pair in each
+// 128-bit half): the eight bytes at each column hold its pixel and the next,
+// whose dwords a shuffle sorts into the two pixels of each pair, then the two
+// next ones. Returns the columns done, a multiple of four up to count.
+__attribute__((target("avx2"))) std::size_t resampleQuadsAvx2(const std::uint8_t* sourceRow,
+                                                                const std::int32_t* columns,
+                                                                const std::int16_t* weights, std::size_t count,
+                                                                std::uint8_t* buffer) {
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4, buffer += 16) {
+        const std::uint8_t* p[4];
+        for (int k = 0; k < 4; ++k) p[k] = sourceRow + static_cast<std::ptrdiff_t>(columns[i + k] >> 16) * 4;
+        const auto at = [](const std::uint8_t* q) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(q)); };
+        const __m128i low = _mm_unpacklo_epi64(at(p[0]), at(p[1]));
+        const __m128i high = _mm_unpacklo_epi64(at(p[2]), at(p[3]));
+        const __m256i both = _mm256_shuffle_epi32(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1),
+                                                  _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i left = _mm256_unpacklo_epi8(both, zero);
+        const __m256i right = _mm256_unpackhi_epi8(both, zero);
+        const __m256i weight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 4 * i));
+        const __m256i diff = _mm256_sub_epi16(right, left);
+        const __m256i carry = _mm256_and_si256(diff, _mm256_srai_epi16(weight, 15));
+        const __m256i r = _mm256_add_epi16(left, _mm256_add_epi16(_mm256_mulhi_epi16(diff, weight), carry));
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(r, zero), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer), _mm256_castsi256_si128(packed));
+    }
+    return i;
+}
+
+// mixRows' vector step on 32 bytes at once; returns the bytes done.
+__attribute__((target("avx2"))) std::size_t mixRowsAvx2(const std::uint8_t* p, const std::uint8_t* q,
+                                                         std::uint8_t* out, std::size_t bytes, std::int32_t g) {
+    const __m256i weight = _mm256_set1_epi16(static_cast<std::int16_t>(g >= 32768 ? g - 65536 : g));
+    const __m256i carry = g >= 32768 ? _mm256_set1_epi16(-1) : _mm256_setzero_si256();
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + i));
+        // (A lambda would not take the function's avx2 target.)
+        const __m256i lowP = _mm256_unpacklo_epi8(a, zero), highP = _mm256_unpackhi_epi8(a, zero);
+        const __m256i lowDiff = _mm256_sub_epi16(_mm256_unpacklo_epi8(b, zero), lowP);
+        const __m256i highDiff = _mm256_sub_epi16(_mm256_unpackhi_epi8(b, zero), highP);
+        const __m256i lo = _mm256_add_epi16(
+            lowP, _mm256_add_epi16(_mm256_mulhi_epi16(lowDiff, weight), _mm256_and_si256(lowDiff, carry)));
+        const __m256i hi = _mm256_add_epi16(
+            highP, _mm256_add_epi16(_mm256_mulhi_epi16(highDiff, weight), _mm256_and_si256(highDiff, carry)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
 template <std::int32_t SB>
 void resampleRow(const std::uint8_t* sourceRow, const std::vector<std::int32_t>& columns, std::uint8_t* buffer,
                  std::int32_t sourceEnd, const ColumnPlan& plan) {
@@ -72,6 +129,12 @@ void resampleRow(const std::uint8_t* sourceRow, const std::vector<std::int32_t>&
             const __m128i zero = _mm_setzero_si128();
             const std::int32_t safeEnd = sourceEnd - (SB == 4 ? 2 : 3);
             std::size_t i = 0;
+#ifdef VELMARIN_SCALE_AVX2
+            if (SB == 4 && useAvx2Kernels()) {
+                i = resampleQuadsAvx2(sourceRow, columns.data(), plan.weights.data(), plan.paired, buffer);
+                buffer += i * SB;
+            }
+#endif
             for (; i < plan.paired; i += 2, buffer += 2 * SB) {
                 const auto at = [&](std::size_t k) {
                     const std::uint8_t* p = sourceRow + static_cast<std::ptrdiff_t>(columns[k] >> 16) * SB;
@@ -137,6 +200,9 @@ void mixRows(const std::uint8_t* p, const std::uint8_t* q, std::uint8_t* out, st
     std::size_t i = 0;
 #if defined(__SSE2__)
     if (useMmxKernels()) {
+#ifdef VELMARIN_SCALE_AVX2
+        if (useAvx2Kernels()) i = mixRowsAvx2(p, q, out, bytes, g);
+#endif
         const __m128i weight = _mm_set1_epi16(static_cast<std::int16_t>(g >= 32768 ? g - 65536 : g));
         const __m128i carry = g >= 32768 ? _mm_set1_epi16(-1) : _mm_setzero_si128();
         const __m128i zero = _mm_setzero_si128();

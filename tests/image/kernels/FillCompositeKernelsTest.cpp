@@ -59,6 +59,46 @@ TEST(FillCompositeKernels, FillsEqualThePixelFormForEveryPairOfAlphas) {
     });
 }
 
+// The add fill works out a group in full only where it must: rows drawn from
+// a few pixel values (one translucent, some opaque, one of them a pixel the
+// fill leaves as it is) in runs of every length, so that groups are one
+// pixel throughout, that pixel among opaque ones, opaque alone, or mixed,
+// for every colour alpha; and opaque rows of every channel value.
+TEST(FillCompositeKernels, AddFillOnRunsOfFewPixelsEqualsThePixelForm) {
+    constexpr std::int32_t kWidth = 53, kHeight = 24, kPitch = kWidth * 4;
+    forBothWidths([] {
+        std::mt19937 rng(11);
+        for (std::uint32_t alpha = 1; alpha <= 255; ++alpha) {
+            const std::uint32_t color = alpha << 24 | static_cast<std::uint32_t>(rng() & 0xFFFFFFu);
+            const std::uint32_t values[] = {0xFEFCFCFCu, 0xFF000000u | static_cast<std::uint32_t>(rng() & 0xFFFFFFu),
+                                            0xFFFFFFFFu, static_cast<std::uint32_t>(rng()), 0xFFFEFEFEu};
+            std::vector<std::uint8_t> pixel(kPitch * kHeight);
+            for (std::int32_t y = 0; y < kHeight; ++y) {
+                const std::int32_t run = 1 + y * 3;
+                std::uint32_t v = values[rng() % 5];
+                for (std::int32_t x = 0; x < kWidth; ++x) {
+                    if (x % run == 0) v = values[y % 3 == 0 ? rng() % 3 : rng() % 5];
+                    for (int k = 0; k < 4; ++k) pixel[y * kPitch + 4 * x + k] = static_cast<std::uint8_t>(v >> (8 * k));
+                }
+            }
+            std::vector<std::uint8_t> simd = pixel;
+            kernelFillArgbAdd(pixel.data(), kPitch, kWidth, kHeight, color);
+            kernelFillArgbAddSse2(simd.data(), kPitch, kWidth, kHeight, color);
+            ASSERT_EQ(simd, pixel) << "colour " << std::hex << color;
+            // An opaque row of every channel value under a colour with one
+            // full channel: the opaque step meets every room 255 - d.
+            std::vector<std::uint8_t> ramp(4 * 256);
+            for (int x = 0; x < 256; ++x)
+                for (int k = 0; k < 4; ++k) ramp[4 * x + k] = static_cast<std::uint8_t>(k == 3 ? 255 : x);
+            std::vector<std::uint8_t> rampSimd = ramp;
+            const std::uint32_t full = color | 0xFFu << (8 * (alpha % 3));
+            kernelFillArgbAdd(ramp.data(), 4 * 256, 256, 1, full);
+            kernelFillArgbAddSse2(rampSimd.data(), 4 * 256, 256, 1, full);
+            ASSERT_EQ(rampSimd, ramp) << "colour " << std::hex << full;
+        }
+    });
+}
+
 // Every width, alignment and row order, on blocky data whose groups are all
 // opaque or all clear as well as mixed; nothing outside the rectangle moves.
 TEST(FillCompositeKernels, SweepsEqualThePixelForm) {
