@@ -161,6 +161,8 @@ TEST_F(TextAreaLayoutTest, TheCanvasCoversTheFullBoundsInLayerCoordinates) {
     EXPECT_EQ(layer_->canvas(), framed);
     EXPECT_EQ(framed->getOffsetX(), 10);
     EXPECT_EQ(framed->getOffsetY(), 6);
+    // The component shows the picture at its new place.
+    EXPECT_EQ(layer_->getBounds(), (lumo::Rect{-10, -6, 322, 114}));
 }
 
 TEST_F(TextAreaLayoutTest, ACanvasBeyondTheImageSizeLimitIsNeverMade) {
