@@ -26,4 +26,22 @@ void Inline::showRuby(lumo::Rect& dirty) const {
     }
 }
 
+lumo::Rect Inline::getCellRect() const {
+    if (vertical_)
+        return lumo::Rect{lumo::saturateToInt32(-std::int64_t{y} + ascent - height), x, height, advance};
+    return lumo::Rect{x, lumo::saturateToInt32(std::int64_t{y} - ascent), advance, height};
+}
+
+void Inline::drawRuby(lumo::image::ImageBitmap& canvas, std::int32_t originX, std::int32_t originY,
+                      int pass) const {
+    if (!ruby) return;
+    for (const std::shared_ptr<lumo::textlayout::Inline>& c : ruby->chars) {
+        // Ruby characters are made by the text area, so they are its items.
+        const auto* item = dynamic_cast<const Inline*>(c.get());
+        if (item == nullptr || !item->isShown()) continue;
+        item->draw(canvas, lumo::saturateToInt32(std::int64_t{originX} + item->penX()),
+                   lumo::saturateToInt32(std::int64_t{originY} + item->penY()), pass);
+    }
+}
+
 }  // namespace tov::textarealayer

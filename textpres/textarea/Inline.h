@@ -35,6 +35,14 @@ public:
     // The pixels the item covers, relative to the corner the pen point counts from.
     virtual lumo::Rect getBounds() const = 0;
 
+    // The item's cell: its advance along the line by its height across,
+    // ascent above the baseline (right of it, in vertical text); relative to
+    // the same corner as getBounds.
+    lumo::Rect getCellRect() const;
+    // The shown characters of the item's ruby in one pass; (originX, originY)
+    // is the corner the positions count from, in canvas drawing coordinates.
+    void drawRuby(lumo::image::ImageBitmap& canvas, std::int32_t originX, std::int32_t originY, int pass) const;
+
     // The pen point of the current position (see the header comment).
     std::int32_t penX() const { return vertical_ ? -y : x; }
     std::int32_t penY() const { return vertical_ ? x : y; }

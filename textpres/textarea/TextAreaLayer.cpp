@@ -146,31 +146,6 @@ void TextAreaLayer::clearTabStops() {
     layoutDirty_ = true;
 }
 
-// ---- Inline ranges ----
-
-std::shared_ptr<InlineRange> TextAreaLayer::addInlineRange(std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t count = static_cast<std::uint32_t>(items_.size());
-    a = std::min(a, count);
-    b = std::min(b, count);
-    auto range = std::make_shared<InlineRange>(InlineRange{std::min(a, b), std::max(a, b), this});
-    inlineRanges_.push_back(range);
-    return range;
-}
-
-void TextAreaLayer::highlightInlineRange(const std::shared_ptr<InlineRange>& range) {
-    if (!range) return;
-    highlightedRanges_.push_back(range);
-    // The range's items are repainted at the next update.
-    for (std::uint32_t i = range->from; i < range->to && i < items_.size(); ++i)
-        lumo::uniteRects(pendingDirty_, pendingDirty_, items_[i]->getBounds());
-}
-
-void TextAreaLayer::clearInlineRanges() {
-    for (const std::shared_ptr<InlineRange>& range : inlineRanges_) range->layer = nullptr;
-    inlineRanges_.clear();
-    highlightedRanges_.clear();
-}
-
 // ---- Backgrounds ----
 
 void TextAreaLayer::changeBackgrounds(const std::function<void()>& change) {
@@ -248,14 +223,6 @@ std::int32_t TextAreaLayer::contentCornerX() const {
     return lumo::saturateToInt32(vertical_ ? contentRect_.right() : contentRect_.x);
 }
 
-lumo::Rect TextAreaLayer::fullBounds() const {
-    lumo::Rect bounds = backgrounds_.getBounds(contentRect_);
-    lumo::uniteRects(bounds, bounds, contentRect_);
-    for (const std::shared_ptr<Inline>& item : items_)
-        lumo::uniteRects(bounds, bounds, item->getBounds().translated(contentCornerX(), contentRect_.y));
-    return bounds;
-}
-
 void TextAreaLayer::setVertical(bool vertical) {
     if (vertical == vertical_) return;
     vertical_ = vertical;
@@ -273,7 +240,7 @@ void TextAreaLayer::beginFirstLine() {
 }
 
 void TextAreaLayer::clearCharacters() {
-    lumo::uniteRects(dirty_, dirty_, fullBounds());
+    lumo::uniteRects(dirty_, dirty_, getFullBounds());
     stopTimer();
     waitTable_.clear();
     beginFirstLine();

@@ -16,11 +16,11 @@
 // Coordinates. area() is the requested text box in layer coordinates (width
 // or height -1: the text's own extent; x or y kAreaStart, kAreaCentre,
 // kAreaEnd: the box's edge at 0, centred on 0, or its far edge at 0).
-// contentRect() is the box as resolved for drawing (set by setContentRect).
-// Items are laid out by layout() relative to the content's left edge
-// (horizontal) or right edge (vertical); Inline::getBounds and pendingDirty()
-// are relative to that corner. dirty() collects layer-coordinate areas to
-// repaint: backgrounds united in by the background operations.
+// contentRect() is the box as resolved by updateLayout. Items are laid out
+// relative to the content origin, the content's left edge (horizontal) or
+// right edge (vertical); Inline::getBounds and pendingDirty() are relative to
+// that corner. dirty() collects layer-coordinate areas to repaint at the next
+// update.
 //
 // The layer is registered as a change listener of the font-name table; a
 // change of a face rebuilds every item with the faces as now mapped.
@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "image/ImageBARGB.h"
 #include "image/text/Font.h"
 #include "layers/image/ImageLayerBase.h"
 #include "platform/core/ActionListener.h"
@@ -172,12 +173,25 @@ public:
     // Characters appended outside loading, line feeds excluded; never reset.
     std::int32_t appendedCount() const { return appendedCount_; }
 
-    // ---- Inline ranges ----
+    // ---- Inline ranges (TextAreaLayerRanges.cpp) ----
+    // A range the layer has forgotten (layer null or another layer) is
+    // ignored by every operation here: no rectangles, no hits.
     // Both ends clamped to the item count and put in order.
     std::shared_ptr<InlineRange> addInlineRange(std::uint32_t a, std::uint32_t b);
+    // Drawn in translucent red over the text from the next update on.
     void highlightInlineRange(const std::shared_ptr<InlineRange>& range);
     // Forgets every range (their layer becomes null) and every highlight.
     void clearInlineRanges();
+    // One rectangle per visual row the range covers, in layer coordinates:
+    // the union of the cells (advance by line height) of its items.
+    std::vector<lumo::Rect> getInlineRangeRects(const InlineRange& range) const;
+    void invalidateInlineRange(const InlineRange& range);
+    void invalidateHighlights();
+    // (x, y) in the coordinates the component's image transform maps from;
+    // false where the transform cannot map the point.
+    bool hitTestInlineRange(const InlineRange& range, std::int32_t x, std::int32_t y) const;
+    // Stops highlighting the range.
+    void removeInlineRange(const std::shared_ptr<InlineRange>& range);
     const std::vector<std::shared_ptr<InlineRange>>& inlineRanges() const { return inlineRanges_; }
     const std::vector<std::shared_ptr<InlineRange>>& highlightedRanges() const { return highlightedRanges_; }
 
@@ -232,6 +246,29 @@ public:
     void setAutoApply(std::int32_t value) { autoApply_ = value; }
     const std::shared_ptr<MessageSpeed>& messageSpeed() const { return speedFactor_; }
     const std::shared_ptr<MessageHistoryBuffer>& history() const { return history_; }
+
+    // ---- Layout and drawing (TextAreaLayerLayout.cpp, TextAreaLayerRender.cpp) ----
+    // Lays the text out when it changed, follows the full bounds with the
+    // canvas, repaints the dirty area, then applies the image properties.
+    bool update() override;
+    // Resolves the content rectangle from the area and the laid-out text;
+    // logs a fixed-size area the text does not fit.
+    void updateLayout();
+    // A 32-bit canvas over getFullBounds() with its drawing origin at the
+    // layer origin: the layer's source image. None when the bounds are empty
+    // or larger than the image engine allows (the area then draws nothing).
+    void updateCanvas();
+    // Repaints dirty() (and the shown items' pendingDirty()) into the canvas
+    // and invalidates the component: only that area while the image is drawn
+    // untransformed and unfiltered, else all of it.
+    void render();
+    // The content rectangle united with the backgrounds' bounds.
+    lumo::Rect getFullBounds() const;
+    // The content origin in layer coordinates: the content's top-left corner,
+    // or its top-right corner in vertical text.
+    std::int32_t contentOriginX() const { return contentCornerX(); }
+    std::int32_t contentOriginY() const { return contentRect_.y; }
+    const std::shared_ptr<lumo::image::ImageBARGB>& canvas() const { return canvas_; }
 
     // The background properties answer the layer property indexes their
     // backgrounds expose, before the image layer's own.
@@ -323,8 +360,12 @@ private:
     // Writes the ruby group of the last appendRubyText into the history.
     void recordRuby(std::span<const std::u16string> bases, std::span<const std::u16string> rubies,
                     std::size_t count);
-    // Every picture the layer may have drawn, in layer coordinates.
-    lumo::Rect fullBounds() const;
+    // The three glyph passes with ruby, then the highlights.
+    void drawItems(lumo::image::ImageBitmap& canvas) const;
+    void drawHighlights(lumo::image::ImageBitmap& canvas) const;
+    bool ownsRange(const InlineRange& range) const { return range.layer == this; }
+    // Logs the text when the content rectangle does not hold it.
+    void checkOverflow(std::int32_t along, std::int32_t across) const;
     void changeBackgrounds(const std::function<void()>& change);
     // The content corner item bounds count from, in layer coordinates.
     std::int32_t contentCornerX() const;
@@ -366,6 +407,9 @@ private:
     std::int32_t revealing_ = 0;
     std::int32_t revealPeriod_ = 0;
     std::vector<TextAreaLayerListener*> listeners_;
+
+    // Layout and drawing.
+    std::shared_ptr<lumo::image::ImageBARGB> canvas_;
 };
 
 // Registered as "TextAreaLayer"; every layer it makes shares the engine's

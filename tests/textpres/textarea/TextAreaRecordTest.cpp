@@ -364,8 +364,10 @@ TEST_F(TextAreaRecordRefusalTest, HugeCountsAllocateNothingBeforeTheirBytes) {
         cases.push_back({"face name", w.take()});
     }
     for (const Case& c : cases) {
+        // A new layer has its canvas already: only the load itself is counted.
+        const auto layer = std::static_pointer_cast<TextAreaLayer>(type_.create());
         AllocationCounter counter;
-        EXPECT_THROW(fromRecord(c.bytes), lumo::io::IOFormatException) << c.name;
+        EXPECT_THROW(loadInto(*layer, c.bytes), lumo::io::IOFormatException) << c.name;
         EXPECT_LT(counter.largest(), std::size_t{1} << 16) << c.name;
     }
 }

@@ -26,7 +26,8 @@ void expectNewState(TextAreaLayer& layer) {
     EXPECT_TRUE(layer.inlineRanges().empty());
     EXPECT_EQ(layer.autoApply(), 1);
     EXPECT_TRUE(layer.recordHistory());
-    EXPECT_TRUE(layer.isLayoutDirty());
+    // The update that ends the reset has laid out the empty text.
+    EXPECT_FALSE(layer.isLayoutDirty());
     EXPECT_EQ(layer.getProperty(tov::kPropMouseEnabled), 1.0);
     EXPECT_EQ(layer.getProperty(tov::kPropKeyEnabled), 0.0);
     const auto& layout = layer.layout();
@@ -74,8 +75,9 @@ TEST_F(TextAreaTest, ResetBringsBackTheNewState) {
     EXPECT_TRUE(layer_->reset());
     expectNewState(*layer_);
     EXPECT_EQ(range->layer, nullptr);
-    // The old frame is repainted; the cleared text wrote two pages.
-    EXPECT_TRUE(layer_->dirty().containsRect(lumo::Rect{10, 20, 64, 32}));
+    // The old frame is gone from the picture; the cleared text wrote two pages.
+    ASSERT_NE(layer_->canvas(), nullptr);
+    for (std::uint32_t pixel : pixelsOf(*layer_->canvas())) ASSERT_EQ(pixel, 0u);
     const auto kinds = historytest::kinds(*history_);
     ASSERT_EQ(kinds.size(), before + 2);
     EXPECT_EQ(kinds[before], tov::MessageHistoryBuffer::kPage);
