@@ -84,6 +84,29 @@ TEST_F(TextAreaCmdTest, TextHoldsTheScenarioUntilItsRevealEnds) {
     EXPECT_NE(state(), Decoder::kExecuting);
 }
 
+TEST_F(TextAreaCmdTest, TextInEveryCodePageShowsTheSameCharacters) {
+    struct Case {
+        std::uint32_t codePage;
+        std::vector<std::uint8_t> units;
+    };
+    const Case cases[] = {
+        {932, {0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 'A'}},
+        {65001, {0xE6, 0x97, 0xA5, 0xE6, 0x9C, 0xAC, 0xE8, 0xAA, 0x9E, 'A'}},
+        {1200, {0xE5, 0x65, 0x2C, 0x67, 0x9E, 0x8A, 'A', 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        layer_->clearText();
+        world_ = std::make_unique<ExecutorWorld>(executorScenario(c.units, c.codePage));
+        world_->run({executor_.get()});
+        EXPECT_EQ(layer_->getText(), u"\u65E5\u672C\u8A9EA");
+        EXPECT_EQ(state(), Decoder::kExecuting);
+        settle();
+        EXPECT_EQ(layer_->shownCount(), 4u);
+        EXPECT_NE(state(), Decoder::kExecuting);
+    }
+}
+
 TEST_F(TextAreaCmdTest, FastForwardShowsTheTextInsideExecute) {
     execSpeed_.startForced();
     ASSERT_NE(execSpeed_.getMode(), 0);
