@@ -31,8 +31,10 @@ void appendId(std::vector<std::int32_t>& ids, std::int32_t id) {
 
 }  // namespace
 
-const TextAreaLayerCmdExecutor::Command TextAreaLayerCmdExecutor::kCommands[11] = {
+const TextAreaLayerCmdExecutor::Command TextAreaLayerCmdExecutor::kCommands[13] = {
     {kTextRunCode, false, &TextAreaLayerCmdExecutor::appendTextRun},
+    {kCreate, false, &TextAreaLayerCmdExecutor::createArea},
+    {kReconfigure, false, &TextAreaLayerCmdExecutor::reconfigureArea},
     {kAppendValues, false, &TextAreaLayerCmdExecutor::appendValues},
     {kClear, false, &TextAreaLayerCmdExecutor::clear},
     {kLineBreak, false, &TextAreaLayerCmdExecutor::lineBreak},

@@ -45,6 +45,8 @@ inline constexpr const char* kNoRewindPointMessage =
 class TextAreaLayerCmdExecutor final : public CodeCmdExecutorImpl<TextAreaLayerCmdExecutor>,
                                        public textarealayer::TextAreaLayerListener {
 public:
+    static constexpr std::int32_t kCreate = 0x1F0;
+    static constexpr std::int32_t kReconfigure = 0x1F1;
     static constexpr std::int32_t kAppendValues = 0x1F6;
     static constexpr std::int32_t kClear = 0x1F7;
     static constexpr std::int32_t kLineBreak = 0x1F8;
@@ -61,6 +63,10 @@ public:
     // Longest formatted integer.
     static constexpr std::size_t kMaxIntChars = 65;
     static constexpr std::int32_t kMaxWidth = 100;
+    // Layer properties keys 16 and up may set; the first property index of
+    // the background a create command sets.
+    static constexpr std::size_t kPropertyValues = 72;
+    static constexpr std::int32_t kBackgroundPropertyBase = 80;
 
     // Everything given must outlive the executor; a null speed never fast
     // forwards.
@@ -89,7 +95,12 @@ public:
     static std::u16string formatInt(std::int32_t value, std::int32_t width);
 
 private:
+    struct AreaOperands;
+
     bool appendTextRun(CodeReader& reader, Decoder& decoder);
+    // TextAreaLayerCmdExecutorCreate.cpp.
+    bool createArea(CodeReader& reader, Decoder& decoder);
+    bool reconfigureArea(CodeReader& reader, Decoder& decoder);
     bool appendValues(CodeReader& reader, Decoder& decoder);
     bool clear(CodeReader& reader, Decoder& decoder);
     bool lineBreak(CodeReader& reader, Decoder& decoder);
@@ -121,7 +132,7 @@ private:
     // Completes the held command.
     void finish();
 
-    static const Command kCommands[11];
+    static const Command kCommands[13];
 
     LayerManager& layers_;
     TextAreaLayerSelector& selector_;

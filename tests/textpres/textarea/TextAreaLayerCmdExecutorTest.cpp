@@ -297,3 +297,93 @@ TEST_F(TextAreaCmdTest, TheOpenCommandIsSavedAndLoadedBack) {
 
 }  // namespace
 }  // namespace velmarin::test
+
+namespace velmarin::test {
+namespace {
+
+class DeleteRecorder : public tov::ManagedLayerDeleteListener {
+public:
+    void onLayerDeleted(int id, tov::ManagedLayer* layer) override { deleted.emplace_back(id, layer); }
+    std::vector<std::pair<int, tov::ManagedLayer*>> deleted;
+};
+
+class TextAreaCreateTest : public TextAreaCmdTest {
+protected:
+    TextAreaCreateTest() {
+        layers_.registerLayerType(std::make_shared<tov::textarealayer::TextAreaLayerType>(reader_, nullptr, speed_,
+                                                                                        history_, fontNames_, fonts()));
+        layers_.addLayer(tov::LayerManager::kGraphAreaId, true, std::make_shared<FakeLayer>("GraphArea"));
+    }
+    std::shared_ptr<TextAreaLayer> area(std::int32_t id) const {
+        return std::dynamic_pointer_cast<TextAreaLayer>(layers_.findLayer(id));
+    }
+};
+
+TEST_F(TextAreaCreateTest, CreationNeedsAnIdReplacesOrdinaryLayersAndSparesFixedOnes) {
+    const auto old = std::make_shared<FakeLayer>("ColorLayer");
+    layers_.addLayerNoFlag(4, old);
+    DeleteRecorder deletes;
+    layers_.addDeleteListener(&deletes);
+    CodeStream code;
+    code.command(TextAreaLayerCmdExecutor::kCreate).intOperand(2, 10).end();
+    code.command(TextAreaLayerCmdExecutor::kCreate).intOperand(0, 4).end();
+    for (const std::int32_t fixed : {tov::LayerManager::kTextAreaId, tov::LayerManager::kGraphAreaId})
+        code.command(TextAreaLayerCmdExecutor::kCreate).intOperand(0, fixed).end();
+    run(code);
+    EXPECT_EQ(layers_.countLayers(), 1u);
+    ASSERT_NE(area(4), nullptr);
+    ASSERT_EQ(deletes.deleted.size(), 1u);
+    EXPECT_EQ(deletes.deleted[0], (std::pair<int, tov::ManagedLayer*>{4, old.get()}));
+    EXPECT_EQ(layers_.findLayer(tov::LayerManager::kTextAreaId), layer_);
+    EXPECT_EQ(std::dynamic_pointer_cast<FakeLayer>(layers_.findLayer(tov::LayerManager::kGraphAreaId))->typeName(),
+              std::string("GraphArea"));
+    EXPECT_NE(state(), Decoder::kExecuting);
+}
+
+TEST_F(TextAreaCreateTest, TheBoxAnchorsWidthsAndZFollowTheOperands) {
+    CodeStream code;
+    code.command(TextAreaLayerCmdExecutor::kCreate)
+        .intOperand(0, 7)
+        .intOperand(1, tov::LayerManager::kTextAreaId)
+        .intOperand(3, 30)
+        .intOperand(5, 90)
+        .intOperand(6, 1)
+        .operand(8, "PUSH_I8 1")
+        .intOperand(12, 380)
+        .intOperand(15, 60)
+        .end();
+    code.command(TextAreaLayerCmdExecutor::kCreate).intOperand(0, 8).doubleOperand(19, 2.0).intOperand(7, 5).end();
+    run(code);
+    const std::shared_ptr<TextAreaLayer> seven = area(7);
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(seven->area(), (TextAreaLayer::Area{TextAreaLayer::kAreaCentre, 30, TextAreaLayer::kAreaAuto, 90}));
+    EXPECT_EQ(seven->layout().candidateWidths, (std::array<std::int32_t, 3>{380, 350, 450}));
+    EXPECT_EQ(seven->layout().shortLineLimit, 60);
+    EXPECT_EQ(seven->getProperty(3), -7.0);
+    EXPECT_EQ(seven->getParent(), layer_.get());
+    const std::shared_ptr<TextAreaLayer> eight = area(8);
+    ASSERT_NE(eight, nullptr);
+    // An anchor out of range leaves the box as it was.
+    EXPECT_EQ(eight->area(), TextAreaLayer::Area{});
+    EXPECT_EQ(eight->getProperty(3), 2.0);
+    // Without a parent the area goes under the screen area, missing here.
+    EXPECT_EQ(eight->getParent(), nullptr);
+}
+
+TEST_F(TextAreaCreateTest, ReconfiguringUnderAParentWithoutComponentDetaches) {
+    CodeStream code;
+    code.command(TextAreaLayerCmdExecutor::kCreate).intOperand(0, 5).intOperand(1, -2).end();
+    run(code);
+    ASSERT_EQ(area(5)->getParent(), layer_.get());
+    CodeStream again;
+    again.command(TextAreaLayerCmdExecutor::kReconfigure).intOperand(0, 5).intOperand(1, 99).intOperand(4, 120).end();
+    // Without key 0 the current area is reconfigured.
+    again.command(TextAreaLayerCmdExecutor::kReconfigure).intOperand(9, 1).end();
+    run(again);
+    EXPECT_EQ(area(5)->getParent(), nullptr);
+    EXPECT_EQ(area(5)->area().width, 120);
+    EXPECT_EQ(layer_->area().height, TextAreaLayer::kAreaAuto);
+}
+
+}  // namespace
+}  // namespace velmarin::test
