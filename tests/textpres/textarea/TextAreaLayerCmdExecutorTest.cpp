@@ -14,6 +14,7 @@
 #include "tests/support/DecoderDrain.h"
 #include "tests/support/ExecutorScenario.h"
 #include "tests/support/FakeLayer.h"
+#include "tests/support/LogCapture.h"
 #include "tests/textpres/textarea/TextAreaRevealFixture.h"
 #include "textpres/textarea/TextAreaLayerCmdExecutor.h"
 #include "textpres/textarea/TextAreaLayerSelector.h"
@@ -197,13 +198,56 @@ TEST_F(TextAreaCmdTest, AnEventFromAnotherAreaChangesNothing) {
     other->appendText(u"x");
     other->startReveal();
     CodeStream code;
-    text(code, "Long text here").end();
+    text(code, "Long text here");
     run(code);
     advanceMs(1);
     EXPECT_EQ(other->shownCount(), 1u);
     EXPECT_EQ(executor_->waitLayers().size(), 1u);
     EXPECT_EQ(state(), Decoder::kExecuting);
     other->removeListener(executor_.get());
+}
+
+TEST_F(TextAreaCmdTest, PauseHoldsTheRevealAndResumeGoesOn) {
+    CodeStream code;
+    text(code, "Paused text");
+    run(code);
+    ASSERT_EQ(state(), Decoder::kExecuting);
+    executor_->pause();
+    const std::uint32_t held = layer_->shownCount();
+    advanceMs(1000);
+    EXPECT_EQ(layer_->shownCount(), held);
+    executor_->resume();
+    EXPECT_EQ(layer_->shownCount(), held + 1);
+    settle();
+    EXPECT_EQ(layer_->shownCount(), 11u);
+    EXPECT_TRUE(executor_->waitLayers().empty());
+}
+
+TEST_F(TextAreaCmdTest, ClearingEmptiesTheListedAreasAndReportsTheRewindPointOnce) {
+    const auto log = captureLog(u"TextAreaClearCapture", lumo::log::kLevelInformation);
+    const std::shared_ptr<TextAreaLayer> other = addArea(3);
+    other->appendText(u"other");
+    layer_->appendText(u"main");
+    CodeStream code;
+    code.command(TextAreaLayerCmdExecutor::kClearAll).intOperand(0, 3).end();
+    code.command(TextAreaLayerCmdExecutor::kClearAll).operand(1, "PUSH_ZERO").end();
+    code.command(TextAreaLayerCmdExecutor::kClearAll).end();
+    run(code);
+    EXPECT_TRUE(other->items().empty());
+    EXPECT_TRUE(layer_->items().empty());
+    EXPECT_FALSE(executor_->rewindOnClear());
+    EXPECT_EQ(log->lines.size(), 1u);
+}
+
+TEST_F(TextAreaCmdTest, AnInlineImageNeedsAnImageId) {
+    execSpeed_.startForced();
+    CodeStream code;
+    code.command(TextAreaLayerCmdExecutor::kInlineImage).intOperand(2, 3).end();
+    code.command(TextAreaLayerCmdExecutor::kInlineImage).intOperand(1, kIcon).intOperand(2, 3).end();
+    run(code);
+    ASSERT_EQ(layer_->items().size(), 1u);
+    EXPECT_NE(std::dynamic_pointer_cast<tov::textarealayer::InlineImage>(layer_->items()[0]), nullptr);
+    EXPECT_EQ(layer_->shownCount(), 1u);
 }
 
 TEST_F(TextAreaCmdTest, IntegersArePaddedWithZerosAfterTheSign) {
@@ -259,7 +303,7 @@ TEST_F(TextAreaCmdTest, RubyPairsFollowTheShorterList) {
 
 TEST_F(TextAreaCmdTest, TheOpenCommandIsSavedAndLoadedBack) {
     CodeStream code;
-    text(code, "Saved while showing").end();
+    text(code, "Saved while showing");
     run(code);
     ASSERT_EQ(state(), Decoder::kExecuting);
     lumo::io::ByteArrayOutputStream out;
