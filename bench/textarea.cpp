@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchPango.h"
 #include "bench/JapaneseProse.h"
 #include "engine/settings/MessageSpeed.h"
 #include "engine/settings/VirtualFontNameTable.h"
@@ -88,12 +89,7 @@ struct PangoPage {
         cr = cairo_create(surface);
         layout = pango_cairo_create_layout(cr);
         pango_context_set_language(pango_layout_get_context(layout), pango_language_from_string("ja"));
-        PangoFontDescription* desc = pango_font_description_from_string("IPAPGothic");
-        pango_font_description_set_absolute_size(desc, kPixels * PANGO_SCALE);
-        pango_layout_set_font_description(layout, desc);
-        pango_font_description_free(desc);
-        pango_layout_set_width(layout, kWidth * PANGO_SCALE);
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        velmarin::bench::setUpPangoLayout(layout, "IPAPGothic", kPixels, kWidth);
     }
     ~PangoPage() {
         g_object_unref(layout);

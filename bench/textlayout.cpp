@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchPango.h"
 #include "bench/JapaneseProse.h"
 #include "image/text/Font.h"
 #include "platform/text/TextEncoding.h"
@@ -80,12 +81,7 @@ struct Pango {
         context = pango_font_map_create_context(map);
         pango_context_set_language(context, pango_language_from_string("ja"));
         layout = pango_layout_new(context);
-        PangoFontDescription* desc = pango_font_description_from_string("IPAGothic");
-        pango_font_description_set_absolute_size(desc, kPixels * PANGO_SCALE);
-        pango_layout_set_font_description(layout, desc);
-        pango_font_description_free(desc);
-        pango_layout_set_width(layout, kWidth * PANGO_SCALE);
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        velmarin::bench::setUpPangoLayout(layout, "IPAGothic", kPixels, kWidth);
     }
     ~Pango() {
         g_object_unref(layout);

@@ -32,27 +32,11 @@ bool loadInto(TextAreaLayer& layer, const Bytes& bytes, bool rebuilding = false)
     return layer.load(in, rebuilding);
 }
 
-// Lays the items out 200 pixels wide and draws every shown item (and shown
-// ruby) with its own drawing, all three passes, onto a black canvas.
+// The layer's own picture, laid out and painted as the screen shows it.
 std::vector<std::uint32_t> frameOf(TextAreaLayer& layer) {
-    lumo::textlayout::TextLayout& layout = layer.layout();
-    layout.fixedWidth = 200;
-    layout.buildLayoutedLines();
-    layout.arrangeLines(200);
-    layout.computeAutoHeight();
-    layout.placeLines();
-    auto canvas = canvas32(220, 140);
-    const auto draw = [&](const tov::textarealayer::Inline& item, int pass) {
-        if (item.isShown()) item.draw(*canvas, item.penX() + 10, item.penY() + 30, pass);
-    };
-    for (int pass = 0; pass < 3; ++pass) {
-        for (const auto& item : layer.items()) {
-            draw(*item, pass);
-            if (item->ruby)
-                for (const auto& c : item->ruby->chars) draw(static_cast<tov::textarealayer::Inline&>(*c), pass);
-        }
-    }
-    return pixelsOf(*canvas);
+    layer.update();
+    if (layer.canvas() == nullptr) return {};
+    return pixelsOf(*layer.canvas());
 }
 
 class TextAreaRecordTest : public TextAreaRevealTest {

@@ -45,8 +45,10 @@ TEST_F(TextAreaTest, TheTypeMakesResetLayers) {
     const auto made = type.create();
     ASSERT_TRUE(made);
     EXPECT_STREQ(made->typeName(), "TextAreaLayer");
-    EXPECT_EQ(made->component(), static_cast<lumo::imagecompo::Component*>(static_cast<TextAreaLayer*>(made.get())));
-    expectNewState(*static_cast<TextAreaLayer*>(made.get()));
+    auto* area = dynamic_cast<TextAreaLayer*>(made.get());
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(made->component(), static_cast<lumo::imagecompo::Component*>(area));
+    expectNewState(*area);
     EXPECT_TRUE(history_->isEmpty());
 }
 
