@@ -261,28 +261,24 @@ bool TextAreaLayerCmdExecutor::appendValues(CodeReader& reader, Decoder&) {
     return keepWhileWaiting();
 }
 
-bool TextAreaLayerCmdExecutor::clear(CodeReader& reader, Decoder&) {
+bool TextAreaLayerCmdExecutor::changeTarget(CodeReader& reader, void (TextAreaLayer::*change)()) {
     if (const std::shared_ptr<TextAreaLayer> layer = readTargetOnly(reader)) {
-        layer->clearText();
+        ((*layer).*change)();
         apply(*layer);
     }
     return keepWhileWaiting();
+}
+
+bool TextAreaLayerCmdExecutor::clear(CodeReader& reader, Decoder&) {
+    return changeTarget(reader, &TextAreaLayer::clearText);
 }
 
 bool TextAreaLayerCmdExecutor::lineBreak(CodeReader& reader, Decoder&) {
-    if (const std::shared_ptr<TextAreaLayer> layer = readTargetOnly(reader)) {
-        layer->appendLineBreak();
-        apply(*layer);
-    }
-    return keepWhileWaiting();
+    return changeTarget(reader, &TextAreaLayer::appendLineBreak);
 }
 
 bool TextAreaLayerCmdExecutor::tab(CodeReader& reader, Decoder&) {
-    if (const std::shared_ptr<TextAreaLayer> layer = readTargetOnly(reader)) {
-        layer->appendTab();
-        apply(*layer);
-    }
-    return keepWhileWaiting();
+    return changeTarget(reader, &TextAreaLayer::appendTab);
 }
 
 bool TextAreaLayerCmdExecutor::ruby(CodeReader& reader, Decoder&) {

@@ -116,6 +116,8 @@ private:
     std::shared_ptr<textarealayer::TextAreaLayer> findArea(std::int32_t id) const;
     // Key 0 when given, else the selector's current area.
     std::shared_ptr<textarealayer::TextAreaLayer> resolveTarget(bool given, std::int32_t id) const;
+    // Reads an operand list of only the target, changes it and applies.
+    bool changeTarget(CodeReader& reader, void (textarealayer::TextAreaLayer::*change)());
     // Reads an operand list that takes only key 0, the target.
     std::shared_ptr<textarealayer::TextAreaLayer> readTargetOnly(CodeReader& reader) const;
     // Reveals appended text; true when the command may finish now.
