@@ -28,12 +28,22 @@ std::mutex g_mutex;
 std::vector<unsigned long> g_windows;  // XIDs whose errors the filter takes
 XErrorHandler g_previous = nullptr;
 
+// Set while an error goes down the chain of handlers from ours.
+thread_local bool t_passingOn = false;
+
 int filterErrors(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow || error->error_code == BadDrawable) {
         std::lock_guard lock(g_mutex);
         if (std::find(g_windows.begin(), g_windows.end(), error->resourceid) != g_windows.end()) return 0;
     }
-    return g_previous ? g_previous(display, error) : 0;
+    // A handler SDL sets after ours may keep ours as the one it hands errors
+    // on to, while ours hands them to it: an error coming back round ends
+    // here instead of going round until the stack runs out.
+    if (t_passingOn || g_previous == nullptr) return 0;
+    t_passingOn = true;
+    const int result = g_previous(display, error);
+    t_passingOn = false;
+    return result;
 }
 
 void takeErrorsOf(::Window xid) {

@@ -1,7 +1,9 @@
 #include "screen/textlayout/TextLayout.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "image/Rect.h"
 #include "screen/textlayout/detail/LineBreaker.h"
 #include "screen/textlayout/detail/RubyLayout.h"
 
@@ -111,8 +113,10 @@ void TextLayout::computeAutoHeight() {
 void TextLayout::placeLines() {
     std::int32_t y = 0;
     std::int32_t lineNumber = 0;
-    for (const auto& line : layoutedLines) y = placeLine(*line, y, lineNumber) + line->lineMode().paragraphGap;
-    if (!layoutedLines.empty()) y -= layoutedLines.back()->lineMode().paragraphGap;
+    // Gaps, extents and metrics may come from saved files: the sums saturate.
+    for (const auto& line : layoutedLines)
+        y = lumo::saturateToInt32(std::int64_t{placeLine(*line, y, lineNumber)} + line->lineMode().paragraphGap);
+    if (!layoutedLines.empty()) y = lumo::saturateToInt32(std::int64_t{y} - layoutedLines.back()->lineMode().paragraphGap);
     height = y;
 }
 
@@ -128,12 +132,13 @@ std::int32_t TextLayout::placeLine(LayoutedLogicalLine& line, std::int32_t y, st
     line.top = y;
     line.lineExtents.resize(from);
     for (int k = from; k < count; ++k) detail::justifyVisualLine(line, k);
-    std::int32_t at = from == 0 ? y : line.lineExtents.back().second + lineGap;
+    const auto below = [&](std::int64_t v) { return lumo::saturateToInt32(v); };
+    std::int32_t at = from == 0 ? y : below(std::int64_t{line.lineExtents.back().second} + lineGap);
     for (int k = from; k < count; ++k) {
         placeVisualLine(line, k, at, key.firstLineNumber + k);
-        at = line.lineExtents.back().second + lineGap;
+        at = below(std::int64_t{line.lineExtents.back().second} + lineGap);
     }
-    line.bottom = count == 0 ? y + key.metrics.first : at - lineGap;
+    line.bottom = count == 0 ? below(std::int64_t{y} + key.metrics.first) : below(std::int64_t{at} - lineGap);
     line.placeKey = key;
     line.placedLines = count;
     return line.bottom;
@@ -144,48 +149,54 @@ void TextLayout::placeVisualLine(LayoutedLogicalLine& line, int k, std::int32_t 
     const int f = line.breaks[k];
     const LineMode& mode = line.lineMode();
     const auto [h, a] = line.logicalLine->defaultMetrics();
-    std::int32_t top = -a - mode.extraBefore;
-    std::int32_t bottom = h - a + mode.extraAfter;
+    // Metrics and line modes may come from saved files: everything is summed
+    // in 64 bits and saturated into the 32-bit positions.
+    using lumo::saturateToInt32;
+    const std::int64_t h64 = h, a64 = a;
+    std::int64_t top = -a64 - mode.extraBefore;
+    std::int64_t bottom = h64 - a64 + mode.extraAfter;
     for (int i = s; i < f; ++i) {
         detail::LayoutedItem& item = line.itemRaw(i);
         const Inline& in = *item.item;
+        std::int64_t offset = 0;
         switch (in.verticalAlign) {
         case 0:
-            item.baselineOffset = in.ascent - a;
+            offset = in.ascent - a64;
             break;
         case 1:
-            item.baselineOffset = in.ascent + (h - 2 * a) / 2 - in.height / 2;
+            offset = in.ascent + (h64 - 2 * a64) / 2 - in.height / 2;
             break;
         case 2:
-            item.baselineOffset = 0;
+            offset = 0;
             break;
         case 3:
-            item.baselineOffset = in.ascent - a + h - in.height;
+            offset = in.ascent - a64 + h64 - in.height;
             break;
         default:
-            item.baselineOffset = in.ascent;
+            offset = in.ascent;
             break;
         }
-        const std::int32_t itemTop = item.baselineOffset - in.ascent;
+        item.baselineOffset = saturateToInt32(offset);
+        const std::int64_t itemTop = std::int64_t{item.baselineOffset} - in.ascent;
         top = std::min(top, itemTop - detail::rubyHeight(in.ruby.get()));
         bottom = std::max(bottom, itemTop + in.height);
     }
 
-    const std::int32_t reference = y - top;
+    const std::int64_t reference = y - top;
     const std::int32_t indent = line.startIndent(k);
     int rubyEnd = s;
     for (int i = s; i < f; ++i) {
         const std::int32_t start = line.junction(i).nextActualStart;
         const detail::LayoutedItem& item = line.item(i);
         Inline& in = *item.item;
-        const std::int32_t x = indent + item.rubyWidenBefore + start;
-        const std::int32_t baseline = reference + item.baselineOffset;
+        const std::int32_t x = saturateToInt32(std::int64_t{indent} + item.rubyWidenBefore + start);
+        const std::int32_t baseline = saturateToInt32(reference + item.baselineOffset);
         in.setPosition(x, baseline, lineNumber);
         // A run's ruby goes with its first base item; the rest of the run is skipped.
         if (in.ruby && i >= rubyEnd && !(i > 0 && line.inlineAt(i - 1).ruby == in.ruby))
             rubyEnd = detail::placeRuby(line, i, x, baseline, lineNumber);
     }
-    line.lineExtents.emplace_back(y, y + bottom - top);
+    line.lineExtents.emplace_back(y, saturateToInt32(y + bottom - top));
 }
 
 std::int32_t TextLayout::getPositionCount() const {

@@ -204,8 +204,8 @@ bool TextAreaLayer::load(lumo::io::InputStream& in, bool rebuilding) {
 }
 
 void TextAreaLayer::readLineHeader(lumo::io::InputStream& in) {
-    const std::int32_t height = readInt32(in);
-    const std::int32_t ascent = readInt32(in);
+    const std::int32_t height = readLength(in);
+    const std::int32_t ascent = readLength(in);
     const lumo::textlayout::LineMode mode = readLineMode(in);
     std::vector<std::int32_t> stops = readTabStops(in);
     const lumo::textlayout::AutoIndent indent = readAutoIndent(in);

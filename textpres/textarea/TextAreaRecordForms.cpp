@@ -24,6 +24,12 @@ CharAtr::Layer readLayer(lumo::io::InputStream& in) {
 
 }  // namespace
 
+std::int32_t readLength(lumo::io::InputStream& in) {
+    const std::int32_t v = readInt32(in);
+    if (v < -kMaxSavedLength || v > kMaxSavedLength) lumo::io::throwIOFormatException();
+    return v;
+}
+
 void writeFlag(lumo::io::OutputStream& out, bool on) {
     const std::uint8_t byte = on ? 1 : 0;
     out.write(&byte, 1);
@@ -59,9 +65,11 @@ void writeLineMode(lumo::io::OutputStream& out, const lumo::textlayout::LineMode
 
 lumo::textlayout::LineMode readLineMode(lumo::io::InputStream& in) {
     lumo::textlayout::LineMode mode;
-    for (std::int32_t* v : {&mode.firstIndent, &mode.indent, &mode.endIndent, &mode.align, &mode.extraBefore,
-                            &mode.extraAfter, &mode.lineGap, &mode.paragraphGap})
-        *v = readInt32(in);
+    for (std::int32_t* v : {&mode.firstIndent, &mode.indent, &mode.endIndent})
+        *v = readLength(in);
+    mode.align = readInt32(in);
+    for (std::int32_t* v : {&mode.extraBefore, &mode.extraAfter, &mode.lineGap, &mode.paragraphGap})
+        *v = readLength(in);
     return mode;
 }
 
@@ -73,7 +81,7 @@ void writeTabStops(lumo::io::OutputStream& out, const std::vector<std::int32_t>&
 std::vector<std::int32_t> readTabStops(lumo::io::InputStream& in) {
     const std::uint32_t count = lumo::io::readUInt32(in);
     std::vector<std::int32_t> stops;
-    for (std::uint32_t i = 0; i < count; ++i) stops.push_back(readInt32(in));
+    for (std::uint32_t i = 0; i < count; ++i) stops.push_back(readLength(in));
     return stops;
 }
 
@@ -83,7 +91,8 @@ void writeAutoIndent(lumo::io::OutputStream& out, const lumo::textlayout::AutoIn
 
 lumo::textlayout::AutoIndent readAutoIndent(lumo::io::InputStream& in) {
     lumo::textlayout::AutoIndent indent;
-    for (std::int32_t* v : {&indent.mode, &indent.amount, &indent.wrapOffset}) *v = readInt32(in);
+    indent.mode = readInt32(in);
+    for (std::int32_t* v : {&indent.amount, &indent.wrapOffset}) *v = readLength(in);
     return indent;
 }
 

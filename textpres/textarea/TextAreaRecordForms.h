@@ -38,4 +38,10 @@ lumo::textlayout::AutoIndent readAutoIndent(lumo::io::InputStream& in);
 void writeFlag(lumo::io::OutputStream& out, bool on);
 bool readFlag(lumo::io::InputStream& in);
 
+// Lengths in pixels (indents, gaps, tab stops, line metrics) beyond a
+// million pixels either way mark a damaged record: the layout adds them up
+// in 32 bits.
+inline constexpr std::int32_t kMaxSavedLength = 1 << 20;
+std::int32_t readLength(lumo::io::InputStream& in);
+
 }  // namespace tov::textarealayer

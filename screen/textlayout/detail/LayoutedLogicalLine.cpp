@@ -1,6 +1,8 @@
 #include "screen/textlayout/detail/LayoutedLogicalLine.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "screen/textlayout/LineBreakRules.h"
 #include "screen/textlayout/LineBreakTables.h"
@@ -56,7 +58,9 @@ std::int32_t LayoutedLogicalLine::startIndent(int k) const {
 }
 
 std::int32_t LayoutedLogicalLine::availableWidth(std::int32_t indent) const {
-    return std::max(0, width - lineMode().endIndent - indent);
+    // Indents come from saved files too: any int32 may stand here.
+    const std::int64_t available = std::int64_t{width} - lineMode().endIndent - indent;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(available, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int32_t LayoutedLogicalLine::availableAt(int i) const {

@@ -286,6 +286,27 @@ TEST_F(TextAreaRecordRefusalTest, ForeignVersionsKindsAndFlagsAreRefused) {
     EXPECT_EQ(fromRecord(ruby.take()), nullptr);
 }
 
+TEST_F(TextAreaRecordRefusalTest, LengthsBeyondAMillionPixelsAreRefused) {
+    // The layout adds indents, gaps and metrics up in 32 bits: a damaged
+    // line header must not reach it. A million pixels is still taken.
+    const auto header = [&](std::int32_t height, std::int32_t indent, std::vector<std::int32_t> stops) {
+        ByteWriter w;
+        w.bytes(head_).u32(1).i32(height).i32(12).i32(indent);
+        for (int i = 1; i < 8; ++i) w.i32(0);
+        w.u32(static_cast<std::uint32_t>(stops.size()));
+        for (std::int32_t stop : stops) w.i32(stop);
+        w.i32(0).i32(0).i32(0);
+        W::plainItem(w, 1);
+        W::tail(w, W::Tail{});
+        return w.take();
+    };
+    constexpr std::int32_t kMillion = 1 << 20;
+    EXPECT_NE(fromRecord(header(kMillion, -kMillion, {kMillion})), nullptr);
+    EXPECT_THROW(fromRecord(header(kMillion + 1, 0, {})), lumo::io::IOFormatException);
+    EXPECT_THROW(fromRecord(header(16, INT32_MIN, {})), lumo::io::IOFormatException);
+    EXPECT_THROW(fromRecord(header(16, 0, {10, -kMillion - 1})), lumo::io::IOFormatException);
+}
+
 TEST_F(TextAreaRecordRefusalTest, HugeCountsAllocateNothingBeforeTheirBytes) {
     constexpr std::uint32_t kHuge = 0xFFFFFFF0u;
     struct Case {
