@@ -96,6 +96,8 @@ class ResourceCmdExecutor;
 class ResourceReadCheckList;
 class ScenarioPauseState;
 class SecReader;
+class TextAreaLayerCmdExecutor;
+class TextAreaLayerSelector;
 class TextLayerCmdExecutor;
 class UserCmd;
 class UserCmdManager;
@@ -106,6 +108,9 @@ class UserSettingManager;
 class VariableManager;
 class VirtualFontNameTable;
 class WaitCmdExecutor;
+namespace textarealayer {
+class TextAreaLayer;
+}
 
 // What this program is, for the scenario check.
 inline constexpr char16_t kSystemName[] = u"velmarin_sys";
@@ -148,6 +153,8 @@ public:
     bool initScreenStructure();
     bool initLayerTypes();
     bool initInteraction();
+    // The text-area type, the built-in area, its selector and its commands.
+    void initTextArea();
     bool initEvents();
     bool initSaving();
     bool initPlayerCommands();
@@ -198,6 +205,11 @@ public:
         return screenInput_.lock();
     }
     std::shared_ptr<ScreenArea> getScreenArea() const { return screenArea_.lock(); }
+    // The built-in text area (layer -2), the current-area selector and the
+    // executor through which scenario text reaches them.
+    std::shared_ptr<textarealayer::TextAreaLayer> getTextArea() const { return textArea_.lock(); }
+    std::shared_ptr<TextAreaLayerSelector> getTextAreaSelector() const { return textAreaSelector_.lock(); }
+    std::shared_ptr<TextAreaLayerCmdExecutor> getTextAreaCmdExecutor() const { return textAreaCommands_.lock(); }
     std::shared_ptr<GraphArea> getGraphArea() const { return graphArea_.lock(); }
     std::shared_ptr<GraphCmdExecutor> getGraphCmdExecutor() const { return graphCommands_.lock(); }
     std::shared_ptr<DynamicLayerController> getDynamicLayerController() const { return layerAnimations_.lock(); }
@@ -292,6 +304,9 @@ private:
     // Layer 7.
     std::weak_ptr<AdjustmentLayerCmdExecutor> adjustmentLayerCommands_;
     std::weak_ptr<TextLayerCmdExecutor> textLayerCommands_;
+    std::weak_ptr<textarealayer::TextAreaLayer> textArea_;
+    std::weak_ptr<TextAreaLayerSelector> textAreaSelector_;
+    std::weak_ptr<TextAreaLayerCmdExecutor> textAreaCommands_;
     std::weak_ptr<CompositeLayerCmdExecutor> compositeLayerCommands_;
     std::weak_ptr<MovieLayerCmdExecutor> movieLayerCommands_;
     std::weak_ptr<Mesh3DLayerCmdExecutor> meshLayerCommands_;

@@ -47,6 +47,9 @@
 #include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Screen2DByWindow.h"
 #include "textpres/history/MessageHistoryBuffer.h"
+#include "textpres/textarea/TextAreaLayer.h"
+#include "textpres/textarea/TextAreaLayerCmdExecutor.h"
+#include "textpres/textarea/TextAreaLayerSelector.h"
 #include "textpres/usercmd/UserCmdMsgHistZaf.h"
 #include "textpres/usercmd/UserCmdReplayLastVoice.h"
 #include "toolkit/dialogs/MessageBoxFactoryZaf.h"
@@ -105,7 +108,7 @@ bool AppSystem::initLayerTypes() {
         hold(textLayerCommands_, "TextLayerCmdExecutor", std::make_shared<TextLayerCmdExecutor>(*layers));
     getDecoder()->addExecutor(textCommands.get());
     initTextLayerFunctions(*getNativeFunctionManager(), *layers, *reader_);
-    // The text-area layer type comes here.
+    initTextArea();
     layers->registerLayerType(std::make_shared<CompositeLayerType>(*reader_, *getCamera3DManager()));
     const auto compositeCommands = hold(compositeLayerCommands_, "CompositeLayerCmdExecutor",
                                         std::make_shared<CompositeLayerCmdExecutor>(*layers));
@@ -122,6 +125,31 @@ bool AppSystem::initLayerTypes() {
         hold(meshLayerCommands_, "Mesh3DLayerCmdExecutor", std::make_shared<Mesh3DLayerCmdExecutor>(*layers));
     getDecoder()->addExecutor(meshCommands.get());
     return true;
+}
+
+void AppSystem::initTextArea() {
+    auto layers = getLayerManager();
+    Camera3DManager* cameras = getCamera3DManager().get();
+    layers->registerLayerType(std::make_shared<textarealayer::TextAreaLayerType>(
+        *reader_, cameras, getMessageSpeed(), getMessageHistoryBuffer(), getVirtualFontNameTable()));
+    // The built-in area: in front of nothing else of the screen area's, and
+    // never removed by the layer commands.
+    const auto area = hold(textArea_, "TextAreaLayer",
+                           std::make_shared<textarealayer::TextAreaLayer>(*reader_, cameras, getMessageSpeed(),
+                                                                          getMessageHistoryBuffer(),
+                                                                          getVirtualFontNameTable()));
+    area->setDepth(0);
+    getScreenArea()->addChild(area.get());
+    addGameContextHolder(area.get());
+    layers->addLayer(LayerManager::kTextAreaId, true, area);
+    const auto selector = hold(textAreaSelector_, "TextAreaLayerSelector",
+                               std::make_shared<TextAreaLayerSelector>(*layers));
+    selector->select(LayerManager::kTextAreaId);
+    addGameContextHolder(selector.get());
+    const auto commands =
+        hold(textAreaCommands_, "TextAreaLayerCmdExecutor",
+             std::make_shared<TextAreaLayerCmdExecutor>(*layers, *selector, getExecSpeed().get()));
+    getDecoder()->addExecutor(commands.get());
 }
 
 bool AppSystem::initInteraction() {

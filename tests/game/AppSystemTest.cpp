@@ -46,6 +46,9 @@
 #include "layers/commands/MovieLayerCmdExecutor.h"
 #include "layers/commands/ScreenCmdExecutor.h"
 #include "layers/commands/TextLayerCmdExecutor.h"
+#include "textpres/textarea/TextAreaLayer.h"
+#include "textpres/textarea/TextAreaLayerCmdExecutor.h"
+#include "textpres/textarea/TextAreaLayerSelector.h"
 #include "layers/commands/UserLayerAttributeCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
@@ -105,7 +108,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "ScreenComponentFliper", "ScreenArea", "GraphArea", "ScreenCmdExecutor", "GraphCmdExecutor",
                   "UserLayerAttributeManager", "UserLayerAttributeCmdExecutor", "ImageLayerCmdExecutor",
                   "ColorLayerCmdExecutor", "AdjustmentLayerCmdExecutor",
-                  "TextLayerCmdExecutor", "CompositeLayerCmdExecutor", "MovieLayerCmdExecutor",
+                  "TextLayerCmdExecutor", "TextAreaLayer", "TextAreaLayerSelector", "TextAreaLayerCmdExecutor",
+                  "CompositeLayerCmdExecutor", "MovieLayerCmdExecutor",
                   "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor",
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
                   "LayerCursorCmdExecutor", "InputStringCmdExecutorZaf", "WaitCmdExecutor",
@@ -120,6 +124,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getCamera3DManager().get(),    system.getLayerManager().get(),
         system.getScreenArea().get(),         system.getGraphArea().get(),
         system.getGraphCmdExecutor().get(),   system.getUserLayerAttributeManager().get(),
+        system.getTextArea().get(),           system.getTextAreaSelector().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
@@ -174,6 +179,10 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     for (std::int32_t code = tov::TextLayerCmdExecutor::kCreate; code <= tov::TextLayerCmdExecutor::kSetLayout; ++code)
         EXPECT_NE(dynamic_cast<tov::TextLayerCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("TextLayer"), nullptr);
+    EXPECT_NE(system.getLayerManager()->createLayerByTypeName("TextAreaLayer"), nullptr);
+    for (const std::int32_t code : {tov::kTextRunCode, tov::TextAreaLayerCmdExecutor::kAppendValues,
+                                    tov::TextAreaLayerCmdExecutor::kClearAll})
+        EXPECT_EQ(decoder->getExecutor(code), system.getTextAreaCmdExecutor().get()) << code;
     EXPECT_NE(
         dynamic_cast<tov::Camera3DLayerCmdExecutor*>(decoder->getExecutor(tov::Camera3DLayerCmdExecutor::kCreate)),
         nullptr);
@@ -235,14 +244,19 @@ TEST_F(AppSystemTest, TheScreenTreeHoldsTheFixedAreasAndTheFliperRunsLast) {
     ASSERT_TRUE(system_->init());
     tov::AppSystem& system = *system_;
 
-    // Only the fixed layers -1 and -3 so far (-2 comes with the text commands).
+    // Only the fixed layers -1, -2 and -3.
     const auto layers = system.getLayerManager();
     EXPECT_EQ(layers->countLayers(), 0u);
     const auto screenArea = system.getScreenArea();
     const auto graphArea = system.getGraphArea();
     EXPECT_EQ(layers->findComponent(tov::LayerManager::kScreenAreaId), screenArea.get());
     EXPECT_EQ(layers->findComponent(tov::LayerManager::kGraphAreaId), graphArea.get());
-    EXPECT_EQ(layers->findComponent(tov::LayerManager::kTextAreaId), nullptr);
+    const auto textArea = system.getTextArea();
+    ASSERT_NE(textArea, nullptr);
+    EXPECT_EQ(layers->findComponent(tov::LayerManager::kTextAreaId), textArea.get());
+    EXPECT_EQ(textArea->getParent(), screenArea.get());
+    EXPECT_EQ(textArea->getDepth(), 0);
+    EXPECT_EQ(system.getTextAreaSelector()->currentLayer(), textArea);
     const auto root = system.getScreenInputComponent();
     EXPECT_EQ(screenArea->getParent(), root.get());
     EXPECT_EQ(graphArea->getParent(), screenArea.get());

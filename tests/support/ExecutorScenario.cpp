@@ -9,9 +9,9 @@
 
 namespace velmarin::test {
 
-std::unique_ptr<tov::SecReader> executorScenario(const std::vector<std::uint8_t>& code) {
+std::unique_ptr<tov::SecReader> executorScenario(const std::vector<std::uint8_t>& code, std::uint32_t codePage) {
     ScenarioBuilder builder;
-    builder.codePages(932, 932, 1200)
+    builder.codePages(codePage, codePage, 1200)
         .types({{"i32", TypeNode::primitive(2)},
                 {"f64", TypeNode::primitive(5)},
                 {"Game", TypeNode::record({{"n", TypeNode::reference(0)},

@@ -20,7 +20,8 @@ namespace velmarin::test {
 // The members of the game variables.
 enum ExecutorVariable : int { kVarN = 0, kVarD = 1, kVarFlag = 2, kVarM = 3 };
 
-std::unique_ptr<tov::SecReader> executorScenario(const std::vector<std::uint8_t>& code);
+// codePage: of the options and the code's text (the strings stay 1200).
+std::unique_ptr<tov::SecReader> executorScenario(const std::vector<std::uint8_t>& code, std::uint32_t codePage = 932);
 // The operand expression of a reference to a member of the game variables.
 std::string gameVariableRef(int member);
 

@@ -1,0 +1,147 @@
+#pragma once
+// The executor through which scenario text reaches the screen: plain text
+// runs and the text-area commands. Text is appended to the target area and
+// revealed item by item; the command stays running until every area whose
+// reveal it started has posted its reveal-finished event, so the scenario's
+// next line waits for the text.
+//
+// Target: key 0, when a command takes it, names a text area (an id of no
+// layer, or of a layer of another type, gives none); without it the
+// selector's current area. A command without a target changes nothing.
+// After a change the area's pending changes are committed while its
+// auto-apply flag is 1.
+//
+// Fast forward (ExecSpeed) shows appended text at once. Pause stops the
+// awaited reveals, resume restarts them; skip shows everything and ends the
+// wait, abort ends it leaving the rest hidden.
+//
+// Saved state of a running command: the count n (int32) and the ids of the
+// awaited areas (int32 each).
+//
+// Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/i18n/MessageId.h"
+#include "scenario/exec/CodeCmdExecutorImpl.h"
+#include "textpres/textarea/TextAreaLayerListener.h"
+
+namespace tov {
+
+class ExecSpeed;
+class LayerManager;
+class TextAreaLayerSelector;
+
+namespace textarealayer {
+class TextAreaLayer;
+}
+
+inline constexpr const char* kNoRewindPointMessage =
+    lumo::i18n::messageId("Clearing text records no rewind point: the game keeps no rewind history.");
+
+class TextAreaLayerCmdExecutor final : public CodeCmdExecutorImpl<TextAreaLayerCmdExecutor>,
+                                       public textarealayer::TextAreaLayerListener {
+public:
+    static constexpr std::int32_t kCreate = 0x1F0;
+    static constexpr std::int32_t kReconfigure = 0x1F1;
+    static constexpr std::int32_t kAppendValues = 0x1F6;
+    static constexpr std::int32_t kClear = 0x1F7;
+    static constexpr std::int32_t kLineBreak = 0x1F8;
+    static constexpr std::int32_t kRuby = 0x1F9;
+    static constexpr std::int32_t kTab = 0x1FD;
+    static constexpr std::int32_t kInlineImage = 0x210;
+    static constexpr std::int32_t kSelect = 0x212;
+    static constexpr std::int32_t kReveal = 0x213;
+    static constexpr std::int32_t kWaitReveal = 0x214;
+    static constexpr std::int32_t kClearAll = 0x21A;
+    // Ids kept per list operand; ruby bases and texts kept per command.
+    static constexpr std::size_t kMaxIds = 256;
+    static constexpr std::size_t kMaxRubyPairs = 20;
+    // Longest formatted integer.
+    static constexpr std::size_t kMaxIntChars = 65;
+    static constexpr std::int32_t kMaxWidth = 100;
+    // Layer properties keys 16 and up may set; the first property index of
+    // the background a create command sets.
+    static constexpr std::size_t kPropertyValues = 72;
+    static constexpr std::int32_t kBackgroundPropertyBase = 80;
+
+    // Everything given must outlive the executor; a null speed never fast
+    // forwards.
+    TextAreaLayerCmdExecutor(LayerManager& layers, TextAreaLayerSelector& selector, const ExecSpeed* speed);
+    ~TextAreaLayerCmdExecutor() override;
+
+    void pause() override;
+    void resume() override;
+    void skip() override;
+    void abort() override;
+    // lumo::io::IOException when no command waits.
+    void saveState(lumo::io::OutputStream& out) override;
+    // A short record throws lumo::io::IOFormatException, a zero count or an
+    // id that names no text area lumo::io::IOException; a failed load leaves
+    // the executor as it was.
+    void loadState(lumo::io::InputStream& in, std::int32_t code, CodeReader* reader, Decoder* decoder,
+                   bool paused) override;
+
+    void onTextAreaLayerEvent(const textarealayer::TextAreaLayerEvent& event) override;
+
+    const std::vector<std::shared_ptr<textarealayer::TextAreaLayer>>& waitLayers() const { return waitLayers_; }
+    bool rewindOnClear() const { return rewindOnClear_; }
+
+    // The command's decimal text of a value: at least width characters,
+    // zeros after the sign; at most kMaxIntChars.
+    static std::u16string formatInt(std::int32_t value, std::int32_t width);
+
+private:
+    struct AreaOperands;
+
+    bool appendTextRun(CodeReader& reader, Decoder& decoder);
+    // TextAreaLayerCmdExecutorCreate.cpp.
+    bool createArea(CodeReader& reader, Decoder& decoder);
+    bool reconfigureArea(CodeReader& reader, Decoder& decoder);
+    bool appendValues(CodeReader& reader, Decoder& decoder);
+    bool clear(CodeReader& reader, Decoder& decoder);
+    bool lineBreak(CodeReader& reader, Decoder& decoder);
+    bool ruby(CodeReader& reader, Decoder& decoder);
+    bool tab(CodeReader& reader, Decoder& decoder);
+    bool inlineImage(CodeReader& reader, Decoder& decoder);
+    bool select(CodeReader& reader, Decoder& decoder);
+    bool reveal(CodeReader& reader, Decoder& decoder);
+    bool waitReveal(CodeReader& reader, Decoder& decoder);
+    bool clearAll(CodeReader& reader, Decoder& decoder);
+
+    // The text area of the id, if it is one.
+    std::shared_ptr<textarealayer::TextAreaLayer> findArea(std::int32_t id) const;
+    // Key 0 when given, else the selector's current area.
+    std::shared_ptr<textarealayer::TextAreaLayer> resolveTarget(bool given, std::int32_t id) const;
+    // Reads an operand list of only the target, changes it and applies.
+    bool changeTarget(CodeReader& reader, void (textarealayer::TextAreaLayer::*change)());
+    // Reads an operand list that takes only key 0, the target.
+    std::shared_ptr<textarealayer::TextAreaLayer> readTargetOnly(CodeReader& reader) const;
+    // Reveals appended text; true when the command may finish now.
+    bool beginReveal(const std::shared_ptr<textarealayer::TextAreaLayer>& layer);
+    void addWaitLayer(const std::shared_ptr<textarealayer::TextAreaLayer>& layer);
+    // Shows every item of the area at once.
+    static void showAll(textarealayer::TextAreaLayer& layer);
+    bool fastForward() const;
+    // Ends a handler: true keeps the command running while areas are
+    // awaited; false (finish) forgets the reader and decoder.
+    bool keepWhileWaiting();
+    // Stops listening to every awaited area and forgets them.
+    void dropWaitLayers();
+    // Completes the held command.
+    void finish();
+
+    static const Command kCommands[13];
+
+    LayerManager& layers_;
+    TextAreaLayerSelector& selector_;
+    const ExecSpeed* speed_;
+    bool rewindOnClear_ = true;
+    bool noRewindLogged_ = false;
+    std::vector<std::shared_ptr<textarealayer::TextAreaLayer>> waitLayers_;
+};
+
+}  // namespace tov
