@@ -116,7 +116,7 @@ TEST_F(TextAreaFormatCmdTest, TheDecorationPresetActsAtItsPlaceInTheOperands) {
 }
 
 TEST_F(TextAreaFormatCmdTest, FaceSizeAndScaleReachTheRubyFont) {
-    fontNames_->setFontName(u"story", u"FakeSerif");
+    fontNames_->addEntry(u"story", u"Story", 0, u"FakeSerif");
     CodeStream code;
     code.command(Executor::kRubyAttributes)
         .operand(1, "CALL_NATIVE 3, 0")
@@ -295,7 +295,7 @@ TEST_F(TextAreaFormatCmdTest, TabStopsKeepTheFirstFiftyWithinASavedRecordsRange)
     code.command(Executor::kTabStops);
     for (std::int32_t i = 0; i < 60; ++i) code.intOperand(1, i == 1 ? 5'000'000 : i * 10);
     run(code.end());
-    const std::vector<std::int32_t>& stops = layer_->layout().defaultTabSet->stops;
+    const std::vector<std::int32_t> stops = layer_->layout().defaultTabSet->stops;
     ASSERT_EQ(stops.size(), Executor::kMaxTabStops);
     EXPECT_EQ(stops[1], kMax);
     EXPECT_EQ(stops[49], 490);
@@ -410,7 +410,8 @@ TEST_F(TextAreaFormatCmdTest, ASingleBackgroundExposesItsPropertiesOnlyFromAGive
     layer_->setProperty(90, 0.5);
     lumo::uniteRects(layer_->dirty(), layer_->dirty(), layer_->getFullBounds());
     layer_->update();
-    EXPECT_EQ(alphaAt(), 0x7Fu);
+    // Opacity 127 of 255 over the clear canvas.
+    EXPECT_EQ(alphaAt(), 126u);
 
     CodeStream removeOne;
     removeOne.command(Executor::kRemoveBackground).intOperand(1, 3).end();
