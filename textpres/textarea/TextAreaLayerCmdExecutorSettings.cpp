@@ -226,8 +226,11 @@ bool TextAreaLayerCmdExecutor::autoIndent(CodeReader& reader, Decoder&) {
     if (!layer) return keepWhileWaiting();
     // Without an amount the marker indents nothing.
     lumo::textlayout::AutoIndent indent;
-    if (relative) indent = {lumo::textlayout::kAutoIndentRelative, clampLength(*relative), clampLength(wrapOffset)};
-    else if (absolute) indent = {lumo::textlayout::kAutoIndentAbsolute, clampLength(*absolute), clampLength(wrapOffset)};
+    if (relative || absolute) {
+        indent.mode = relative ? lumo::textlayout::kAutoIndentRelative : lumo::textlayout::kAutoIndentAbsolute;
+        indent.amount = clampLength(relative ? *relative : *absolute);
+        indent.wrapOffset = clampLength(wrapOffset);
+    }
     layer->layout().setLastAutoIndent(indent);
     layer->layout().setAutoIndent(indent);
     layer->setLayoutDirty(true);

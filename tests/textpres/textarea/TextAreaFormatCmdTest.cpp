@@ -22,6 +22,14 @@ using Executor = TextAreaLayerCmdExecutor;
 
 constexpr std::int32_t kMax = tov::textarealayer::kMaxSavedLength;
 
+// The attributes with a plain face layer and the given second layer.
+CharAtr decorated(CharAtr atr, const CharAtr::Layer& b) {
+    atr.a.effect = {0, 0, 1};
+    atr.a.offset = {0, 0};
+    atr.b = b;
+    return atr;
+}
+
 class TextAreaFormatCmdTest : public TextAreaCmdTest {
 protected:
     // Leaves a change pending on the built-in area's component.
@@ -207,30 +215,10 @@ TEST_F(TextAreaFormatCmdTest, OneStepCommandsChangeACopyOfTheMainAttributes) {
         {Executor::kFlag3Off, 256, [](CharAtr a) { return a.flag3 = false, a; }},
         {Executor::kFlag4On, 256, [](CharAtr a) { return a.flag4 = true, a; }},
         {Executor::kFlag4Off, 256, [](CharAtr a) { return a.flag4 = false, a; }},
-        {Executor::kShadow, 256,
-         [](CharAtr a) {
-             a.a.effect = {0, 0, 1}, a.a.offset = {0, 0};
-             a.b = CharAtr::Layer{0xFF123456, {0, 0, 1}, {2, 2}};
-             return a;
-         }},
-        {Executor::kOutline, 256,
-         [](CharAtr a) {
-             a.a.effect = {0, 0, 1}, a.a.offset = {0, 0};
-             a.b = CharAtr::Layer{0xFF123456, {2, 2, 2}, {0, 0}};
-             return a;
-         }},
-        {Executor::kDecorationOff, 256,
-         [](CharAtr a) {
-             a.a.effect = {0, 0, 1}, a.a.offset = {0, 0};
-             a.b = CharAtr::Layer{0x00123456, {0, 0, 1}, {0, 0}};
-             return a;
-         }},
-        {Executor::kDecorationOffToo, 256,
-         [](CharAtr a) {
-             a.a.effect = {0, 0, 1}, a.a.offset = {0, 0};
-             a.b = CharAtr::Layer{0x00123456, {0, 0, 1}, {0, 0}};
-             return a;
-         }},
+        {Executor::kShadow, 256, [](CharAtr a) { return decorated(a, {0xFF123456, {0, 0, 1}, {2, 2}}); }},
+        {Executor::kOutline, 256, [](CharAtr a) { return decorated(a, {0xFF123456, {2, 2, 2}, {0, 0}}); }},
+        {Executor::kDecorationOff, 256, [](CharAtr a) { return decorated(a, {0x00123456, {0, 0, 1}, {0, 0}}); }},
+        {Executor::kDecorationOffToo, 256, [](CharAtr a) { return decorated(a, {0x00123456, {0, 0, 1}, {0, 0}}); }},
     };
     CharAtr start = CharAtr::textDefault();
     start.italic = true;
@@ -364,7 +352,9 @@ TEST_F(TextAreaFormatCmdTest, TheAutomaticIndentIsInstalledAndMarkedInTheText) {
         code.command(Executor::kAutoIndent);
         for (const auto& [key, value] : c.keys) code.intOperand(key, value);
         run(code.end());
-        for (const lumo::textlayout::AutoIndent* indent : {&lastAutoIndent(), layer_->layout().defaultAutoIndent.get()}) {
+        const lumo::textlayout::AutoIndent* const installed[] = {&lastAutoIndent(),
+                                                                 layer_->layout().defaultAutoIndent.get()};
+        for (const lumo::textlayout::AutoIndent* indent : installed) {
             EXPECT_EQ(indent->mode, c.indent.mode);
             EXPECT_EQ(indent->amount, c.indent.amount);
             EXPECT_EQ(indent->wrapOffset, c.indent.wrapOffset);
@@ -446,7 +436,8 @@ TEST_F(TextAreaFormatCmdTest, ATiledBackgroundKeepsNineImagesAndFillsTheRestWith
         for (std::int32_t i = 0; i < 9; ++i) images.push_back(tile.value(TextAreaLayerBackground::kTileImageFirst + i));
         EXPECT_EQ(images, c.images);
         std::vector<double> rest;
-        for (std::int32_t i = TextAreaLayerBackground::kTilePaddingLeft; i <= TextAreaLayerBackground::kTileRepeatV; ++i)
+        for (std::int32_t i = TextAreaLayerBackground::kTilePaddingLeft; i <= TextAreaLayerBackground::kTileRepeatV;
+             ++i)
             rest.push_back(tile.value(i));
         EXPECT_EQ(rest, (std::vector<double>{1, 2, 3, 4, 1, 2}));
         EXPECT_EQ(layer_->getProperty(100 + TextAreaLayerBackground::kTilePaddingTop), 2.0);
@@ -483,9 +474,10 @@ TEST_F(TextAreaFormatCmdTest, AnotherAreaIsChangedByKeyZeroAndNoAreaNothing) {
     const auto defaultIndent = layer_->layout().defaultAutoIndent;
     layer_->setCharMode(2);
     for (std::int32_t c = Executor::kRemoveBackground; c < Executor::kClearAll; ++c) {
-        if (c == Executor::kAppendValues || c == Executor::kClear || c == Executor::kLineBreak || c == Executor::kRuby ||
-            c == Executor::kTab || c == Executor::kInlineImage || c == Executor::kSelect || c == Executor::kReveal ||
-            c == Executor::kWaitReveal)
+        // The commands that add text or reveal it are another matter.
+        if (c == Executor::kAppendValues || c == Executor::kClear || c == Executor::kLineBreak ||
+            c == Executor::kRuby || c == Executor::kTab || c == Executor::kInlineImage || c == Executor::kSelect ||
+            c == Executor::kReveal || c == Executor::kWaitReveal)
             continue;
         SCOPED_TRACE(testing::Message() << std::hex << c);
         CodeStream none;
