@@ -157,6 +157,9 @@ private:
     bool rubyAttributes(CodeReader& reader, Decoder& decoder);
     bool pushAttributes(CodeReader& reader, Decoder& decoder);
     bool popAttributes(CodeReader& reader, Decoder& decoder);
+    // New ruby attributes (the decoration preset taken), or new main ones
+    // pushed over the current ones.
+    bool setAttributes(CodeReader& reader, bool ruby);
     bool larger(CodeReader& reader, Decoder& decoder);
     bool smaller(CodeReader& reader, Decoder& decoder);
     bool italic(CodeReader& reader, Decoder& decoder);

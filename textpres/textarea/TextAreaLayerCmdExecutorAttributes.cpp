@@ -129,24 +129,18 @@ private:
     }
 };
 
-bool TextAreaLayerCmdExecutor::rubyAttributes(CodeReader& reader, Decoder&) {
-    AttributeOperands operands(true);
-    readOperands(reader, [&](std::uint8_t key) { return operands.take(key, reader); });
-    if (const std::shared_ptr<TextAreaLayer> layer = resolveTarget(bool(operands.target), *operands.target)) {
-        CharAtr atr = *layer->rubyCharAtr();
-        operands.applyTo(atr);
-        layer->setRubyCharAtr(atr);
-    }
-    return keepWhileWaiting();
-}
+bool TextAreaLayerCmdExecutor::rubyAttributes(CodeReader& reader, Decoder&) { return setAttributes(reader, true); }
 
-bool TextAreaLayerCmdExecutor::pushAttributes(CodeReader& reader, Decoder&) {
-    AttributeOperands operands(false);
+bool TextAreaLayerCmdExecutor::pushAttributes(CodeReader& reader, Decoder&) { return setAttributes(reader, false); }
+
+bool TextAreaLayerCmdExecutor::setAttributes(CodeReader& reader, bool ruby) {
+    AttributeOperands operands(ruby);
     readOperands(reader, [&](std::uint8_t key) { return operands.take(key, reader); });
     if (const std::shared_ptr<TextAreaLayer> layer = resolveTarget(bool(operands.target), *operands.target)) {
-        CharAtr atr = *layer->charAtr();
+        CharAtr atr = ruby ? *layer->rubyCharAtr() : *layer->charAtr();
         operands.applyTo(atr);
-        layer->pushCharAtr(atr);
+        if (ruby) layer->setRubyCharAtr(atr);
+        else layer->pushCharAtr(atr);
     }
     return keepWhileWaiting();
 }

@@ -35,6 +35,14 @@ protected:
     // Leaves a change pending on the built-in area's component.
     void markPending() { layer_->component()->setPendingPosition(layer_->component()->getX() + 1, 0); }
     bool committed() const { return layer_->component()->getPendingFlags() == 0; }
+    using Keys = std::vector<std::pair<std::uint8_t, std::int32_t>>;
+    // Runs one command with these integer operands.
+    void runWith(std::int32_t code, const Keys& keys) {
+        CodeStream stream;
+        stream.command(static_cast<std::uint16_t>(code));
+        for (const auto& [key, value] : keys) stream.intOperand(key, value);
+        run(stream.end());
+    }
     // Runs one command of key 0 only.
     void runBare(std::int32_t code) {
         CodeStream stream;
@@ -67,7 +75,7 @@ TEST_F(TextAreaFormatCmdTest, RubyColourIsPutTogetherFromItsRgbAndAlphaInOperand
     layer_->setRubyCharAtr(atr);
     struct Case {
         const char* name;
-        std::vector<std::pair<std::uint8_t, std::int32_t>> keys;
+        Keys keys;
         std::uint32_t color;
     };
     const Case cases[] = {
@@ -79,10 +87,7 @@ TEST_F(TextAreaFormatCmdTest, RubyColourIsPutTogetherFromItsRgbAndAlphaInOperand
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         layer_->setRubyCharAtr(atr);
-        CodeStream code;
-        code.command(Executor::kRubyAttributes);
-        for (const auto& [key, value] : c.keys) code.intOperand(key, value);
-        run(code.end());
+        runWith(Executor::kRubyAttributes, c.keys);
         EXPECT_EQ(layer_->rubyCharAtr()->a.color, c.color);
         // The main attributes are another thing.
         EXPECT_EQ(*layer_->charAtr(), CharAtr::textDefault());
@@ -96,7 +101,7 @@ TEST_F(TextAreaFormatCmdTest, TheDecorationPresetActsAtItsPlaceInTheOperands) {
     start.a.effect = {1, 1, 1};
     struct Case {
         const char* name;
-        std::vector<std::pair<std::uint8_t, std::int32_t>> keys;
+        Keys keys;
         CharAtr::Layer a, b, c;
     };
     const CharAtr::Layer plainA{start.a.color, {0, 0, 0}, {0, 0}};
@@ -113,10 +118,7 @@ TEST_F(TextAreaFormatCmdTest, TheDecorationPresetActsAtItsPlaceInTheOperands) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         layer_->setRubyCharAtr(start);
-        CodeStream code;
-        code.command(Executor::kRubyAttributes);
-        for (const auto& [key, value] : c.keys) code.intOperand(key, value);
-        run(code.end());
+        runWith(Executor::kRubyAttributes, c.keys);
         EXPECT_EQ(layer_->rubyCharAtr()->a, c.a);
         EXPECT_EQ(layer_->rubyCharAtr()->b, c.b);
         EXPECT_EQ(layer_->rubyCharAtr()->c, c.c);
@@ -337,7 +339,7 @@ TEST_F(TextAreaFormatCmdTest, LineModesFillWhatIsMissingFromTheModeTheyReplace) 
 
 TEST_F(TextAreaFormatCmdTest, TheAutomaticIndentIsInstalledAndMarkedInTheText) {
     struct Case {
-        std::vector<std::pair<std::uint8_t, std::int32_t>> keys;
+        Keys keys;
         lumo::textlayout::AutoIndent indent;
     };
     const Case cases[] = {
@@ -348,10 +350,7 @@ TEST_F(TextAreaFormatCmdTest, TheAutomaticIndentIsInstalledAndMarkedInTheText) {
     };
     for (const Case& c : cases) {
         layer_->clearText();
-        CodeStream code;
-        code.command(Executor::kAutoIndent);
-        for (const auto& [key, value] : c.keys) code.intOperand(key, value);
-        run(code.end());
+        runWith(Executor::kAutoIndent, c.keys);
         const lumo::textlayout::AutoIndent* const installed[] = {&lastAutoIndent(),
                                                                  layer_->layout().defaultAutoIndent.get()};
         for (const lumo::textlayout::AutoIndent* indent : installed) {
