@@ -147,6 +147,11 @@ TEST_F(TextAreaFormatCmdTest, FaceSizeAndScaleReachTheRubyFont) {
     huge.command(Executor::kRubyAttributes).intOperand(2, INT32_MAX).end();
     run(huge);
     EXPECT_EQ(layer_->rubyCharAtr()->scale, INT32_MAX);
+    // A face longer than a saved record holds is cut to that length.
+    CodeStream longFace;
+    longFace.command(Executor::kRubyAttributes).operand(1, "CALL_NATIVE 3, 0").end();
+    run(longFace, {std::u16string(TextAreaLayer::kMaxSavedFaceLength + 3, u'f')});
+    EXPECT_EQ(layer_->rubyCharAtr()->face.size(), TextAreaLayer::kMaxSavedFaceLength);
 }
 
 TEST_F(TextAreaFormatCmdTest, NinePushesKeepTheLastEightAndNinePopsRestoreThemNewestFirst) {
