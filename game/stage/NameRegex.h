@@ -31,7 +31,6 @@ public:
     // than kMaxGroups opening parentheses.
     static std::optional<NameRegex> compile(std::string_view pattern);
 
-    bool isEmpty() const { return !compiled_; }
     // True when the regular expression matches the whole name.
     bool matchesWhole(std::string_view name) const;
 
