@@ -146,8 +146,9 @@ TEST_F(TextWaitMarkManagerTest, MarksAreBuiltFromTheFramesAndAnimated) {
     for (int tick = 0; tick < 4; ++tick) advanceMs(33);
     EXPECT_EQ(mark->frameIndex(), 1u);
 
-    // Frames without any picture: a mark that is never made visible.
-    manager_.showMarks(withFrames({{-1, 100}, {-1, 100}}), nullptr);
+    // Frames without any picture (none, or ids the scenario lacks): a mark
+    // that is never made visible.
+    manager_.showMarks(withFrames({{-1, 100}, {99999, 100}, {-5, 100}}), nullptr);
     ASSERT_EQ(manager_.marks().size(), 1u);
     EXPECT_FALSE(manager_.marks()[0]->isVisible());
     EXPECT_TRUE(mark->getParent() == nullptr);

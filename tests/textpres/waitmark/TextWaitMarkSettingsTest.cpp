@@ -30,6 +30,11 @@ protected:
         lumo::io::MemoryInputStream in(bytes.data(), bytes.data() + bytes.size());
         return Settings::read(in, reader_);
     }
+    static Settings withFrame(std::int32_t imageId) {
+        Settings settings;
+        settings.frames = {{imageId, 40}};
+        return settings;
+    }
     static Settings sample() {
         Settings settings;
         settings.fixedPosition = true;
@@ -95,6 +100,9 @@ TEST_F(TextWaitMarkSettingsTest, RecordsReadBackToTheSameSettings) {
     Settings noFrames = sample();
     noFrames.frames.clear();
     EXPECT_TRUE(read(written(noFrames)).frames.empty());
+    // An image id the scenario lacks is saved without a name and comes back
+    // as no image.
+    EXPECT_EQ(read(written(withFrame(99999))).frames, (std::vector<Settings::Frame>{{-1, 40}}));
     // Flags are any non-zero byte.
     Bytes flags = written(Settings{});
     flags[4] = 7;
