@@ -21,6 +21,17 @@ public:
     std::int32_t value = 0;
 };
 
+// A root that counts the rectangles that reach it.
+class CountingRoot : public lumo::imagecompo::Component {
+public:
+    CountingRoot() {
+        setBounds(0, 0, 100, 100);
+        setVisible(true);
+    }
+    void invalidateRect(const lumo::Rect&) override { ++invalidations; }
+    int invalidations = 0;
+};
+
 class TextWaitMarkTest : public TextAreaRevealTest {
 protected:
     std::shared_ptr<tov::TextWaitMark> markWith(const std::vector<std::int32_t>& durations) {
@@ -108,6 +119,29 @@ TEST_F(TextWaitMarkTest, FramesFollowTheProgressSourceWhileItLives) {
     for (int tick = 0; tick < 10; ++tick) advanceMs(33);
     EXPECT_EQ(mark->frameIndex(), 2u);
     EXPECT_TRUE(mark->isScheduled());
+}
+
+TEST_F(TextWaitMarkTest, AnAnimatedMarkRepaintsOnlyWhenItsFrameChanges) {
+    CountingRoot root;
+    const auto mark = markWith({100, 100});
+    mark->setVisible(true);
+    root.addChild(mark.get());
+    mark->start();
+    std::vector<int> repaints;
+    for (int tick = 0; tick < 8; ++tick) {
+        root.invalidations = 0;
+        advanceMs(33);
+        repaints.push_back(root.invalidations);
+    }
+    EXPECT_EQ(repaints, (std::vector<int>{0, 0, 0, 1, 0, 0, 1, 0}));  // 132, then 32 + 99
+
+    // Following a progress source repaints on every tick.
+    const auto progress = std::make_shared<SetProgress>();
+    mark->followProgress(progress);
+    root.invalidations = 0;
+    for (int tick = 0; tick < 3; ++tick) advanceMs(33);
+    EXPECT_EQ(root.invalidations, 3);
+    root.removeChild(mark.get());
 }
 
 TEST_F(TextWaitMarkTest, BoundsUniteTheFrameImagesRectangles) {
