@@ -10,6 +10,17 @@ namespace {
 
 __extension__ using Wide = __int128;
 
+__extension__ using UWide = unsigned __int128;
+
+// The truncated root of any sum of two squared int32 differences (below
+// 2^65): the root in double precision, corrected to the exact integer.
+std::int64_t integerSquareRoot(UWide value) {
+    auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(value)));
+    while (root > 0 && UWide{root} * root > value) --root;
+    while (UWide{root + 1} * (root + 1) <= value) ++root;
+    return static_cast<std::int64_t>(root);
+}
+
 constexpr std::int64_t kNoCost = std::numeric_limits<std::int64_t>::max();
 
 // The lower bound wins, so a box larger than the area keeps its near edge
@@ -122,11 +133,9 @@ void PlacementOptimizer::tryPosition(std::int64_t x, std::int64_t y) {
 }
 
 std::int64_t PlacementOptimizer::cost(std::int32_t x, std::int32_t y, std::int64_t minCost) const {
-    // Below 2^53 the double sum is exact, which covers every sum an int32
-    // could hold; the root then truncates as an integer root would.
-    const double dx = static_cast<double>(std::int64_t{target_.x} - x);
-    const double dy = static_cast<double>(std::int64_t{target_.y} - y);
-    const auto distance = static_cast<std::int64_t>(std::sqrt(dx * dx + dy * dy));
+    const std::int64_t dx = std::int64_t{target_.x} - x;
+    const std::int64_t dy = std::int64_t{target_.y} - y;
+    const std::int64_t distance = integerSquareRoot(static_cast<UWide>(Wide{dx} * dx + Wide{dy} * dy));
     if (distance > minCost) return distance;
     const std::int64_t boxArea = std::int64_t{boxWidth_} * boxHeight_;
     if (boxArea <= 0) return distance;

@@ -78,8 +78,8 @@ TEST(PlacementOptimizerTest, CostWeighsTheCoveredShareOfTheBox) {
     optimizer.addObstacle({0, 0, 10, 10}, 7);           // far away
     const std::int64_t none = std::numeric_limits<std::int64_t>::max();
     EXPECT_EQ(optimizer.cost(500, 500, none), 1000);
-    // Moved 3, 4: distance 5, overlap 47 x 46.
-    EXPECT_EQ(optimizer.cost(503, 504, none), 5 + 47 * 46 * 4000 / 10000);
+    // Moved 3, 4: distance 5, overlap 53 x 54.
+    EXPECT_EQ(optimizer.cost(503, 504, none), 5 + 53 * 54 * 4000 / 10000);
     // Past the lowest cost so far the distance alone is returned.
     EXPECT_EQ(optimizer.cost(503, 504, 4), 5);
 }
@@ -102,7 +102,8 @@ TEST(PlacementOptimizerTest, LargeBoxesWeightsAndDistancesGiveExactFiniteCosts) 
 
     // A distance beyond 32 bits.
     PlacementOptimizer far({0, 0, 10, 10}, {0, 0}, 10, 10, {kMax, kMax}, false);
-    EXPECT_EQ(far.cost(kMin + 1, kMin + 1, none), 6074000998);
+    EXPECT_EQ(far.cost(kMin + 1, kMin + 1, none), 6074000997);
+    EXPECT_EQ(far.cost(kMin, kMin, none), 6074000998);
 
     // A box without width or height costs its distance, never a division by zero.
     for (const auto& [width, height] : {std::pair{0, 50}, std::pair{50, 0}, std::pair{0, 0}}) {
