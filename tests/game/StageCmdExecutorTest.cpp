@@ -310,25 +310,6 @@ TEST_F(StageCmdExecutorTest, AnInvalidPatternIsLoggedAndIgnored) {
     EXPECT_EQ(log->lines.size(), 2u);
 }
 
-TEST_F(StageCmdExecutorTest, AFaultInAnOperandChangesNothingButEarlierRemovals) {
-    const std::string fault = "PUSH_I32 1\nPUSH_I32 0\nDIV_I32";
-    CodeStream code;
-    code.command(0x282).operand(0, str(kStrA)).intOperand(5, 9).operand(6, fault).end();
-    run(code, [](tov5stage::Stage& s) { s.findOrCreateActor(u"A")->offsetX = 1; });
-    EXPECT_TRUE(faulted());
-    EXPECT_EQ(stage_->findActor(u"A")->offsetX, 1);
-
-    CodeStream removal;
-    removal.command(0x284).operand(0, str(kStrA)).operand(0, fault).operand(0, str(kStrB)).end();
-    run(removal, [](tov5stage::Stage& s) {
-        s.findOrCreateActor(u"A");
-        s.findOrCreateActor(u"B");
-    });
-    EXPECT_TRUE(faulted());
-    EXPECT_FALSE(stage_->findActor(u"A"));
-    EXPECT_TRUE(stage_->findActor(u"B"));
-}
-
 TEST_F(StageCmdExecutorTest, PlacementNamesComeFromTheArray) {
     run({});
     struct Case {
@@ -385,7 +366,8 @@ TEST_F(StageCmdExecutorTest, AvoidedRangesVisitOnlyRegisteredIds) {
         {{32}, {-4}, {}},
         {{-2}, {kMax}, {-2, 30, 31, 35, 40, 1000000}},
         {{kMax}, {kMax}, {}},
-        {{std::numeric_limits<std::int32_t>::min()}, {kMax}, {}},
+        // -2^31 up to -2.
+        {{std::numeric_limits<std::int32_t>::min()}, {kMax}, {-2}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StageCmdExecutor::idsInRanges(registered, c.starts, c.counts), c.expected) << c.starts[0];

@@ -167,16 +167,23 @@ TEST_F(TextAreaPlacementTest, ModesComeFromTheCommandOrTheSpeakersWishes) {
 }
 
 TEST_F(TextAreaPlacementTest, AWindowWiderThanTheStageKeepsItsLeftEdgeOnTheStages) {
+    // A lone speaker's box to the right of its position, and a centred one
+    // (an explicit target): either way the box's left edge is the stage's.
     actor(u"A").boxAnchorX = 0;
     for (const std::int32_t targetX : {-300, 0, 300, 5000}) {
         TextAreaPlacement request = exact({u"A"});
-        request.targetX = targetX;
-        request.targetY = 100;
+        actor(u"A").position = lumo::imagecompo::Point{targetX, 100};
         request.width = 1000;
         request.clampMode = 1;
         stage_->placeTextArea(request);
         EXPECT_EQ(window_->getBounds().x, 0);
         EXPECT_EQ(window_->getX(), 0) << targetX;
+
+        request.targetX = targetX;
+        request.targetY = 100;
+        stage_->placeTextArea(request);
+        EXPECT_EQ(window_->getBounds().x, -500);
+        EXPECT_EQ(window_->getX(), 500) << targetX;
     }
 }
 
