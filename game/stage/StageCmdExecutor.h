@@ -9,7 +9,9 @@
 // that collect values say so); unknown keys are evaluated and dropped.
 // Results are written only into operands that name a variable. Every
 // command but 0x284 reads all its operands before it changes anything, so
-// a fault in an expression leaves the stage as it was.
+// 0x289's faults (a name index outside the array, a names operand that is
+// no array) leave the stage and the window as they were; 0x284 acts operand
+// by operand.
 
 #include <cstdint>
 #include <memory>
