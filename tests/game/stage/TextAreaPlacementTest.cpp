@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/StagePlacementFixture.h"
+#include "tests/game/stage/StagePlacementFixture.h"
 
 namespace velmarin::test {
 namespace {

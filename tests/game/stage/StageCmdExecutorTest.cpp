@@ -14,7 +14,7 @@
 
 #include "scenario/vars/VariableManager.h"
 #include "scenario/vm/VMException.h"
-#include "tests/game/StagePlacementFixture.h"
+#include "tests/game/stage/StagePlacementFixture.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/ExecutorScenario.h"
 #include "tests/support/LogCapture.h"
