@@ -6,10 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "layers/camera/Camera3DManager.h"
+#include "layers/image/ImageLayer.h"
+#include "layers/image/ImageLayerProperties.h"
+#include "platform/text/Utf8.h"
 #include "tests/game/stage/StagePlacementFixture.h"
+#include "tests/support/FakeLayer.h"
+#include "tests/support/ScenarioBuilder.h"
+#include "tests/support/SgfWriter.h"
+#include "tests/support/TempDir.h"
 
 namespace velmarin::test {
 namespace {
@@ -215,6 +224,80 @@ TEST_F(TextAreaPlacementTest, AvoidsOtherWindowsGrownByTheMargins) {
     stage_->placeTextArea(request);
     EXPECT_EQ(window_->getX(), 250);
     EXPECT_EQ(window_->getY(), 200);
+}
+
+TEST_F(TextAreaPlacementTest, ActorsPicturesWeighAsSpeakersOthersOrTheRest) {
+    // One picture "pic_a" of 64 x 64 whose rectangle at scale 1 is
+    // (0, 0, 100, 80), shown at (270, 200) for actor A: it covers the
+    // window's box at the target (320, 240) wherever the box's height ends.
+    TempDir dir;
+    SgfWriter sgf;
+    sgf.add(makeSgfBitmap(6, 64, 64, 4, std::vector<std::uint8_t>(64 * 64 * 4, 0xFF)));
+    const std::vector<std::uint8_t> bytes = sgf.build();
+    std::ofstream(dir.file("pics.sgf"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    using P = std::vector<std::pair<std::string, ResourceDesc::Value>>;
+    ScenarioBuilder builder;
+    builder.codePages(65001, 65001, 1200)
+        .resources({ResourceDesc{"pic_a", "image", "file-sgf", P{{"path", std::string("pics.sgf")}, {"arc-index", 0}}}});
+    builder.writeTo(dir.file("game.sec5"));
+    tov::SecReader pictures;
+    ASSERT_TRUE(pictures.open(lumo::text::utf8ToUtf16(dir.file("game.sec5"))));
+
+    tov::Camera3DManager cameras(kStageWidth, kStageHeight);
+    cameras.reset();
+    FixedLayerTree tree(layers_);
+    tree.screenArea()->setBounds(0, 0, kStageWidth, kStageHeight);
+    tree.graphArea()->setBounds(0, 0, kStageWidth, kStageHeight);
+    stage_ = std::make_shared<tov5stage::Stage>(&pictures, &layers_, &selector_, tree.screenArea());
+    const tov5stage::ActorImageRow rows[] = {{1.0, 0, 0, 100, 80}};
+    stage_->staticInfo()->addImageInfo("pic_.*", std::nullopt, rows);
+    tov::ImageLayerType type(pictures, cameras);
+    const auto layer = std::static_pointer_cast<tov::ImageLayer>(type.create());
+    layer->setProperty(tov::imageprop::kImage, 0);
+    layer->setProperty(tov::imageprop::kVisible, 1);
+    layer->setProperty(tov::imageprop::kX, 270);
+    layer->setProperty(tov::imageprop::kY, 200);
+    layer->update();
+    ASSERT_TRUE(layers_.addLayerNoFlag(40, layer));
+    layers_.attachToParentLayer(layer.get(), tov::LayerManager::kGraphAreaId);
+    actor(u"A").layerId = 40;
+    ASSERT_EQ(stage_->actorImageRect(actor(u"A")), (lumo::Rect{270, 200, 100, 80}));
+
+    struct Case {
+        std::vector<std::u16string> speakers, others;
+        std::int32_t speakerWeight, otherWeight, actorWeight;
+        bool moved;
+    };
+    const Case cases[] = {
+        {{u"A"}, {}, 4000, 0, 0, true},
+        {{u"A"}, {}, 0, 4000, 4000, false},
+        {{}, {u"A"}, 0, 4000, 0, true},
+        {{}, {u"A"}, 4000, 0, 4000, false},
+        {{}, {}, 4000, 4000, 0, false},
+        {{}, {}, 0, 0, 4000, true},
+        // A speaker named among the others too weighs as a speaker.
+        {{u"A"}, {u"A"}, 0, 4000, 4000, false},
+    };
+    for (const Case& c : cases) {
+        TextAreaPlacement request;
+        request.layerId = kWindow;
+        request.speakers = c.speakers;
+        request.others = c.others;
+        request.targetX = 320;
+        request.targetY = 240;
+        request.width = 100;
+        request.speakerWeight = c.speakerWeight;
+        request.otherWeight = c.otherWeight;
+        request.actorWeight = c.actorWeight;
+        stage_->placeTextArea(request);
+        const lumo::Rect box = window_->getBounds();
+        const lumo::Rect placed{window_->getX() + box.x, window_->getY() + box.y, box.width, box.height};
+        EXPECT_EQ(position() != (lumo::imagecompo::Point{320, 240}), c.moved)
+            << c.speakerWeight << " " << c.otherWeight << " " << c.actorWeight;
+        EXPECT_EQ(lumo::intersects(placed, {270, 200, 100, 80}), !c.moved);
+    }
+    layers_.clear();
 }
 
 TEST_F(TextAreaPlacementTest, WithoutATextAreaNothingHappens) {
