@@ -1,5 +1,7 @@
 #include "game/stage/NameRegex.h"
 
+#include <algorithm>
+
 #include <boost/xpressive/xpressive_dynamic.hpp>
 
 namespace tov5stage {
@@ -9,6 +11,7 @@ struct NameRegex::Compiled {
 };
 
 std::optional<NameRegex> NameRegex::compile(std::string_view pattern) {
+    if (static_cast<std::size_t>(std::count(pattern.begin(), pattern.end(), '(')) > kMaxGroups) return std::nullopt;
     auto compiled = std::make_shared<Compiled>();
     try {
         compiled->regex = boost::xpressive::cregex::compile(pattern.data(), pattern.data() + pattern.size());
@@ -21,7 +24,7 @@ std::optional<NameRegex> NameRegex::compile(std::string_view pattern) {
 }
 
 bool NameRegex::matchesWhole(std::string_view name) const {
-    if (!compiled_) return false;
+    if (!compiled_ || name.size() > kMaxNameBytes) return false;
     try {
         return boost::xpressive::regex_match(name.data(), name.data() + name.size(), compiled_->regex);
     } catch (const boost::xpressive::regex_error&) {

@@ -6,7 +6,13 @@
 //
 // The compiled form is shared between copies; an empty NameRegex matches
 // nothing.
+//
+// The regular-expression library compiles and matches by recursion, so a
+// deeply nested pattern or a very long name could exhaust the stack: patterns
+// with more than kMaxGroups opening parentheses are refused, and names longer
+// than kMaxNameBytes match nothing. Both lie far beyond any picture name.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +22,13 @@ namespace tov5stage {
 
 class NameRegex {
 public:
+    static constexpr std::size_t kMaxGroups = 256;
+    static constexpr std::size_t kMaxNameBytes = 1024;
+
     NameRegex() = default;
 
-    // Empty when the pattern is no valid regular expression.
+    // Empty when the pattern is no valid regular expression or has more
+    // than kMaxGroups opening parentheses.
     static std::optional<NameRegex> compile(std::string_view pattern);
 
     bool isEmpty() const { return !compiled_; }

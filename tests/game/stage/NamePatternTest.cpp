@@ -89,6 +89,23 @@ TEST(NameRegexTest, InvalidPatternsDoNotCompileAndEmptyMatchesNothing) {
     EXPECT_FALSE(NameRegex().matchesWhole("chara"));
 }
 
+TEST(NameRegexTest, DeepPatternsAreRefusedAndOverlongNamesMatchNothing) {
+    const auto nested = [](std::size_t depth) {
+        return std::string(depth, '(') + "a" + std::string(depth, ')');
+    };
+    const auto deepest = NameRegex::compile(nested(NameRegex::kMaxGroups));
+    ASSERT_TRUE(deepest);
+    EXPECT_TRUE(deepest->matchesWhole("a"));
+    EXPECT_FALSE(NameRegex::compile(nested(NameRegex::kMaxGroups + 1)));
+    EXPECT_FALSE(NameRegex::compile(nested(100000)));
+
+    const auto repeated = NameRegex::compile("(a|b)*");
+    ASSERT_TRUE(repeated);
+    EXPECT_TRUE(repeated->matchesWhole(std::string(NameRegex::kMaxNameBytes, 'a')));
+    EXPECT_FALSE(repeated->matchesWhole(std::string(NameRegex::kMaxNameBytes + 1, 'a')));
+    EXPECT_FALSE(repeated->matchesWhole(std::string(1000000, 'a')));
+}
+
 TEST(NameRegexTest, PatternBytesBeyondAsciiMatchTheSameBytes) {
     const std::string name = "\xE7\x94\xBB" "01";  // a UTF-8 character, then digits
     const auto regex = NameRegex::compile("\xE7\x94\xBB\\d+");

@@ -207,6 +207,18 @@ TEST_F(StageTest, ActorOnAScaledLayerHasItsAnchorAndPictureRectangle) {
     EXPECT_EQ(stage_->actorPosition(*alice), (Point{131, 134}));
 }
 
+TEST_F(StageTest, LargeScalesMeasureWithoutOverflow) {
+    // 60 x 1024 = 61440 pixels: its square is beyond the int32 range. The
+    // scale 60 lies halfway between rows at 40 and 80.
+    const ActorImageRow rows[] = {{40, 0, 0, 10, 10}, {80, 0, 0, 30, 50}};
+    stage_->staticInfo()->addImageInfo("bg_.*", std::nullopt, rows);
+    addLayer(35, {{prop::kImage, kRoom}, {prop::kVisible, 1}, {prop::kX, 100}, {prop::kY, 50},
+                  {prop::kSx, 60}, {prop::kSy, 60}});
+    stage_->findOrCreateActor(u"Room")->layerId = 35;
+    const Rect r = stage_->actorRect(u"Room");
+    EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}), (std::vector<int>{100, 50, 1200, 1800}));
+}
+
 TEST_F(StageTest, ActorsWithoutGeometryGiveNoPositionAndEmptyRectangles) {
     addLayer(36, {{prop::kImage, kCharaB}, {prop::kVisible, 1}});
     addLayer(37, {{prop::kImage, kRoom}, {prop::kVisible, 1}});
