@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 
 #include "engine/execspeed/ExecSpeed.h"
@@ -72,14 +73,12 @@ void registerAreaChange(NativeFunctionManager& natives, const char* id, LayerMan
 
 // The nine tile images of a variable reference to an array: its first nine
 // elements, each an int32, the missing ones -1.
-std::array<std::int32_t, kTileImages> tileImages(const ystvm::RefTarget& images) {
-    std::array<std::int32_t, kTileImages> tiles;
-    tiles.fill(-1);
+void readTileImages(const ystvm::RefTarget& images, std::int32_t (&tiles)[kTileImages]) {
+    std::fill(std::begin(tiles), std::end(tiles), -1);
     const std::uint32_t count = ystvm::getArrayLength(images);  // "Not composition type."
     if (count > 0 && images.object == nullptr) ystvm::raise(ystvm::kNullObjectReference);
     const ystvm::ArrayAccessor array(images);
     for (std::uint32_t i = 0; i < std::min(count, kTileImages); ++i) tiles[i] = array.at(i).int32Ptr().load();
-    return tiles;
 }
 
 }  // namespace
@@ -130,7 +129,7 @@ void initTextAreaLayerFunctions(NativeFunctionManager& natives, LayerManager& la
         std::array<std::int32_t, 7> rest{};
         for (std::uint32_t i = 0; i < rest.size(); ++i) rest[i] = args.intAt(3 + i);
         std::int32_t tiles[kTileImages];
-        std::ranges::copy(tileImages(images), tiles);
+        readTileImages(images, tiles);
         const std::shared_ptr<TextAreaLayer> layer = findArea(*manager, id);
         if (!layer) return;
         const std::int32_t base = rest[6];
