@@ -51,6 +51,7 @@
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/textarea/TextAreaLayerCmdExecutor.h"
+#include "textpres/textarea/TextAreaLayerFunctions.h"
 #include "textpres/textarea/TextAreaLayerSelector.h"
 #include "textpres/usercmd/UserCmdMsgHistZaf.h"
 #include "textpres/usercmd/UserCmdReplayLastVoice.h"
@@ -154,6 +155,7 @@ void AppSystem::initTextArea() {
         hold(textAreaCommands_, "TextAreaLayerCmdExecutor",
              std::make_shared<TextAreaLayerCmdExecutor>(*layers, *selector, getExecSpeed().get()));
     getDecoder()->addExecutor(commands.get());
+    initTextAreaLayerFunctions(*getNativeFunctionManager(), *layers, *reader_, getExecSpeed().get());
 }
 
 bool AppSystem::initInteraction() {
