@@ -63,8 +63,11 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/LogCapture.h"
+#include "textpres/frames/FrameHiderCmdExecutor.h"
+#include "textpres/frames/TovFrameHider.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/history/MessageHistoryCmdExecutor.h"
+#include "textpres/usercmd/UserCmdHideFrames.h"
 #include "textpres/usercmd/UserCmdMsgHistZaf.h"
 
 using gametest::OptionEntries;
@@ -106,6 +109,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
                   "LayerManager", "LayerManagerCmdExecutor", "ImageEffector", "ScreenInputComponent",
                   "ScreenComponentFliper", "ScreenArea", "GraphArea", "ScreenCmdExecutor", "GraphCmdExecutor",
+                  "TovFrameHider", "UserCmdHideFrames", "FrameHiderCmdExecutor",
                   "UserLayerAttributeManager", "UserLayerAttributeCmdExecutor", "ImageLayerCmdExecutor",
                   "ColorLayerCmdExecutor", "AdjustmentLayerCmdExecutor",
                   "TextLayerCmdExecutor", "TextAreaLayer", "TextAreaLayerSelector", "TextAreaLayerCmdExecutor",
@@ -123,7 +127,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getMessageHistoryBuffer().get(), system.getExecSpeed().get(),  system.getAudioManager().get(),
         system.getCamera3DManager().get(),    system.getLayerManager().get(),
         system.getScreenArea().get(),         system.getGraphArea().get(),
-        system.getGraphCmdExecutor().get(),   system.getUserLayerAttributeManager().get(),
+        system.getGraphCmdExecutor().get(),   system.getFrameHiderCmdExecutor().get(),
+        system.getUserLayerAttributeManager().get(),
         system.getTextArea().get(),           system.getTextAreaSelector().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
@@ -146,7 +151,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_EQ(commandNames(system),
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
-                                           u"SkipFeed", u"MessageHistory", u"ReplayLastVoice"}));
+                                           u"HideFrames", u"SkipFeed", u"MessageHistory", u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off.getPriority(), 1);
     EXPECT_TRUE(off.isExclusive());
@@ -268,6 +273,17 @@ TEST_F(AppSystemTest, TheScreenTreeHoldsTheFixedAreasAndTheFliperRunsLast) {
     tov::Decoder* const decoder = system.getDecoder().get();
     EXPECT_NE(dynamic_cast<tov::ScreenCmdExecutor*>(decoder->getExecutor(tov::ScreenCmdExecutor::kHide)), nullptr);
     EXPECT_NE(dynamic_cast<tov::GraphCmdExecutor*>(decoder->getExecutor(tov::GraphCmdExecutor::kShake)), nullptr);
+
+    // The frame commands over the frames, the built-in text area the first of them.
+    for (const std::int32_t code :
+         {tov::FrameHiderCmdExecutor::kConfigure, tov::FrameHiderCmdExecutor::kShow, tov::FrameHiderCmdExecutor::kHide})
+        EXPECT_EQ(decoder->getExecutor(code), system.getFrameHiderCmdExecutor().get()) << code;
+    const auto* hider = dynamic_cast<const tov::TovFrameHider*>(system.getFrameHider().get());
+    ASSERT_NE(hider, nullptr);
+    EXPECT_EQ(hider->getFrames(), std::vector<lumo::imagecompo::Component*>{textArea->component()});
+    const auto hideFrames = system.getHideFramesCmd();
+    EXPECT_EQ(system.getUserCmdManager()->findUserCmd(u"HideFrames"), hideFrames);
+    EXPECT_TRUE(hideFrames->showsHint());
 
     // The fliper follows the platform's own participants, and leaves with the object.
     const auto& participants = app_.getMainLoop().timeParticipants();
@@ -392,6 +408,24 @@ TEST_F(AppSystemTest, TheMessageHistoryTakesItsOptionsFromTheScenario) {
     EXPECT_EQ(command->options().audioVolume, 5000);
     EXPECT_EQ(command->options().audioObjectId, 7);
     EXPECT_EQ(command->options().audioClassId, 2);
+}
+
+TEST_F(AppSystemTest, TheHideFramesHintFollowsTheScenarioOption) {
+    const struct {
+        const char* what;
+        OptionEntries options;
+        bool showsHint;
+    } cases[] = {
+        {"absent", {}, true},
+        {"0", {{"FrameHiderMessageVisible", OptionNode::integer(0)}}, false},
+        {"2", {{"FrameHiderMessageVisible", OptionNode::integer(2)}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tov::AppSystem& system = openSystem(gametest::gameOptions(c.options));
+        ASSERT_TRUE(system.init());
+        EXPECT_EQ(system.getHideFramesCmd()->showsHint(), c.showsHint);
+    }
 }
 
 TEST_F(AppSystemTest, StoredFullScreenValuesApplyOnlyWhenComplete) {
