@@ -63,6 +63,8 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/LogCapture.h"
+#include "engine/pause/PauseState.h"
+#include "textpres/frames/ClickWaitWindow.h"
 #include "textpres/frames/FrameHiderCmdExecutor.h"
 #include "textpres/frames/TovFrameHider.h"
 #include "textpres/history/MessageHistoryBuffer.h"
@@ -426,6 +428,38 @@ TEST_F(AppSystemTest, TheHideFramesHintFollowsTheScenarioOption) {
         ASSERT_TRUE(system.init());
         EXPECT_EQ(system.getHideFramesCmd()->showsHint(), c.showsHint);
     }
+}
+
+TEST_F(AppSystemTest, TheScenarioAndThePlayerHideTheBuiltInTextAreaTogether) {
+    using velmarin::test::CodeStream;
+    auto builder = gametest::scenarioBuilder();
+    builder.code(CodeStream().command(tov::FrameHiderCmdExecutor::kHide).end().bytes);
+    builder.writeTo(scenarioPath());
+    system_ = std::make_unique<tov::AppSystem>();
+    system_->setApplication(&app_);
+    ASSERT_TRUE(system_->openSecReader(gametest::u16(scenarioPath())));
+    ASSERT_TRUE(system_->init());
+    const auto textArea = system_->getTextArea();
+    textArea->setVisible(true);
+    ASSERT_TRUE(system_->startScenario());
+    tov::Decoder* const decoder = system_->getDecoder().get();
+    for (int pass = 0; pass < 1000 && decoder->state() != tov::Decoder::kStopped; ++pass) app_.getMainLoop().runPass();
+    ASSERT_EQ(decoder->state(), tov::Decoder::kStopped);
+    EXPECT_FALSE(textArea->isVisible());
+
+    // The player's wait covers the screen and pauses the game; after the
+    // click the scenario still holds the frames.
+    const auto hideFrames = system_->getHideFramesCmd();
+    ASSERT_TRUE(hideFrames->start({}));
+    ASSERT_NE(hideFrames->getWindow(), nullptr);
+    EXPECT_EQ(hideFrames->getWindow()->getParent(), system_->getScreenInputComponent().get());
+    EXPECT_TRUE(system_->getPauseState()->isPaused());
+    hideFrames->getWindow()->finish();
+    EXPECT_FALSE(hideFrames->isRunning());
+    EXPECT_FALSE(system_->getPauseState()->isPaused());
+    EXPECT_FALSE(textArea->isVisible());
+    system_->getFrameHiderCmdExecutor()->setFramesVisible(true, true);
+    EXPECT_TRUE(textArea->isVisible());
 }
 
 TEST_F(AppSystemTest, StoredFullScreenValuesApplyOnlyWhenComplete) {
