@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/text/GlyphCache.h"
+#include "platform/text/SystemCodePage.h"
+#include "tests/support/FakeFontBackend.h"
 #include "tests/textpres/ClickWaitFixture.h"
 #include "textpres/frames/ClickWaitMessage.h"
 
@@ -149,6 +152,20 @@ TEST_F(ClickWaitMessageTest, EndingTheWaitStopsTheHint) {
     click(5, 5);
     EXPECT_EQ(hint.getState(), ClickWaitMessage::kInactive);
     EXPECT_FALSE(hint.isScheduled());
+}
+
+// The hint asks for the generic sans-serif face, which the system's code page
+// resolves: under 932 the Japanese proportional gothic (IPAPGothic on disk).
+TEST(ClickWaitMessageFace, FollowsTheSystemCodePage) {
+    const std::uint32_t saved = lumo::text::systemCodePage();
+    ASSERT_TRUE(lumo::text::setSystemCodePage(932));
+    auto state = std::make_shared<lumo::image::test::FakeFontState>();
+    lumo::image::GlyphCache cache;
+    {
+        ClickWaitMessage hint(std::make_unique<lumo::image::test::FakeFontBackend>(state), cache);
+        EXPECT_EQ(state->lastFace, u"MS PGothic");
+    }
+    lumo::text::setSystemCodePage(saved);
 }
 
 }  // namespace
