@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "image/ImageBitmap.h"
 #include "textpres/frames/ClickWaitWindow.h"
 
 namespace tov {

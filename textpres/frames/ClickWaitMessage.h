@@ -14,10 +14,6 @@
 #include "image/text/TextRasterizer.h"
 #include "platform/core/TimerTask.h"
 
-namespace lumo::image {
-class ImageBitmap;
-}
-
 namespace tov {
 
 class ClickWaitWindow;

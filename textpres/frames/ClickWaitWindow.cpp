@@ -20,8 +20,7 @@ ClickWaitWindow::ClickWaitWindow(ClickWaitWindowListener* listener, bool showMes
     addKeyListener(this);
 }
 
-// The hint's timer must stop before the component goes.
-ClickWaitWindow::~ClickWaitWindow() { message_.reset(); }
+ClickWaitWindow::~ClickWaitWindow() = default;
 
 bool ClickWaitWindow::isFinishKeyCode(std::int32_t keyCode) {
     return std::find(std::begin(kFinishKeys), std::end(kFinishKeys), keyCode) != std::end(kFinishKeys);
