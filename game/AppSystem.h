@@ -49,6 +49,10 @@ class ScreenInputComponent;
 namespace tov5ext {
 class LayerBmpCaptureCmdExecutor;
 }
+namespace tov5stage {
+class Stage;
+class StageCmdExecutor;
+}
 
 namespace tov {
 
@@ -101,6 +105,7 @@ class SecReader;
 class TextAreaLayerCmdExecutor;
 class TextAreaLayerSelector;
 class TextLayerCmdExecutor;
+class TextWaitMarkManager;
 class UserCmd;
 class UserCmdHideFrames;
 class UserCmdManager;
@@ -212,6 +217,7 @@ public:
     // executor through which scenario text reaches them.
     std::shared_ptr<textarealayer::TextAreaLayer> getTextArea() const { return textArea_.lock(); }
     std::shared_ptr<TextAreaLayerSelector> getTextAreaSelector() const { return textAreaSelector_.lock(); }
+    std::shared_ptr<TextWaitMarkManager> getTextWaitMarkManager() const { return waitMarks_.lock(); }
     std::shared_ptr<TextAreaLayerCmdExecutor> getTextAreaCmdExecutor() const { return textAreaCommands_.lock(); }
     std::shared_ptr<GraphArea> getGraphArea() const { return graphArea_.lock(); }
     std::shared_ptr<GraphCmdExecutor> getGraphCmdExecutor() const { return graphCommands_.lock(); }
@@ -227,6 +233,8 @@ public:
     }
     std::shared_ptr<MessageBoxFactory> getMessageBoxFactory() const { return messageBoxes_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
+    // The actors of the game; its static information is a persistent holder.
+    std::shared_ptr<tov5stage::Stage> getStage() const { return stage_.lock(); }
 
     // Registration orders.
     const std::vector<ContextHolder*>& getGameContextHolders() const { return gameHolders_; }
@@ -319,6 +327,7 @@ private:
     std::weak_ptr<TextLayerCmdExecutor> textLayerCommands_;
     std::weak_ptr<textarealayer::TextAreaLayer> textArea_;
     std::weak_ptr<TextAreaLayerSelector> textAreaSelector_;
+    std::weak_ptr<TextWaitMarkManager> waitMarks_;
     std::weak_ptr<TextAreaLayerCmdExecutor> textAreaCommands_;
     std::weak_ptr<CompositeLayerCmdExecutor> compositeLayerCommands_;
     std::weak_ptr<MovieLayerCmdExecutor> movieLayerCommands_;
@@ -336,6 +345,8 @@ private:
     // Layer 10.
     std::weak_ptr<MessageBoxFactory> messageBoxes_;
     // Layer 12.
+    std::weak_ptr<tov5stage::Stage> stage_;
+    std::weak_ptr<tov5stage::StageCmdExecutor> stageCommands_;
     std::weak_ptr<tov5ext::LayerBmpCaptureCmdExecutor> layerCapture_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;

@@ -23,6 +23,8 @@
 #include "engine/settings/VirtualFontNameTable.h"
 #include "engine/usercmd/UserCmdManager.h"
 #include "game/AppSystem.h"
+#include "game/stage/Stage.h"
+#include "game/stage/StageCmdExecutor.h"
 #include "layers/animation/DynamicLayerController.h"
 #include "layers/attributes/UserLayerAttributeManager.h"
 #include "layers/area/GraphArea.h"
@@ -49,6 +51,7 @@
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/textarea/TextAreaLayerCmdExecutor.h"
 #include "textpres/textarea/TextAreaLayerSelector.h"
+#include "textpres/waitmark/TextWaitMarkManager.h"
 #include "layers/commands/UserLayerAttributeCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
@@ -114,13 +117,14 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "TovFrameHider", "UserCmdHideFrames", "FrameHiderCmdExecutor",
                   "UserLayerAttributeManager", "UserLayerAttributeCmdExecutor", "ImageLayerCmdExecutor",
                   "ColorLayerCmdExecutor", "AdjustmentLayerCmdExecutor",
-                  "TextLayerCmdExecutor", "TextAreaLayer", "TextAreaLayerSelector", "TextAreaLayerCmdExecutor",
+                  "TextLayerCmdExecutor", "TextAreaLayer", "TextAreaLayerSelector", "TextWaitMarkManager",
+                  "TextAreaLayerCmdExecutor",
                   "CompositeLayerCmdExecutor", "MovieLayerCmdExecutor",
                   "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor",
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
                   "LayerCursorCmdExecutor", "InputStringCmdExecutorZaf", "WaitCmdExecutor",
                   "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
-                  "LayerBmpCaptureCmdExecutor",
+                  "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
@@ -132,7 +136,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getGraphCmdExecutor().get(),   system.getFrameHiderCmdExecutor().get(),
         system.getUserLayerAttributeManager().get(),
         system.getTextArea().get(),           system.getTextAreaSelector().get(),
-        system.getDynamicLayerController().get(), system.getLayerCursorManager().get()};
+        system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
+        system.getStage().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -141,7 +146,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_EQ(cameras->screenHeight(), system.getScreen()->getHeight());
     const std::vector<tov::ContextHolder*> systemHolders = {&system.getVariableManager()->systemContext(),
                                                             system.getResourceReadCheckList().get(),
-                                                            system.getCpmCheckList().get()};
+                                                            system.getCpmCheckList().get(),
+                                                            system.getStage()->staticInfo().get()};
     EXPECT_EQ(system.getSystemContextHolders(), systemHolders);
 
     EXPECT_EQ(itemIds(system),
@@ -218,6 +224,12 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::DynamicLayerControllerCmdExecutor*>(
                   decoder->getExecutor(tov::DynamicLayerControllerCmdExecutor::kWait)),
               nullptr);
+    EXPECT_EQ(system.getStage()->stageComponent(), system.getScreenArea().get());
+    EXPECT_EQ(system.getStage()->layers(), system.getLayerManager().get());
+    EXPECT_EQ(system.getStage()->selector(), system.getTextAreaSelector().get());
+    for (std::int32_t code = tov5stage::StageCmdExecutor::kSetLayerIdForName;
+         code <= tov5stage::StageCmdExecutor::kResetStaticInfo; ++code)
+        EXPECT_NE(dynamic_cast<tov5stage::StageCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
     EXPECT_NE(dynamic_cast<tov5ext::LayerBmpCaptureCmdExecutor*>(
                   decoder->getExecutor(tov5ext::LayerBmpCaptureCmdExecutor::kCapture)),
               nullptr);
@@ -264,6 +276,15 @@ TEST_F(AppSystemTest, TheScreenTreeHoldsTheFixedAreasAndTheFliperRunsLast) {
     EXPECT_EQ(textArea->getParent(), screenArea.get());
     EXPECT_EQ(textArea->getDepth(), 0);
     EXPECT_EQ(system.getTextAreaSelector()->currentLayer(), textArea);
+    // Wait marks go on the selected text area, the built-in one.
+    const auto waitMarks = system.getTextWaitMarkManager();
+    ASSERT_NE(waitMarks, nullptr);
+    tov::TextWaitMarkSettings markSettings;
+    markSettings.frames = {{-1, 100}};
+    waitMarks->showMarks(markSettings, nullptr);
+    ASSERT_EQ(waitMarks->marks().size(), 1u);
+    EXPECT_EQ(waitMarks->marks()[0]->getParent(), textArea.get());
+    waitMarks->hideMarks();
     const auto root = system.getScreenInputComponent();
     EXPECT_EQ(screenArea->getParent(), root.get());
     EXPECT_EQ(graphArea->getParent(), screenArea.get());
