@@ -48,6 +48,7 @@
 #include "scenario/vars/VariableManager.h"
 #include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Screen2DByWindow.h"
+#include "textpres/frames/FrameHider.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/textarea/TextAreaLayerCmdExecutor.h"
@@ -77,7 +78,7 @@ bool AppSystem::initScreenStructure() {
     layerCommands->initNativeFunction(*getNativeFunctionManager());
     getDecoder()->addExecutor(layerCommands.get());
     buildScreenTree();
-    // The frame hider comes here.
+    initFrameHiding();
     // Layer properties bound to user settings: saved after the layers they bind.
     const auto attributes = hold(userLayerAttributes_, "UserLayerAttributeManager",
                                  std::make_shared<UserLayerAttributeManager>(*layers, *getUserSettingManager()));
@@ -146,6 +147,7 @@ void AppSystem::initTextArea() {
     getScreenArea()->addChild(area.get());
     addGameContextHolder(area.get());
     layers->addLayer(LayerManager::kTextAreaId, true, area);
+    getFrameHider()->addFrame(area->component());
     const auto selector = hold(textAreaSelector_, "TextAreaLayerSelector",
                                std::make_shared<TextAreaLayerSelector>(*layers));
     selector->select(LayerManager::kTextAreaId);
