@@ -86,6 +86,8 @@ class MessageHistoryCmdExecutor;
 class Mesh3DLayerCmdExecutor;
 class MovieLayerCmdExecutor;
 class ExecSpeed;
+class FrameHider;
+class FrameHiderCmdExecutor;
 class GraphArea;
 class GraphCmdExecutor;
 class ImageEffector;
@@ -105,6 +107,7 @@ class TextAreaLayerSelector;
 class TextLayerCmdExecutor;
 class TextWaitMarkManager;
 class UserCmd;
+class UserCmdHideFrames;
 class UserCmdManager;
 class UserCmdReplayLastVoice;
 class UserLayerAttributeCmdExecutor;
@@ -218,6 +221,11 @@ public:
     std::shared_ptr<TextAreaLayerCmdExecutor> getTextAreaCmdExecutor() const { return textAreaCommands_.lock(); }
     std::shared_ptr<GraphArea> getGraphArea() const { return graphArea_.lock(); }
     std::shared_ptr<GraphCmdExecutor> getGraphCmdExecutor() const { return graphCommands_.lock(); }
+    // The message frames' hider, the player's "HideFrames" and the scenario's
+    // frame commands.
+    std::shared_ptr<FrameHider> getFrameHider() const { return frameHider_.lock(); }
+    std::shared_ptr<UserCmdHideFrames> getHideFramesCmd() const { return hideFramesCmd_.lock(); }
+    std::shared_ptr<FrameHiderCmdExecutor> getFrameHiderCmdExecutor() const { return frameHiderCommands_.lock(); }
     std::shared_ptr<DynamicLayerController> getDynamicLayerController() const { return layerAnimations_.lock(); }
     std::shared_ptr<LayerCursorManager> getLayerCursorManager() const { return layerCursors_.lock(); }
     std::shared_ptr<UserLayerAttributeManager> getUserLayerAttributeManager() const {
@@ -257,6 +265,8 @@ private:
     // The effector, the component tree under the screen with its fliper in
     // the main loop, the screen and graph areas and their commands.
     void buildScreenTree();
+    // The frame hider, "HideFrames" over the screen and the frame commands.
+    void initFrameHiding();
 
     lumo::core::App* app_ = nullptr;
     std::shared_ptr<SecReader> reader_;
@@ -305,6 +315,9 @@ private:
     std::weak_ptr<GraphArea> graphArea_;
     std::weak_ptr<ScreenCmdExecutor> screenCommands_;
     std::weak_ptr<GraphCmdExecutor> graphCommands_;
+    std::weak_ptr<FrameHider> frameHider_;
+    std::weak_ptr<UserCmdHideFrames> hideFramesCmd_;
+    std::weak_ptr<FrameHiderCmdExecutor> frameHiderCommands_;
     std::weak_ptr<UserLayerAttributeManager> userLayerAttributes_;
     std::weak_ptr<UserLayerAttributeCmdExecutor> userLayerAttributeCommands_;
     std::weak_ptr<ImageLayerCmdExecutor> imageLayerCommands_;

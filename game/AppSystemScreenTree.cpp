@@ -1,5 +1,5 @@
 // The fixed component tree of layer 6: from here the window shows what the
-// scenario draws.
+// scenario draws; and the hiding of the message frames over it.
 
 #include "game/AppSystem.h"
 #include "engine/settings/UserSettingManager.h"
@@ -14,9 +14,13 @@
 #include "layers/manager/ManagedGlobalLayer.h"
 #include "platform/core/App.h"
 #include "scenario/decoder/Decoder.h"
+#include "scenario/file/SecReader.h"
 #include "screen/compo/ScreenComponentFliper.h"
 #include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Screen2DByWindow.h"
+#include "textpres/frames/FrameHiderCmdExecutor.h"
+#include "textpres/frames/TovFrameHider.h"
+#include "textpres/usercmd/UserCmdHideFrames.h"
 
 namespace tov {
 
@@ -59,6 +63,22 @@ void AppSystem::buildScreenTree() {
     getDecoder()->addExecutor(graphCommands.get());
     addGameContextHolder(graphCommands.get());
     getUserSettingManager()->addItem(std::make_shared<SettingItemVisualEffect>(graphCommands));
+}
+
+void AppSystem::initFrameHiding() {
+    // No frames yet: the built-in text area joins them when it is made.
+    const auto hider = hold(frameHider_, "TovFrameHider", std::shared_ptr<FrameHider>(std::make_shared<TovFrameHider>()));
+    const bool showHint = reader_->getOptionInt("FrameHiderMessageVisible", 1) != 0;
+    const auto hideFrames =
+        std::make_shared<UserCmdHideFrames>(*hider, getScreenInputComponent().get(), *getPauseState(), showHint);
+    hideFramesCmd_ = hideFrames;
+    addUserCmd("UserCmdHideFrames", hideFrames);
+    const auto commands =
+        hold(frameHiderCommands_, "FrameHiderCmdExecutor",
+             std::make_shared<FrameHiderCmdExecutor>(*hider, hideFrames, getExecSpeed().get(), *getLayerManager(),
+                                                     getNativeFunctionManager().get()));
+    getDecoder()->addExecutor(commands.get());
+    addGameContextHolder(commands.get());
 }
 
 }  // namespace tov

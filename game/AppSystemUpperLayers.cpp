@@ -48,9 +48,11 @@
 #include "scenario/vars/VariableManager.h"
 #include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Screen2DByWindow.h"
+#include "textpres/frames/FrameHider.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/textarea/TextAreaLayerCmdExecutor.h"
+#include "textpres/textarea/TextAreaLayerFunctions.h"
 #include "textpres/textarea/TextAreaLayerSelector.h"
 #include "textpres/usercmd/UserCmdMsgHistZaf.h"
 #include "textpres/usercmd/UserCmdReplayLastVoice.h"
@@ -76,7 +78,7 @@ bool AppSystem::initScreenStructure() {
     layerCommands->initNativeFunction(*getNativeFunctionManager());
     getDecoder()->addExecutor(layerCommands.get());
     buildScreenTree();
-    // The frame hider comes here.
+    initFrameHiding();
     // Layer properties bound to user settings: saved after the layers they bind.
     const auto attributes = hold(userLayerAttributes_, "UserLayerAttributeManager",
                                  std::make_shared<UserLayerAttributeManager>(*layers, *getUserSettingManager()));
@@ -145,6 +147,7 @@ void AppSystem::initTextArea() {
     getScreenArea()->addChild(area.get());
     addGameContextHolder(area.get());
     layers->addLayer(LayerManager::kTextAreaId, true, area);
+    getFrameHider()->addFrame(area->component());
     const auto selector = hold(textAreaSelector_, "TextAreaLayerSelector",
                                std::make_shared<TextAreaLayerSelector>(*layers));
     selector->select(LayerManager::kTextAreaId);
@@ -154,6 +157,7 @@ void AppSystem::initTextArea() {
         hold(textAreaCommands_, "TextAreaLayerCmdExecutor",
              std::make_shared<TextAreaLayerCmdExecutor>(*layers, *selector, getExecSpeed().get()));
     getDecoder()->addExecutor(commands.get());
+    initTextAreaLayerFunctions(*getNativeFunctionManager(), *layers, *reader_, getExecSpeed().get());
 }
 
 bool AppSystem::initInteraction() {

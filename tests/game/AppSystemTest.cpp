@@ -66,8 +66,13 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/LogCapture.h"
+#include "engine/pause/PauseState.h"
+#include "textpres/frames/ClickWaitWindow.h"
+#include "textpres/frames/FrameHiderCmdExecutor.h"
+#include "textpres/frames/TovFrameHider.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/history/MessageHistoryCmdExecutor.h"
+#include "textpres/usercmd/UserCmdHideFrames.h"
 #include "textpres/usercmd/UserCmdMsgHistZaf.h"
 
 using gametest::OptionEntries;
@@ -109,6 +114,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
                   "LayerManager", "LayerManagerCmdExecutor", "ImageEffector", "ScreenInputComponent",
                   "ScreenComponentFliper", "ScreenArea", "GraphArea", "ScreenCmdExecutor", "GraphCmdExecutor",
+                  "TovFrameHider", "UserCmdHideFrames", "FrameHiderCmdExecutor",
                   "UserLayerAttributeManager", "UserLayerAttributeCmdExecutor", "ImageLayerCmdExecutor",
                   "ColorLayerCmdExecutor", "AdjustmentLayerCmdExecutor",
                   "TextLayerCmdExecutor", "TextAreaLayer", "TextAreaLayerSelector", "TextWaitMarkManager",
@@ -127,7 +133,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getMessageHistoryBuffer().get(), system.getExecSpeed().get(),  system.getAudioManager().get(),
         system.getCamera3DManager().get(),    system.getLayerManager().get(),
         system.getScreenArea().get(),         system.getGraphArea().get(),
-        system.getGraphCmdExecutor().get(),   system.getUserLayerAttributeManager().get(),
+        system.getGraphCmdExecutor().get(),   system.getFrameHiderCmdExecutor().get(),
+        system.getUserLayerAttributeManager().get(),
         system.getTextArea().get(),           system.getTextAreaSelector().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
         system.getStage().get()};
@@ -152,7 +159,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_EQ(commandNames(system),
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
-                                           u"SkipFeed", u"MessageHistory", u"ReplayLastVoice"}));
+                                           u"HideFrames", u"SkipFeed", u"MessageHistory", u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off.getPriority(), 1);
     EXPECT_TRUE(off.isExclusive());
@@ -290,6 +297,17 @@ TEST_F(AppSystemTest, TheScreenTreeHoldsTheFixedAreasAndTheFliperRunsLast) {
     EXPECT_NE(dynamic_cast<tov::ScreenCmdExecutor*>(decoder->getExecutor(tov::ScreenCmdExecutor::kHide)), nullptr);
     EXPECT_NE(dynamic_cast<tov::GraphCmdExecutor*>(decoder->getExecutor(tov::GraphCmdExecutor::kShake)), nullptr);
 
+    // The frame commands over the frames, the built-in text area the first of them.
+    for (const std::int32_t code :
+         {tov::FrameHiderCmdExecutor::kConfigure, tov::FrameHiderCmdExecutor::kShow, tov::FrameHiderCmdExecutor::kHide})
+        EXPECT_EQ(decoder->getExecutor(code), system.getFrameHiderCmdExecutor().get()) << code;
+    const auto* hider = dynamic_cast<const tov::TovFrameHider*>(system.getFrameHider().get());
+    ASSERT_NE(hider, nullptr);
+    EXPECT_EQ(hider->getFrames(), std::vector<lumo::imagecompo::Component*>{textArea->component()});
+    const auto hideFrames = system.getHideFramesCmd();
+    EXPECT_EQ(system.getUserCmdManager()->findUserCmd(u"HideFrames"), hideFrames);
+    EXPECT_TRUE(hideFrames->showsHint());
+
     // The fliper follows the platform's own participants, and leaves with the object.
     const auto& participants = app_.getMainLoop().timeParticipants();
     ASSERT_EQ(participants.size(), platformParticipants + 1);
@@ -415,6 +433,56 @@ TEST_F(AppSystemTest, TheMessageHistoryTakesItsOptionsFromTheScenario) {
     EXPECT_EQ(command->options().audioClassId, 2);
 }
 
+TEST_F(AppSystemTest, TheHideFramesHintFollowsTheScenarioOption) {
+    const struct {
+        const char* what;
+        OptionEntries options;
+        bool showsHint;
+    } cases[] = {
+        {"absent", {}, true},
+        {"0", {{"FrameHiderMessageVisible", OptionNode::integer(0)}}, false},
+        {"2", {{"FrameHiderMessageVisible", OptionNode::integer(2)}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tov::AppSystem& system = openSystem(gametest::gameOptions(c.options));
+        ASSERT_TRUE(system.init());
+        EXPECT_EQ(system.getHideFramesCmd()->showsHint(), c.showsHint);
+    }
+}
+
+TEST_F(AppSystemTest, TheScenarioAndThePlayerHideTheBuiltInTextAreaTogether) {
+    using velmarin::test::CodeStream;
+    auto builder = gametest::scenarioBuilder();
+    builder.code(CodeStream().command(tov::FrameHiderCmdExecutor::kHide).end().bytes);
+    builder.writeTo(scenarioPath());
+    system_ = std::make_unique<tov::AppSystem>();
+    system_->setApplication(&app_);
+    ASSERT_TRUE(system_->openSecReader(gametest::u16(scenarioPath())));
+    ASSERT_TRUE(system_->init());
+    const auto textArea = system_->getTextArea();
+    textArea->setVisible(true);
+    ASSERT_TRUE(system_->startScenario());
+    tov::Decoder* const decoder = system_->getDecoder().get();
+    for (int pass = 0; pass < 1000 && decoder->state() != tov::Decoder::kStopped; ++pass) app_.getMainLoop().runPass();
+    ASSERT_EQ(decoder->state(), tov::Decoder::kStopped);
+    EXPECT_FALSE(textArea->isVisible());
+
+    // The player's wait covers the screen and pauses the game; after the
+    // click the scenario still holds the frames.
+    const auto hideFrames = system_->getHideFramesCmd();
+    ASSERT_TRUE(hideFrames->start({}));
+    ASSERT_NE(hideFrames->getWindow(), nullptr);
+    EXPECT_EQ(hideFrames->getWindow()->getParent(), system_->getScreenInputComponent().get());
+    EXPECT_TRUE(system_->getPauseState()->isPaused());
+    hideFrames->getWindow()->finish();
+    EXPECT_FALSE(hideFrames->isRunning());
+    EXPECT_FALSE(system_->getPauseState()->isPaused());
+    EXPECT_FALSE(textArea->isVisible());
+    system_->getFrameHiderCmdExecutor()->setFramesVisible(true, true);
+    EXPECT_TRUE(textArea->isVisible());
+}
+
 TEST_F(AppSystemTest, StoredFullScreenValuesApplyOnlyWhenComplete) {
     struct Case {
         const char* what;
@@ -466,14 +534,18 @@ TEST_F(AppSystemTest, AnUnknownImportedNativeEndsInitAfterTheChainAndNothingIsWr
     const std::string known = tov::makeNativeKey(0x33116C1A, 0x5C57, 0x4D81, pauseRest);
     const std::string unknown(16, '\x42');
     {
-        // With the seen-resource query and ImageResourceExists, registered by the resource layer.
+        // With the seen-resource query and ImageResourceExists, registered by the resource layer, and the
+        // text areas' reveal, registered with the text-area commands.
         const std::string seen =
             tov::makeNativeKey(0xF481CDC6, 0xCB9D, 0x4B51, {0x89, 0xD7, 0x03, 0xF7, 0xF6, 0xB8, 0x44, 0xD7});
         const std::string imageExists =
             tov::makeNativeKey(0x1C609885, 0xBA7B, 0x4B03, {0xBA, 0xE7, 0x92, 0xFC, 0xCC, 0xE3, 0x84, 0xB3});
+        const std::string textAreaReveal =
+            tov::makeNativeKey(0x6E963730, 0x2D4C, 0x4A3A, {0x80, 0xA0, 0xCA, 0xC0, 0x2D, 0xA2, 0x94, 0xDE});
         tov::AppSystem& system = openSystem(gametest::gameOptions(
             {{"IMPORT_FUNS", OptionNode::tuple({OptionNode::binary(known), OptionNode::binary(seen),
-                                                OptionNode::binary(imageExists)})}}));
+                                                OptionNode::binary(imageExists),
+                                                OptionNode::binary(textAreaReveal)})}}));
         EXPECT_TRUE(system.init());
         EXPECT_NE(system.getNativeFunctionManager()->nativeFunctionTable(), nullptr);
     }
