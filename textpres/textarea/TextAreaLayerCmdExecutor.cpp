@@ -20,30 +20,56 @@ namespace {
 
 void applyAlways(TextAreaLayer& layer) { layer.component()->applyPendingChanges(); }
 
-// Commits the area's changes while it applies them automatically.
-void apply(TextAreaLayer& layer) {
-    if (layer.autoApply() == 1) applyAlways(layer);
-}
-
 void appendId(std::vector<std::int32_t>& ids, std::int32_t id) {
     if (ids.size() < TextAreaLayerCmdExecutor::kMaxIds) ids.push_back(id);
 }
 
 }  // namespace
 
-const TextAreaLayerCmdExecutor::Command TextAreaLayerCmdExecutor::kCommands[13] = {
+// In code order: the codes the executor answers are read from this table.
+const TextAreaLayerCmdExecutor::Command TextAreaLayerCmdExecutor::kCommands[43] = {
     {kTextRunCode, false, &TextAreaLayerCmdExecutor::appendTextRun},
     {kCreate, false, &TextAreaLayerCmdExecutor::createArea},
     {kReconfigure, false, &TextAreaLayerCmdExecutor::reconfigureArea},
+    {kRemoveBackground, false, &TextAreaLayerCmdExecutor::removeBackground},
+    {kSingleBackground, false, &TextAreaLayerCmdExecutor::singleBackground},
+    {kTileBackground, false, &TextAreaLayerCmdExecutor::tileBackground},
     {kAppendValues, false, &TextAreaLayerCmdExecutor::appendValues},
     {kClear, false, &TextAreaLayerCmdExecutor::clear},
     {kLineBreak, false, &TextAreaLayerCmdExecutor::lineBreak},
     {kRuby, false, &TextAreaLayerCmdExecutor::ruby},
+    {kRubyAttributes, false, &TextAreaLayerCmdExecutor::rubyAttributes},
+    {kTabStops, false, &TextAreaLayerCmdExecutor::tabStops},
+    {kClearTabStops, false, &TextAreaLayerCmdExecutor::clearTabStops},
     {kTab, false, &TextAreaLayerCmdExecutor::tab},
+    {kCharMode, false, &TextAreaLayerCmdExecutor::charMode},
+    {kLineModes, false, &TextAreaLayerCmdExecutor::lineModes},
+    {kPushAttributes, false, &TextAreaLayerCmdExecutor::pushAttributes},
+    {kPopAttributes, false, &TextAreaLayerCmdExecutor::popAttributes},
+    {kLarger, false, &TextAreaLayerCmdExecutor::larger},
+    {kSmaller, false, &TextAreaLayerCmdExecutor::smaller},
+    {kItalic, false, &TextAreaLayerCmdExecutor::italic},
+    {kUpright, false, &TextAreaLayerCmdExecutor::upright},
+    {kBold, false, &TextAreaLayerCmdExecutor::bold},
+    {kNormalWeight, false, &TextAreaLayerCmdExecutor::normalWeight},
+    {kFlag3On, false, &TextAreaLayerCmdExecutor::flag3On},
+    {kFlag3Off, false, &TextAreaLayerCmdExecutor::flag3Off},
+    {kFlag4On, false, &TextAreaLayerCmdExecutor::flag4On},
+    {kFlag4Off, false, &TextAreaLayerCmdExecutor::flag4Off},
+    {kShadow, false, &TextAreaLayerCmdExecutor::shadow},
+    {kDecorationOff, false, &TextAreaLayerCmdExecutor::decorationOff},
+    {kOutline, false, &TextAreaLayerCmdExecutor::outline},
+    {kDecorationOffToo, false, &TextAreaLayerCmdExecutor::decorationOff},
     {kInlineImage, false, &TextAreaLayerCmdExecutor::inlineImage},
+    {kAutoIndent, false, &TextAreaLayerCmdExecutor::autoIndent},
     {kSelect, false, &TextAreaLayerCmdExecutor::select},
     {kReveal, false, &TextAreaLayerCmdExecutor::reveal},
     {kWaitReveal, false, &TextAreaLayerCmdExecutor::waitReveal},
+    {kAutoApply, false, &TextAreaLayerCmdExecutor::autoApply},
+    {kPushSpeed, false, &TextAreaLayerCmdExecutor::pushSpeed},
+    {kPopSpeed, false, &TextAreaLayerCmdExecutor::popSpeed},
+    {kPushSpeedZero, false, &TextAreaLayerCmdExecutor::pushSpeedZero},
+    {kHistoryFlag, false, &TextAreaLayerCmdExecutor::historyFlag},
     {kClearAll, false, &TextAreaLayerCmdExecutor::clearAll},
 };
 
@@ -57,6 +83,10 @@ TextAreaLayerCmdExecutor::TextAreaLayerCmdExecutor(LayerManager& layers, TextAre
 TextAreaLayerCmdExecutor::~TextAreaLayerCmdExecutor() { dropWaitLayers(); }
 
 // ---- Targets and reveals ----
+
+void TextAreaLayerCmdExecutor::apply(TextAreaLayer& layer) {
+    if (layer.autoApply() == 1) applyAlways(layer);
+}
 
 std::shared_ptr<TextAreaLayer> TextAreaLayerCmdExecutor::findArea(std::int32_t id) const {
     return std::dynamic_pointer_cast<TextAreaLayer>(layers_.findLayer(id));

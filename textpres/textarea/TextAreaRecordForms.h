@@ -5,6 +5,7 @@
 // Readers keep only what the stream really held: a count claims nothing
 // before its values have arrived.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -43,5 +44,8 @@ bool readFlag(lumo::io::InputStream& in);
 // in 32 bits.
 inline constexpr std::int32_t kMaxSavedLength = 1 << 20;
 std::int32_t readLength(lumo::io::InputStream& in);
+// A length from the scenario brought within what a record may hold, so the
+// area can always be saved and loaded back.
+constexpr std::int32_t clampLength(std::int32_t v) { return std::clamp(v, -kMaxSavedLength, kMaxSavedLength); }
 
 }  // namespace tov::textarealayer

@@ -4,6 +4,7 @@
 
 #include "image/cache/ImageResourceCache.h"
 #include "platform/text/Utf8.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/SgfWriter.h"
 
@@ -45,6 +46,17 @@ std::vector<std::uint8_t> patternOf(std::int32_t index, std::uint32_t w, std::ui
 }
 
 }  // namespace
+
+void expectGoldenArea(const tov::textarealayer::TextAreaLayer& layer, const std::string& name) {
+    ASSERT_NE(layer.canvas(), nullptr);
+    const lumo::image::Image& canvas = *layer.canvas();
+    std::vector<std::uint8_t> rgba;
+    for (std::uint32_t v : pixelsOf(canvas))
+        rgba.insert(rgba.end(), {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                                 static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 24)});
+    expectGoldenColor(std::string(VELMARIN_TEXTPRES_TEST_DATA) + "/" + name, canvas.getWidth(), canvas.getHeight(), 4,
+                      rgba);
+}
 
 std::vector<std::uint32_t> pixelsOf(const lumo::image::Image& image) {
     std::vector<std::uint32_t> out;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/settings/MessageSpeed.h"
@@ -38,6 +39,9 @@ std::vector<std::uint32_t> pixelsOf(const lumo::image::Image& image);
 // A 32-bit canvas of one colour.
 std::unique_ptr<lumo::image::ImageBARGB> canvas32(std::int32_t w, std::int32_t h, std::uint32_t argb = 0xFF000000);
 std::unique_ptr<lumo::image::ImageBRGB> canvas24(std::int32_t w, std::int32_t h);
+// Compares the area's canvas with the golden picture of that name in the
+// test data folder.
+void expectGoldenArea(const tov::textarealayer::TextAreaLayer& layer, const std::string& name);
 
 class TextAreaTest : public testing::Test {
 protected:

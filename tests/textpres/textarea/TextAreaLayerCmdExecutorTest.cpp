@@ -4,20 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/readmarks/CpmCheckList.h"
-#include "engine/execspeed/ExecSpeed.h"
-#include "layers/manager/LayerManager.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
-#include "tests/support/CodeStream.h"
-#include "tests/support/DecoderDrain.h"
 #include "tests/support/ExecutorScenario.h"
 #include "tests/support/FakeLayer.h"
 #include "tests/support/LogCapture.h"
-#include "tests/textpres/textarea/TextAreaRevealFixture.h"
-#include "textpres/textarea/TextAreaLayerCmdExecutor.h"
-#include "textpres/textarea/TextAreaLayerSelector.h"
+#include "tests/textpres/textarea/TextAreaCmdFixture.h"
 
 namespace velmarin::test {
 namespace {
@@ -25,48 +18,6 @@ namespace {
 using tov::Decoder;
 using tov::TextAreaLayerCmdExecutor;
 using tov::textarealayer::TextAreaLayer;
-
-CodeStream& text(CodeStream& code, const std::string& run) {
-    for (const char c : run) code.unit(static_cast<std::uint8_t>(c));
-    return code;
-}
-
-class TextAreaCmdTest : public TextAreaRevealTest {
-protected:
-    TextAreaCmdTest() {
-        layers_.addLayer(tov::LayerManager::kTextAreaId, true, layer_);
-        selector_.reset();
-    }
-    ~TextAreaCmdTest() override {
-        executor_.reset();
-        world_.reset();
-        layers_.clear();
-    }
-
-    std::shared_ptr<TextAreaLayer> addArea(std::int32_t id) {
-        std::shared_ptr<TextAreaLayer> area = newLayer();
-        layers_.addLayerNoFlag(id, area);
-        return area;
-    }
-    void run(const CodeStream& code, const std::vector<std::u16string>& strings = {}) {
-        world_ = std::make_unique<ExecutorWorld>(code.bytes, strings);
-        world_->run({executor_.get()});
-    }
-    // Lets the clock run, delivers the events and steps the decoder on.
-    void settle(std::uint64_t ms = 1000) {
-        advanceMs(ms);
-        drainDecoder(*world_->decoder, *world_->timer);
-    }
-    Decoder::State state() const { return world_->decoder->state(); }
-
-    tov::LayerManager layers_;
-    tov::TextAreaLayerSelector selector_{layers_};
-    tov::CpmCheckList marks_{reader_};
-    tov::ExecSpeed execSpeed_{marks_};
-    std::unique_ptr<TextAreaLayerCmdExecutor> executor_ =
-        std::make_unique<TextAreaLayerCmdExecutor>(layers_, selector_, &execSpeed_);
-    std::unique_ptr<ExecutorWorld> world_;
-};
 
 TEST_F(TextAreaCmdTest, TextHoldsTheScenarioUntilItsRevealEnds) {
     CodeStream code;

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "tests/support/GoldenImage.h"
 #include "tests/textpres/textarea/TextAreaFixture.h"
 
 namespace velmarin::test {
@@ -55,31 +54,16 @@ protected:
         layer->update();
         return layer;
     }
-
-    static std::vector<std::uint8_t> rgba(const lumo::image::Image& image) {
-        std::vector<std::uint8_t> out;
-        for (std::uint32_t v : pixelsOf(image))
-            out.insert(out.end(), {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-                                   static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 24)});
-        return out;
-    }
-
-    static void expectGolden(const TextAreaLayer& layer, const std::string& name) {
-        ASSERT_NE(layer.canvas(), nullptr);
-        const auto& canvas = *layer.canvas();
-        expectGoldenColor(std::string(VELMARIN_TEXTPRES_TEST_DATA) + "/" + name, canvas.getWidth(),
-                          canvas.getHeight(), 4, rgba(canvas));
-    }
 };
 
 TEST_F(TextAreaPictureTest, HorizontalWindow) {
     auto layer = fontLayer(false, Area{TextAreaLayer::kAreaStart, TextAreaLayer::kAreaStart, 300, 90});
-    expectGolden(*layer, "textarea_horizontal.png");
+    expectGoldenArea(*layer, "textarea_horizontal.png");
 }
 
 TEST_F(TextAreaPictureTest, VerticalWindow) {
     auto layer = fontLayer(true, Area{TextAreaLayer::kAreaStart, TextAreaLayer::kAreaStart, 100, 260});
-    expectGolden(*layer, "textarea_vertical.png");
+    expectGoldenArea(*layer, "textarea_vertical.png");
 }
 
 }  // namespace
