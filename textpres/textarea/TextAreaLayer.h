@@ -39,6 +39,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/ImageBARGB.h"
@@ -58,6 +59,7 @@
 namespace tov {
 class MessageHistoryBuffer;
 class MessageSpeed;
+class TextWaitMarkSettings;
 class VirtualFontNameTable;
 }  // namespace tov
 
@@ -269,6 +271,15 @@ public:
     std::int32_t contentOriginX() const { return contentCornerX(); }
     std::int32_t contentOriginY() const { return contentRect_.y; }
     const std::shared_ptr<lumo::image::ImageBARGB>& canvas() const { return canvas_; }
+
+    // ---- Wait mark (TextAreaLayerWaitMark.cpp) ----
+    // Where a wait mark of the given size goes by the settings' placement
+    // rules, in layer coordinates, against the text as last laid out.
+    std::pair<std::int32_t, std::int32_t> getWaitMarkPosition(const TextWaitMarkSettings& settings,
+                                                             std::int32_t markWidth, std::int32_t markHeight) const;
+    // The layout alignment of the logical line holding visual row `row`, or
+    // of the default line mode for a row past the last line.
+    std::int32_t getRowAlign(std::uint32_t row) const;
 
     // The background properties answer the layer property indexes their
     // backgrounds expose, before the image layer's own.
