@@ -23,6 +23,8 @@
 #include "engine/settings/VirtualFontNameTable.h"
 #include "engine/usercmd/UserCmdManager.h"
 #include "game/AppSystem.h"
+#include "game/stage/Stage.h"
+#include "game/stage/StageCmdExecutor.h"
 #include "layers/animation/DynamicLayerController.h"
 #include "layers/attributes/UserLayerAttributeManager.h"
 #include "layers/area/GraphArea.h"
@@ -116,7 +118,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
                   "LayerCursorCmdExecutor", "InputStringCmdExecutorZaf", "WaitCmdExecutor",
                   "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
-                  "LayerBmpCaptureCmdExecutor",
+                  "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
@@ -127,7 +129,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getScreenArea().get(),         system.getGraphArea().get(),
         system.getGraphCmdExecutor().get(),   system.getUserLayerAttributeManager().get(),
         system.getTextArea().get(),           system.getTextAreaSelector().get(),
-        system.getDynamicLayerController().get(), system.getLayerCursorManager().get()};
+        system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
+        system.getStage().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -136,7 +139,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_EQ(cameras->screenHeight(), system.getScreen()->getHeight());
     const std::vector<tov::ContextHolder*> systemHolders = {&system.getVariableManager()->systemContext(),
                                                             system.getResourceReadCheckList().get(),
-                                                            system.getCpmCheckList().get()};
+                                                            system.getCpmCheckList().get(),
+                                                            system.getStage()->staticInfo().get()};
     EXPECT_EQ(system.getSystemContextHolders(), systemHolders);
 
     EXPECT_EQ(itemIds(system),
@@ -213,6 +217,12 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::DynamicLayerControllerCmdExecutor*>(
                   decoder->getExecutor(tov::DynamicLayerControllerCmdExecutor::kWait)),
               nullptr);
+    EXPECT_EQ(system.getStage()->stageComponent(), system.getScreenArea().get());
+    EXPECT_EQ(system.getStage()->layers(), system.getLayerManager().get());
+    EXPECT_EQ(system.getStage()->selector(), system.getTextAreaSelector().get());
+    for (std::int32_t code = tov5stage::StageCmdExecutor::kSetLayerIdForName;
+         code <= tov5stage::StageCmdExecutor::kResetStaticInfo; ++code)
+        EXPECT_NE(dynamic_cast<tov5stage::StageCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
     EXPECT_NE(dynamic_cast<tov5ext::LayerBmpCaptureCmdExecutor*>(
                   decoder->getExecutor(tov5ext::LayerBmpCaptureCmdExecutor::kCapture)),
               nullptr);
@@ -456,14 +466,18 @@ TEST_F(AppSystemTest, AnUnknownImportedNativeEndsInitAfterTheChainAndNothingIsWr
     const std::string known = tov::makeNativeKey(0x33116C1A, 0x5C57, 0x4D81, pauseRest);
     const std::string unknown(16, '\x42');
     {
-        // With the seen-resource query and ImageResourceExists, registered by the resource layer.
+        // With the seen-resource query and ImageResourceExists, registered by the resource layer, and the
+        // text areas' reveal, registered with the text-area commands.
         const std::string seen =
             tov::makeNativeKey(0xF481CDC6, 0xCB9D, 0x4B51, {0x89, 0xD7, 0x03, 0xF7, 0xF6, 0xB8, 0x44, 0xD7});
         const std::string imageExists =
             tov::makeNativeKey(0x1C609885, 0xBA7B, 0x4B03, {0xBA, 0xE7, 0x92, 0xFC, 0xCC, 0xE3, 0x84, 0xB3});
+        const std::string textAreaReveal =
+            tov::makeNativeKey(0x6E963730, 0x2D4C, 0x4A3A, {0x80, 0xA0, 0xCA, 0xC0, 0x2D, 0xA2, 0x94, 0xDE});
         tov::AppSystem& system = openSystem(gametest::gameOptions(
             {{"IMPORT_FUNS", OptionNode::tuple({OptionNode::binary(known), OptionNode::binary(seen),
-                                                OptionNode::binary(imageExists)})}}));
+                                                OptionNode::binary(imageExists),
+                                                OptionNode::binary(textAreaReveal)})}}));
         EXPECT_TRUE(system.init());
         EXPECT_NE(system.getNativeFunctionManager()->nativeFunctionTable(), nullptr);
     }
