@@ -18,7 +18,7 @@ CharAtr::Layer readLayer(lumo::io::InputStream& in) {
     CharAtr::Layer layer;
     layer.color = lumo::io::readUInt32(in);
     for (std::int32_t& v : layer.effect) v = readInt32(in);
-    for (std::int32_t& v : layer.offset) v = readInt32(in);
+    for (std::int32_t& v : layer.offset) v = readLength(in);
     return layer;
 }
 

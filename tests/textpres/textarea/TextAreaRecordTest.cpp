@@ -9,6 +9,7 @@
 #include "tests/support/TextAreaRecordWriter.h"
 #include "tests/textpres/HistoryWalk.h"
 #include "tests/textpres/textarea/TextAreaRevealFixture.h"
+#include "textpres/textarea/TextAreaRecordForms.h"
 
 namespace velmarin::test {
 namespace {
@@ -305,6 +306,23 @@ TEST_F(TextAreaRecordRefusalTest, LengthsBeyondAMillionPixelsAreRefused) {
     EXPECT_THROW(fromRecord(header(kMillion + 1, 0, {})), lumo::io::IOFormatException);
     EXPECT_THROW(fromRecord(header(16, INT32_MIN, {})), lumo::io::IOFormatException);
     EXPECT_THROW(fromRecord(header(16, 0, {10, -kMillion - 1})), lumo::io::IOFormatException);
+}
+
+TEST(TextAreaRecordFormsTest, GlyphLayerOffsetsBeyondAMillionPixelsAreRefused) {
+    // Vertical text negates an offset: INT32_MIN from a damaged save must not
+    // reach it. The commands keep offsets within a million pixels.
+    const auto roundTrip = [](std::int32_t x, std::int32_t y) {
+        CharAtr atr;
+        atr.c.offset = {x, y};
+        lumo::io::ByteArrayOutputStream out;
+        tov::textarealayer::writeCharAtr(out, atr);
+        lumo::io::MemoryInputStream in(out.data(), out.data() + out.size());
+        return tov::textarealayer::readCharAtr(in, 256);
+    };
+    constexpr std::int32_t kMillion = 1 << 20;
+    EXPECT_EQ(roundTrip(-kMillion, kMillion).c.offset[1], kMillion);
+    EXPECT_THROW(roundTrip(0, INT32_MIN), lumo::io::IOFormatException);
+    EXPECT_THROW(roundTrip(kMillion + 1, 0), lumo::io::IOFormatException);
 }
 
 TEST_F(TextAreaRecordRefusalTest, HugeCountsAllocateNothingBeforeTheirBytes) {
