@@ -418,6 +418,8 @@ protected:
         click_ = std::make_unique<ClickCmdExecutor>(reader_, &root_, &execSpeed_, &waitMarks_);
         text_.texts = {u"A"};
         world_ = std::make_unique<ExecutorWorld>(clickBetweenTexts().bytes);
+        world_->decoder = std::make_unique<tov::Decoder>(world_->variables.get(), &world_->natives,
+                                                         world_->reader.get(), world_->timer);
         world_->decoder->addExecutor(click_.get());
         world_->decoder->addExecutor(&text_);
         world_->decoder->start();
