@@ -99,6 +99,7 @@ class SecReader;
 class TextAreaLayerCmdExecutor;
 class TextAreaLayerSelector;
 class TextLayerCmdExecutor;
+class TextWaitMarkManager;
 class UserCmd;
 class UserCmdManager;
 class UserCmdReplayLastVoice;
@@ -209,6 +210,7 @@ public:
     // executor through which scenario text reaches them.
     std::shared_ptr<textarealayer::TextAreaLayer> getTextArea() const { return textArea_.lock(); }
     std::shared_ptr<TextAreaLayerSelector> getTextAreaSelector() const { return textAreaSelector_.lock(); }
+    std::shared_ptr<TextWaitMarkManager> getTextWaitMarkManager() const { return waitMarks_.lock(); }
     std::shared_ptr<TextAreaLayerCmdExecutor> getTextAreaCmdExecutor() const { return textAreaCommands_.lock(); }
     std::shared_ptr<GraphArea> getGraphArea() const { return graphArea_.lock(); }
     std::shared_ptr<GraphCmdExecutor> getGraphCmdExecutor() const { return graphCommands_.lock(); }
@@ -306,6 +308,7 @@ private:
     std::weak_ptr<TextLayerCmdExecutor> textLayerCommands_;
     std::weak_ptr<textarealayer::TextAreaLayer> textArea_;
     std::weak_ptr<TextAreaLayerSelector> textAreaSelector_;
+    std::weak_ptr<TextWaitMarkManager> waitMarks_;
     std::weak_ptr<TextAreaLayerCmdExecutor> textAreaCommands_;
     std::weak_ptr<CompositeLayerCmdExecutor> compositeLayerCommands_;
     std::weak_ptr<MovieLayerCmdExecutor> movieLayerCommands_;

@@ -52,6 +52,7 @@
 #include "textpres/textarea/TextAreaLayerSelector.h"
 #include "textpres/usercmd/UserCmdMsgHistZaf.h"
 #include "textpres/usercmd/UserCmdReplayLastVoice.h"
+#include "textpres/waitmark/TextWaitMarkManager.h"
 #include "toolkit/dialogs/MessageBoxFactoryZaf.h"
 
 namespace tov {
@@ -146,6 +147,7 @@ void AppSystem::initTextArea() {
                                std::make_shared<TextAreaLayerSelector>(*layers));
     selector->select(LayerManager::kTextAreaId);
     addGameContextHolder(selector.get());
+    hold(waitMarks_, "TextWaitMarkManager", std::make_shared<TextWaitMarkManager>(*reader_, *layers, *selector));
     const auto commands =
         hold(textAreaCommands_, "TextAreaLayerCmdExecutor",
              std::make_shared<TextAreaLayerCmdExecutor>(*layers, *selector, getExecSpeed().get()));
