@@ -123,7 +123,9 @@ bool ClickCmdExecutor::reset() {
     return true;
 }
 
-void ClickCmdExecutor::save(lumo::io::OutputStream& out) { TextWaitMarkSettings::write(out, waitMarkSettings_, resources_); }
+void ClickCmdExecutor::save(lumo::io::OutputStream& out) {
+    TextWaitMarkSettings::write(out, waitMarkSettings_, resources_);
+}
 
 bool ClickCmdExecutor::load(lumo::io::InputStream& in) {
     waitMarkSettings_ = TextWaitMarkSettings::read(in, resources_);
