@@ -40,6 +40,7 @@ namespace {
 using tov::ClickCmdExecutor;
 using tov::TextWaitMarkSettings;
 using Bytes = std::vector<std::uint8_t>;
+constexpr auto kPresses = lumo::imagecompo::kMouseLeftButtonDownList;
 
 // Writes down what the executor tells it; may end the wait as it begins.
 class HookLog : public tov::ClickCmdHook {
@@ -85,7 +86,7 @@ protected:
         root_.setFocusable(true);
         root_.setBounds(0, 0, 640, 480);
         taker_ = addNew<Node>(root_, 100, 100, lumo::Rect{0, 0, 50, 50}, "button");
-        taker_->addRoutedMouseListener(lumo::imagecompo::kMouseLeftButtonDownList, &takerListener_);
+        taker_->addRoutedMouseListener(kPresses, &takerListener_);
         root_.applyPendingChanges();
         lumo::zaf::KeyBindings bindings;
         bindings.setBasicDefaults();
@@ -130,13 +131,14 @@ protected:
     }
     bool waiting() const { return world_->decoder->runningCode() == ClickCmdExecutor::kWaitClick; }
     bool marksShown() const { return waitMarks_.isShown() && waitMarks_.marks().size() == 1; }
+    // Whether the executor is in the root's press and key lists.
     bool listensAtRoot() const {
-        return root_.getRoutedMouseListener(lumo::imagecompo::kMouseLeftButtonDownList, 0) == click_.get() &&
-               root_.getKeyListener(0) == click_.get();
-    }
-    bool listensNowhere() const {
-        return root_.getRoutedMouseListener(lumo::imagecompo::kMouseLeftButtonDownList, 0) == nullptr &&
-               root_.getKeyListener(0) == nullptr;
+        bool press = false;
+        bool key = false;
+        for (std::size_t i = 0; auto* l = root_.getRoutedMouseListener(kPresses, i); ++i) press |= l == click_.get();
+        for (std::size_t i = 0; auto* l = root_.getKeyListener(i); ++i) key |= l == click_.get();
+        EXPECT_EQ(press, key);
+        return press && key;
     }
     // The wait ran to its end: the scenario went on and nothing is left over.
     void expectEnded(const char* label) {
@@ -144,7 +146,7 @@ protected:
         EXPECT_FALSE(waiting()) << label;
         EXPECT_EQ(click_->waitState(), ClickCmdExecutor::kIdle) << label;
         EXPECT_FALSE(waitMarks_.isShown()) << label;
-        EXPECT_TRUE(listensNowhere()) << label;
+        EXPECT_FALSE(listensAtRoot()) << label;
         EXPECT_FALSE(click_->isScheduled()) << label;
     }
     void expectClickWait(const char* label) {
@@ -185,11 +187,17 @@ TEST_F(ClickCmdTest, ALeftPressEndsTheWaitUnlessAComponentUnderThePointerTookIt)
     EXPECT_EQ(takerListener_.presses, 1);
     expectClickWait("press on the button");
 
+    // A listener of the root's bubbling pass after the executor does not
+    // hear the press that ended the wait, but hears the next one.
+    PressTaker later;
+    root_.addRoutedMouseListener(kPresses, &later);
     press(10, 10);
     expectEnded("press beside it");
-    // The ended wait took that press: a second one finds nobody waiting.
+    EXPECT_EQ(later.presses, 0);
     press(20, 20);
+    EXPECT_EQ(later.presses, 1);
     EXPECT_EQ(visited(), u"AB");
+    root_.removeRoutedMouseListener(kPresses, &later);
 }
 
 TEST_F(ClickCmdTest, TheKeyBoundToEnterEndsTheWaitAndARebindingCountsAtOnce) {
