@@ -49,6 +49,7 @@
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/textarea/TextAreaLayerCmdExecutor.h"
 #include "textpres/textarea/TextAreaLayerSelector.h"
+#include "textpres/waitmark/TextWaitMarkManager.h"
 #include "layers/commands/UserLayerAttributeCmdExecutor.h"
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
@@ -276,6 +277,15 @@ TEST_F(AppSystemTest, TheScreenTreeHoldsTheFixedAreasAndTheFliperRunsLast) {
     EXPECT_EQ(textArea->getParent(), screenArea.get());
     EXPECT_EQ(textArea->getDepth(), 0);
     EXPECT_EQ(system.getTextAreaSelector()->currentLayer(), textArea);
+    // Wait marks go on the selected text area, the built-in one.
+    const auto waitMarks = system.getTextWaitMarkManager();
+    ASSERT_NE(waitMarks, nullptr);
+    tov::TextWaitMarkSettings markSettings;
+    markSettings.frames = {{-1, 100}};
+    waitMarks->showMarks(markSettings, nullptr);
+    ASSERT_EQ(waitMarks->marks().size(), 1u);
+    EXPECT_EQ(waitMarks->marks()[0]->getParent(), textArea.get());
+    waitMarks->hideMarks();
     const auto root = system.getScreenInputComponent();
     EXPECT_EQ(screenArea->getParent(), root.get());
     EXPECT_EQ(graphArea->getParent(), screenArea.get());

@@ -75,8 +75,9 @@ public:
     // scenario whose indexes moved still finds them.
     static void write(lumo::io::OutputStream& out, const TextWaitMarkSettings& settings, const SecReader& resources);
     // The defaults overwritten by the record. A short read, a tag other than
-    // 'TWMS' or a frame name the scenario lacks throws lumo::io::IOFormatException; counts cost only the bytes that
-    // really arrive.
+    // 'TWMS' or a frame name the scenario lacks throws
+    // lumo::io::IOFormatException; counts cost only the bytes that really
+    // arrive.
     static TextWaitMarkSettings read(lumo::io::InputStream& in, const SecReader& resources);
 };
 

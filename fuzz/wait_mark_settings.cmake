@@ -1,0 +1,2 @@
+velmarin_fuzzer(wait_mark_settings SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/wait_mark_settings.cpp
+  DEPS textpres velmarin_test_support)
