@@ -49,6 +49,10 @@ class ScreenInputComponent;
 namespace tov5ext {
 class LayerBmpCaptureCmdExecutor;
 }
+namespace tov5stage {
+class Stage;
+class StageCmdExecutor;
+}
 
 namespace tov {
 
@@ -223,6 +227,8 @@ public:
     }
     std::shared_ptr<MessageBoxFactory> getMessageBoxFactory() const { return messageBoxes_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
+    // The actors of the game; its static information is a persistent holder.
+    std::shared_ptr<tov5stage::Stage> getStage() const { return stage_.lock(); }
 
     // Registration orders.
     const std::vector<ContextHolder*>& getGameContextHolders() const { return gameHolders_; }
@@ -329,6 +335,8 @@ private:
     // Layer 10.
     std::weak_ptr<MessageBoxFactory> messageBoxes_;
     // Layer 12.
+    std::weak_ptr<tov5stage::Stage> stage_;
+    std::weak_ptr<tov5stage::StageCmdExecutor> stageCommands_;
     std::weak_ptr<tov5ext::LayerBmpCaptureCmdExecutor> layerCapture_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;

@@ -8,6 +8,8 @@
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "engine/settings/UserSettingManager.h"
 #include "game/AppSystem.h"
+#include "game/stage/Stage.h"
+#include "game/stage/StageCmdExecutor.h"
 #include "layers/adjustment/AdjustmentLayer.h"
 #include "layers/animation/DynamicLayerController.h"
 #include "layers/area/ScreenArea.h"
@@ -240,7 +242,18 @@ bool AppSystem::initGameExtensions() {
     replay->setFirstChannel(historyOptions.audioObjectId);
     replay->setVolume(historyOptions.audioVolume);
     addUserCmd("UserCmdReplayLastVoice", std::move(replay));
-    // The toolkit's font mapping and the stage extension come here.
+    // The toolkit's font mapping comes here.
+    // The stage in the coordinates of the screen area (the whole screen at
+    // the root's origin); the actors go with each game, the declarations
+    // with the persistent data.
+    const auto stage = hold(stage_, "Stage",
+                            std::make_shared<tov5stage::Stage>(reader_.get(), getLayerManager().get(),
+                                                               getTextAreaSelector().get(), getScreenArea().get()));
+    addGameContextHolder(stage.get());
+    addSystemContextHolder(stage->staticInfo().get());
+    const auto stageCommands = hold(stageCommands_, "StageCmdExecutor",
+                                    std::make_shared<tov5stage::StageCmdExecutor>(stage, *getVariableManager()));
+    getDecoder()->addExecutor(stageCommands.get());
     const auto capture = hold(layerCapture_, "LayerBmpCaptureCmdExecutor",
                               std::make_shared<tov5ext::LayerBmpCaptureCmdExecutor>(*getLayerManager()));
     getDecoder()->addExecutor(capture.get());

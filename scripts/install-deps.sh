@@ -11,7 +11,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   # the random generator and the scenario machine's arithmetic are checked against NumPy
   python3-numpy
-  # the scenario's random draws are checked against boost.random
+  # boost: xpressive for the stage's name patterns (header-only); the scenario's
+  # random draws are also checked against boost.random
   libboost-dev
   # the reference interpreter the scenario machine is benchmarked against
   lua5.4 liblua5.4-dev

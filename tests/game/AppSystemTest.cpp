@@ -23,6 +23,8 @@
 #include "engine/settings/VirtualFontNameTable.h"
 #include "engine/usercmd/UserCmdManager.h"
 #include "game/AppSystem.h"
+#include "game/stage/Stage.h"
+#include "game/stage/StageCmdExecutor.h"
 #include "layers/animation/DynamicLayerController.h"
 #include "layers/attributes/UserLayerAttributeManager.h"
 #include "layers/area/GraphArea.h"
@@ -117,7 +119,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
                   "LayerCursorCmdExecutor", "ClickCmdExecutor", "InputStringCmdExecutorZaf", "WaitCmdExecutor",
                   "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
-                  "LayerBmpCaptureCmdExecutor",
+                  "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
@@ -129,7 +131,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getGraphCmdExecutor().get(),   system.getUserLayerAttributeManager().get(),
         system.getTextArea().get(),           system.getTextAreaSelector().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
-        system.getClickCmdExecutor().get()};
+        system.getClickCmdExecutor().get(), system.getStage().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -138,7 +140,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_EQ(cameras->screenHeight(), system.getScreen()->getHeight());
     const std::vector<tov::ContextHolder*> systemHolders = {&system.getVariableManager()->systemContext(),
                                                             system.getResourceReadCheckList().get(),
-                                                            system.getCpmCheckList().get()};
+                                                            system.getCpmCheckList().get(),
+                                                            system.getStage()->staticInfo().get()};
     EXPECT_EQ(system.getSystemContextHolders(), systemHolders);
 
     EXPECT_EQ(itemIds(system),
@@ -231,6 +234,12 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::DynamicLayerControllerCmdExecutor*>(
                   decoder->getExecutor(tov::DynamicLayerControllerCmdExecutor::kWait)),
               nullptr);
+    EXPECT_EQ(system.getStage()->stageComponent(), system.getScreenArea().get());
+    EXPECT_EQ(system.getStage()->layers(), system.getLayerManager().get());
+    EXPECT_EQ(system.getStage()->selector(), system.getTextAreaSelector().get());
+    for (std::int32_t code = tov5stage::StageCmdExecutor::kSetLayerIdForName;
+         code <= tov5stage::StageCmdExecutor::kResetStaticInfo; ++code)
+        EXPECT_NE(dynamic_cast<tov5stage::StageCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
     EXPECT_NE(dynamic_cast<tov5ext::LayerBmpCaptureCmdExecutor*>(
                   decoder->getExecutor(tov5ext::LayerBmpCaptureCmdExecutor::kCapture)),
               nullptr);
