@@ -52,6 +52,7 @@
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/textarea/TextAreaLayerCmdExecutor.h"
+#include "textpres/textarea/TextAreaLayerFunctions.h"
 #include "textpres/textarea/TextAreaLayerSelector.h"
 #include "textpres/usercmd/UserCmdMsgHistZaf.h"
 #include "textpres/usercmd/UserCmdReplayLastVoice.h"
@@ -155,6 +156,7 @@ void AppSystem::initTextArea() {
         hold(textAreaCommands_, "TextAreaLayerCmdExecutor",
              std::make_shared<TextAreaLayerCmdExecutor>(*layers, *selector, getExecSpeed().get()));
     getDecoder()->addExecutor(commands.get());
+    initTextAreaLayerFunctions(*getNativeFunctionManager(), *layers, *reader_, getExecSpeed().get());
 }
 
 bool AppSystem::initInteraction() {

@@ -31,6 +31,8 @@ public:
     double doubleAt(std::uint32_t i) const { return slot(i, ystvm::kTagDouble).f64; }
     // May be null.
     ystvm::Object* objectAt(std::uint32_t i) const { return slot(i, ystvm::kTagObject).object; }
+    // A variable reference; its object may be null.
+    const ystvm::RefTarget& refAt(std::uint32_t i) const { return slot(i, ystvm::kTagRef).ref; }
 
     // Writes the result slot, releasing the object or reference it held.
     void setInt(std::int32_t value) { setResult(ystvm::Slot::int32(value)); }
