@@ -63,6 +63,7 @@ class AudioLayerCmdExecutor;
 class AudioManager;
 class AudioPlayer;
 class CalcCmdExecutor;
+class ClickCmdExecutor;
 class Camera3DCmdExecutor;
 class Camera3DLayerCmdExecutor;
 class Camera3DManager;
@@ -228,6 +229,7 @@ public:
     std::shared_ptr<FrameHiderCmdExecutor> getFrameHiderCmdExecutor() const { return frameHiderCommands_.lock(); }
     std::shared_ptr<DynamicLayerController> getDynamicLayerController() const { return layerAnimations_.lock(); }
     std::shared_ptr<LayerCursorManager> getLayerCursorManager() const { return layerCursors_.lock(); }
+    std::shared_ptr<ClickCmdExecutor> getClickCmdExecutor() const { return clickCommands_.lock(); }
     std::shared_ptr<UserLayerAttributeManager> getUserLayerAttributeManager() const {
         return userLayerAttributes_.lock();
     }
@@ -339,6 +341,7 @@ private:
     std::weak_ptr<DynamicLayerControllerCmdExecutor> layerAnimationCommands_;
     std::weak_ptr<LayerCursorManager> layerCursors_;
     std::weak_ptr<LayerCursorCmdExecutor> layerCursorCommands_;
+    std::weak_ptr<ClickCmdExecutor> clickCommands_;
     std::weak_ptr<InputStringCmdExecutorZaf> inputStringCommands_;
     // Layer 9.
     std::weak_ptr<WaitCmdExecutor> waitCommands_;

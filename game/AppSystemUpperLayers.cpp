@@ -48,6 +48,7 @@
 #include "scenario/vars/VariableManager.h"
 #include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Screen2DByWindow.h"
+#include "textpres/click/ClickCmdExecutor.h"
 #include "textpres/frames/FrameHider.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/textarea/TextAreaLayer.h"
@@ -187,7 +188,13 @@ bool AppSystem::initInteraction() {
     getDecoder()->addExecutor(cursorCommands.get());
     initLayerCursorFunctions(*getNativeFunctionManager(), *cursors);
     getUserSettingManager()->addItem(std::make_shared<SettingItemLayerCursorEnabled>(cursors));
-    // The click command and automatic clicking come here.
+    // The click wait hears presses and keys at the root of the component tree.
+    const auto clicks = hold(clickCommands_, "ClickCmdExecutor",
+                             std::make_shared<ClickCmdExecutor>(*reader_, getScreenInputComponent().get(),
+                                                                getExecSpeed().get(), getTextWaitMarkManager().get()));
+    getDecoder()->addExecutor(clicks.get());
+    addGameContextHolder(clicks.get());
+    // Automatic clicking comes here.
     // String input opens its window over the screen area.
     const auto inputCommands =
         hold(inputStringCommands_, "InputStringCmdExecutorZaf",

@@ -67,6 +67,7 @@
 #include "tests/support/CodeStream.h"
 #include "tests/support/LogCapture.h"
 #include "engine/pause/PauseState.h"
+#include "textpres/click/ClickCmdExecutor.h"
 #include "textpres/frames/ClickWaitWindow.h"
 #include "textpres/frames/FrameHiderCmdExecutor.h"
 #include "textpres/frames/TovFrameHider.h"
@@ -122,7 +123,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "CompositeLayerCmdExecutor", "MovieLayerCmdExecutor",
                   "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor",
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
-                  "LayerCursorCmdExecutor", "InputStringCmdExecutorZaf", "WaitCmdExecutor",
+                  "LayerCursorCmdExecutor", "ClickCmdExecutor", "InputStringCmdExecutorZaf", "WaitCmdExecutor",
                   "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
@@ -137,7 +138,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getUserLayerAttributeManager().get(),
         system.getTextArea().get(),           system.getTextAreaSelector().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
-        system.getStage().get()};
+        system.getClickCmdExecutor().get(), system.getStage().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -177,6 +178,22 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     for (std::int32_t code :
          {tov::UserLayerAttributeCmdExecutor::kBind, tov::UserLayerAttributeCmdExecutor::kUnbindLayer})
         EXPECT_NE(dynamic_cast<tov::UserLayerAttributeCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
+    for (std::int32_t code = tov::ClickCmdExecutor::kWaitClick; code <= tov::ClickCmdExecutor::kSetTargets; ++code)
+        EXPECT_EQ(decoder->getExecutor(code), system.getClickCmdExecutor().get()) << code;
+    {
+        // A click wait listens at the root of the component tree.
+        const auto clicks = system.getClickCmdExecutor();
+        const auto root = system.getScreenInputComponent();
+        ASSERT_TRUE(clicks->beginWait(false));
+        bool pressListener = false;
+        constexpr auto kPresses = lumo::imagecompo::kMouseLeftButtonDownList;
+        for (std::size_t i = 0; auto* l = root->getRoutedMouseListener(kPresses, i); ++i)
+            pressListener = pressListener || l == clicks.get();
+        bool keyListener = false;
+        for (std::size_t i = 0; auto* l = root->getKeyListener(i); ++i) keyListener = keyListener || l == clicks.get();
+        EXPECT_TRUE(pressListener && keyListener);
+        clicks->endWait(false);
+    }
     EXPECT_NE(dynamic_cast<tov::InputStringCmdExecutorZaf*>(
                   decoder->getExecutor(tov::InputStringCmdExecutorZaf::kInputString)),
               nullptr);
