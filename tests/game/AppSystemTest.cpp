@@ -565,6 +565,8 @@ TEST_F(AppSystemTest, AnUnknownImportedNativeEndsInitAfterTheChainAndNothingIsWr
             tov::makeNativeKey(0x1C609885, 0xBA7B, 0x4B03, {0xBA, 0xE7, 0x92, 0xFC, 0xCC, 0xE3, 0x84, 0xB3});
         const std::string textAreaReveal =
             tov::makeNativeKey(0x6E963730, 0x2D4C, 0x4A3A, {0x80, 0xA0, 0xCA, 0xC0, 0x2D, 0xA2, 0x94, 0xDE});
+        const std::string fastForwarding =
+            tov::makeNativeKey(0xB25A1C84, 0x8602, 0x4244, {0xB8, 0x84, 0x79, 0x61, 0x12, 0x6A, 0x32, 0xA5});
         tov::AppSystem& system = openSystem(gametest::gameOptions(
             {{"IMPORT_FUNS", OptionNode::tuple({OptionNode::binary(known), OptionNode::binary(seen),
                                                 OptionNode::binary(imageExists),
