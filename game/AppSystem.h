@@ -87,6 +87,7 @@ class MessageHistoryCmdExecutor;
 class Mesh3DLayerCmdExecutor;
 class MovieLayerCmdExecutor;
 class ExecSpeed;
+class ExecSpeedCmdExecutor;
 class FrameHider;
 class FrameHiderCmdExecutor;
 class GraphArea;
@@ -300,6 +301,7 @@ private:
     // Layer 5.
     std::weak_ptr<CpmCheckList> textReads_;
     std::weak_ptr<ExecSpeed> execSpeed_;
+    std::weak_ptr<ExecSpeedCmdExecutor> execSpeedCommands_;
     std::weak_ptr<AudioPlayer> audioPlayer_;
     std::weak_ptr<AudioManager> audioManager_;
     std::weak_ptr<AudioCmdExecutor> audioCommands_;

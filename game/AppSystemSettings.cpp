@@ -2,6 +2,7 @@
 // the scenario's own setting items, then fast forward, sound, message speed
 // and the virtual fonts.
 
+#include "commands/ExecSpeedCmdExecutor.h"
 #include "engine/audio/AudioCmdExecutor.h"
 #include "engine/execspeed/ExecSpeed.h"
 #include "engine/execspeed/UserCmdFastForward.h"
@@ -143,8 +144,10 @@ void AppSystem::initPlaySpeed() {
     addSystemContextHolder(reads.get());
     const auto speed = hold(execSpeed_, "ExecSpeed", std::make_shared<ExecSpeed>(*reads));
     addGameContextHolder(speed.get());
-    // The execution-speed executor and its natives come here.
     Decoder& decoder = *getDecoder();
+    decoder.addExecutor(
+        hold(execSpeedCommands_, "ExecSpeedCmdExecutor", std::make_shared<ExecSpeedCmdExecutor>(speed)).get());
+    initExecSpeedFunctions(*getNativeFunctionManager(), speed);
     addUserCmd("UserCmdFastForwardOn", std::make_shared<UserCmdFastForwardOn>(decoder, *speed));
     addUserCmd("UserCmdFastForwardOnForced", std::make_shared<UserCmdFastForwardOnForced>(decoder, *speed));
     addUserCmd("UserCmdFastForwardOnFastest", std::make_shared<UserCmdFastForwardOnFastest>(decoder, *speed));

@@ -9,6 +9,7 @@
 
 #include "commands/CalcCmdExecutor.h"
 #include "commands/DecoderCmdExecutor.h"
+#include "commands/ExecSpeedCmdExecutor.h"
 #include "commands/InputStringCmdExecutorZaf.h"
 #include "commands/ImageResourceCmdExecutor.h"
 #include "commands/ResourceCmdExecutor.h"
@@ -110,6 +111,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "ResourceReadCheckList", "DecoderCmdExecutor", "Screen2DByWindow", "RandomGenerator",
                   "CalcCmdExecutor", "ResourceCmdExecutor", "ImageResourceCmdExecutor",
                   "MessageHistoryBuffer", "MessageHistoryCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
+                  "ExecSpeedCmdExecutor",
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
                   "AudioCmdExecutor", "MessageSpeed", "VirtualFontNameTable", "Camera3DManager", "Camera3DCmdExecutor",
@@ -173,6 +175,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::ResourceCmdExecutor*>(decoder->getExecutor(0x32)), nullptr);
     EXPECT_NE(dynamic_cast<tov::ImageResourceCmdExecutor*>(decoder->getExecutor(0x35)), nullptr);
     EXPECT_NE(dynamic_cast<tov::WaitCmdExecutor*>(decoder->getExecutor(0x3C)), nullptr);
+    for (std::int32_t code = tov::ExecSpeedCmdExecutor::kSetSkipEnabled; code <= tov::ExecSpeedCmdExecutor::kGetTextRead;
+         ++code)
+        EXPECT_NE(dynamic_cast<tov::ExecSpeedCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
     for (std::int32_t code : {tov::LayerCursorCmdExecutor::kSet, tov::LayerCursorCmdExecutor::kClear})
         EXPECT_NE(dynamic_cast<tov::LayerCursorCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
     for (std::int32_t code :
@@ -552,17 +557,21 @@ TEST_F(AppSystemTest, AnUnknownImportedNativeEndsInitAfterTheChainAndNothingIsWr
     const std::string unknown(16, '\x42');
     {
         // With the seen-resource query and ImageResourceExists, registered by the resource layer, and the
-        // text areas' reveal, registered with the text-area commands.
+        // text areas' reveal, registered with the text-area commands, and the fast-forward state, registered
+        // with the execution speed.
         const std::string seen =
             tov::makeNativeKey(0xF481CDC6, 0xCB9D, 0x4B51, {0x89, 0xD7, 0x03, 0xF7, 0xF6, 0xB8, 0x44, 0xD7});
         const std::string imageExists =
             tov::makeNativeKey(0x1C609885, 0xBA7B, 0x4B03, {0xBA, 0xE7, 0x92, 0xFC, 0xCC, 0xE3, 0x84, 0xB3});
         const std::string textAreaReveal =
             tov::makeNativeKey(0x6E963730, 0x2D4C, 0x4A3A, {0x80, 0xA0, 0xCA, 0xC0, 0x2D, 0xA2, 0x94, 0xDE});
+        const std::string fastForwarding =
+            tov::makeNativeKey(0xB25A1C84, 0x8602, 0x4244, {0xB8, 0x84, 0x79, 0x61, 0x12, 0x6A, 0x32, 0xA5});
         tov::AppSystem& system = openSystem(gametest::gameOptions(
             {{"IMPORT_FUNS", OptionNode::tuple({OptionNode::binary(known), OptionNode::binary(seen),
                                                 OptionNode::binary(imageExists),
-                                                OptionNode::binary(textAreaReveal)})}}));
+                                                OptionNode::binary(textAreaReveal),
+                                                OptionNode::binary(fastForwarding)})}}));
         EXPECT_TRUE(system.init());
         EXPECT_NE(system.getNativeFunctionManager()->nativeFunctionTable(), nullptr);
     }
