@@ -33,7 +33,10 @@ start_game() {
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$home/audio.raw SDL_DISKAUDIODELAY=1000 "$game" >/dev/null 2>&1 &
   pid=$!
   id=""
-  for _ in $(seq 1000); do
+  # A minute: with the whole suite running beside it, start-up can take
+  # many times its usual half second.
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     id=$(xdotool search --name '^Velmarin Trial$' 2>/dev/null | head -1)
     [ -n "$id" ] && return
     sleep 0.01
