@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "layers/manager/LayerManager.h"
@@ -21,6 +22,8 @@
 #include "tests/textpres/textarea/TextAreaRevealFixture.h"
 #include "textpres/autoclick/AutoClickCmdExecutor.h"
 #include "textpres/autoclick/AutoClickManager.h"
+#include "textpres/autoclick/SettingItemsAutoClick.h"
+#include "textpres/autoclick/UserCmdAutoClick.h"
 #include "textpres/click/ClickCmdExecutor.h"
 #include "textpres/textarea/TextAreaLayerSelector.h"
 #include "textpres/waitmark/TextWaitMarkManager.h"
@@ -302,6 +305,77 @@ TEST(AutoClickCmd, ListedChannelsWinAndOffTurnsTheModeOff) {
     drainDecoder(*world.decoder, *world.timer);
     EXPECT_EQ(manager.voiceChannels(), (std::vector<std::int32_t>{3, 4}));
     EXPECT_FALSE(manager.isEnabled());
+}
+
+// ---- Player commands and settings ----
+
+TEST_F(AutoClickTextTest, PlayerCommandsSwitchTheModeAndAreDisabledWhileTheyWouldChangeNothing) {
+    using tov::UserCmdAutoClick;
+    UserCmdAutoClick on(auto_, UserCmdAutoClick::kOn);
+    UserCmdAutoClick off(auto_, UserCmdAutoClick::kOff);
+    UserCmdAutoClick offExclusive(auto_, UserCmdAutoClick::kOffExclusive);
+    UserCmdAutoClick toggle(auto_, UserCmdAutoClick::kToggle);
+    EXPECT_EQ(on.getName(), u"AutoClickOn");
+    EXPECT_EQ(off.getName(), u"AutoClickOff");
+    EXPECT_EQ(offExclusive.getName(), u"AutoClickOffExclusive");
+    EXPECT_EQ(toggle.getName(), u"AutoClickToggle");
+    EXPECT_EQ(offExclusive.getPriority(), 1);
+    EXPECT_TRUE(offExclusive.isExclusive());
+    EXPECT_FALSE(off.isExclusive() || on.isExclusive() || toggle.isExclusive());
+
+    // {on, off, offExclusive, toggle} enabled, per mode.
+    const auto enabledNow = [&] {
+        return std::vector<bool>{on.isEnabled(), off.isEnabled(), offExclusive.isEnabled(), toggle.isEnabled()};
+    };
+    const std::vector<bool> whenOff{true, false, false, true};
+    const std::vector<bool> whenOn{false, true, true, true};
+    EXPECT_EQ(enabledNow(), whenOff);
+    EXPECT_FALSE(off.start({}));
+    EXPECT_TRUE(on.start({}));
+    EXPECT_TRUE(auto_.isEnabled());
+    pump();
+    EXPECT_EQ(enabledNow(), whenOn);
+    EXPECT_TRUE(offExclusive.start({}));
+    EXPECT_FALSE(auto_.isEnabled());
+    pump();
+    EXPECT_EQ(enabledNow(), whenOff);
+    EXPECT_TRUE(toggle.start({}));
+    pump();
+    EXPECT_TRUE(auto_.isEnabled());
+    EXPECT_EQ(enabledNow(), whenOn);
+    // The scenario turning the mode off reaches the commands too.
+    EXPECT_TRUE(off.start({}));
+    pump();
+    EXPECT_EQ(enabledNow(), whenOff);
+    EXPECT_FALSE(on.isRunning() || off.isRunning() || toggle.isRunning());
+
+    // A command made while the mode is on starts disabled accordingly.
+    auto_.setEnabled(true);
+    UserCmdAutoClick lateOn(auto_, UserCmdAutoClick::kOn);
+    EXPECT_FALSE(lateOn.isEnabled());
+}
+
+TEST_F(AutoClickTextTest, TheSettingsReachTheManagerAndTheWaitIsClamped) {
+    tov::SettingItemAutoClickWaitPerChar wait(auto_, 400);
+    tov::SettingItemAutoClickVoiceEnabled voices(auto_);
+    EXPECT_EQ(wait.getId(), std::u16string_view(u"AutoClickWait"));
+    EXPECT_EQ(wait.getKind(), tov::SettingItem::kKindLinear);
+    EXPECT_EQ(wait.getValue(), 100);
+    EXPECT_EQ(std::u16string(wait.getMinCaption()), u"Short");
+    EXPECT_EQ(std::u16string(wait.getMaxCaption()), u"Long");
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{-5, 0}, {0, 0}, {250, 250}, {400, 400}, {401, 400}};
+    for (const auto& [given, kept] : cases) {
+        wait.setValue(given);
+        EXPECT_EQ(auto_.msPerChar(), kept) << given;
+        EXPECT_EQ(wait.getValue(), kept) << given;
+    }
+    // A shorter scenario limit reads a larger current value as the limit.
+    auto_.setMsPerChar(300);
+    EXPECT_EQ(tov::SettingItemAutoClickWaitPerChar(auto_, 200).getValue(), 200);
+
+    EXPECT_EQ(voices.getValue(), 1);
+    voices.setValue(0);
+    EXPECT_FALSE(auto_.waitsForVoices());
 }
 
 }  // namespace
