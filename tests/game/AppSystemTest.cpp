@@ -190,7 +190,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         EXPECT_NE(dynamic_cast<tov::UserLayerAttributeCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
     for (std::int32_t code = tov::ClickCmdExecutor::kWaitClick; code <= tov::ClickCmdExecutor::kSetTargets; ++code)
         EXPECT_EQ(decoder->getExecutor(code), system.getClickCmdExecutor().get()) << code;
-    for (std::int32_t code : {tov::AutoClickCmdExecutor::kSetVoiceChannels, tov::AutoClickCmdExecutor::kTurnOff})
+    for (std::int32_t code : {tov::AutoClickCmdExecutor::kSetVoiceChannels, tov::AutoClickCmdExecutor::kTurnOff,
+                               tov::AutoClickCmdExecutor::kSetWaitMarks})
         EXPECT_EQ(decoder->getExecutor(code), system.getAutoClickCmdExecutor().get()) << code;
     {
         // A click wait listens at the root of the component tree.

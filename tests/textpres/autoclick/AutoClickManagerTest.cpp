@@ -295,7 +295,7 @@ TEST(AutoClickCmd, ListedChannelsWinAndOffTurnsTheModeOff) {
     auto reader = audiotest::soundScenario();
     AutoClickManager manager(*reader, nullptr, nullptr);
     tov::AutoClickCmdExecutor executor(manager);
-    EXPECT_EQ(tov::handledCodes(executor), (std::vector<std::int32_t>{0x68, 0x69}));
+    EXPECT_EQ(tov::handledCodes(executor), (std::vector<std::int32_t>{0x68, 0x69, 0x6A}));
     manager.setEnabled(true);
     CodeStream code;
     code.command(0x68).intOperand(2, 3).intOperand(2, 4).intOperand(0, 9).end();
@@ -376,6 +376,55 @@ TEST_F(AutoClickTextTest, TheSettingsReachTheManagerAndTheWaitIsClamped) {
     EXPECT_EQ(voices.getValue(), 1);
     voices.setValue(0);
     EXPECT_FALSE(auto_.waitsForVoices());
+}
+
+TEST(AutoClickCmd, WaitMarkSettingsGoToTheirTargetFromFreshDefaults) {
+    auto reader = audiotest::soundScenario();
+    AutoClickManager manager(*reader, nullptr, nullptr);
+    tov::AutoClickCmdExecutor executor(manager);
+    tov::TextWaitMarkSettings old;
+    old.x = 99;
+    old.frames.push_back({1, 1});
+    manager.setCountdownMarks(old);
+    manager.setVoiceMarks(old);
+
+    CodeStream code;
+    // Voice marks: form 0 at (5, 6), a row choice out of range kept at its
+    // default, two frames of which the second is 100 ms long.
+    code.command(0x6A)
+        .intOperand(48, 1)
+        .intOperand(0, 0)
+        .intOperand(1, 5)
+        .intOperand(2, 6)
+        .intOperand(3, 9)
+        .intOperand(17, 2)
+        .intOperand(16, 100)
+        .intOperand(17, 3)
+        .intOperand(32, 1)
+        .intOperand(34, 7)
+        .intOperand(49, 1)
+        .end();
+    // Countdown marks (no target): placement without a valid form is ignored.
+    code.command(0x6A).intOperand(0, 2).intOperand(1, 40).intOperand(17, 4).end();
+    // Another target stores nothing.
+    code.command(0x6A).intOperand(48, 2).intOperand(17, 5).end();
+    code.unit(26);
+    ExecutorWorld world(code.bytes);
+    world.run({&executor});
+    drainDecoder(*world.decoder, *world.timer);
+
+    tov::TextWaitMarkSettings voice;
+    voice.fixedPosition = true;
+    voice.x = 5;
+    voice.y = 6;
+    voice.frames = {{2, 500}, {3, 100}};
+    voice.allTextAreas = true;
+    voice.layerIds = {7};
+    voice.followProgress = true;
+    EXPECT_EQ(manager.voiceMarks(), voice);
+    tov::TextWaitMarkSettings countdown;
+    countdown.frames = {{4, 500}};
+    EXPECT_EQ(manager.countdownMarks(), countdown);
 }
 
 }  // namespace
