@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "platform/core/GlobalTimerTaskManager.h"
+#include "platform/core/MessageQueue.h"
+#include "platform/core/WinDefs.h"
+#include "screen/compo/ScreenInputComponent.h"
+#include "tests/screen/FakeScreen2D.h"
 #include "platform/io/IOException.h"
 #include "platform/io/StreamReadWrite.h"
 #include "tests/layers/RecordDamage.h"
@@ -255,5 +259,60 @@ TEST_F(ToolTipTest, GoesOnPressAndOnEnteringAButtonWithoutToolTip) {
     leave(*plain);
     EXPECT_TRUE(tip.isVisible());
 }
+
+namespace routed {
+
+// Stands in for a click wait: it listens to the root's bubbling presses.
+class RootPresses : public lumo::imagecompo::RoutedMouseEventListener {
+public:
+    void mouseLeftButtonDown(lumo::imagecompo::RoutedMouseEventArgs&) override { ++presses; }
+    int presses = 0;
+};
+
+void pump() {
+    while (lumo::core::MessageQueue::getInstance()->dispatchOne()) {
+    }
+}
+
+TEST_F(UserCmdLayerTest, PressesOnTheButtonNeverReachTheRootEnabledOrNot) {
+    auto screen = std::make_shared<FakeScreen2D>(640, 480);
+    lumo::imagecompo::ScreenInputComponent root{screen};
+    root.setVisible(true);
+    root.setBounds(0, 0, 640, 480);
+    RootPresses wait;
+    root.addRoutedMouseListener(lumo::imagecompo::kMouseLeftButtonDownList, &wait);
+    auto save = addCommand(u"Save");
+    auto button = addButton(5);
+    button->setSecondUserCmd(u"Save");
+    button->setProperty(tov::imageprop::kX, 100);
+    button->setProperty(tov::imageprop::kY, 100);
+    button->setProperty(tov::imageprop::kVisible, 1);
+    button->update();
+    button->getParent()->removeChild(button.get());
+    root.addChild(button.get());
+    root.applyPendingChanges();
+
+    const auto click = [&](std::int32_t x, std::int32_t y) {
+        root.mouseMove(x, y, 0);
+        root.leftDown(x, y, MK_LBUTTON, false);
+        root.leftUp(x, y, 0);
+        pump();
+    };
+    click(105, 105);
+    EXPECT_EQ(save->runs, 1);
+    EXPECT_EQ(wait.presses, 0);
+    save->disable();
+    ASSERT_FALSE(button->isEnabled());
+    click(106, 106);
+    EXPECT_EQ(save->runs, 1);
+    EXPECT_EQ(wait.presses, 0);
+    click(10, 10);
+    EXPECT_EQ(wait.presses, 1);
+    root.removeRoutedMouseListener(lumo::imagecompo::kMouseLeftButtonDownList, &wait);
+    root.removeChild(button.get());
+    pump();
+}
+
+}  // namespace routed
 
 }  // namespace
