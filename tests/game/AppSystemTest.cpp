@@ -207,6 +207,14 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         for (std::size_t i = 0; auto* l = root->getKeyListener(i); ++i) keyListener = keyListener || l == clicks.get();
         EXPECT_TRUE(pressListener && keyListener);
         clicks->endWait(false);
+        // Automatic clicking hears the click waits.
+        const auto autoClick = system.getAutoClickManager();
+        autoClick->setEnabled(true);
+        ASSERT_TRUE(clicks->beginWait(false));
+        EXPECT_EQ(autoClick->state(), tov::AutoClickManager::kCountdown);
+        clicks->endWait(false);
+        EXPECT_EQ(autoClick->state(), tov::AutoClickManager::kIdle);
+        autoClick->setEnabled(false);
     }
     EXPECT_NE(dynamic_cast<tov::InputStringCmdExecutorZaf*>(
                   decoder->getExecutor(tov::InputStringCmdExecutorZaf::kInputString)),
