@@ -62,6 +62,8 @@ class AudioCmdExecutor;
 class AudioLayerCmdExecutor;
 class AudioManager;
 class AudioPlayer;
+class AutoClickCmdExecutor;
+class AutoClickManager;
 class CalcCmdExecutor;
 class ClickCmdExecutor;
 class Camera3DCmdExecutor;
@@ -232,6 +234,8 @@ public:
     std::shared_ptr<DynamicLayerController> getDynamicLayerController() const { return layerAnimations_.lock(); }
     std::shared_ptr<LayerCursorManager> getLayerCursorManager() const { return layerCursors_.lock(); }
     std::shared_ptr<ClickCmdExecutor> getClickCmdExecutor() const { return clickCommands_.lock(); }
+    std::shared_ptr<AutoClickManager> getAutoClickManager() const { return autoClick_.lock(); }
+    std::shared_ptr<AutoClickCmdExecutor> getAutoClickCmdExecutor() const { return autoClickCommands_.lock(); }
     std::shared_ptr<UserLayerAttributeManager> getUserLayerAttributeManager() const {
         return userLayerAttributes_.lock();
     }
@@ -346,6 +350,8 @@ private:
     std::weak_ptr<LayerCursorManager> layerCursors_;
     std::weak_ptr<LayerCursorCmdExecutor> layerCursorCommands_;
     std::weak_ptr<ClickCmdExecutor> clickCommands_;
+    std::weak_ptr<AutoClickManager> autoClick_;
+    std::weak_ptr<AutoClickCmdExecutor> autoClickCommands_;
     std::weak_ptr<InputStringCmdExecutorZaf> inputStringCommands_;
     // Layer 9.
     std::weak_ptr<WaitCmdExecutor> waitCommands_;

@@ -49,6 +49,10 @@
 #include "scenario/vars/VariableManager.h"
 #include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Screen2DByWindow.h"
+#include "textpres/autoclick/AutoClickCmdExecutor.h"
+#include "textpres/autoclick/AutoClickManager.h"
+#include "textpres/autoclick/SettingItemsAutoClick.h"
+#include "textpres/autoclick/UserCmdAutoClick.h"
 #include "textpres/click/ClickCmdExecutor.h"
 #include "textpres/frames/FrameHider.h"
 #include "textpres/history/MessageHistoryBuffer.h"
@@ -199,7 +203,25 @@ bool AppSystem::initInteraction() {
                                                                 getExecSpeed().get(), getTextWaitMarkManager().get()));
     getDecoder()->addExecutor(clicks.get());
     addGameContextHolder(clicks.get());
-    // Automatic clicking comes here.
+    // Automatic clicking ends click waits by itself; its count starts from
+    // the text the areas hold now.
+    const auto autoClick = hold(autoClick_, "AutoClickManager",
+                                std::make_shared<AutoClickManager>(*reader_, getAudioManager().get(), layers.get()));
+    autoClick->findTextAreaLayers(nullptr, nullptr);
+    autoClick->setClickCmdExecutor(clicks.get());
+    autoClick->setWaitMarkManager(getTextWaitMarkManager().get());
+    addGameContextHolder(autoClick.get());
+    const auto autoClickCommands = hold(autoClickCommands_, "AutoClickCmdExecutor",
+                                        std::make_shared<AutoClickCmdExecutor>(*autoClick));
+    getDecoder()->addExecutor(autoClickCommands.get());
+    addUserCmd("UserCmdAutoClickOn", std::make_shared<UserCmdAutoClick>(*autoClick, UserCmdAutoClick::kOn));
+    addUserCmd("UserCmdAutoClickOff", std::make_shared<UserCmdAutoClick>(*autoClick, UserCmdAutoClick::kOff));
+    addUserCmd("UserCmdAutoClickOffExclusive",
+               std::make_shared<UserCmdAutoClick>(*autoClick, UserCmdAutoClick::kOffExclusive));
+    addUserCmd("UserCmdAutoClickToggle", std::make_shared<UserCmdAutoClick>(*autoClick, UserCmdAutoClick::kToggle));
+    const std::int32_t maxMsPerChar = getOptionInt(reader_->getOptionMap("AutoClick"), "MaxWaitTimePerChar", 400);
+    getUserSettingManager()->addItem(std::make_shared<SettingItemAutoClickWaitPerChar>(*autoClick, maxMsPerChar));
+    getUserSettingManager()->addItem(std::make_shared<SettingItemAutoClickVoiceEnabled>(*autoClick));
     // String input opens its window over the screen area.
     const auto inputCommands =
         hold(inputStringCommands_, "InputStringCmdExecutorZaf",

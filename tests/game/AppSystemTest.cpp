@@ -69,6 +69,8 @@
 #include "tests/support/CodeStream.h"
 #include "tests/support/LogCapture.h"
 #include "engine/pause/PauseState.h"
+#include "textpres/autoclick/AutoClickCmdExecutor.h"
+#include "textpres/autoclick/AutoClickManager.h"
 #include "textpres/click/ClickCmdExecutor.h"
 #include "textpres/frames/ClickWaitWindow.h"
 #include "textpres/frames/FrameHiderCmdExecutor.h"
@@ -126,7 +128,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "CompositeLayerCmdExecutor", "UserCmdLayerCmdExecutor", "MovieLayerCmdExecutor",
                   "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor",
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
-                  "LayerCursorCmdExecutor", "ClickCmdExecutor", "InputStringCmdExecutorZaf", "WaitCmdExecutor",
+                  "LayerCursorCmdExecutor", "ClickCmdExecutor", "AutoClickManager", "AutoClickCmdExecutor",
+                  "UserCmdAutoClickOn", "UserCmdAutoClickOff", "UserCmdAutoClickOffExclusive", "UserCmdAutoClickToggle",
+                  "InputStringCmdExecutorZaf", "WaitCmdExecutor",
                   "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
@@ -141,7 +145,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getUserLayerAttributeManager().get(),
         system.getTextArea().get(),           system.getTextAreaSelector().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
-        system.getClickCmdExecutor().get(), system.getStage().get()};
+        system.getClickCmdExecutor().get(), system.getAutoClickManager().get(), system.getStage().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -159,11 +163,12 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                                            u"WindowResizable", u"UseGameController", u"HideMouseCursor",
                                            u"SuppressScreenSaver", u"FastForwardAlways", u"FastForwardAuto",
                                            u"FastForwardSpeed", u"UserMessageSpeed", u"VisualEffect",
-                                           u"LayerCursorEnabled"}));
+                                           u"LayerCursorEnabled", u"AutoClickWait", u"AutoClickVoiceEnabled"}));
     EXPECT_EQ(commandNames(system),
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
-                                           u"HideFrames", u"SkipFeed", u"MessageHistory", u"ReplayLastVoice"}));
+                                           u"HideFrames", u"AutoClickOn", u"AutoClickOff", u"AutoClickOffExclusive",
+                                           u"AutoClickToggle", u"SkipFeed", u"MessageHistory", u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off.getPriority(), 1);
     EXPECT_TRUE(off.isExclusive());
@@ -186,6 +191,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         EXPECT_NE(dynamic_cast<tov::UserLayerAttributeCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
     for (std::int32_t code = tov::ClickCmdExecutor::kWaitClick; code <= tov::ClickCmdExecutor::kSetTargets; ++code)
         EXPECT_EQ(decoder->getExecutor(code), system.getClickCmdExecutor().get()) << code;
+    for (std::int32_t code : {tov::AutoClickCmdExecutor::kSetVoiceChannels, tov::AutoClickCmdExecutor::kTurnOff,
+                               tov::AutoClickCmdExecutor::kSetWaitMarks})
+        EXPECT_EQ(decoder->getExecutor(code), system.getAutoClickCmdExecutor().get()) << code;
     {
         // A click wait listens at the root of the component tree.
         const auto clicks = system.getClickCmdExecutor();
@@ -199,6 +207,14 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         for (std::size_t i = 0; auto* l = root->getKeyListener(i); ++i) keyListener = keyListener || l == clicks.get();
         EXPECT_TRUE(pressListener && keyListener);
         clicks->endWait(false);
+        // Automatic clicking hears the click waits.
+        const auto autoClick = system.getAutoClickManager();
+        autoClick->setEnabled(true);
+        ASSERT_TRUE(clicks->beginWait(false));
+        EXPECT_EQ(autoClick->state(), tov::AutoClickManager::kCountdown);
+        clicks->endWait(false);
+        EXPECT_EQ(autoClick->state(), tov::AutoClickManager::kIdle);
+        autoClick->setEnabled(false);
     }
     EXPECT_NE(dynamic_cast<tov::InputStringCmdExecutorZaf*>(
                   decoder->getExecutor(tov::InputStringCmdExecutorZaf::kInputString)),
@@ -433,7 +449,9 @@ TEST_F(AppSystemTest, TheScenarioDescribesItsOwnSettingsAudioClassesAndFonts) {
     EXPECT_EQ(*(voice + 3), u"VirtualFontName_main");
     EXPECT_EQ(*(voice + 4), u"VisualEffect");
     EXPECT_EQ(*(voice + 5), u"LayerCursorEnabled");
-    EXPECT_EQ(voice + 6, ids.end());
+    EXPECT_EQ(*(voice + 6), u"AutoClickWait");
+    EXPECT_EQ(*(voice + 7), u"AutoClickVoiceEnabled");
+    EXPECT_EQ(voice + 8, ids.end());
 
     const auto audio = system.getAudioManager();
     EXPECT_EQ(audio->audioClass(3)->parent, -1);
