@@ -5,6 +5,7 @@
 #include "engine/execspeed/ExecSpeed.h"
 #include "platform/core/TimerTask.h"
 #include "screen/compo/InputableComponent.h"
+#include "textpres/waitmark/TextWaitMarkCommands.h"
 
 namespace tov {
 
@@ -39,50 +40,12 @@ bool ClickCmdExecutor::waitClick(CodeReader&, Decoder&) {
 }
 
 bool ClickCmdExecutor::setFrames(CodeReader& reader, Decoder&) {
-    waitMarkSettings_.frames.clear();
-    std::int32_t durationMs = kDefaultFrameMs;
-    readOperands(reader, [&](std::uint8_t key) {
-        if (key == 0) {
-            durationMs = reader.readInt();
-        } else if (key == 1) {
-            const std::int32_t imageId = reader.readInt();
-            waitMarkSettings_.frames.push_back({imageId, durationMs});
-        } else {
-            return false;
-        }
-        return true;
-    });
+    readWaitMarkFrames(reader, waitMarkSettings_);
     return completed();
 }
 
 bool ClickCmdExecutor::setPlacement(CodeReader& reader, Decoder&) {
-    std::int32_t form = -1;
-    std::int32_t values[7] = {0, 0, 0, TextWaitMarkSettings::kRowAfterText, TextWaitMarkSettings::kPlaceAfterText,
-                              0, 0};
-    readOperands(reader, [&](std::uint8_t key) {
-        if (key > 6) return false;
-        const std::int32_t value = reader.readInt();
-        if (key == 0) form = value;
-        // Choices out of range keep what the command had so far.
-        else if (key == 3 && (value < TextWaitMarkSettings::kRowFirst || value > TextWaitMarkSettings::kRowFarEdge))
-            return true;
-        else if (key == 4 &&
-                 (value < TextWaitMarkSettings::kPlaceAfterText || value > TextWaitMarkSettings::kPlaceCentre))
-            return true;
-        else values[key] = value;
-        return true;
-    });
-    if (form == 0 || form == 1) {
-        // Form 0 places the mark at a fixed point of the text box, form 1
-        // after the text.
-        waitMarkSettings_.fixedPosition = form == 0;
-        waitMarkSettings_.x = values[1];
-        waitMarkSettings_.y = values[2];
-        waitMarkSettings_.rowChoice = values[3];
-        waitMarkSettings_.placeChoice = values[4];
-        waitMarkSettings_.crossOffset = values[5];
-        waitMarkSettings_.alongOffset = values[6];
-    }
+    readWaitMarkPlacement(reader, waitMarkSettings_);
     return completed();
 }
 
