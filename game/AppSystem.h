@@ -104,6 +104,7 @@ class ResourceCmdExecutor;
 class ResourceReadCheckList;
 class ScenarioPauseState;
 class SecReader;
+class SelectCmdExecutor;
 class TextAreaLayerCmdExecutor;
 class TextAreaLayerSelector;
 class TextLayerCmdExecutor;
@@ -221,6 +222,7 @@ public:
     std::shared_ptr<TextAreaLayerSelector> getTextAreaSelector() const { return textAreaSelector_.lock(); }
     std::shared_ptr<TextWaitMarkManager> getTextWaitMarkManager() const { return waitMarks_.lock(); }
     std::shared_ptr<TextAreaLayerCmdExecutor> getTextAreaCmdExecutor() const { return textAreaCommands_.lock(); }
+    std::shared_ptr<SelectCmdExecutor> getSelectCmdExecutor() const { return selectCommands_.lock(); }
     std::shared_ptr<GraphArea> getGraphArea() const { return graphArea_.lock(); }
     std::shared_ptr<GraphCmdExecutor> getGraphCmdExecutor() const { return graphCommands_.lock(); }
     // The message frames' hider, the player's "HideFrames" and the scenario's
@@ -333,6 +335,7 @@ private:
     std::weak_ptr<TextAreaLayerSelector> textAreaSelector_;
     std::weak_ptr<TextWaitMarkManager> waitMarks_;
     std::weak_ptr<TextAreaLayerCmdExecutor> textAreaCommands_;
+    std::weak_ptr<SelectCmdExecutor> selectCommands_;
     std::weak_ptr<CompositeLayerCmdExecutor> compositeLayerCommands_;
     std::weak_ptr<MovieLayerCmdExecutor> movieLayerCommands_;
     std::weak_ptr<Mesh3DLayerCmdExecutor> meshLayerCommands_;

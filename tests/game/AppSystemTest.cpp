@@ -68,6 +68,7 @@
 #include "tests/support/CodeStream.h"
 #include "tests/support/LogCapture.h"
 #include "engine/pause/PauseState.h"
+#include "textpres/choice/SelectCmdExecutor.h"
 #include "textpres/click/ClickCmdExecutor.h"
 #include "textpres/frames/ClickWaitWindow.h"
 #include "textpres/frames/FrameHiderCmdExecutor.h"
@@ -121,7 +122,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "UserLayerAttributeManager", "UserLayerAttributeCmdExecutor", "ImageLayerCmdExecutor",
                   "ColorLayerCmdExecutor", "AdjustmentLayerCmdExecutor",
                   "TextLayerCmdExecutor", "TextAreaLayer", "TextAreaLayerSelector", "TextWaitMarkManager",
-                  "TextAreaLayerCmdExecutor",
+                  "TextAreaLayerCmdExecutor", "SelectCmdExecutor",
                   "CompositeLayerCmdExecutor", "MovieLayerCmdExecutor",
                   "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor",
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
@@ -139,6 +140,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getGraphCmdExecutor().get(),   system.getFrameHiderCmdExecutor().get(),
         system.getUserLayerAttributeManager().get(),
         system.getTextArea().get(),           system.getTextAreaSelector().get(),
+        system.getSelectCmdExecutor().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
         system.getClickCmdExecutor().get(), system.getStage().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
@@ -185,6 +187,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         EXPECT_NE(dynamic_cast<tov::UserLayerAttributeCmdExecutor*>(decoder->getExecutor(code)), nullptr) << code;
     for (std::int32_t code = tov::ClickCmdExecutor::kWaitClick; code <= tov::ClickCmdExecutor::kSetTargets; ++code)
         EXPECT_EQ(decoder->getExecutor(code), system.getClickCmdExecutor().get()) << code;
+    for (std::int32_t code = tov::SelectCmdExecutor::kWaitChoice; code <= tov::SelectCmdExecutor::kSetPlacement;
+         ++code)
+        EXPECT_EQ(decoder->getExecutor(code), system.getSelectCmdExecutor().get()) << code;
     {
         // A click wait listens at the root of the component tree.
         const auto clicks = system.getClickCmdExecutor();
