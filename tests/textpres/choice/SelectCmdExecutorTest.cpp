@@ -20,6 +20,7 @@
 #include "platform/io/MemoryInputStream.h"
 #include "platform/io/StreamReadWrite.h"
 #include "scenario/decoder/PauseListener.h"
+#include "scenario/vm/ExecutionContext.h"
 #include "screen/compo/RoutedMouseEvent.h"
 #include "screen/compo/ScreenInputComponent.h"
 #include "tests/screen/FakeScreen2D.h"
@@ -293,6 +294,29 @@ TEST_F(SelectCmdTest, TheActionRunsOnlyWhenItsChoiceIsTaken) {
     key(kEnter);
     EXPECT_EQ(n(), 5);
     EXPECT_EQ(visited(), u"A");
+}
+
+TEST_F(SelectCmdTest, TheActionRunsInTheFrameCurrentWhenItsChoiceWasAdded) {
+    // The action sets member 0 of the current auto-variable frame.
+    makeWorld(twoChoices(-1, "REF_PRESET " + std::to_string(ystvm::kPresetAutoFrame) +
+                                 "\nPUSH_I8 0\nREF_MEMBER\nPUSH_I32 7\nSTORE_I32"));
+    // Frames of the game variables' record type.
+    constexpr std::int32_t kRecordType = 2;
+    const tov::AutoFrame added = world_->variables->enterFrame(kRecordType);
+    world_->run({select_.get(), &text_, &decoderCommands_});
+    ASSERT_TRUE(waiting());
+    EXPECT_EQ(select_->choices()[0].frameId, added.id);
+    const tov::AutoFrame later = world_->variables->enterFrame(kRecordType);
+    const auto member0 = [](const tov::AutoFrame& frame) {
+        ystvm::RefTarget target{frame.object.get(), 0, frame.object->type().get()};
+        target.selectRecordMember(0);
+        return target.int32Ptr().load();
+    };
+    key(kDown);
+    key(kEnter);
+    EXPECT_EQ(member0(added), 7);
+    EXPECT_EQ(member0(later), 0);
+    EXPECT_EQ(world_->variables->currentFrame()->id, later.id);
 }
 
 TEST_F(SelectCmdTest, TextRepeatsAndTheColourHoldsForLaterChoicesOnly) {
