@@ -15,6 +15,7 @@
 #include "engine/execspeed/ExecSpeed.h"
 #include "engine/readmarks/CpmCheckList.h"
 #include "layers/manager/LayerManager.h"
+#include "platform/core/WinDefs.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
@@ -276,6 +277,23 @@ TEST_F(SelectCmdTest, ThePointerHighlightsAndAPressOutsideChoosesNothing) {
     EXPECT_EQ(visited(), u"B");
 }
 
+TEST_F(SelectCmdTest, APressRoutedThroughTheScreenTakesTheChoiceUnderThePointer) {
+    root_.addChild(layer_.get());
+    layer_->setVisible(true);
+    root_.applyPendingChanges();
+    run(twoChoices(-1));
+    lumo::imagecompo::Point point = pointOn(1);
+    ASSERT_TRUE(layer_->mapToParent(point));
+    root_.mouseMove(point.x, point.y, 0);
+    settle();
+    EXPECT_EQ(select_->highlighted(), 1);
+    root_.leftDown(point.x, point.y, MK_LBUTTON, false);
+    root_.leftUp(point.x, point.y, 0);
+    settle();
+    EXPECT_EQ(visited(), u"B");
+    root_.removeChild(layer_.get());
+}
+
 TEST_F(SelectCmdTest, ChoosingWhileFastForwardingTurnsItOff) {
     execSpeed_.start(200);
     ASSERT_NE(execSpeed_.getMode(), tov::ExecSpeed::kOff);
@@ -357,6 +375,20 @@ TEST_F(SelectCmdTest, WaitWithoutChoicesFinishesAtOnce) {
     run(code);
     EXPECT_EQ(visited(), u"X");
     EXPECT_EQ(select_->choiceState(), SelectCmdExecutor::kIdle);
+}
+
+TEST_F(SelectCmdTest, ItsOwnWaitMarkSettingsLeaveTheClickWaitsAlone) {
+    CodeStream code;
+    code.command(SelectCmdExecutor::kSetFrames).intOperand(1, 4).intOperand(0, 100).intOperand(1, 5).end();
+    code.command(SelectCmdExecutor::kSetPlacement).intOperand(0, 1).intOperand(3, 9).intOperand(4, 3).end();
+    code.unit(26);
+    run(code);
+    const tov::TextWaitMarkSettings& s = select_->waitMarkSettings();
+    EXPECT_EQ(s.frames, (std::vector<tov::TextWaitMarkSettings::Frame>{{4, 500}, {5, 100}}));
+    EXPECT_FALSE(s.fixedPosition);
+    // A row choice out of range keeps the default.
+    EXPECT_EQ(s.rowChoice, tov::TextWaitMarkSettings::kRowAfterText);
+    EXPECT_EQ(s.placeChoice, tov::TextWaitMarkSettings::kPlaceCentre);
 }
 
 // ---- The saved game ----
