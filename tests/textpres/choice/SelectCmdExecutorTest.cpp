@@ -31,6 +31,7 @@
 #include "tests/support/DecoderDrain.h"
 #include "tests/support/ExecutorScenario.h"
 #include "tests/support/MockCodeCmdExecutor.h"
+#include "tests/textpres/InputRootHelpers.h"
 #include "tests/textpres/textarea/TextAreaRevealFixture.h"
 #include "textpres/choice/SelectCmdExecutor.h"
 #include "textpres/textarea/Character.h"
@@ -85,13 +86,7 @@ protected:
     SelectCmdTest() {
         layers_.addLayer(tov::LayerManager::kTextAreaId, true, layer_);
         selector_.select(tov::LayerManager::kTextAreaId);
-        root_.setVisible(true);
-        root_.setFocusable(true);
-        root_.setBounds(0, 0, 640, 480);
-        root_.applyPendingChanges();
-        lumo::zaf::KeyBindings bindings;
-        bindings.setBasicDefaults();
-        lumo::zaf::KeyBindings::setCurrent(bindings);
+        prepareInputRoot(root_);
         execSpeed_.setAlways(true);
     }
     ~SelectCmdTest() override {
@@ -119,9 +114,7 @@ protected:
     }
     // True when the key was taken while routed.
     bool key(std::int32_t code) {
-        bool handled = false;
-        root_.key(handled, code, true, false);
-        root_.key(handled, code, false, false);
+        const bool handled = routeKey(root_, code);
         settle();
         return handled;
     }
@@ -392,17 +385,6 @@ TEST_F(SelectCmdTest, ItsOwnWaitMarkSettingsLeaveTheClickWaitsAlone) {
 }
 
 // ---- The saved game ----
-
-Bytes saveOf(tov::ContextHolder& holder) {
-    lumo::io::ByteArrayOutputStream out;
-    holder.save(out);
-    return {out.data(), out.data() + out.size()};
-}
-
-bool loadInto(tov::ContextHolder& holder, const Bytes& bytes) {
-    lumo::io::MemoryInputStream in(bytes.data(), bytes.data() + bytes.size());
-    return holder.load(in);
-}
 
 class SelectSaveTest : public SelectCmdTest {
 protected:
