@@ -1,15 +1,18 @@
 #pragma once
 // Shared by the tests of the executors that wait for the player: an input
 // root that takes keys and presses, the default key bindings, keys routed
-// through the root, and holder records as bytes.
+// through the root, and holder records as bytes and their mutations.
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "platform/io/ByteArrayOutputStream.h"
+#include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
 #include "scenario/exec/ContextHolder.h"
 #include "screen/compo/ScreenInputComponent.h"
+#include "tests/support/ByteMutator.h"
 #include "toolkit/keys/KeyBindings.h"
 
 namespace velmarin::test {
@@ -43,6 +46,21 @@ inline std::vector<std::uint8_t> saveOf(tov::ContextHolder& holder) {
 inline bool loadInto(tov::ContextHolder& holder, const std::vector<std::uint8_t>& bytes) {
     lumo::io::MemoryInputStream in(bytes.data(), bytes.data() + bytes.size());
     return holder.load(in);
+}
+
+// Seeded mutations of a good record: each loads (and saves again), is
+// refused, or throws lumo::io::IOFormatException; nothing else escapes.
+inline void loadMutatedRecords(tov::ContextHolder& holder, const std::vector<std::uint8_t>& good,
+                               std::uint32_t seed, int count) {
+    std::mt19937 rng(seed);
+    for (int i = 0; i < count; ++i) {
+        std::vector<std::uint8_t> bytes = good;
+        mutateBytes(bytes, rng);
+        try {
+            if (loadInto(holder, bytes)) saveOf(holder);
+        } catch (const lumo::io::IOFormatException&) {
+        }
+    }
 }
 
 }  // namespace velmarin::test

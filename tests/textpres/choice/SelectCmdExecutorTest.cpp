@@ -539,15 +539,7 @@ TEST_F(SelectSaveTest, DamagedRecordsAreRefusedAndChangeNothing) {
         EXPECT_TRUE(select_->lastText().empty()) << cut;
     }
 
-    std::mt19937 rng(70);
-    for (int i = 0; i < 5000; ++i) {
-        Bytes bytes = good;
-        mutateBytes(bytes, rng);
-        try {
-            if (loadInto(*select_, bytes)) saveOf(*select_);
-        } catch (const lumo::io::IOFormatException&) {
-        }
-    }
+    loadMutatedRecords(*select_, good, 70, 5000);
 }
 
 }  // namespace

@@ -479,15 +479,7 @@ TEST_F(ClickSaveTest, DamagedSettingsRecordsThrowAndKeepTheSettings) {
     EXPECT_THROW(loadInto(*click_, foreign), lumo::io::IOFormatException);
     EXPECT_EQ(click_->waitMarkSettings(), kept);
 
-    std::mt19937 rng(67);
-    for (int i = 0; i < 10000; ++i) {
-        Bytes bytes = good;
-        mutateBytes(bytes, rng);
-        try {
-            if (loadInto(*click_, bytes)) saveOf(*click_);
-        } catch (const lumo::io::IOFormatException&) {
-        }
-    }
+    loadMutatedRecords(*click_, good, 67, 10000);
 }
 
 }  // namespace
