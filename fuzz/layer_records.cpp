@@ -3,7 +3,8 @@
 // mesh layers without a scenario, the text layers without a font table, the
 // colour, composite and adjustment layers, the text areas with a history,
 // message speed and font-name table of their own, the audio layers over an
-// audio manager without a player, the movie layers without sound), over the
+// audio manager without a player, the movie layers without sound, the
+// user-command buttons over a user-command manager without commands), over the
 // three fixed layers. What loads is saved, loaded into a second manager and
 // saved again, and the two saves must be the same. Image layers name the
 // resources of a scenario held in memory ("room", "girl", "mask", "chara") and
@@ -16,6 +17,7 @@
 
 #include "engine/settings/MessageSpeed.h"
 #include "engine/settings/VirtualFontNameTable.h"
+#include "engine/usercmd/UserCmdManager.h"
 #include "layers/adjustment/AdjustmentLayer.h"
 #include "layers/audio/AudioLayer.h"
 #include "layers/camera/Camera3DLayer.h"
@@ -27,6 +29,7 @@
 #include "layers/mesh/Mesh3DLayer.h"
 #include "layers/movie/MovieLayer.h"
 #include "layers/text/TextLayer.h"
+#include "layers/usercmd/UserCmdLayer.h"
 #include "media/manager/AudioManager.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
@@ -72,10 +75,12 @@ struct LayerSet {
             std::make_shared<tov::VirtualFontNameTable>()));
         manager.registerLayerType(std::make_shared<tov::AudioLayerType>(audio));
         manager.registerLayerType(std::make_shared<tov::MovieLayerType>(scenario(), cameras, &audio, nullptr));
+        manager.registerLayerType(std::make_shared<tov::UserCmdLayerType>(scenario(), &cameras, commands));
     }
 
     tov::Camera3DManager cameras{640, 480};
     tov::AudioManager audio{scenario()};
+    tov::UserCmdManager commands;
     tov::LayerManager manager;
     velmarin::test::FixedLayerTree fixed{manager};
 };

@@ -69,6 +69,7 @@ class Camera3DLayerCmdExecutor;
 class Camera3DManager;
 class ColorLayerCmdExecutor;
 class CompositeLayerCmdExecutor;
+class UserCmdLayerCmdExecutor;
 class ContextHolder;
 class CpmCheckList;
 class Decoder;
@@ -337,6 +338,7 @@ private:
     std::weak_ptr<TextAreaLayerCmdExecutor> textAreaCommands_;
     std::weak_ptr<SelectCmdExecutor> selectCommands_;
     std::weak_ptr<CompositeLayerCmdExecutor> compositeLayerCommands_;
+    std::weak_ptr<UserCmdLayerCmdExecutor> userCmdLayerCommands_;
     std::weak_ptr<MovieLayerCmdExecutor> movieLayerCommands_;
     std::weak_ptr<Mesh3DLayerCmdExecutor> meshLayerCommands_;
     // Layer 8.

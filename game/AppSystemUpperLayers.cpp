@@ -32,6 +32,7 @@
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
 #include "layers/commands/MovieLayerCmdExecutor.h"
 #include "layers/commands/TextLayerCmdExecutor.h"
+#include "layers/commands/UserCmdLayerCmdExecutor.h"
 #include "layers/commands/UserLayerAttributeCmdExecutor.h"
 #include "layers/composite/CompositeLayer.h"
 #include "layers/cursor/LayerCursorManager.h"
@@ -120,7 +121,11 @@ bool AppSystem::initLayerTypes() {
     const auto compositeCommands = hold(compositeLayerCommands_, "CompositeLayerCmdExecutor",
                                         std::make_shared<CompositeLayerCmdExecutor>(*layers));
     getDecoder()->addExecutor(compositeCommands.get());
-    // The user-command layer type comes here.
+    layers->registerLayerType(
+        std::make_shared<UserCmdLayerType>(*reader_, getCamera3DManager().get(), *getUserCmdManager()));
+    const auto userCmdLayerCommands = hold(userCmdLayerCommands_, "UserCmdLayerCmdExecutor",
+                                           std::make_shared<UserCmdLayerCmdExecutor>(*layers));
+    getDecoder()->addExecutor(userCmdLayerCommands.get());
     const auto* player = dynamic_cast<const AudioPlayerSdl*>(getAudioPlayer().get());
     layers->registerLayerType(std::make_shared<MovieLayerType>(*reader_, *getCamera3DManager(), getAudioManager().get(),
                                                                player ? player->mixer() : nullptr));

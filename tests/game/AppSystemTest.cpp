@@ -47,6 +47,7 @@
 #include "layers/commands/LayerManagerCmdExecutor.h"
 #include "layers/commands/Mesh3DLayerCmdExecutor.h"
 #include "layers/commands/MovieLayerCmdExecutor.h"
+#include "layers/commands/UserCmdLayerCmdExecutor.h"
 #include "layers/commands/ScreenCmdExecutor.h"
 #include "layers/commands/TextLayerCmdExecutor.h"
 #include "textpres/textarea/TextAreaLayer.h"
@@ -123,7 +124,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "ColorLayerCmdExecutor", "AdjustmentLayerCmdExecutor",
                   "TextLayerCmdExecutor", "TextAreaLayer", "TextAreaLayerSelector", "TextWaitMarkManager",
                   "TextAreaLayerCmdExecutor", "SelectCmdExecutor",
-                  "CompositeLayerCmdExecutor", "MovieLayerCmdExecutor",
+                  "CompositeLayerCmdExecutor", "UserCmdLayerCmdExecutor", "MovieLayerCmdExecutor",
                   "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor",
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
                   "LayerCursorCmdExecutor", "ClickCmdExecutor", "InputStringCmdExecutorZaf", "WaitCmdExecutor",
@@ -239,6 +240,12 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_NE(dynamic_cast<tov::MovieLayerCmdExecutor*>(decoder->getExecutor(tov::MovieLayerCmdExecutor::kWait)),
               nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("MovieLayer"), nullptr);
+    EXPECT_NE(dynamic_cast<tov::UserCmdLayerCmdExecutor*>(
+                  decoder->getExecutor(tov::UserCmdLayerCmdExecutor::kRemove)),
+              nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<tov::UserCmdLayer>(
+                  system.getLayerManager()->createLayerByTypeName("UserCmdLayer")),
+              nullptr);
     EXPECT_NE(dynamic_cast<tov::AudioLayerCmdExecutor*>(decoder->getExecutor(tov::AudioLayerCmdExecutor::kCreate)),
               nullptr);
     EXPECT_NE(system.getLayerManager()->createLayerByTypeName("AudioLayer"), nullptr);

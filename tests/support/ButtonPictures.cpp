@@ -1,0 +1,55 @@
+#include "tests/support/ButtonPictures.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/IarWriter.h"
+
+namespace velmarin::test {
+namespace {
+
+constexpr std::array<std::uint32_t, kButtonPictureCount> kColors{0x3060C0, 0x104080, 0x60A0F0,
+                                                                 0x2050A0, 0x808080, 0xF0E0A0};
+constexpr std::array<const char*, kButtonPictureCount> kNames{"btn-normal",   "btn-pressed",  "btn-rollover",
+                                                              "btn-presroll", "btn-disabled", "btn-tooltip"};
+
+IarRecord solid(std::uint32_t color, std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> pixels;
+    for (std::uint32_t i = 0; i < width * height; ++i) {
+        pixels.push_back(static_cast<std::uint8_t>(color));        // blue
+        pixels.push_back(static_cast<std::uint8_t>(color >> 8));   // green
+        pixels.push_back(static_cast<std::uint8_t>(color >> 16));  // red
+    }
+    return makeIarBitmap(0x001C, width, height, 3, pixels);
+}
+
+}  // namespace
+
+std::uint32_t buttonPictureColor(ButtonPicture picture) { return kColors[static_cast<std::size_t>(picture)]; }
+
+std::vector<std::uint8_t> buttonPictureArchive() {
+    IarWriter iar;
+    for (std::int32_t i = 0; i < kButtonToolTip; ++i) iar.add(solid(kColors[static_cast<std::size_t>(i)], kButtonWidth, kButtonHeight));
+    IarRecord tip = solid(kColors[kButtonToolTip], kToolTipWidth, kToolTipHeight);
+    tip.offsetX = kToolTipOriginX;
+    tip.offsetY = kToolTipOriginY;
+    iar.add(tip);
+    return iar.build();
+}
+
+void writeButtonPictures(const std::string& folder) {
+    const std::vector<std::uint8_t> bytes = buttonPictureArchive();
+    std::ofstream((std::filesystem::path(folder) / "buttons.iar").string(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<ResourceDesc> buttonResources() {
+    using P = std::vector<std::pair<std::string, ResourceDesc::Value>>;
+    std::vector<ResourceDesc> out;
+    for (std::int32_t i = 0; i < kButtonPictureCount; ++i)
+        out.push_back({kNames[static_cast<std::size_t>(i)], "image", "file-iar",
+                       P{{"path", std::string("buttons.iar")}, {"arc-index", i}}});
+    return out;
+}
+
+}  // namespace velmarin::test
