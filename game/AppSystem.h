@@ -107,6 +107,7 @@ class ResourceCmdExecutor;
 class ResourceReadCheckList;
 class ScenarioPauseState;
 class SecReader;
+class SelectCmdExecutor;
 class TextAreaLayerCmdExecutor;
 class TextAreaLayerSelector;
 class TextLayerCmdExecutor;
@@ -224,6 +225,7 @@ public:
     std::shared_ptr<TextAreaLayerSelector> getTextAreaSelector() const { return textAreaSelector_.lock(); }
     std::shared_ptr<TextWaitMarkManager> getTextWaitMarkManager() const { return waitMarks_.lock(); }
     std::shared_ptr<TextAreaLayerCmdExecutor> getTextAreaCmdExecutor() const { return textAreaCommands_.lock(); }
+    std::shared_ptr<SelectCmdExecutor> getSelectCmdExecutor() const { return selectCommands_.lock(); }
     std::shared_ptr<GraphArea> getGraphArea() const { return graphArea_.lock(); }
     std::shared_ptr<GraphCmdExecutor> getGraphCmdExecutor() const { return graphCommands_.lock(); }
     // The message frames' hider, the player's "HideFrames" and the scenario's
@@ -338,6 +340,7 @@ private:
     std::weak_ptr<TextAreaLayerSelector> textAreaSelector_;
     std::weak_ptr<TextWaitMarkManager> waitMarks_;
     std::weak_ptr<TextAreaLayerCmdExecutor> textAreaCommands_;
+    std::weak_ptr<SelectCmdExecutor> selectCommands_;
     std::weak_ptr<CompositeLayerCmdExecutor> compositeLayerCommands_;
     std::weak_ptr<UserCmdLayerCmdExecutor> userCmdLayerCommands_;
     std::weak_ptr<MovieLayerCmdExecutor> movieLayerCommands_;

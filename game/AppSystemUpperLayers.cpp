@@ -53,6 +53,7 @@
 #include "textpres/autoclick/AutoClickManager.h"
 #include "textpres/autoclick/SettingItemsAutoClick.h"
 #include "textpres/autoclick/UserCmdAutoClick.h"
+#include "textpres/choice/SelectCmdExecutor.h"
 #include "textpres/click/ClickCmdExecutor.h"
 #include "textpres/frames/FrameHider.h"
 #include "textpres/history/MessageHistoryBuffer.h"
@@ -167,6 +168,14 @@ void AppSystem::initTextArea() {
         hold(textAreaCommands_, "TextAreaLayerCmdExecutor",
              std::make_shared<TextAreaLayerCmdExecutor>(*layers, *selector, getExecSpeed().get()));
     getDecoder()->addExecutor(commands.get());
+    // Keys for the choices are heard at the root of the component tree,
+    // presses and moves on the text areas that hold choices.
+    const auto choices =
+        hold(selectCommands_, "SelectCmdExecutor",
+             std::make_shared<SelectCmdExecutor>(*reader_, *selector, *layers, getScreenInputComponent().get(),
+                                                 getExecSpeed().get(), getTextWaitMarkManager().get()));
+    getDecoder()->addExecutor(choices.get());
+    addGameContextHolder(choices.get());
     initTextAreaLayerFunctions(*getNativeFunctionManager(), *layers, *reader_, getExecSpeed().get());
 }
 

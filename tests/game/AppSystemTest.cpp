@@ -71,6 +71,7 @@
 #include "engine/pause/PauseState.h"
 #include "textpres/autoclick/AutoClickCmdExecutor.h"
 #include "textpres/autoclick/AutoClickManager.h"
+#include "textpres/choice/SelectCmdExecutor.h"
 #include "textpres/click/ClickCmdExecutor.h"
 #include "textpres/frames/ClickWaitWindow.h"
 #include "textpres/frames/FrameHiderCmdExecutor.h"
@@ -124,7 +125,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "UserLayerAttributeManager", "UserLayerAttributeCmdExecutor", "ImageLayerCmdExecutor",
                   "ColorLayerCmdExecutor", "AdjustmentLayerCmdExecutor",
                   "TextLayerCmdExecutor", "TextAreaLayer", "TextAreaLayerSelector", "TextWaitMarkManager",
-                  "TextAreaLayerCmdExecutor",
+                  "TextAreaLayerCmdExecutor", "SelectCmdExecutor",
                   "CompositeLayerCmdExecutor", "UserCmdLayerCmdExecutor", "MovieLayerCmdExecutor",
                   "Mesh3DLayerCmdExecutor", "Camera3DLayerCmdExecutor", "AudioLayerCmdExecutor",
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
@@ -144,6 +145,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getGraphCmdExecutor().get(),   system.getFrameHiderCmdExecutor().get(),
         system.getUserLayerAttributeManager().get(),
         system.getTextArea().get(),           system.getTextAreaSelector().get(),
+        system.getSelectCmdExecutor().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
         system.getClickCmdExecutor().get(), system.getAutoClickManager().get(), system.getStage().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
@@ -194,6 +196,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     for (std::int32_t code : {tov::AutoClickCmdExecutor::kSetVoiceChannels, tov::AutoClickCmdExecutor::kTurnOff,
                                tov::AutoClickCmdExecutor::kSetWaitMarks})
         EXPECT_EQ(decoder->getExecutor(code), system.getAutoClickCmdExecutor().get()) << code;
+    for (std::int32_t code = tov::SelectCmdExecutor::kWaitChoice; code <= tov::SelectCmdExecutor::kSetPlacement;
+         ++code)
+        EXPECT_EQ(decoder->getExecutor(code), system.getSelectCmdExecutor().get()) << code;
     {
         // A click wait listens at the root of the component tree.
         const auto clicks = system.getClickCmdExecutor();

@@ -5,6 +5,7 @@
 
 #include "scenario/decoder/CodeReader.h"
 #include "textpres/autoclick/AutoClickManager.h"
+#include "textpres/waitmark/TextWaitMarkCommands.h"
 #include "textpres/waitmark/TextWaitMarkPlacement.h"
 #include "textpres/waitmark/TextWaitMarkSettings.h"
 
@@ -49,7 +50,7 @@ bool AutoClickCmdExecutor::turnOff(CodeReader&, Decoder&) {
 bool AutoClickCmdExecutor::setWaitMarks(CodeReader& reader, Decoder&) {
     TextWaitMarkSettings settings;
     TextWaitMarkPlacement placement;
-    std::int32_t durationMs = 500;
+    std::int32_t durationMs = kDefaultWaitMarkFrameMs;
     std::int32_t target = 0;
     readOperands(reader, [&](std::uint8_t key) {
         if (key <= TextWaitMarkPlacement::kLastKey) {

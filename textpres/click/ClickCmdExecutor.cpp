@@ -5,7 +5,7 @@
 #include "engine/execspeed/ExecSpeed.h"
 #include "platform/core/TimerTask.h"
 #include "screen/compo/InputableComponent.h"
-#include "textpres/waitmark/TextWaitMarkPlacement.h"
+#include "textpres/waitmark/TextWaitMarkCommands.h"
 
 namespace tov {
 
@@ -40,30 +40,12 @@ bool ClickCmdExecutor::waitClick(CodeReader&, Decoder&) {
 }
 
 bool ClickCmdExecutor::setFrames(CodeReader& reader, Decoder&) {
-    waitMarkSettings_.frames.clear();
-    std::int32_t durationMs = kDefaultFrameMs;
-    readOperands(reader, [&](std::uint8_t key) {
-        if (key == 0) {
-            durationMs = reader.readInt();
-        } else if (key == 1) {
-            const std::int32_t imageId = reader.readInt();
-            waitMarkSettings_.frames.push_back({imageId, durationMs});
-        } else {
-            return false;
-        }
-        return true;
-    });
+    readWaitMarkFrames(reader, waitMarkSettings_);
     return completed();
 }
 
 bool ClickCmdExecutor::setPlacement(CodeReader& reader, Decoder&) {
-    TextWaitMarkPlacement placement;
-    readOperands(reader, [&](std::uint8_t key) {
-        if (key > TextWaitMarkPlacement::kLastKey) return false;
-        placement.take(key, reader.readInt());
-        return true;
-    });
-    placement.applyTo(waitMarkSettings_);
+    readWaitMarkPlacement(reader, waitMarkSettings_);
     return completed();
 }
 

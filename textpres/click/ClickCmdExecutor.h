@@ -54,8 +54,6 @@ public:
     static constexpr std::int32_t kSetFrames = 0x61;
     static constexpr std::int32_t kSetPlacement = 0x62;
     static constexpr std::int32_t kSetTargets = 0x63;
-    // Frame length before a command names one.
-    static constexpr std::int32_t kDefaultFrameMs = 500;
     // Text area ids kept by 0x63.
     static constexpr std::size_t kMaxLayerIds = 256;
 

@@ -27,6 +27,7 @@
 #include "tests/support/DecoderDrain.h"
 #include "tests/support/ExecutorScenario.h"
 #include "tests/support/MockCodeCmdExecutor.h"
+#include "tests/textpres/InputRootHelpers.h"
 #include "tests/textpres/textarea/TextAreaRevealFixture.h"
 #include "textpres/click/ClickCmdExecutor.h"
 #include "textpres/click/ClickCmdHook.h"
@@ -82,15 +83,9 @@ protected:
     ClickCmdTest() {
         layers_.addLayer(tov::LayerManager::kTextAreaId, true, layer_);
         selector_.reset();
-        root_.setVisible(true);
-        root_.setFocusable(true);
-        root_.setBounds(0, 0, 640, 480);
         taker_ = addNew<Node>(root_, 100, 100, lumo::Rect{0, 0, 50, 50}, "button");
         taker_->addRoutedMouseListener(kPresses, &takerListener_);
-        root_.applyPendingChanges();
-        lumo::zaf::KeyBindings bindings;
-        bindings.setBasicDefaults();
-        lumo::zaf::KeyBindings::setCurrent(bindings);
+        prepareInputRoot(root_);
         // Fast forward may run through any text.
         execSpeed_.setAlways(true);
     }
@@ -118,9 +113,7 @@ protected:
     }
     // True when the key was taken while routed.
     bool key(std::int32_t code) {
-        bool handled = false;
-        root_.key(handled, code, true, false);
-        root_.key(handled, code, false, false);
+        const bool handled = routeKey(root_, code);
         settle();
         return handled;
     }
@@ -394,17 +387,6 @@ TEST_F(ClickSettingsTest, TargetsReplaceTheListKeepingTheFirst256) {
 
 // ---- The saved game ----
 
-Bytes saveOf(tov::ContextHolder& holder) {
-    lumo::io::ByteArrayOutputStream out;
-    holder.save(out);
-    return {out.data(), out.data() + out.size()};
-}
-
-bool loadInto(tov::ContextHolder& holder, const Bytes& bytes) {
-    lumo::io::MemoryInputStream in(bytes.data(), bytes.data() + bytes.size());
-    return holder.load(in);
-}
-
 class ClickSaveTest : public ClickCmdTest {
 protected:
     // Saves the game during the click wait of clickBetweenTexts with other
@@ -497,15 +479,7 @@ TEST_F(ClickSaveTest, DamagedSettingsRecordsThrowAndKeepTheSettings) {
     EXPECT_THROW(loadInto(*click_, foreign), lumo::io::IOFormatException);
     EXPECT_EQ(click_->waitMarkSettings(), kept);
 
-    std::mt19937 rng(67);
-    for (int i = 0; i < 10000; ++i) {
-        Bytes bytes = good;
-        mutateBytes(bytes, rng);
-        try {
-            if (loadInto(*click_, bytes)) saveOf(*click_);
-        } catch (const lumo::io::IOFormatException&) {
-        }
-    }
+    loadMutatedRecords(*click_, good, 67, 10000);
 }
 
 }  // namespace
