@@ -97,26 +97,22 @@ std::shared_ptr<lumo::image::ImageBS> drawSampleRule() {
 
 std::vector<std::uint8_t> samplePictureArchive() {
     IarWriter iar;
-    const auto background = drawSampleBackground();
-    iar.add(makeIarBitmap(0x001C, kSampleScreenWidth, kSampleScreenHeight, 3,
-                          packedRows(*background, 0, 0, kSampleScreenWidth, kSampleScreenHeight, 3)));
-    const auto figure = drawSampleFigure();
-    iar.add(makeIarBitmap(0x003C, kSampleFigureWidth, kSampleFigureHeight, 4,
-                          packedRows(*figure, 0, 0, kSampleFigureWidth, kSampleFigureHeight, 4)));
+    // One record of the region of the drawn image, 0x001C keeping blue, green
+    // and red, 0x003C with alpha, 0x0002 the single 8-bit channel.
+    const auto add = [&iar](const lumo::image::Image& image, std::uint16_t type, std::int32_t bytesPerPixel,
+                            std::int32_t x0, std::int32_t y0, std::int32_t width, std::int32_t height) {
+        iar.add(makeIarBitmap(type, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                              static_cast<std::uint32_t>(bytesPerPixel),
+                              packedRows(image, x0, y0, width, height, bytesPerPixel)));
+    };
+    add(*drawSampleBackground(), 0x001C, 3, 0, 0, kSampleScreenWidth, kSampleScreenHeight);
+    add(*drawSampleFigure(), 0x003C, 4, 0, 0, kSampleFigureWidth, kSampleFigureHeight);
     const auto frame = drawSampleFrame();
-    for (std::int32_t row = 0; row < 3; ++row) {
-        for (std::int32_t column = 0; column < 3; ++column) {
-            iar.add(makeIarBitmap(0x003C, kSampleFramePiece, kSampleFramePiece, 4,
-                                  packedRows(*frame, column * kSampleFramePiece, row * kSampleFramePiece,
-                                             kSampleFramePiece, kSampleFramePiece, 4)));
-        }
-    }
-    const auto mark = drawSampleWaitMark();
-    iar.add(makeIarBitmap(0x003C, kSampleWaitMarkSize, kSampleWaitMarkSize, 4,
-                          packedRows(*mark, 0, 0, kSampleWaitMarkSize, kSampleWaitMarkSize, 4)));
-    const auto rule = drawSampleRule();
-    iar.add(makeIarBitmap(0x0002, kSampleScreenWidth, kSampleScreenHeight, 1,
-                          packedRows(*rule, 0, 0, kSampleScreenWidth, kSampleScreenHeight, 1)));
+    for (std::int32_t piece = 0; piece < 9; ++piece)
+        add(*frame, 0x003C, 4, piece % 3 * kSampleFramePiece, piece / 3 * kSampleFramePiece, kSampleFramePiece,
+            kSampleFramePiece);
+    add(*drawSampleWaitMark(), 0x003C, 4, 0, 0, kSampleWaitMarkSize, kSampleWaitMarkSize);
+    add(*drawSampleRule(), 0x0002, 1, 0, 0, kSampleScreenWidth, kSampleScreenHeight);
     return iar.build();
 }
 
