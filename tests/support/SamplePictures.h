@@ -1,0 +1,56 @@
+#pragma once
+// The pictures of the bundled sample, drawn in code with the shape and fill
+// functions of the image engine and stored in one archive "sample.iar":
+//   0      the 640 x 480 background (24-bit: sky, sun, hills, ground),
+//   1      a 160 x 320 figure with alpha (transparent around it, smooth edges),
+//   2..10  the text-area frame as nine 16 x 16 pieces (rows top to bottom,
+//          left to right: corner, band, corner / band, centre, band / ...),
+//          cut from one 48 x 48 rounded frame with a translucent inside,
+//   11     a 16 x 16 wait mark (one frame, a triangle pointing down),
+//   12     a 640 x 480 8-bit rule image (diagonal sweep with rings).
+// samplePictureResources names them in that order as scenario resources.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/ImageBARGB.h"
+#include "image/ImageBS.h"
+#include "tests/support/ScenarioBuilder.h"
+
+namespace velmarin::test {
+
+enum SamplePicture : std::int32_t {
+    kSampleBackground = 0,
+    kSampleFigure = 1,
+    kSampleFrameFirst = 2,  // nine pieces, kSampleFrameFirst + row * 3 + column
+    kSampleWaitMark = 11,
+    kSampleRule = 12,
+    kSamplePictureCount = 13
+};
+
+inline constexpr std::int32_t kSampleScreenWidth = 640;
+inline constexpr std::int32_t kSampleScreenHeight = 480;
+inline constexpr std::int32_t kSampleFigureWidth = 160;
+inline constexpr std::int32_t kSampleFigureHeight = 320;
+inline constexpr std::int32_t kSampleFramePiece = 16;  // each of the nine pieces is square
+inline constexpr std::int32_t kSampleWaitMarkSize = 16;
+
+// The drawn pictures before storing (alpha straight, as the archive keeps it).
+std::unique_ptr<lumo::image::ImageBARGB> drawSampleBackground();
+std::unique_ptr<lumo::image::ImageBARGB> drawSampleFigure();
+// The whole frame, 3 x kSampleFramePiece square; the archive stores its nine pieces.
+std::unique_ptr<lumo::image::ImageBARGB> drawSampleFrame();
+std::unique_ptr<lumo::image::ImageBARGB> drawSampleWaitMark();
+std::shared_ptr<lumo::image::ImageBS> drawSampleRule();
+
+// The archive's bytes.
+std::vector<std::uint8_t> samplePictureArchive();
+// Writes sample.iar into the folder.
+void writeSamplePictures(const std::string& folder);
+// The thirteen resources, in SamplePicture order ("sample-bg", "sample-figure",
+// "sample-frame-0" ... "sample-frame-8", "sample-waitmark", "sample-rule").
+std::vector<ResourceDesc> samplePictureResources();
+
+}  // namespace velmarin::test
