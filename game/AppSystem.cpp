@@ -53,11 +53,13 @@ bool AppSystem::checkRequiredFiles(std::vector<std::u16string>& missing) const {
 }
 
 bool AppSystem::init() {
-    if (!reader_ || !initGameExtensions()) return false;
+    if (!stepPassed(reader_ != nullptr, u"SecReader") || !initGameExtensions()) return false;
     hold(receiver_, "AppExternalCommandReceiver",
          std::make_shared<AppExternalCommandReceiver>(getMainWindow(), getUserCmdManager()));
-    if (!getNativeFunctionManager()->bindImportFunctions(reader_->getOptionTuple("IMPORT_FUNS"))) return false;
-    if (!loadPersistentData()) return false;
+    if (!stepPassed(getNativeFunctionManager()->bindImportFunctions(reader_->getOptionTuple("IMPORT_FUNS")),
+                    u"bindImportFunctions"))
+        return false;
+    if (!stepPassed(loadPersistentData(), u"loadPersistentData")) return false;
     loadUserSettings();
     saveOnExitArmed_ = true;
     resumeArmed_ = true;
@@ -108,6 +110,11 @@ void AppSystem::addUserCmd(std::string_view name, std::shared_ptr<UserCmd> comma
     services_.pushRegistered(name, command, [weakManager, command = std::weak_ptr<UserCmd>(command)] {
         if (const auto owner = weakManager.lock()) owner->removeUserCmd(command.lock());
     });
+}
+
+bool AppSystem::stepPassed(bool passed, std::u16string_view step) {
+    if (!passed) lumo::log::write(lumo::log::kLevelError, u"Start-up step %s failed.", step);
+    return passed;
 }
 
 void AppSystem::addGameContextHolder(ContextHolder* holder) {

@@ -259,6 +259,9 @@ protected:
     }
     // Held, and registered with the user-command manager until released.
     void addUserCmd(std::string_view name, std::shared_ptr<UserCmd> command);
+    // A tested step's result; a failing step writes its name to the log as
+    // an error, so that a start-up that ends early says where.
+    static bool stepPassed(bool passed, std::u16string_view step);
     // Each holder once, in this order.
     void addGameContextHolder(ContextHolder* holder);
     void addSystemContextHolder(ContextHolder* holder);

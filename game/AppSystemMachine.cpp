@@ -39,7 +39,7 @@ bool AppSystem::initScenarioMachine() {
 
     // A scenario whose variables cannot be built was logged; nothing can run over it.
     const auto variables = VariableManager::create(*reader_);
-    if (!variables) return false;
+    if (!stepPassed(variables != nullptr, u"VariableManager")) return false;
     hold(variables_, "VariableManager", variables);
     addGameContextHolder(&variables->gameContext());
     addSystemContextHolder(&variables->systemContext());
@@ -60,7 +60,7 @@ bool AppSystem::initScenarioMachine() {
 bool AppSystem::initScreenAndResources() {
     if (!initScenarioMachine()) return false;
     const auto window = getMainWindow();
-    if (!window) return false;
+    if (!stepPassed(window != nullptr, u"main window")) return false;
     const auto screen = hold(screen_, "Screen2DByWindow", std::make_shared<lumo::screen2d::Screen2DByWindow>(window));
     // The stored values apply to the process's record, kept by the screen's backend.
     lumo::screen2d::FullscreenSettings fullscreen = screen->getFullscreenSettings();

@@ -131,7 +131,7 @@ bool AppSystem::initPlayControl() {
     settings->addItem(std::make_shared<SettingItemSuppressScreenSaver>(
         window->findAttachment<lumo::core::WindowScreenSaverSuppressor>()));
     initPlaySpeed();
-    if (!initAudioPlayer()) return false;
+    if (!stepPassed(initAudioPlayer(), u"initAudioPlayer")) return false;
     initAudio();
     const auto speed = hold(messageSpeed_, "MessageSpeed", std::make_shared<MessageSpeed>());
     settings->addItem(std::make_shared<SettingItemUserMessageSpeed>(speed));

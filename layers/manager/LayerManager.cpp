@@ -75,6 +75,13 @@ std::size_t LayerManager::countLayers() const {
     return count;
 }
 
+std::vector<std::int32_t> LayerManager::layerIds() const {
+    std::vector<std::int32_t> ids;
+    ids.reserve(layers_.size());
+    for (const auto& entry : layers_) ids.push_back(entry.first);
+    return ids;
+}
+
 std::shared_ptr<ManagedLayer> LayerManager::createLayerByTypeName(std::string_view typeName) const {
     const auto at = types_.find(typeName);
     return at == types_.end() ? nullptr : at->second->create();

@@ -63,6 +63,8 @@ public:
     std::vector<std::int32_t> findLayerIdsByTypeName(const char* typeName) const;
     // The entries that are not global.
     std::size_t countLayers() const;
+    // Ascending ids of every entry, the global ones included.
+    std::vector<std::int32_t> layerIds() const;
     // A new layer of the registered type, not registered itself; empty for a
     // name that is not registered.
     std::shared_ptr<ManagedLayer> createLayerByTypeName(std::string_view typeName) const;

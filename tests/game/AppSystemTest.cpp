@@ -304,6 +304,110 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_EQ(reader.use_count(), 1);
 }
 
+template <class Executor>
+bool isA(const tov::CodeCmdExecutor* executor) {
+    return dynamic_cast<const Executor*>(executor) != nullptr;
+}
+
+TEST_F(AppSystemTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) {
+    gametest::scenarioBuilder().writeTo(scenarioPath());
+    system_ = std::make_unique<tov::AppSystem>();
+    system_->setApplication(&app_);
+    ASSERT_TRUE(system_->openSecReader(gametest::u16(scenarioPath())));
+    ASSERT_TRUE(system_->init());
+    // Every code a scenario may hold, by ranges; the three codes the language
+    // leaves free reach nothing.
+    using Reaches = bool (*)(const tov::CodeCmdExecutor*);
+    const struct {
+        std::int32_t first;
+        std::int32_t last;
+        Reaches reaches;  // null: no executor
+    } ranges[] = {
+        {tov::kTextRunCode, tov::kTextRunCode, isA<tov::TextAreaLayerCmdExecutor>},
+        {0x01, 0x07, isA<tov::DecoderCmdExecutor>},
+        {0x10, 0x18, isA<tov::CalcCmdExecutor>},
+        {0x19, 0x19, nullptr},
+        {0x1A, 0x1D, isA<tov::CalcCmdExecutor>},
+        {0x30, 0x32, isA<tov::ResourceCmdExecutor>},
+        {0x34, 0x35, isA<tov::ImageResourceCmdExecutor>},
+        {0x38, 0x3B, isA<tov::ExecSpeedCmdExecutor>},
+        {0x3C, 0x3C, isA<tov::WaitCmdExecutor>},
+        {0x50, 0x52, isA<tov::FrameHiderCmdExecutor>},
+        {0x60, 0x63, isA<tov::ClickCmdExecutor>},
+        {0x68, 0x6A, isA<tov::AutoClickCmdExecutor>},
+        {0x70, 0x73, isA<tov::SelectCmdExecutor>},
+        {0x80, 0x84, isA<tov::MessageHistoryCmdExecutor>},
+        {0x90, 0x91, isA<tov::ScreenCmdExecutor>},
+        {0xA0, 0xA8, isA<tov::GraphCmdExecutor>},
+        {0xBC, 0xBD, isA<tov::UserLayerAttributeCmdExecutor>},
+        {0xC0, 0xC2, isA<tov::Camera3DCmdExecutor>},
+        {0xC4, 0xC5, isA<tov::Camera3DLayerCmdExecutor>},
+        {0xE0, 0xE7, isA<tov::DynamicLayerControllerCmdExecutor>},
+        {0xF0, 0xF2, isA<tov::MovieLayerCmdExecutor>},
+        {0x100, 0x101, isA<tov::AudioLayerCmdExecutor>},
+        {0x120, 0x124, isA<tov::TextLayerCmdExecutor>},
+        {0x130, 0x131, isA<tov::CompositeLayerCmdExecutor>},
+        {0x140, 0x141, isA<tov::UserCmdLayerCmdExecutor>},
+        {0x150, 0x150, isA<tov::InputStringCmdExecutorZaf>},
+        {0x170, 0x174, isA<tov::LayerManagerCmdExecutor>},
+        {0x180, 0x181, isA<tov::ImageLayerCmdExecutor>},
+        {0x182, 0x182, nullptr},
+        {0x183, 0x18D, isA<tov::ImageLayerCmdExecutor>},
+        {0x190, 0x191, isA<tov::ColorLayerCmdExecutor>},
+        {0x194, 0x195, isA<tov::Mesh3DLayerCmdExecutor>},
+        {0x1A0, 0x1A1, isA<tov::LayerCursorCmdExecutor>},
+        {0x1E0, 0x1E1, isA<tov::AdjustmentLayerCmdExecutor>},
+        {0x1F0, 0x1F1, isA<tov::TextAreaLayerCmdExecutor>},
+        {0x1F2, 0x1F2, nullptr},
+        {0x1F3, 0x21A, isA<tov::TextAreaLayerCmdExecutor>},
+        {0x280, 0x28D, isA<tov5stage::StageCmdExecutor>},
+        {0x2B0, 0x2B0, isA<tov5ext::LayerBmpCaptureCmdExecutor>},
+    };
+    const tov::Decoder& decoder = *system_->getDecoder();
+    for (const auto& range : ranges) {
+        for (std::int32_t code = range.first; code <= range.last; ++code) {
+            const tov::CodeCmdExecutor* executor = decoder.getExecutor(code);
+            if (range.reaches)
+                EXPECT_TRUE(range.reaches(executor)) << std::hex << code;
+            else
+                EXPECT_EQ(executor, nullptr) << std::hex << code;
+        }
+    }
+    // The waiting executors are the very ones the other services were given.
+    EXPECT_EQ(decoder.getExecutor(0x60), system_->getClickCmdExecutor().get());
+    EXPECT_EQ(decoder.getExecutor(0x70), system_->getSelectCmdExecutor().get());
+    EXPECT_EQ(decoder.getExecutor(0x68), system_->getAutoClickCmdExecutor().get());
+}
+
+TEST_F(AppSystemTest, AFailingStartUpStepNamesItselfInTheLog) {
+    const std::string unknownNative(16, '\x42');
+    const struct {
+        const char* what;
+        bool withWindow;
+        OptionEntries options;
+        const char16_t* line;  // null: init succeeds and logs no error
+    } cases[] = {
+        {"every step passes", true, {}, nullptr},
+        {"no main window", false, {}, u"Start-up step main window failed."},
+        {"an unknown imported native", true,
+         {{"IMPORT_FUNS", OptionNode::tuple({OptionNode::binary(unknownNative)})}},
+         u"Start-up step bindImportFunctions failed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto log = velmarin::test::captureLog(u"StartUpErrors", lumo::log::kLevelError);
+        tov::AppSystem& system = openSystem(gametest::gameOptions(c.options));
+        if (!c.withWindow) system.setApplication(nullptr);
+        EXPECT_EQ(system.init(), c.line == nullptr);
+        // The step's own complaint, when it has one, comes first; the name last.
+        if (c.line)
+            EXPECT_EQ(log->lines.empty() ? std::u16string() : log->lines.back(), c.line);
+        else
+            EXPECT_TRUE(log->lines.empty());
+        system_.reset();
+    }
+}
+
 TEST_F(AppSystemTest, TheScreenTreeHoldsTheFixedAreasAndTheFliperRunsLast) {
     gametest::scenarioBuilder().writeTo(scenarioPath());
     system_ = std::make_unique<tov::AppSystem>();
@@ -315,6 +419,9 @@ TEST_F(AppSystemTest, TheScreenTreeHoldsTheFixedAreasAndTheFliperRunsLast) {
 
     // Only the fixed layers -1, -2 and -3.
     const auto layers = system.getLayerManager();
+    EXPECT_EQ(layers->layerIds(), (std::vector<std::int32_t>{tov::LayerManager::kGraphAreaId,
+                                                             tov::LayerManager::kTextAreaId,
+                                                             tov::LayerManager::kScreenAreaId}));
     EXPECT_EQ(layers->countLayers(), 0u);
     const auto screenArea = system.getScreenArea();
     const auto graphArea = system.getGraphArea();
