@@ -49,9 +49,7 @@ protected:
     }
     // The text units the scenario went through, in order.
     std::u16string visited() const {
-        std::u16string all;
-        for (const auto& t : text_.texts) all += t;
-        return all;
+        return text_.allText();
     }
 
     DecoderCmdExecutor executor_;

@@ -83,9 +83,7 @@ struct InputWorld {
         return world.variables->getStringValue(ystvm::ValueRef(world.variable(kText)));
     }
     std::u16string visited() const {
-        std::u16string all;
-        for (const auto& t : text.texts) all += t;
-        return all;
+        return text.allText();
     }
     bool waiting() const { return world.decoder->runningCode() == InputStringCmdExecutorZaf::kInputString; }
     // The game's variables, then the decoder with its running command.

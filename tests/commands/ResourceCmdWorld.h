@@ -130,9 +130,7 @@ public:
         velmarin::test::drainDecoder(decoder, *timer);
     }
     std::u16string visited() const {
-        std::u16string all;
-        for (const auto& t : text.texts) all += t;
-        return all;
+        return text.allText();
     }
     std::int32_t intVariable(int member) const { return target(member).int32Ptr().load(); }
     bool flag() const { return target(kFlag).int8Ptr().load() != 0; }

@@ -59,9 +59,7 @@ public:
         drain();
     }
     std::u16string visited() const {
-        std::u16string all;
-        for (const auto& t : text.texts) all += t;
-        return all;
+        return text.allText();
     }
     bool waiting() const { return decoder.runningCode() == WaitCmdExecutor::kWait; }
 

@@ -48,6 +48,12 @@ public:
     std::vector<std::string> log;
     // The text runs read, as UTF-16.
     std::vector<std::u16string> texts;
+    // Every text run read, joined.
+    std::u16string allText() const {
+        std::u16string all;
+        for (const auto& t : texts) all += t;
+        return all;
+    }
     // What the last loadState was given.
     std::vector<std::uint8_t> loadedState;
     std::int32_t codeQueries = 0;

@@ -119,9 +119,7 @@ protected:
         return handled;
     }
     std::u16string visited() const {
-        std::u16string all;
-        for (const auto& t : text_.texts) all += t;
-        return all;
+        return text_.allText();
     }
     bool waiting() const { return world_->decoder->runningCode() == SelectCmdExecutor::kWaitChoice; }
     bool listensForKeys() const {

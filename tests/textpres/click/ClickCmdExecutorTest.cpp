@@ -118,9 +118,7 @@ protected:
         return handled;
     }
     std::u16string visited() const {
-        std::u16string all;
-        for (const auto& t : text_.texts) all += t;
-        return all;
+        return text_.allText();
     }
     bool waiting() const { return world_->decoder->runningCode() == ClickCmdExecutor::kWaitClick; }
     bool marksShown() const { return waitMarks_.isShown() && waitMarks_.marks().size() == 1; }
