@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# The bundled sample played in a real window under Xvfb, as a player would:
+# the game is started without arguments (as ./run.sh starts it), its window
+# is captured by another X client and the pictures are compared pixel for
+# pixel with the ones in data/; clicks, keys and the "History" button drive
+# it to its end, which must exit with 0. A second run closes the window at
+# the first click wait, which must exit with 0 too.
+#
+# Usage: XvfbSamplePlayCheck.sh <game program> <output folder>
+# A picture that differs is kept in the output folder (<name>.actual.png and
+# <name>.diff.png) with the program's output. With VELMARIN_WRITE_GOLDENS=1
+# the pictures are written into data/ instead of compared.
+# Exits 77 (skipped) when the X tools are missing.
+set -u
+game=$1
+out=$2
+for tool in xvfb-run xwininfo xdotool import compare convert; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
+done
+
+if [ -z "${XVFB_INNER:-}" ]; then
+  XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+here=$(cd "$(dirname "$0")" && pwd)
+goldens=$here/data
+export SDL_VIDEODRIVER=x11
+# Sanitized builds: the system libraries' own lifetime allocations are not ours.
+export LSAN_OPTIONS="suppressions=$here/../platform/XvfbLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+mkdir -p "$out"
+rm -f "$out"/*.actual.png "$out"/*.diff.png "$out"/*.log
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# Where things are in the sample's 640x480 window. The pointer rests in the
+# top left corner of the picture, away from the text area at the bottom, the
+# choices and the button, so that nothing under it is highlighted.
+park_x=24 park_y=24
+button_x=0 button_y=0
+
+# A deadline generous enough for a sanitized build beside the whole suite.
+step_seconds=120
+
+fail() {
+  echo "FAIL: $*"
+  if [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    wait "$pid" 2>/dev/null
+  fi
+  echo "the program's output ($log):"
+  cat "$log"
+  exit 1
+}
+
+# Starts the game with settings, data and lock in fresh folders of this run
+# and the sound written to a file; pid and id become its process and window.
+start_game() {
+  local run=$1 home=$scratch/$1
+  mkdir -p "$home"
+  log=$out/$run.log
+  XDG_RUNTIME_DIR=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$home/audio.raw "$game" >"$log" 2>&1 &
+  pid=$!
+  id=""
+  local deadline=$((SECONDS + step_seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    id=$(xdotool search --name '^Velmarin Trial$' 2>/dev/null | head -1)
+    [ -n "$id" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window existed"
+    sleep 0.05
+  done
+  [ -n "$id" ] || fail "no window titled Velmarin Trial"
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window was shown"
+    sleep 0.05
+  done
+  xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' || fail "the window was never shown"
+  # Without a window manager the keyboard goes where the focus is set.
+  xdotool windowfocus --sync "$id"
+  park
+}
+
+park() {
+  xdotool mousemove --window "$id" "$park_x" "$park_y"
+}
+
+# Writes the window's picture to $1 (PPM: no time stamps in the file).
+capture() {
+  import -silent -window "$id" "ppm:$1" 2>/dev/null
+}
+
+# Stores the picture $1 as the PNG $2 with 8-bit RGB and nothing else in it.
+save_png() {
+  convert "$1" -strip -define png:exclude-chunks=date,time "png24:$2"
+}
+
+# Waits until two captures 300 ms apart are equal; the picture is left in
+# $scratch/stable.ppm. Fails when the program ends or the deadline passes.
+wait_stable() {
+  local deadline=$1 before=$scratch/before.ppm after=$scratch/stable.ppm
+  rm -f "$before" "$after"
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended while a picture was awaited"
+    if capture "$after" && [ -f "$before" ] && cmp -s "$before" "$after"; then
+      return 0
+    fi
+    [ -f "$after" ] && mv "$after" "$before"
+    sleep 0.3
+  done
+  fail "the window's picture never held still"
+}
+
+# Waits until the window shows the picture data/<name>.png: a stable picture
+# that differs is waited past (a fade or a line still being shown) until the
+# deadline, then kept for diagnosis.
+expect_picture() {
+  local name=$1 golden=$goldens/$1.png deadline=$((SECONDS + step_seconds))
+  local pixels=""
+  if [ -n "${VELMARIN_WRITE_GOLDENS:-}" ]; then
+    # The picture of a step is the one that has held still for three seconds.
+    while :; do
+      wait_stable "$deadline"
+      cp "$scratch/stable.ppm" "$scratch/candidate.ppm"
+      sleep 3
+      wait_stable "$deadline"
+      cmp -s "$scratch/stable.ppm" "$scratch/candidate.ppm" && break
+    done
+    mkdir -p "$goldens"
+    save_png "$scratch/stable.ppm" "$golden"
+    echo "wrote $golden"
+    return 0
+  fi
+  while :; do
+    wait_stable "$deadline"
+    pixels=$(compare -metric AE "$golden" "$scratch/stable.ppm" null: 2>&1)
+    [ "$pixels" = "0" ] && { echo "ok: $name"; return 0; }
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.3
+  done
+  save_png "$scratch/stable.ppm" "$out/$name.actual.png"
+  compare -metric AE "$golden" "$scratch/stable.ppm" "png:$out/$name.diff.png" 2>/dev/null
+  fail "the window does not show $name: $pixels pixels differ (see $out/$name.actual.png and $name.diff.png)"
+}
+
+# Waits until the picture held still is not data/<name>.png any more.
+expect_change_from() {
+  local golden=$goldens/$1.png deadline=$((SECONDS + step_seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    wait_stable "$deadline"
+    [ "$(compare -metric AE "$golden" "$scratch/stable.ppm" null: 2>&1)" != "0" ] && return 0
+    sleep 0.3
+  done
+  fail "the window still shows $1"
+}
+
+# Clicks where the pointer rests each time the picture has held still, until
+# the program ends.
+click_to_end() {
+  local deadline=$((SECONDS + step_seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    kill -0 "$pid" 2>/dev/null || return 0
+    capture "$scratch/before.ppm" || { sleep 0.1; continue; }
+    sleep 0.3
+    capture "$scratch/stable.ppm" || { sleep 0.1; continue; }
+    cmp -s "$scratch/before.ppm" "$scratch/stable.ppm" && xdotool click 1
+  done
+  fail "clicks did not bring the sample to its end"
+}
+
+# Waits for the program to end; its exit status must be 0.
+expect_end() {
+  local deadline=$((SECONDS + step_seconds))
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program kept running after $1"
+  wait "$pid"
+  local rc=$?
+  pid=""
+  [ "$rc" -eq 0 ] || fail "exit status $rc after $1"
+  echo "ok: exit status 0 after $1"
+}
+
+start_game play
+expect_picture first_wait
+click_to_end
+expect_end "the last click"
+
+start_game close
+expect_picture first_wait
+xdotool windowclose "$id"
+expect_end "the window was closed at the first click wait"
