@@ -34,10 +34,13 @@ trap 'rm -rf "$scratch"' EXIT
 
 # Where things are in the sample's 640x480 window. The pointer rests in the
 # top left corner of the picture, away from the text area at the bottom, the
-# choices and the button, so that nothing under it is highlighted.
+# choices, the button and the history window, so that nothing under it is
+# highlighted; the "History" button sits at the right end of the frame's top
+# band.
 park_x=24 park_y=24
-button_x=0 button_y=0
+button_x=600 button_y=342
 
+written=""
 # A deadline generous enough for a sanitized build beside the whole suite.
 step_seconds=120
 
@@ -96,7 +99,8 @@ save_png() {
 }
 
 # Waits until two captures 300 ms apart are equal; the picture is left in
-# $scratch/stable.ppm. Fails when the program ends or the deadline passes.
+# $scratch/stable.ppm. Returns 1 when the deadline passes first; fails when
+# the program ends.
 wait_stable() {
   local deadline=$1 before=$scratch/before.ppm after=$scratch/stable.ppm
   rm -f "$before" "$after"
@@ -108,7 +112,7 @@ wait_stable() {
     [ -f "$after" ] && mv "$after" "$before"
     sleep 0.3
   done
-  fail "the window's picture never held still"
+  return 1
 }
 
 # Waits until the window shows the picture data/<name>.png: a stable picture
@@ -117,37 +121,39 @@ wait_stable() {
 expect_picture() {
   local name=$1 golden=$goldens/$1.png deadline=$((SECONDS + step_seconds))
   local pixels=""
-  if [ -n "${VELMARIN_WRITE_GOLDENS:-}" ]; then
+  # A picture asked for again in the same run is compared with what was written.
+  if [ -n "${VELMARIN_WRITE_GOLDENS:-}" ] && [[ " $written " != *" $name "* ]]; then
     # The picture of a step is the one that has held still for three seconds.
     while :; do
-      wait_stable "$deadline"
+      wait_stable "$deadline" || fail "the window's picture never held still for $name"
       cp "$scratch/stable.ppm" "$scratch/candidate.ppm"
       sleep 3
-      wait_stable "$deadline"
+      wait_stable "$deadline" || fail "the window's picture never held still for $name"
       cmp -s "$scratch/stable.ppm" "$scratch/candidate.ppm" && break
     done
     mkdir -p "$goldens"
     save_png "$scratch/stable.ppm" "$golden"
+    written="$written $name"
     echo "wrote $golden"
     return 0
   fi
-  while :; do
-    wait_stable "$deadline"
+  rm -f "$scratch/last.ppm"
+  while wait_stable "$deadline"; do
     pixels=$(compare -metric AE "$golden" "$scratch/stable.ppm" null: 2>&1)
     [ "$pixels" = "0" ] && { echo "ok: $name"; return 0; }
-    [ "$SECONDS" -lt "$deadline" ] || break
+    mv "$scratch/stable.ppm" "$scratch/last.ppm"
     sleep 0.3
   done
-  save_png "$scratch/stable.ppm" "$out/$name.actual.png"
-  compare -metric AE "$golden" "$scratch/stable.ppm" "png:$out/$name.diff.png" 2>/dev/null
+  [ -f "$scratch/last.ppm" ] || fail "the window's picture never held still while $name was awaited"
+  save_png "$scratch/last.ppm" "$out/$name.actual.png"
+  compare -metric AE "$golden" "$scratch/last.ppm" "png:$out/$name.diff.png" 2>/dev/null
   fail "the window does not show $name: $pixels pixels differ (see $out/$name.actual.png and $name.diff.png)"
 }
 
 # Waits until the picture held still is not data/<name>.png any more.
 expect_change_from() {
   local golden=$goldens/$1.png deadline=$((SECONDS + step_seconds))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    wait_stable "$deadline"
+  while wait_stable "$deadline"; do
     [ "$(compare -metric AE "$golden" "$scratch/stable.ppm" null: 2>&1)" != "0" ] && return 0
     sleep 0.3
   done
@@ -180,11 +186,28 @@ expect_end() {
   echo "ok: exit status 0 after $1"
 }
 
+# The first run plays the sample through. Each click is given only once the
+# picture it answers is shown, so that none falls into a line still being
+# written out.
 start_game play
 expect_picture first_wait
+xdotool click 1
+expect_picture second_wait
+xdotool click 1
+expect_picture choice
+xdotool key Down
+expect_picture choice_down
+xdotool mousemove --window "$id" "$button_x" "$button_y" click 1
+park
+expect_picture history
+xdotool key Escape
+expect_picture choice_down
+xdotool key Return
+expect_change_from choice_down
 click_to_end
 expect_end "the last click"
 
+# The second run: the window closed while the game waits for a click.
 start_game close
 expect_picture first_wait
 xdotool windowclose "$id"
