@@ -88,9 +88,13 @@ park() {
   xdotool mousemove --window "$id" "$park_x" "$park_y"
 }
 
-# Writes the window's picture to $1 (PPM: no time stamps in the file).
+# Writes the window's picture to $1 (PPM: no time stamps in the file). Given
+# a window that no longer exists, import would wait for the user to pick one
+# (holding a grab that stops the program's own X calls), so it is asked only
+# while the window exists and is stopped if the window goes in between.
 capture() {
-  import -silent -window "$id" "ppm:$1" 2>/dev/null
+  xwininfo -id "$id" >/dev/null 2>&1 || return 1
+  timeout 20 import -silent -window "$id" "ppm:$1" 2>/dev/null
 }
 
 # Stores the picture $1 as the PNG $2 with 8-bit RGB and nothing else in it.
@@ -200,7 +204,11 @@ expect_picture choice_down
 xdotool mousemove --window "$id" "$button_x" "$button_y" click 1
 park
 expect_picture history
+# Closing the history leaves no choice highlighted (the pointer crossed the
+# text area on its way to the button), so Down highlights the first again.
 xdotool key Escape
+expect_picture choice
+xdotool key Down
 expect_picture choice_down
 xdotool key Return
 expect_change_from choice_down
