@@ -310,7 +310,7 @@ Bytes voiceFrames() {
         // Each syllable rises and falls (a raised cosine).
         const double inSyllable = std::fmod(t, kSyllable) / kSyllable;
         const double envelope = 0.5 - 0.5 * std::cos(kTwoPi * inSyllable);
-        const auto sample = static_cast<std::int16_t>(std::lround(32767.0 * 0.12 * envelope * value));
+        const auto sample = static_cast<std::int16_t>(std::lround(32767.0 * 0.2 * envelope * value));
         for (std::uint16_t c = 0; c < kChannels; ++c) {
             out.push_back(static_cast<std::uint8_t>(sample));
             out.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(sample) >> 8));
