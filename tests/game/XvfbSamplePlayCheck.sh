@@ -2,8 +2,8 @@
 # The bundled sample played in a real window under Xvfb, as a player would:
 # the game is started without arguments (as ./run.sh starts it), its window
 # is captured by another X client and the pictures are compared pixel for
-# pixel with the ones in data/; clicks, keys and the "History" button drive
-# it to its end, which must exit with 0. A second run closes the window at
+# pixel with the ones in data/ at each step; clicks, keys and the "History"
+# button drive it to its end, which must exit with 0. A second run closes the window at
 # the first click wait, which must exit with 0 too.
 #
 # Usage: XvfbSamplePlayCheck.sh <game program> <output folder>
@@ -80,7 +80,7 @@ start_game() {
   done
   xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' || fail "the window was never shown"
   # Without a window manager the keyboard goes where the focus is set.
-  xdotool windowfocus --sync "$id"
+  timeout 20 xdotool windowfocus --sync "$id" || fail "the window never took the keyboard focus"
   park
 }
 
@@ -154,30 +154,6 @@ expect_picture() {
   fail "the window does not show $name: $pixels pixels differ (see $out/$name.actual.png and $name.diff.png)"
 }
 
-# Waits until the picture held still is not data/<name>.png any more.
-expect_change_from() {
-  local golden=$goldens/$1.png deadline=$((SECONDS + step_seconds))
-  while wait_stable "$deadline"; do
-    [ "$(compare -metric AE "$golden" "$scratch/stable.ppm" null: 2>&1)" != "0" ] && return 0
-    sleep 0.3
-  done
-  fail "the window still shows $1"
-}
-
-# Clicks where the pointer rests each time the picture has held still, until
-# the program ends.
-click_to_end() {
-  local deadline=$((SECONDS + step_seconds))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$pid" 2>/dev/null || return 0
-    capture "$scratch/before.ppm" || { sleep 0.1; continue; }
-    sleep 0.3
-    capture "$scratch/stable.ppm" || { sleep 0.1; continue; }
-    cmp -s "$scratch/before.ppm" "$scratch/stable.ppm" && xdotool click 1
-  done
-  fail "clicks did not bring the sample to its end"
-}
-
 # Waits for the program to end; its exit status must be 0.
 expect_end() {
   local deadline=$((SECONDS + step_seconds))
@@ -211,8 +187,10 @@ expect_picture choice
 xdotool key Down
 expect_picture choice_down
 xdotool key Return
-expect_change_from choice_down
-click_to_end
+expect_picture walk_line
+xdotool click 1
+expect_picture last_line
+xdotool click 1
 expect_end "the last click"
 
 # The second run: the window closed while the game waits for a click.
