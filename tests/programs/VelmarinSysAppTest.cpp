@@ -7,28 +7,26 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "VelmarinSysApp.h"
+#include "media/audio/Mixer.h"
 #include "platform/core/App.h"
 #include "platform/log/Log.h"
 #include "platform/text/Utf8.h"
 #include "tests/programs/ScriptedPlayer.h"
-#include "tests/support/CodeStream.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/RiffWriter.h"
-#include "tests/support/ScenarioBuilder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneMeter.h"
 #include "tests/support/ToolRunner.h"
-#include "tests/support/WarWriter.h"
 
 namespace velmarin::test {
 namespace {
@@ -36,8 +34,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Awaits = PlayerStep::Awaits;
 
-constexpr double kRate = 44100;
-constexpr int kChannels = 2;
+// The sample's channels of music and voice.
+constexpr std::int32_t kMusicChannel = 0;
+constexpr std::int32_t kVoiceChannel = 1;
 constexpr auto kStepDeadline = std::chrono::seconds(20);
 
 // The variable an environment had before a run, put back after it.
@@ -137,121 +136,6 @@ HeadlessRun playHeadless(const std::string& scenario, std::vector<PlayerStep> st
 
 std::string utf8(const std::u16string& text) { return lumo::text::utf16ToUtf8(text); }
 
-// ---- A scenario of this test's own ----
-
-// 16-bit stereo frames of the partials (frequency, amplitude), with 5 ms
-// ramps at both ends.
-Bytes toneFrames(const std::vector<std::pair<double, double>>& partials, double seconds) {
-    Bytes frames;
-    const auto count = static_cast<std::size_t>(seconds * kRate);
-    const auto ramp = static_cast<std::size_t>(kRate / 200);
-    for (std::size_t i = 0; i < count; ++i) {
-        double value = 0;
-        for (const auto& [frequency, amplitude] : partials)
-            value += amplitude * std::sin(2 * std::numbers::pi * frequency * static_cast<double>(i) / kRate);
-        if (i < ramp) value *= static_cast<double>(i) / ramp;
-        if (count - i < ramp) value *= static_cast<double>(count - i) / ramp;
-        const auto sample = static_cast<std::int16_t>(std::lround(32767.0 * value));
-        for (int c = 0; c < kChannels; ++c) {
-            frames.push_back(static_cast<std::uint8_t>(sample));
-            frames.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(sample) >> 8));
-        }
-    }
-    return frames;
-}
-
-Bytes waveFormat() { return formatBlock(1, kChannels, static_cast<std::uint32_t>(kRate), 16, kChannels * 2); }
-
-// The music: four notes of 0.2 s, round and round. The voice: 0.6 s of a
-// low pitch with its octave.
-constexpr double kNotes[] = {523.25, 659.25, 783.99, 1046.5};
-constexpr double kVoicePitch = 180;
-constexpr double kAbsentPitch = 2500;
-constexpr std::int32_t kMusicChannel = 0;
-constexpr std::int32_t kVoiceChannel = 1;
-
-void writeSounds(const std::string& folder) {
-    TempDir::makeFolder(folder);
-    Bytes tune;
-    for (const double note : kNotes) {
-        const Bytes frames = toneFrames({{note, 0.3}}, 0.2);
-        tune.insert(tune.end(), frames.begin(), frames.end());
-    }
-    WarWriter music;
-    WarWriter::Entry entry;
-    entry.data = WarWriter::waveData(waveFormat(), tune);
-    entry.loopCount = -1;
-    music.add(entry);
-    ASSERT_TRUE(writeAll(folder + "/music.war", music.buildWar()));
-    const Bytes voice = toneFrames({{kVoicePitch, 0.3}, {2 * kVoicePitch, 0.1}}, 0.6);
-    ASSERT_TRUE(writeAll(folder + "/voice.wav", riffFile({{"fmt ", waveFormat()}, {"data", voice}})));
-}
-
-// A string operand: the UTF-16 units as a constant array of 16-bit values
-// (type 3 of the scenario).
-std::string wideText(const std::u16string& text) {
-    std::string source = "PUSH_ARRAY_CONST_SHORT 3, " + std::to_string(text.size()) + "\n.i16";
-    for (const char16_t unit : text) source += " " + std::to_string(static_cast<std::int16_t>(unit));
-    return source;
-}
-
-CodeStream& play(CodeStream& code, std::int32_t channel, std::int32_t resource) {
-    return code.command(0x110).intOperand(0, channel).intOperand(2, resource).end();
-}
-CodeStream& text(CodeStream& code, const std::string& line) {
-    for (const char c : line) code.unit(static_cast<std::uint8_t>(c));
-    return code;
-}
-CodeStream& clickWait(CodeStream& code) { return code.command(0x60).end(); }
-
-// The music starts; a line; the voice with its history record and a line;
-// two choices; each leads to a line of its own, and a last click ends.
-Bytes playCode() {
-    std::int32_t left = 0;
-    std::int32_t right = 0;
-    CodeStream code;
-    for (int pass = 0; pass < 2; ++pass) {
-        code = CodeStream();
-        play(code, kMusicChannel, 0);
-        clickWait(text(code, "The tide is out."));
-        play(code, kVoiceChannel, 1).command(0x82).intOperand(0, 1).end();
-        clickWait(text(code, "Which way?"));
-        code.command(0x71).operand(1, wideText(u"Left")).operand(2, "PUSH_CODE " + std::to_string(left)).end();
-        code.command(0x71).operand(1, wideText(u"Right")).operand(2, "PUSH_CODE " + std::to_string(right)).end();
-        code.command(0x70).end();
-        left = code.here();
-        clickWait(text(code, "The left path.")).unit(26);
-        right = code.here();
-        clickWait(text(code, "The right path.")).unit(26);
-    }
-    return code.bytes;
-}
-
-void writePlayScenario(const std::string& path, const std::string& soundFolder) {
-    using P = std::vector<std::pair<std::string, ResourceDesc::Value>>;
-    ScenarioBuilder()
-        .codePages(932, 932, 1200)
-        .options(OptionNode::map({
-            {"CODE_CMD_SYSTEM_NAME", OptionNode::text(u"velmarin_sys")},
-            {"CODE_CMD_COMPATIBLE_VER", OptionNode::integer(0)},
-            {"Title", OptionNode::text(u"Headless Play")},
-            {"Registry", OptionNode::map({{"Manufacturer", OptionNode::text(u"Velmarin")},
-                                          {"Application", OptionNode::text(u"HeadlessPlay")}})},
-            {"MainWindow", OptionNode::map({{"ClientWidth", OptionNode::integer(640)},
-                                            {"ClientHeight", OptionNode::integer(480)}})},
-            {"AudioPath", OptionNode::text(lumo::text::utf8ToUtf16(soundFolder))},
-        }))
-        .resources({{"music", "audio", "file-war", P{{"path", std::string("music.war")}, {"arc-index", 0}}},
-                    {"voice", "audio", "file-wav", P{{"path", std::string("voice.wav")}}}})
-        .types({{"i32", TypeNode::primitive(2)},
-                {"Game", TypeNode::record({{"line", TypeNode::reference(0)}})},
-                {"System", TypeNode::record({{"runs", TypeNode::reference(0)}})},
-                {"i16", TypeNode::primitive(1)}})
-        .variables(1, 2)
-        .code(playCode())
-        .writeTo(path);
-}
-
 // The highest amplitude of each frequency over the recording, in stretches
 // of 2048 frames where it is louder than every other frequency given by at
 // least the factor; 0 where it never is.
@@ -268,45 +152,63 @@ std::vector<double> dominantPeaks(const ToneMeter& meter, const std::vector<doub
     return peaks;
 }
 
-// A point in the upper half of the window: on the picture, away from the
-// text area and its buttons.
-constexpr int kClickX = 320;
-constexpr int kClickY = 120;
+// Points a player clicks at: on the picture, away from the text area and the
+// history button on its frame.
+constexpr int kClickX = 120;
+constexpr int kClickY = 160;
 
-TEST(VelmarinSysApp, APlayerClicksPressesEnterAndTakesTheSecondChoiceToTheEnd) {
-    TempDir folder("velmarin-headless-scenario");
-    writeSounds(folder.file("sounds"));
-    writePlayScenario(folder.file("play.sec5"), "sounds");
-    const HeadlessRun run = playHeadless(folder.file("play.sec5"),
-                                         {
-                                             PlayerStep::click(Awaits::kClickWait, kClickX, kClickY),
-                                             PlayerStep::key(Awaits::kClickWait, -1, SDLK_RETURN, SDL_SCANCODE_RETURN),
-                                             PlayerStep::key(Awaits::kChoice, -1, SDLK_DOWN, SDL_SCANCODE_DOWN),
-                                             PlayerStep::key(Awaits::kChoice, 0, SDLK_DOWN, SDL_SCANCODE_DOWN),
-                                             PlayerStep::key(Awaits::kChoice, 1, SDLK_RETURN, SDL_SCANCODE_RETURN),
-                                             PlayerStep::click(Awaits::kClickWait, kClickX, kClickY),
-                                         },
+PlayerStep clickAtWait() { return PlayerStep::click(Awaits::kClickWait, kClickX, kClickY); }
+PlayerStep enterAtWait() { return PlayerStep::key(Awaits::kClickWait, -1, SDLK_RETURN, SDL_SCANCODE_RETURN); }
+// Down with the choice highlighted before it, and Enter on the highlighted one.
+PlayerStep downAtChoice(std::int32_t highlighted) {
+    return PlayerStep::key(Awaits::kChoice, highlighted, SDLK_DOWN, SDL_SCANCODE_DOWN);
+}
+PlayerStep enterAtChoice(std::int32_t highlighted) {
+    return PlayerStep::key(Awaits::kChoice, highlighted, SDLK_RETURN, SDL_SCANCODE_RETURN);
+}
+
+// The bundled sample as its writer makes it: the tune C5 E5 G5 C6 looping on
+// channel 0 and a spoken line at 150 Hz on channel 1 with the first page; a
+// second page; the choice of walking on or resting, with a page for each;
+// the closing page. The player clicks the first page away, presses Enter on
+// the second, takes the second choice with Down, Down and Enter, and clicks
+// through the last two pages.
+TEST(VelmarinSysApp, APlayerPlaysTheBundledSampleToItsEnd) {
+    const HeadlessRun run = playHeadless(VELMARIN_SAMPLE,
+                                         {clickAtWait(), enterAtWait(), downAtChoice(-1), downAtChoice(0),
+                                          enterAtChoice(1), clickAtWait(), clickAtWait()},
                                          {kMusicChannel, kVoiceChannel});
     EXPECT_EQ(run.failure, "");
     EXPECT_EQ(run.exitCode, 0);
-    ASSERT_EQ(run.views.size(), 6u);
-    EXPECT_NE(utf8(run.views[0].text).find("The tide is out."), std::string::npos) << utf8(run.views[0].text);
-    EXPECT_NE(utf8(run.views[1].text).find("Which way?"), std::string::npos) << utf8(run.views[1].text);
-    EXPECT_NE(utf8(run.views[5].text).find("The right path."), std::string::npos) << utf8(run.views[5].text);
-    EXPECT_EQ(utf8(run.views[5].text).find("The left path."), std::string::npos) << utf8(run.views[5].text);
+    // The clicks went past the history button.
     EXPECT_FALSE(run.sawHistory);
+    // No message box, no error or warning, nothing else on standard error.
     for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8(line);
     for (const auto& line : run.errorLines) ADD_FAILURE() << "standard error: " << line;
 
+    // The page each input was given on, with its wait mark; the choice led
+    // to its own page and never to the other one.
+    const std::u16string pages[] = {u"がよく見えますよ。」", u"しませんか？」", u"どうしますか？", u"どうしますか？",
+                                    u"どうしますか？", u"ここで休みましょう。」", u"クリックすると終わります。"};
+    ASSERT_EQ(run.views.size(), std::size(pages));
+    for (std::size_t i = 0; i < run.views.size(); ++i) {
+        const PlayerView& view = run.views[i];
+        EXPECT_NE(view.text.find(pages[i]), std::u16string::npos) << "step " << i + 1 << ": " << utf8(view.text);
+        EXPECT_EQ(view.text.find(u"を案内しますね。"), std::u16string::npos) << utf8(view.text);
+        if (i < 2 || i > 4) {
+            EXPECT_TRUE(view.waitMarkShown) << "step " << i + 1;
+        }
+    }
+
     // Each note of the tune stands out of the others somewhere; the voice's
     // pitch is there, and a pitch neither has is not.
-    const ToneMeter meter(run.heard, kChannels, kRate);
-    const std::vector<double> notes(std::begin(kNotes), std::end(kNotes));
+    const ToneMeter meter(run.heard, lumo::audio::Mixer::kOutputChannels, lumo::audio::Mixer::kOutputRate);
+    const std::vector<double> notes = {523.25, 659.25, 783.99, 1046.5};
     const std::vector<double> notePeaks = dominantPeaks(meter, notes, 4.0);
     for (std::size_t i = 0; i < notes.size(); ++i)
         EXPECT_GT(notePeaks[i], 0.1) << notes[i] << " Hz in " << meter.seconds() << " s";
-    EXPECT_GT(dominantPeaks(meter, {kVoicePitch}, 1.0)[0], 0.1) << meter.seconds() << " s";
-    EXPECT_LT(dominantPeaks(meter, {kAbsentPitch}, 1.0)[0], 0.01);
+    EXPECT_GT(dominantPeaks(meter, {150.0}, 1.0)[0], 0.04) << meter.seconds() << " s";
+    EXPECT_LT(dominantPeaks(meter, {2500.0}, 1.0)[0], 0.01);
 }
 
 }  // namespace
