@@ -10,10 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +20,7 @@
 #include "platform/core/App.h"
 #include "platform/log/Log.h"
 #include "platform/text/Utf8.h"
+#include "tests/media/ScopedEnvironment.h"
 #include "tests/programs/ScriptedPlayer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -38,28 +37,6 @@ using Awaits = PlayerStep::Awaits;
 constexpr std::int32_t kMusicChannel = 0;
 constexpr std::int32_t kVoiceChannel = 1;
 constexpr auto kStepDeadline = std::chrono::seconds(20);
-
-// The variable an environment had before a run, put back after it.
-class EnvironmentValue {
-public:
-    EnvironmentValue(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~EnvironmentValue() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    EnvironmentValue(const EnvironmentValue&) = delete;
-    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // The log's entries at warning level and above, next to the program's own
 // outputs, which stay as they are: an entry for the message box shows on
@@ -107,9 +84,10 @@ HeadlessRun playHeadless(const std::string& scenario, std::vector<PlayerStep> st
     const std::string heardFile = folder.file("heard.raw");
     HeadlessRun result;
     {
-        const EnvironmentValue video("SDL_VIDEODRIVER", "offscreen");
-        const EnvironmentValue audio("SDL_AUDIODRIVER", "disk");
-        const EnvironmentValue file("SDL_DISKAUDIOFILE", heardFile);
+        ScopedEnvironment environment;
+        environment.set("SDL_VIDEODRIVER", "offscreen");
+        environment.set("SDL_AUDIODRIVER", "disk");
+        environment.set("SDL_DISKAUDIOFILE", heardFile);
         const auto reported = reportedEntries();
         std::string program = VELMARIN_SYS_PROGRAM;
         std::string option = "-s";
