@@ -6,9 +6,10 @@
 //
 // BM_ExecToFirstScenarioStep: exec to the bundled sample's first scenario
 // step ("to_first_step_ms").
-// BM_ExecToFirstFrame: exec to the first frame the screen presents, on a
-// scenario that shows pictures and text ("first_frame_ms", target under
-// 150 ms), and in the same iteration a bare SDL program that opens a
+// BM_ExecToFirstFrame: exec to the first frame the screen presents
+// ("first_frame_ms", target under 150 ms), on a scenario that shows the
+// sample's pictures and text (argument 0) and on the bundled sample
+// (argument 1), and in the same iteration a bare SDL program that opens a
 // 640 x 480 window and presents one frame ("sdl_peer_ms"); "ratio" is the
 // first over the second.
 
@@ -95,7 +96,11 @@ BENCHMARK(BM_ExecToFirstScenarioStep)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_ExecToFirstFrame(benchmark::State& state) {
     velmarin::test::TempDir folder("velmarin-bench-frame");
-    const std::string scenario = velmarin::bench::writeTextWaitScenario(folder.path());
+    std::vector<std::string> args = {"--log-level", "DebugString:5"};
+    if (state.range(0) == 0) {
+        args.push_back("-s");
+        args.push_back(velmarin::bench::writeTextWaitScenario(folder.path()));
+    }
     std::map<std::string, double> sums;
     double game = 0, peer = 0;
     int runs = 0;
@@ -103,8 +108,7 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
         velmarin::test::TempDir home("velmarin-bench-start");
         const auto environment = headlessEnvironment(home.path());
         const std::int64_t started = nowMicroseconds();
-        const std::string log = logUntil(VELMARIN_SYS_PROGRAM, {"--log-level", "DebugString:5", "-s", scenario},
-                                         environment, "first frame presented at ");
+        const std::string log = logUntil(VELMARIN_SYS_PROGRAM, args, environment, "first frame presented at ");
         const std::int64_t peerStarted = nowMicroseconds();
         const std::string peerLog = logUntil(SDL_PEER_PROGRAM, {}, environment, "presented at ");
         if (log.empty() || peerLog.empty()) {
@@ -127,6 +131,6 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
     state.counters["sdl_peer_ms"] = peer / runs;
     state.counters["ratio"] = game / peer;
 }
-BENCHMARK(BM_ExecToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_ExecToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
