@@ -1,7 +1,10 @@
 // The CPU share of the game program while it shows pictures and text and
 // waits for a click, under the offscreen video and dummy audio drivers: its
 // CPU time (every thread, user and system) over 5 s once the wait has begun,
-// as a percentage of those 5 s ("game_cpu_percent", target under 1).
+// as a percentage of those 5 s ("game_cpu_percent", target under 1). On a
+// scenario with the sample's pictures and a line of text (argument 0), and on
+// the bundled sample's first click wait, with its music looping and its
+// wait mark shown (argument 1).
 // In the same run the bare SDL program that presented one 640 x 480 frame
 // waits for events over the same 5 s ("sdl_peer_cpu_percent").
 
@@ -22,8 +25,9 @@ using velmarin::bench::nowMicroseconds;
 
 constexpr double kMeasuredSeconds = 5.0;
 // From the first present to the start of the measure: long enough for the
-// line of text to be revealed at the default speed and the wait to begin.
-constexpr double kSettleSeconds = 2.0;
+// bundled sample's fade and reveal (a second each), its first line revealed
+// at the default speed and the wait to begin.
+constexpr double kSettleSeconds = 4.0;
 
 // Keeps reading the program's standard error (so it never blocks on a full
 // pipe) for the given time; false when the program ended.
@@ -56,15 +60,19 @@ double cpuShareWhileWaiting(const std::string& program, const std::vector<std::s
 
 void BM_ClickWaitCpuShare(benchmark::State& state) {
     velmarin::test::TempDir folder("velmarin-bench-wait");
-    const std::string scenario = velmarin::bench::writeTextWaitScenario(folder.path());
+    std::vector<std::string> args = {"--log-level", "DebugString:5"};
+    if (state.range(0) == 0) {
+        args.push_back("-s");
+        args.push_back(velmarin::bench::writeTextWaitScenario(folder.path()));
+    }
     double game = 0, peer = 0;
     int runs = 0;
     for (auto _ : state) {
         velmarin::test::TempDir home("velmarin-bench-wait-home");
         const auto environment = velmarin::bench::headlessEnvironment(home.path());
         std::string gameLog, peerLog;
-        const double gameShare = cpuShareWhileWaiting(VELMARIN_SYS_PROGRAM, {"--log-level", "DebugString:5", "-s", scenario},
-                                                      environment, "first frame presented at ", gameLog);
+        const double gameShare =
+            cpuShareWhileWaiting(VELMARIN_SYS_PROGRAM, args, environment, "first frame presented at ", gameLog);
         const double peerShare =
             cpuShareWhileWaiting(SDL_PEER_PROGRAM, {"--wait"}, environment, "presented at ", peerLog);
         if (gameShare < 0 || peerShare < 0) {
@@ -82,6 +90,6 @@ void BM_ClickWaitCpuShare(benchmark::State& state) {
     state.counters["game_cpu_percent"] = game / runs;
     state.counters["sdl_peer_cpu_percent"] = peer / runs;
 }
-BENCHMARK(BM_ClickWaitCpuShare)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_ClickWaitCpuShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 }  // namespace
