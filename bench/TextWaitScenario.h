@@ -57,4 +57,16 @@ inline std::string writeTextWaitScenario(const std::string& folder) {
     return path;
 }
 
+// The game program's arguments: its times logged ("DebugString:5") and this
+// scenario, written into folder, or, with bundledSample, none: the program
+// then opens the sample beside it.
+inline std::vector<std::string> gameArguments(bool bundledSample, const std::string& folder) {
+    std::vector<std::string> args = {"--log-level", "DebugString:5"};
+    if (!bundledSample) {
+        args.push_back("-s");
+        args.push_back(writeTextWaitScenario(folder));
+    }
+    return args;
+}
+
 }  // namespace velmarin::bench

@@ -60,11 +60,7 @@ double cpuShareWhileWaiting(const std::string& program, const std::vector<std::s
 
 void BM_ClickWaitCpuShare(benchmark::State& state) {
     velmarin::test::TempDir folder("velmarin-bench-wait");
-    std::vector<std::string> args = {"--log-level", "DebugString:5"};
-    if (state.range(0) == 0) {
-        args.push_back("-s");
-        args.push_back(velmarin::bench::writeTextWaitScenario(folder.path()));
-    }
+    const std::vector<std::string> args = velmarin::bench::gameArguments(state.range(0) == 1, folder.path());
     double game = 0, peer = 0;
     int runs = 0;
     for (auto _ : state) {

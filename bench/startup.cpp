@@ -96,11 +96,7 @@ BENCHMARK(BM_ExecToFirstScenarioStep)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_ExecToFirstFrame(benchmark::State& state) {
     velmarin::test::TempDir folder("velmarin-bench-frame");
-    std::vector<std::string> args = {"--log-level", "DebugString:5"};
-    if (state.range(0) == 0) {
-        args.push_back("-s");
-        args.push_back(velmarin::bench::writeTextWaitScenario(folder.path()));
-    }
+    const std::vector<std::string> args = velmarin::bench::gameArguments(state.range(0) == 1, folder.path());
     std::map<std::string, double> sums;
     double game = 0, peer = 0;
     int runs = 0;
