@@ -59,6 +59,7 @@
 #include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Canvas.h"
 #include "screen/screen2d/Screen2DByWindow.h"
+#include "tests/game/GameScenario.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/IarWriter.h"
 #include "tests/support/SamplePictures.h"
@@ -180,20 +181,8 @@ public:
     RunningScene() {
         writeLayerPictures(folder_.file("layers.iar"));
         velmarin::test::writeSamplePictures(folder_.path());
-        velmarin::test::ScenarioBuilder builder;
-        builder.codePages(932, 932, 1200)
-            .types({{"i32", velmarin::test::TypeNode::primitive(2)},
-                    {"Game", velmarin::test::TypeNode::record({{"x", velmarin::test::TypeNode::reference(0)}})},
-                    {"System", velmarin::test::TypeNode::record({{"y", velmarin::test::TypeNode::reference(0)}})}})
-            .variables(1, 2)
-            .resources(sceneResources())
-            .code(sceneCode())
-            .options(OptionNode::map({
-                {"CODE_CMD_SYSTEM_NAME", OptionNode::text(tov::kSystemName)},
-                {"CODE_CMD_COMPATIBLE_VER", OptionNode::integer(tov::kCompatibleVersion)},
-                {"Registry", OptionNode::map({{"Manufacturer", OptionNode::text(u"Velmarin")},
-                                              {"Application", OptionNode::text(u"BenchFrame")}})},
-            }));
+        auto builder = gametest::scenarioBuilder();
+        builder.resources(sceneResources()).code(sceneCode()).options(OptionNode::map(gametest::gameOptions()));
         builder.writeTo(folder_.file("frame.sec5"));
     }
 
