@@ -90,17 +90,29 @@ inline std::vector<std::uint8_t> tallSpritePixels(std::uint32_t seed) {
 
 // Sprite k for pixman: its premultiplied words (kept alive by the caller),
 // the bilinear filter and the destination-to-source transform of its
-// placement, the solid mask of its opacity (null when opaque) and the box
-// around the turned sprite, in which source and destination coordinates
-// agree under the transform.
+// placement (none when not turned), the solid mask of its opacity (null when
+// opaque), the box around the placed sprite and where the box starts in the
+// source (under the transform, where it starts on the screen).
 struct PixmanTallSprite {
     std::vector<std::uint32_t> bits;
     pixman_image_t* image = nullptr;
     pixman_image_t* mask = nullptr;
-    int x = 0, y = 0, width = 0, height = 0;
+    int x = 0, y = 0, width = 0, height = 0, sourceX = 0, sourceY = 0;
 
-    explicit PixmanTallSprite(int k) : bits(premultipliedSprite(tallSpritePixels(tallSeed(k)))) {
+    explicit PixmanTallSprite(int k, bool turned = true)
+        : bits(premultipliedSprite(tallSpritePixels(tallSeed(k)))) {
         image = pixman_image_create_bits(PIXMAN_a8r8g8b8, kTallW, kTallH, bits.data(), kTallW * 4);
+        if (tallOpacity(k) < 1.0) {
+            const pixman_color_t colour{0, 0, 0, static_cast<std::uint16_t>(tallOpacity(k) * 0xFFFF)};
+            mask = pixman_image_create_solid_fill(&colour);
+        }
+        if (!turned) {
+            x = kTallPlaces[k][0];
+            y = kTallPlaces[k][1];
+            width = kTallW;
+            height = kTallH;
+            return;
+        }
         const double angle = kTallDegrees / 180.0 * 3.14159265358979;
         const double cx = kTallPlaces[k][0] + kTallW / 2.0, cy = kTallPlaces[k][1] + kTallH / 2.0;
         pixman_f_transform_t f;
@@ -113,10 +125,6 @@ struct PixmanTallSprite {
         pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(image, &t);
         pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        if (tallOpacity(k) < 1.0) {
-            const pixman_color_t colour{0, 0, 0, static_cast<std::uint16_t>(tallOpacity(k) * 0xFFFF)};
-            mask = pixman_image_create_solid_fill(&colour);
-        }
         const double c = std::cos(angle), s = std::sin(angle);
         const int halfW = static_cast<int>(std::ceil(kTallScale * (kTallW * c + kTallH * s) / 2));
         const int halfH = static_cast<int>(std::ceil(kTallScale * (kTallW * s + kTallH * c) / 2));
@@ -124,6 +132,8 @@ struct PixmanTallSprite {
         y = kTallPlaces[k][1] + kTallH / 2 - halfH;
         width = 2 * halfW;
         height = 2 * halfH;
+        sourceX = x;
+        sourceY = y;
     }
     ~PixmanTallSprite() {
         if (mask) pixman_image_unref(mask);
@@ -133,7 +143,7 @@ struct PixmanTallSprite {
     PixmanTallSprite& operator=(const PixmanTallSprite&) = delete;
 
     void composeOver(pixman_image_t* target) const {
-        pixman_image_composite32(PIXMAN_OP_OVER, image, mask, target, x, y, 0, 0, x, y, width, height);
+        pixman_image_composite32(PIXMAN_OP_OVER, image, mask, target, sourceX, sourceY, 0, 0, x, y, width, height);
     }
 };
 

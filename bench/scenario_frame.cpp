@@ -2,8 +2,8 @@
 // flipper (SDL's offscreen driver, software renderer). The system object runs
 // a scenario whose own commands make the scene: the graph area over the whole
 // window; eight image layers from an image archive, the 24-bit background and
-// the seven turned, scaled, half or fully opaque sprites of the image-layer
-// benchmark; the built-in text area (layer -2) with the sample's nine-piece
+// the seven half or fully opaque sprites of the image-layer benchmark, turned
+// and scaled as there (range 1) or only placed (range 0); the built-in text area (layer -2) with the sample's nine-piece
 // frame and a line of text; then a click wait, so the decoder idles. Each
 // iteration makes the whole screen dirty (the most any moving scene costs:
 // every layer recomposed from the background up) and runs the system's own
@@ -15,7 +15,7 @@
 // copy is made before the timing. The two take turns; the counters give
 // medians in milliseconds of thread CPU time and the ratio; "present_ms" is
 // the flipper's present and end of frame alone, "sprite_megapixels" the
-// screen pixels the turned sprites cover, each sampled bilinearly and
+// screen pixels the sprites cover, each sampled (bilinearly when turned) and
 // blended once a frame.
 //
 // Before timing, the painted frame is checked against pixman's: it must be
@@ -110,7 +110,7 @@ std::vector<ResourceDesc> sceneResources() {
 }
 
 // The scenario's code: graph area, image layers, the framed text, a click wait, the end.
-std::vector<std::uint8_t> sceneCode() {
+std::vector<std::uint8_t> sceneCode(bool turned) {
     using G = tov::GraphCmdExecutor;
     using I = tov::ImageLayerCmdExecutor;
     using T = tov::TextAreaLayerCmdExecutor;
@@ -122,12 +122,17 @@ std::vector<std::uint8_t> sceneCode() {
     for (int k = 0; k < kTallSprites; ++k) {
         code.command(I::kCreate).intOperand(0, 2 + k);
         const std::pair<int, double> values[] = {
-            {p::kImage, 1 + k},          {p::kVisible, 1},         {p::kX, kTallPlaces[k][0]},
-            {p::kY, kTallPlaces[k][1]},  {p::kZ, -k},              {p::kOpacity, tallOpacity(k)},
-            {p::kSx, kTallScale},        {p::kSy, kTallScale},     {p::kSox, kTallW / 2.0},
-            {p::kSoy, kTallH / 2.0},     {p::kAngle, kTallDegrees}, {p::kInterpolationMode, 1},
+            {p::kImage, 1 + k},         {p::kVisible, 1}, {p::kX, kTallPlaces[k][0]},
+            {p::kY, kTallPlaces[k][1]}, {p::kZ, -k},      {p::kOpacity, tallOpacity(k)},
+            {p::kInterpolationMode, 1},
         };
         for (const auto& [index, value] : values) code.doubleOperand(property(index), value);
+        const std::pair<int, double> turning[] = {
+            {p::kSx, kTallScale},     {p::kSy, kTallScale},       {p::kSox, kTallW / 2.0},
+            {p::kSoy, kTallH / 2.0},  {p::kAngle, kTallDegrees},
+        };
+        if (turned)
+            for (const auto& [index, value] : turning) code.doubleOperand(property(index), value);
         code.end();
     }
     code.command(T::kReconfigure).intOperand(0, tov::LayerManager::kTextAreaId).intOperand(2, kTextX)
@@ -178,11 +183,11 @@ double median(std::vector<double> v) {
 // running until the click wait with nothing left to paint, and its flipper.
 class RunningScene {
 public:
-    RunningScene() {
+    explicit RunningScene(bool turned) {
         writeLayerPictures(folder_.file("layers.iar"));
         velmarin::test::writeSamplePictures(folder_.path());
         auto builder = gametest::scenarioBuilder();
-        builder.resources(sceneResources()).code(sceneCode()).options(OptionNode::map(gametest::gameOptions()));
+        builder.resources(sceneResources()).code(sceneCode(turned)).options(OptionNode::map(gametest::gameOptions()));
         builder.writeTo(folder_.file("frame.sec5"));
     }
 
@@ -243,7 +248,7 @@ private:
 // it stands once the scenario waits.
 class PixmanFrame {
 public:
-    explicit PixmanFrame(const tov::textarealayer::TextAreaLayer& textArea)
+    PixmanFrame(const tov::textarealayer::TextAreaLayer& textArea, bool turned)
         : targetBits_(static_cast<std::size_t>(kW) * kH), backgroundBits_(targetBits_.size()) {
         const auto bg = backgroundPixels();
         for (std::size_t i = 0; i < backgroundBits_.size(); ++i)
@@ -251,7 +256,7 @@ public:
                                  std::uint32_t{bg[i * 3 + 1]} << 8 | bg[i * 3];
         target_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, targetBits_.data(), kW * 4);
         background_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, backgroundBits_.data(), kW * 4);
-        for (int k = 0; k < kTallSprites; ++k) sprites_.push_back(std::make_unique<PixmanTallSprite>(k));
+        for (int k = 0; k < kTallSprites; ++k) sprites_.push_back(std::make_unique<PixmanTallSprite>(k, turned));
         // The text area draws its canvas untransformed at its component's place.
         const auto& canvas = textArea.canvas();
         if (canvas) {
@@ -295,17 +300,18 @@ private:
     int textX_ = 0, textY_ = 0, textW_ = 0, textH_ = 0;
 };
 
-// The screen pixels whose centres the turned sprites cover, counted once per
+// The screen pixels whose centres the sprites cover, counted once per
 // sprite: the pixels each frame samples bilinearly and blends.
-std::int64_t spritePixelsOnScreen() {
-    const double angle = kTallDegrees / 180.0 * 3.14159265358979, c = std::cos(angle), s = std::sin(angle);
+std::int64_t spritePixelsOnScreen(bool turned) {
+    const double angle = turned ? kTallDegrees / 180.0 * 3.14159265358979 : 0.0;
+    const double scale = turned ? kTallScale : 1.0, c = std::cos(angle), s = std::sin(angle);
     std::int64_t count = 0;
     for (int k = 0; k < kTallSprites; ++k) {
         const double cx = kTallPlaces[k][0] + kTallW / 2.0, cy = kTallPlaces[k][1] + kTallH / 2.0;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-                const double u = (c * dx + s * dy) / kTallScale, v = (c * dy - s * dx) / kTallScale;
+                const double u = (c * dx + s * dy) / scale, v = (c * dy - s * dx) / scale;
                 if (std::fabs(u) <= kTallW / 2.0 && std::fabs(v) <= kTallH / 2.0) ++count;
             }
     }
@@ -340,12 +346,13 @@ FrameComparison compareFrames(const lumo::image::ImageBitmap& ours, const Pixman
 }
 
 void BM_ScenarioFrameAgainstPixman(benchmark::State& state) {
-    RunningScene scene;
+    const bool turned = state.range(0) == 1;
+    RunningScene scene(turned);
     if (const std::string why = scene.start(); !why.empty()) {
         state.SkipWithError(why.c_str());
         return;
     }
-    PixmanFrame pixman(*scene.system().getTextArea());
+    PixmanFrame pixman(*scene.system().getTextArea(), turned);
     pixman.compose();
     const FrameComparison check = compareFrames(scene.canvas(), pixman);
     if (!pixman.hasText() || check.colouredPixels < std::int64_t{kW} * kH / 2 || check.offShare > kMaxOffShare) {
@@ -379,10 +386,12 @@ void BM_ScenarioFrameAgainstPixman(benchmark::State& state) {
     state.counters["pixman_ms"] = theirs;
     state.counters["ours_over_pixman"] = ours / theirs;
     state.counters["present_ms"] = median(presentTimes);
-    state.counters["sprite_megapixels"] = static_cast<double>(spritePixelsOnScreen()) / 1e6;
+    state.counters["sprite_megapixels"] = static_cast<double>(spritePixelsOnScreen(turned)) / 1e6;
     state.counters["pixels_off_share"] = check.offShare;
     state.counters["max_channel_difference"] = check.maxDifference;
 }
-BENCHMARK(BM_ScenarioFrameAgainstPixman)->Iterations(300)->Unit(benchmark::kMillisecond);
+// 1: the sprites turned and scaled as in the image-layer benchmark; 0: the
+// same layers at the same places, neither turned nor scaled.
+BENCHMARK(BM_ScenarioFrameAgainstPixman)->Arg(1)->Arg(0)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
