@@ -1,12 +1,20 @@
 // The sample scenario bundled with the game program, stepped as the program
-// steps it: it plays its sound, waits for the sound's end, and ends.
+// steps it with every command but the flow recorded: the set-up before the
+// first line, a click wait after every page, the choice leading to two
+// different pages, and the music faded out before the last click ends it.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "commands/DecoderCmdExecutor.h"
 #include "platform/text/Utf8.h"
+#include "scenario/decoder/CodeReader.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
 #include "scenario/vars/VariableManager.h"
@@ -14,38 +22,158 @@
 
 namespace {
 
+constexpr std::int32_t kPlay = 0x110;
+constexpr std::int32_t kWaitChoice = 0x70;
+constexpr std::int32_t kAddChoice = 0x71;
+
 class StopListener : public tov::DecoderListener {
 public:
     void onDecoderStopped(tov::Decoder*, std::int32_t reason) override { reasons.push_back(reason); }
     std::vector<std::int32_t> reasons;
 };
 
-TEST(SampleScenario, PlaysItsSoundWaitsAndEnds) {
-    tov::SecReader sec;
-    ASSERT_TRUE(sec.open(lumo::text::utf8ToUtf16(VELMARIN_SAMPLE_SCENARIO)));
-    const std::u16string none;
-    EXPECT_EQ(sec.getOptionString("Title", none), u"Velmarin Trial");
-    const tov::ResourceEntry* tune = sec.getResource(0);
-    ASSERT_NE(tune, nullptr);
-    EXPECT_TRUE(tune->source.equals("file-wav"));
+// Records the commands as the mock does; besides, reads what a sound to play
+// and a choice are, and takes the choice numbered `take` at the wait.
+class SampleRecorder : public velmarin::test::MockCodeCmdExecutor {
+public:
+    SampleRecorder(std::vector<std::int32_t> codes, std::size_t take)
+        : MockCodeCmdExecutor(std::move(codes)), take_(take) {}
 
+    void execute(std::int32_t code, tov::CodeReader* reader, tov::Decoder* decoder) override {
+        if (code != kPlay && code != kAddChoice && code != kWaitChoice) {
+            MockCodeCmdExecutor::execute(code, reader, decoder);
+            return;
+        }
+        log.push_back("execute " + std::to_string(code));
+        std::int32_t channel = 0;
+        std::int32_t resource = -1;
+        std::u16string text;
+        std::optional<std::uint32_t> target;
+        for (std::uint8_t key; (key = reader->readOperandKey()) != tov::kOperandListEnd;) {
+            if (code == kPlay && key == 0) channel = reader->readInt();
+            else if (code == kPlay && key == 2) resource = reader->readInt();
+            else if (code == kAddChoice && key == 1) text = reader->readWString();
+            else if (code == kAddChoice && key == 2) target = reader->readPointer();
+            else reader->evaluateDiscard();
+        }
+        if (code == kPlay) plays.push_back({channel, resource});
+        if (code == kAddChoice) choices.push_back({text, target});
+        if (code == kWaitChoice && take_ < choices.size() && choices[take_].target)
+            reader->setPosition(static_cast<std::int32_t>(*choices[take_].target));
+        decoder->finishCommand(true);
+    }
+
+    struct Play {
+        std::int32_t channel;
+        std::int32_t resource;
+    };
+    struct Choice {
+        std::u16string text;
+        std::optional<std::uint32_t> target;
+    };
+    std::vector<Play> plays;
+    std::vector<Choice> choices;
+
+private:
+    std::size_t take_;
+};
+
+// One pass through the sample taking the given choice.
+struct SampleRun {
+    std::vector<std::string> steps;  // command names; runs of text and ruby are one "text"
+    std::vector<std::u16string> texts;
+    std::vector<SampleRecorder::Play> plays;
+    std::vector<SampleRecorder::Choice> choices;
+    std::vector<std::int32_t> stops;
+};
+
+std::string nameOf(const std::string& entry) {
+    const std::int32_t code = std::stoi(entry.substr(entry.find(' ') + 1));
+    if (code == tov::kTextRunCode || code == 0x1F9) return "text";
+    char name[8];
+    std::snprintf(name, sizeof name, "%X", static_cast<unsigned>(code));
+    return name;
+}
+
+SampleRun runSample(tov::SecReader& sec, std::size_t take) {
     auto vars = tov::VariableManager::create(sec);
-    ASSERT_TRUE(vars);
+    EXPECT_TRUE(vars);
     auto timer = std::make_shared<tov::DecoderTimer>();
     tov::Decoder decoder(vars.get(), nullptr, &sec, timer);
     tov::DecoderCmdExecutor flow;
-    velmarin::test::MockCodeCmdExecutor audio({0x110, 0x116});
+    SampleRecorder commands({tov::kTextRunCode, 0x60, 0x61, kWaitChoice, kAddChoice, 0x82, 0xA0, 0xA1, 0xA3, 0xA6,
+                             kPlay, 0x111, 0x140, 0x1F1, 0x1F5, 0x1F7, 0x1F8, 0x1F9, 0x1FA, 0x200},
+                            take);
     StopListener listener;
     decoder.addExecutor(&flow);
-    decoder.addExecutor(&audio);
+    decoder.addExecutor(&commands);
     decoder.addListener(&listener);
     decoder.start();
-    for (int runs = 0; timer->pending && runs < 100; ++runs) {
+    for (int runs = 0; timer->pending && runs < 1000; ++runs) {
         timer->pending = nullptr;
         decoder.runSlice();
     }
-    EXPECT_EQ(audio.log, (std::vector<std::string>{"execute 272", "execute 278"}));
-    EXPECT_EQ(listener.reasons, (std::vector<std::int32_t>{1}));
+    SampleRun run;
+    for (const std::string& entry : commands.log) {
+        const std::string name = nameOf(entry);
+        if (name != "text" || run.steps.empty() || run.steps.back() != "text") run.steps.push_back(name);
+    }
+    run.texts = commands.texts;
+    run.plays = commands.plays;
+    run.choices = commands.choices;
+    run.stops = listener.reasons;
+    return run;
+}
+
+class SampleScenario : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(sec_.open(lumo::text::utf8ToUtf16(VELMARIN_SAMPLE_SCENARIO))); }
+
+    std::string resourceName(std::int32_t index) const {
+        const tov::ResourceEntry* entry = sec_.getResource(index);
+        return entry ? entry->name.str() : std::string();
+    }
+
+    tov::SecReader sec_;
+};
+
+TEST_F(SampleScenario, ItsPicturesAndSoundsLieBesideIt) {
+    const std::u16string none;
+    EXPECT_EQ(sec_.getOptionString("Title", none), u"Velmarin Trial");
+    const std::filesystem::path folder = std::filesystem::path(VELMARIN_SAMPLE_SCENARIO).parent_path();
+    for (const char* file : {"sample.iar", "buttons.iar", "sample_sounds/music.war", "sample_sounds/voice.wav"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / file)) << file;
+}
+
+// Both ways through: the same set-up and first pages, the choice, then a
+// page of each branch's own before the music fades and the last click ends.
+TEST_F(SampleScenario, EveryPageWaitsForAClickAndTheChoiceLeadsToTwoEndings) {
+    const std::vector<std::string> setUp = {"110", "A0", "1F1", "1F5", "200", "1FA", "61", "140", "A1", "A3", "A6"};
+    std::vector<std::string> expected = setUp;
+    for (const char* step : {"110", "82", "text", "60", "1F7", "text", "60", "1F7", "text", "1F8", "71", "1F8", "71",
+                             "70", "1F7", "text", "60", "111", "1F7", "text", "60"})
+        expected.push_back(step);
+
+    std::vector<std::u16string> branchPages;
+    for (std::size_t take = 0; take < 2; ++take) {
+        const SampleRun run = runSample(sec_, take);
+        EXPECT_EQ(run.steps, expected) << "choice " << take;
+        EXPECT_EQ(run.stops, (std::vector<std::int32_t>{1})) << "choice " << take;
+        // The music loops on channel 0 from the start, the voice on channel 1 before the first line.
+        ASSERT_EQ(run.plays.size(), 2u);
+        EXPECT_EQ(run.plays[0].channel, 0);
+        EXPECT_EQ(resourceName(run.plays[0].resource), "music");
+        EXPECT_EQ(run.plays[1].channel, 1);
+        EXPECT_EQ(resourceName(run.plays[1].resource), "voice");
+        ASSERT_EQ(run.choices.size(), 2u);
+        EXPECT_NE(run.choices[0].text, run.choices[1].text);
+        EXPECT_FALSE(run.choices[0].text.empty());
+        // The page after the choice, of the branch taken.
+        std::u16string page;
+        for (const std::u16string& text : run.texts) page += text;
+        branchPages.push_back(page);
+    }
+    EXPECT_NE(branchPages[0], branchPages[1]);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The game program started as a player starts it: the bundled sample found
-// beside the program plays its tune to the end, and a second copy hands its
-// requests to the first.
+// The game program started as a player starts it: a scenario that plays the
+// sample's tune runs to the end by itself and leaves the window's placement
+// behind, and a second copy hands its requests to the first.
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,6 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 const std::string kProgram = VELMARIN_SYS_PROGRAM;
 const std::string kChecks = VELMARIN_CHECK_SCENARIOS;
-
-std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
 // Settings, data and runtime folders of one test; headless video.
 Environment homeEnvironment(const TempDir& home) {
@@ -65,7 +63,7 @@ double rmsFromFirstSound(const std::vector<std::uint8_t>& bytes, std::size_t cou
     return n == 0 ? 0.0 : std::sqrt(sum / static_cast<double>(n));
 }
 
-TEST(GameProgram, TheSampleBesideTheProgramPlaysItsTuneToTheEnd) {
+TEST(GameProgram, TheTuneScenarioPlaysItsTuneToTheEnd) {
     TempDir home("velmarin-sample-home");
     Environment environment = homeEnvironment(home);
     const std::string output = home.file("audio.raw");
@@ -73,7 +71,7 @@ TEST(GameProgram, TheSampleBesideTheProgramPlaysItsTuneToTheEnd) {
     environment.push_back({"SDL_AUDIODRIVER", "disk"});
     environment.push_back({"SDL_DISKAUDIOFILE", output});
 
-    ChildProgram program(kProgram, {}, environment);
+    ChildProgram program(kProgram, {"-s", kChecks + "/tune.sec5"}, environment);
     const ProgramRun run = program.finish(60);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     // Nothing was reported (no message box, no warning) but SDL's own notice
@@ -87,7 +85,7 @@ TEST(GameProgram, TheSampleBesideTheProgramPlaysItsTuneToTheEnd) {
     EXPECT_NE(settings.find("\"MainWindowClientSizeX\"=dword:00000280"), std::string::npos) << settings;
 
     const std::vector<std::uint8_t> tune =
-        velmarin::test::chunkBody(velmarin::test::readAll(folderOf(kProgram) + "/sample_sounds/tune.wav"), "data");
+        velmarin::test::chunkBody(velmarin::test::readAll(kChecks + "/sample_sounds/tune.wav"), "data");
     ASSERT_FALSE(tune.empty());
     const double expected = rmsFromFirstSound(tune, tune.size() / 2);
     const double played = rmsFromFirstSound(velmarin::test::readAll(output), tune.size() / 2);

@@ -21,8 +21,9 @@ export GSETTINGS_BACKEND=memory
 # Sanitized builds: the system libraries' own lifetime allocations are not ours.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/XvfbLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fail=0
-# Settings, data and lock in folders of this check; the sample's tune played
-# slowly into a file, so that the window is still open when it is closed.
+# Settings, data and lock in folders of this check; the sample's sound played
+# into a file. The sample waits for the player's clicks, so its window stays
+# open until it is closed.
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export XDG_RUNTIME_DIR=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
@@ -30,7 +31,7 @@ export XDG_RUNTIME_DIR=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/da
 # exists, titled, from its creation; the program shows it once start-up is
 # done).
 start_game() {
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$home/audio.raw SDL_DISKAUDIODELAY=1000 "$game" >/dev/null 2>&1 &
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$home/audio.raw "$game" >/dev/null 2>&1 &
   pid=$!
   id=""
   # A minute: with the whole suite running beside it, start-up can take

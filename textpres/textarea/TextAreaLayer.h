@@ -253,6 +253,10 @@ public:
     // Lays the text out when it changed, follows the full bounds with the
     // canvas, repaints the dirty area, then applies the image properties.
     bool update() override;
+    // The commit of the text commands and the choices: the text is laid out
+    // and repainted first, so what they changed shows without waiting for
+    // another reveal (the same as update).
+    bool applyPendingChanges() override;
     // Resolves the content rectangle from the area and the laid-out text;
     // logs a fixed-size area the text does not fit.
     void updateLayout();

@@ -31,6 +31,8 @@ bool TextAreaLayer::update() {
     return true;
 }
 
+bool TextAreaLayer::applyPendingChanges() { return update(); }
+
 void TextAreaLayer::updateLayout() {
     if (!layoutDirty_) return;
     layoutDirty_ = false;

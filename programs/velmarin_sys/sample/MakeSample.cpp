@@ -1,9 +1,12 @@
-// Writes the sample scenario bundled with the game program, with the sound it
-// plays in a folder beside it: the scenario plays a short tune on channel 0,
-// waits for its end and ends. Usage: make_sample [--end-only | --endless] <output>.
-// The two options write the scenarios the program's own checks run, with the
-// same options: one that ends at once, one that waits on a sound that loops
-// for ever and so runs until the window is closed.
+// Writes the sample scenario bundled with the game program, with its pictures
+// and sounds beside it: a short scene of a few Japanese lines over a drawn
+// landscape, with looping music, one spoken line, a choice of two and a
+// button that opens the message history. It ends after the last click.
+// Usage: make_sample [--end-only | --endless | --tune] <output>.
+// The options write the scenarios the program's own checks run: one that ends
+// at once, one that waits on a sound that loops for ever and so runs until
+// the window is closed, and one that plays the tune once, waits for its end
+// and ends.
 
 #include <cmath>
 #include <cstdint>
@@ -11,67 +14,253 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/text/TextEncoding.h"
+#include "tests/support/ButtonPictures.h"
+#include "tests/support/CodeStream.h"
 #include "tests/support/RiffWriter.h"
+#include "tests/support/SamplePictures.h"
 #include "tests/support/ScenarioBuilder.h"
-#include "tests/support/VmAssembler.h"
 #include "tests/support/WarWriter.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using velmarin::test::CodeStream;
 using velmarin::test::OptionNode;
 using velmarin::test::ResourceDesc;
+using P = std::vector<std::pair<std::string, ResourceDesc::Value>>;
 
 constexpr std::uint32_t kCodePage = 932;
+constexpr std::uint32_t kStringCodePage = 1200;
 constexpr char kAudioFolder[] = "sample_sounds";
 constexpr char kTuneFile[] = "tune.wav";
+constexpr char kMusicFile[] = "music.war";
+constexpr char kVoiceFile[] = "voice.wav";
 constexpr char kLoopFile[] = "loop.war";
 
 constexpr std::uint32_t kRate = 44100;
 constexpr std::uint16_t kChannels = 2;
+constexpr double kTwoPi = 6.283185307179586;
 
-// The audio commands used here and their operand keys.
+// The type of the scenario's string units (UTF-16).
+constexpr int kStringUnitType = 3;
+
+// Resources of the sample: the pictures of sample.iar, then the button's, then the sounds.
+constexpr std::int32_t kFirstButtonPicture = velmarin::test::kSamplePictureCount;
+constexpr std::int32_t kMusic = kFirstButtonPicture + velmarin::test::kButtonPictureCount;
+constexpr std::int32_t kVoice = kMusic + 1;
+
+// Commands used here.
 constexpr std::uint16_t kPlay = 0x110;
-constexpr std::uint16_t kWait = 0x116;
-constexpr std::uint8_t kKeyChannel = 0;
-constexpr std::uint8_t kKeyResource = 2;
+constexpr std::uint16_t kStop = 0x111;
+constexpr std::uint16_t kWaitSound = 0x116;
+constexpr std::uint16_t kJump = 0x02;
+constexpr std::uint16_t kWaitClick = 0x60;
+constexpr std::uint16_t kWaitMarkFrames = 0x61;
+constexpr std::uint16_t kWaitChoice = 0x70;
+constexpr std::uint16_t kAddChoice = 0x71;
+constexpr std::uint16_t kHistoryVoices = 0x82;
+constexpr std::uint16_t kGraphArea = 0xA0;
+constexpr std::uint16_t kReplaceScene = 0xA1;
+constexpr std::uint16_t kAddLayer = 0xA3;
+constexpr std::uint16_t kTransition = 0xA6;
+constexpr std::uint16_t kButtonLayer = 0x140;
+constexpr std::uint16_t kReconfigureTextArea = 0x1F1;
+constexpr std::uint16_t kTiledBackground = 0x1F5;
+constexpr std::uint16_t kClearTextArea = 0x1F7;
+constexpr std::uint16_t kLineBreak = 0x1F8;
+constexpr std::uint16_t kRuby = 0x1F9;
+constexpr std::uint16_t kRubyAttributes = 0x1FA;
+constexpr std::uint16_t kPushAttributes = 0x200;
 constexpr std::uint8_t kEnd = 26;
 
-class CodeWriter {
-public:
-    CodeWriter& command(std::uint16_t number) {
-        code.insert(code.end(), {27, static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8)});
-        return *this;
-    }
-    CodeWriter& operand(std::uint8_t key, const std::string& source) {
-        const Bytes body = velmarin::test::assembleVm(source + "\nHALT");
-        code.push_back(key);
-        code.push_back(static_cast<std::uint8_t>(body.size()));
-        code.push_back(static_cast<std::uint8_t>(body.size() >> 8));
-        code.insert(code.end(), body.begin(), body.end());
-        return *this;
-    }
-    CodeWriter& endOperands() {
-        code.push_back(0xFF);
-        return *this;
-    }
-    CodeWriter& unit(std::uint8_t u) {
-        code.push_back(u);
-        return *this;
-    }
+// Transition kinds of the graph commands.
+constexpr std::int32_t kCrossFade = 4;
+constexpr std::int32_t kFreeze = -1;
 
-    Bytes code;
+// Where things are on the 640 x 480 screen.
+constexpr std::int32_t kTextX = 40;
+constexpr std::int32_t kTextY = 350;
+constexpr std::int32_t kTextWidth = 560;
+constexpr std::int32_t kTextHeight = 96;
+constexpr std::int32_t kFramePadding = 16;
+constexpr std::int32_t kFigureId = 1;
+constexpr std::int32_t kFigureX = 240;
+constexpr std::int32_t kFigureY = 40;
+constexpr std::int32_t kButtonId = 300;
+
+// One line of text: plain runs and ruby pairs in order.
+struct Part {
+    std::u16string text;
+    std::u16string ruby = {};  // empty: plain text
 };
+using Line = std::vector<Part>;
+
+// A wide string as the scenario's string constant (UTF-16 units).
+std::string wideString(const std::u16string& text) {
+    std::string source = "PUSH_ARRAY_CONST " + std::to_string(kStringUnitType) + ", " + std::to_string(text.size());
+    if (!text.empty()) {
+        source += "\n.u16";
+        for (const char16_t unit : text) source += " " + std::to_string(static_cast<unsigned>(unit));
+    }
+    return source;
+}
+
+std::string codePosition(std::int32_t position) { return "PUSH_CODE " + std::to_string(position); }
+
+CodeStream& textRun(CodeStream& code, const std::u16string& text) {
+    for (const char c : lumo::text::encodeFromWString(text.data(), text.data() + text.size(), kCodePage))
+        code.unit(static_cast<std::uint8_t>(c));
+    return code;
+}
+
+CodeStream& line(CodeStream& code, const Line& parts) {
+    for (const Part& part : parts) {
+        if (part.ruby.empty()) {
+            textRun(code, part.text);
+        } else {
+            code.command(kRuby).operand(1, wideString(part.text)).operand(2, wideString(part.ruby)).end();
+        }
+    }
+    return code;
+}
+
+CodeStream& clearText(CodeStream& code) { return code.command(kClearTextArea).end(); }
+CodeStream& clickWait(CodeStream& code) { return code.command(kWaitClick).end(); }
+
+// The music on channel 0, the voice on channel 1.
+CodeStream& play(CodeStream& code, std::int32_t channel, std::int32_t resource) {
+    return code.command(kPlay).intOperand(0, channel).intOperand(2, resource).end();
+}
+
+// The built-in text area along the bottom, framed by the nine pieces, in
+// white IPA Gothic with ruby; the one-frame wait mark after the text.
+void setUpTextArea(CodeStream& code) {
+    code.command(kReconfigureTextArea)
+        .intOperand(2, 0)
+        .intOperand(3, 0)
+        .intOperand(4, kTextWidth)
+        .intOperand(5, kTextHeight)
+        .doubleOperand(16 + 1, kTextX)
+        .doubleOperand(16 + 2, kTextY)
+        .end();
+    code.command(kTiledBackground);
+    for (std::int32_t piece = 0; piece < 9; ++piece) code.intOperand(1, velmarin::test::kSampleFrameFirst + piece);
+    for (std::uint8_t key = 2; key <= 5; ++key) code.intOperand(key, kFramePadding);
+    // The pieces stretched over the bands and the centre.
+    code.intOperand(8, 2).intOperand(9, 2).end();
+    code.command(kPushAttributes)
+        .operand(1, wideString(u"IPAGothic"))
+        .intOperand(4, 22)
+        .intOperand(5, 0xFFFFFF)
+        .end();
+    code.command(kRubyAttributes)
+        .operand(1, wideString(u"IPAGothic"))
+        .intOperand(4, 11)
+        .intOperand(5, 0xFFFFFF)
+        .end();
+    code.command(kWaitMarkFrames).intOperand(0, 500).intOperand(1, velmarin::test::kSampleWaitMark).end();
+}
+
+// The button on the frame's top band, at its right end: opens the message
+// history when released; its tool tip above it.
+void addHistoryButton(CodeStream& code) {
+    using velmarin::test::kButtonHeight;
+    using velmarin::test::kButtonWidth;
+    code.command(kButtonLayer)
+        .intOperand(0, kButtonId)
+        .operand(2, wideString(u"MessageHistory"))
+        .intOperand(5, kFirstButtonPicture + velmarin::test::kButtonToolTip)
+        .intOperand(6, 2)
+        .intOperand(7, -velmarin::test::kToolTipHeight - 4)
+        .doubleOperand(16 + 1, kTextWidth + kFramePadding - kButtonWidth - 4)
+        .doubleOperand(16 + 2, -kFramePadding + (kFramePadding - kButtonHeight) / 2);
+    for (std::int32_t state = 0; state < velmarin::test::kButtonToolTip; ++state)
+        code.doubleOperand(static_cast<std::uint8_t>(16 + 72 + state), kFirstButtonPicture + state);
+    code.end();
+}
+
+const Line kWelcome = {{u"「ようこそ、"}, {u"旅人", u"たびびと"}, {u"さん。この"}, {u"丘", u"おか"},
+                       {u"の上からは、"}, {u"港町", u"みなとまち"}, {u"がよく見えますよ。」"}};
+const Line kInvitation = {{u"「"}, {u"夕暮", u"ゆうぐ"}, {u"れまで、少し"}, {u"散歩", u"さんぽ"},
+                          {u"しませんか？」"}};
+const Line kQuestion = {{u"どうしますか？"}};
+const std::u16string kWalk = u"　一緒に歩く";
+const std::u16string kRest = u"　ここで休む";
+const Line kAfterWalk = {{u"「では、"}, {u"小道", u"こみち"}, {u"を案内しますね。"}, {u"足元", u"あしもと"},
+                         {u"に気をつけて。」"}};
+const Line kAfterRest = {{u"「それなら、"}, {u"風", u"かぜ"}, {u"の音を"}, {u"聞", u"き"},
+                         {u"きながら、ここで休みましょう。」"}};
+const Line kClosing = {{u"――"}, {u"今日", u"きょう"}, {u"の"}, {u"試", u"ため"},
+                       {u"しはここまでです。クリックすると終わります。"}};
+
+// The sample's code. The two passes put the branch positions into the choices.
+Bytes sampleCode() {
+    std::int32_t walk = 0;
+    std::int32_t rest = 0;
+    std::int32_t join = 0;
+    CodeStream code;
+    for (int pass = 0; pass < 2; ++pass) {
+        code = CodeStream();
+        play(code, 0, kMusic);
+        code.command(kGraphArea).intOperand(0, 0).intOperand(1, 0).intOperand(2, 640).intOperand(3, 480).end();
+        setUpTextArea(code);
+        addHistoryButton(code);
+        // The landscape fades in over a second.
+        code.command(kReplaceScene)
+            .intOperand(0, velmarin::test::kSampleBackground)
+            .intOperand(1, kCrossFade)
+            .intOperand(6, 100)
+            .end();
+        // The figure joins under the frozen picture and appears through the rule.
+        code.command(kAddLayer)
+            .intOperand(0, velmarin::test::kSampleFigure)
+            .intOperand(1, kFreeze)
+            .intOperand(3, kFigureX)
+            .intOperand(4, kFigureY)
+            .intOperand(5, kFigureId)
+            .end();
+        code.command(kTransition)
+            .intOperand(0, 0)
+            .intOperand(1, 100)
+            .intOperand(2, velmarin::test::kSampleRule)
+            .intOperand(3, 64)
+            .end();
+        // The spoken line: its voice plays and goes into the history with it.
+        play(code, 1, kVoice);
+        code.command(kHistoryVoices).intOperand(0, kVoice).intOperand(1, 0).end();
+        clickWait(line(code, kWelcome));
+        clickWait(line(clearText(code), kInvitation));
+        line(clearText(code), kQuestion);
+        code.command(kLineBreak).end();
+        code.command(kAddChoice).operand(1, wideString(kWalk)).operand(2, codePosition(walk)).end();
+        code.command(kLineBreak).end();
+        code.command(kAddChoice).operand(1, wideString(kRest)).operand(2, codePosition(rest)).end();
+        code.command(kWaitChoice).end();
+        walk = code.here();
+        clickWait(line(clearText(code), kAfterWalk));
+        code.command(kJump).operand(1, codePosition(join)).end();
+        rest = code.here();
+        clickWait(line(clearText(code), kAfterRest));
+        join = code.here();
+        // The music fades out over two seconds while the last line shows.
+        code.command(kStop).intOperand(0, 0).intOperand(1, 2000).end();
+        clickWait(line(clearText(code), kClosing));
+        code.unit(kEnd);
+    }
+    return code.bytes;
+}
 
 // Plays resource 0 on channel 0, waits until it has ended, ends.
 Bytes playAndWaitCode() {
-    CodeWriter w;
-    w.command(kPlay).operand(kKeyChannel, "PUSH_I32 0").operand(kKeyResource, "PUSH_I32 0").endOperands();
-    w.command(kWait).operand(kKeyChannel, "PUSH_I32 0").endOperands();
-    return w.unit(kEnd).code;
+    CodeStream code;
+    play(code, 0, 0);
+    code.command(kWaitSound).intOperand(0, 0).end();
+    return code.unit(kEnd).bytes;
 }
 
 // 16-bit stereo frames of a sine, with 5 ms ramps at both ends.
@@ -82,7 +271,7 @@ void appendNote(Bytes& out, double frequency, double seconds, double amplitude) 
         double gain = amplitude;
         if (i < ramp) gain *= static_cast<double>(i) / ramp;
         if (frames - i < ramp) gain *= static_cast<double>(frames - i) / ramp;
-        const auto sample = static_cast<std::int16_t>(std::lround(32767.0 * gain * std::sin(6.283185307179586 * frequency * i / kRate)));
+        const auto sample = static_cast<std::int16_t>(std::lround(32767.0 * gain * std::sin(kTwoPi * frequency * i / kRate)));
         for (std::uint16_t c = 0; c < kChannels; ++c) {
             out.push_back(static_cast<std::uint8_t>(sample));
             out.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(sample) >> 8));
@@ -97,6 +286,39 @@ Bytes tuneFrames() {
     return frames;
 }
 
+// A spoken-sounding vowel: a steady 150 Hz voice (below every note of the
+// tune) with its harmonics up to 1200 Hz shaped by two formants near 700 and
+// 1100 Hz, in four syllables of 0.3 seconds.
+constexpr double kVoicePitch = 150.0;
+Bytes voiceFrames() {
+    constexpr double kSeconds = 1.2;
+    constexpr double kSyllable = 0.3;
+    const auto frames = static_cast<std::uint32_t>(kSeconds * kRate);
+    const auto formant = [](double f, double centre, double width) {
+        const double d = (f - centre) / width;
+        return 1.0 / (1.0 + d * d);
+    };
+    Bytes out;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double value = 0;
+        for (int h = 1; h <= 8; ++h) {
+            const double f = kVoicePitch * h;
+            const double weight = 0.35 / h + formant(f, 700.0, 150.0) + 0.6 * formant(f, 1100.0, 150.0);
+            value += weight * std::sin(kTwoPi * f * t);
+        }
+        // Each syllable rises and falls (a raised cosine).
+        const double inSyllable = std::fmod(t, kSyllable) / kSyllable;
+        const double envelope = 0.5 - 0.5 * std::cos(kTwoPi * inSyllable);
+        const auto sample = static_cast<std::int16_t>(std::lround(32767.0 * 0.2 * envelope * value));
+        for (std::uint16_t c = 0; c < kChannels; ++c) {
+            out.push_back(static_cast<std::uint8_t>(sample));
+            out.push_back(static_cast<std::uint8_t>(static_cast<std::uint16_t>(sample) >> 8));
+        }
+    }
+    return out;
+}
+
 Bytes formatBlock() {
     return velmarin::test::formatBlock(1, kChannels, kRate, 16, static_cast<std::uint16_t>(kChannels * 2));
 }
@@ -107,19 +329,42 @@ void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-// The tune as a WAVE file, and an archive holding a short note that loops for ever.
-void writeSounds(const std::filesystem::path& folder) {
-    std::filesystem::create_directories(folder);
-    writeFile(folder / kTuneFile, velmarin::test::riffFile({{"fmt ", formatBlock()}, {"data", tuneFrames()}}));
-    Bytes note;
-    appendNote(note, 440.0, 0.25, 0.2);
+// An archive of one sound that loops for ever.
+Bytes loopingArchive(const Bytes& frames) {
     velmarin::test::WarWriter archive;
     velmarin::test::WarWriter::Entry entry;
     entry.type = 0;
-    entry.data = velmarin::test::WarWriter::waveData(formatBlock(), note);
+    entry.data = velmarin::test::WarWriter::waveData(formatBlock(), frames);
     entry.loopCount = -1;
     archive.add(entry);
-    writeFile(folder / kLoopFile, archive.buildWar());
+    return archive.buildWar();
+}
+
+// The tune once as a WAVE file and looping in an archive, the voice, and a
+// short note that loops for ever.
+void writeSounds(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    writeFile(folder / kTuneFile, velmarin::test::riffFile({{"fmt ", formatBlock()}, {"data", tuneFrames()}}));
+    writeFile(folder / kMusicFile, loopingArchive(tuneFrames()));
+    writeFile(folder / kVoiceFile, velmarin::test::riffFile({{"fmt ", formatBlock()}, {"data", voiceFrames()}}));
+    Bytes note;
+    appendNote(note, 440.0, 0.25, 0.2);
+    writeFile(folder / kLoopFile, loopingArchive(note));
+}
+
+void writePictures(const std::filesystem::path& folder) {
+    velmarin::test::writeSamplePictures(folder.string());
+    velmarin::test::writeButtonPictures(folder.string());
+    for (const char* name : {"sample.iar", "buttons.iar"})
+        if (!std::filesystem::is_regular_file(folder / name)) throw std::runtime_error(std::string("cannot write ") + name);
+}
+
+std::vector<ResourceDesc> sampleResources() {
+    std::vector<ResourceDesc> resources = velmarin::test::samplePictureResources();
+    for (ResourceDesc& button : velmarin::test::buttonResources()) resources.push_back(std::move(button));
+    resources.push_back({"music", "audio", "file-war", P{{"path", std::string(kMusicFile)}, {"arc-index", 0}}});
+    resources.push_back({"voice", "audio", "file-wav", P{{"path", std::string(kVoiceFile)}}});
+    return resources;
 }
 
 OptionNode options() {
@@ -139,28 +384,41 @@ OptionNode options() {
 
 int main(int argc, char** argv) {
     const std::string mode = argc == 3 ? argv[1] : "";
-    if ((argc != 2 && argc != 3) || (argc == 3 && mode != "--end-only" && mode != "--endless")) {
-        std::fprintf(stderr, "usage: %s [--end-only | --endless] <output .sec5>\n", argv[0]);
+    if ((argc != 2 && argc != 3) ||
+        (argc == 3 && mode != "--end-only" && mode != "--endless" && mode != "--tune")) {
+        std::fprintf(stderr, "usage: %s [--end-only | --endless | --tune] <output .sec5>\n", argv[0]);
         return 2;
     }
     try {
         using velmarin::test::TypeNode;
-        using P = std::vector<std::pair<std::string, ResourceDesc::Value>>;
         const std::filesystem::path output = argv[argc - 1];
-        writeSounds(output.parent_path().empty() ? std::filesystem::path(kAudioFolder)
-                                                 : output.parent_path() / kAudioFolder);
-        ResourceDesc sound{"tune", "audio", "file-wav", P{{"path", std::string(kTuneFile)}}};
-        if (mode == "--endless")
-            sound = {"loop", "audio", "file-war", P{{"path", std::string(kLoopFile)}, {"arc-index", 0}}};
+        const std::filesystem::path folder = output.parent_path().empty() ? "." : output.parent_path();
+        writeSounds(folder / kAudioFolder);
+        std::vector<ResourceDesc> resources;
+        Bytes code;
+        if (mode == "--end-only") {
+            code = Bytes{kEnd};
+        } else if (mode == "--endless") {
+            resources = {{"loop", "audio", "file-war", P{{"path", std::string(kLoopFile)}, {"arc-index", 0}}}};
+            code = playAndWaitCode();
+        } else if (mode == "--tune") {
+            resources = {{"tune", "audio", "file-wav", P{{"path", std::string(kTuneFile)}}}};
+            code = playAndWaitCode();
+        } else {
+            writePictures(folder);
+            resources = sampleResources();
+            code = sampleCode();
+        }
         velmarin::test::ScenarioBuilder()
-            .codePages(kCodePage, kCodePage, 1200)
+            .codePages(kCodePage, kCodePage, kStringCodePage)
             .options(options())
-            .resources({sound})
+            .resources(resources)
             .types({{"i32", TypeNode::primitive(2)},
                     {"Game", TypeNode::record({{"line", TypeNode::reference(0)}})},
-                    {"System", TypeNode::record({{"runs", TypeNode::reference(0)}})}})
+                    {"System", TypeNode::record({{"runs", TypeNode::reference(0)}})},
+                    {"u16", TypeNode::primitive(1)}})
             .variables(1, 2)
-            .code(mode == "--end-only" ? Bytes{kEnd} : playAndWaitCode())
+            .code(code)
             .writeTo(output.string());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_sample: %s\n", e.what());

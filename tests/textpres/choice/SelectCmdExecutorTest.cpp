@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -223,6 +224,24 @@ TEST_F(SelectCmdTest, DirectionKeysWrapAndEnterWithoutHighlightDoesNothing) {
     key(kEnter);
     EXPECT_EQ(visited(), u"B");
     EXPECT_TRUE(layer_->highlightedRanges().empty());
+}
+
+// Nothing else updates the text area while a choice waits: the commands'
+// own commit draws the choice texts, and each highlight.
+TEST_F(SelectCmdTest, TheChoiceTextsAndTheHighlightAreDrawnByTheCommandsThemselves) {
+    run(twoChoices(-1));
+    ASSERT_TRUE(waiting());
+    ASSERT_TRUE(layer_->canvas());
+    const std::vector<std::uint32_t> texts = pixelsOf(*layer_->canvas());
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](std::uint32_t argb) { return (argb >> 24) != 0; }));
+    key(kDown);
+    ASSERT_EQ(select_->highlighted(), 0);
+    const std::vector<std::uint32_t> highlighted = pixelsOf(*layer_->canvas());
+    EXPECT_NE(highlighted, texts);
+    key(kDown);
+    key(kDown);
+    // Back on the first: the same picture again.
+    EXPECT_EQ(pixelsOf(*layer_->canvas()), highlighted);
 }
 
 TEST_F(SelectCmdTest, PauseBlocksInputAndAbortEndsTheCommand) {

@@ -302,7 +302,9 @@ TEST_F(TextAreaFormatCmdTest, TabStopsKeepTheFirstFiftyWithinASavedRecordsRange)
     EXPECT_EQ(layer_->layout().defaultTabSet->stops, stops);
     EXPECT_TRUE(committed());
 
-    // Clearing empties the default only.
+    // Clearing empties the default only. Without the commit (which lays the
+    // text out again at once) the layout is left to the next update.
+    layer_->setAutoApply(0);
     runBare(Executor::kClearTabStops);
     EXPECT_TRUE(layer_->layout().defaultTabSet->stops.empty());
     EXPECT_EQ(layer_->layout().logicalLines.back()->tabSet->stops, stops);
