@@ -47,6 +47,15 @@ inline std::vector<std::uint8_t> backgroundPixels() {
     return p;
 }
 
+// The background as pixman's x8r8g8b8 words.
+inline std::vector<std::uint32_t> backgroundWords() {
+    const auto bg = backgroundPixels();
+    std::vector<std::uint32_t> words(bg.size() / 3);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = 0xFF000000u | std::uint32_t{bg[i * 3 + 2]} << 16 | std::uint32_t{bg[i * 3 + 1]} << 8 | bg[i * 3];
+    return words;
+}
+
 // The sprite's pixels premultiplied, as pixman's a8r8g8b8 words.
 inline std::vector<std::uint32_t> premultipliedSprite(const std::vector<std::uint8_t>& pixels) {
     std::vector<std::uint32_t> bits(pixels.size() / 4);

@@ -215,10 +215,6 @@ public:
         return "the scenario did not reach its click wait";
     }
 
-    ~RunningScene() {
-        system_.reset();
-    }
-
     tov::AppSystem& system() { return *system_; }
     lumo::imagecompo::ScreenComponentFliper& fliper() { return *fliper_; }
     lumo::imagecompo::ScreenInputComponent& root() { return *system_->getScreenInputComponent(); }
@@ -248,19 +244,15 @@ private:
 // it stands once the scenario waits.
 class PixmanFrame {
 public:
-    PixmanFrame(const tov::textarealayer::TextAreaLayer& textArea, bool turned)
-        : targetBits_(static_cast<std::size_t>(kW) * kH), backgroundBits_(targetBits_.size()) {
-        const auto bg = backgroundPixels();
-        for (std::size_t i = 0; i < backgroundBits_.size(); ++i)
-            backgroundBits_[i] = 0xFF000000u | std::uint32_t{bg[i * 3 + 2]} << 16 |
-                                 std::uint32_t{bg[i * 3 + 1]} << 8 | bg[i * 3];
+    PixmanFrame(tov::textarealayer::TextAreaLayer& textArea, bool turned)
+        : targetBits_(static_cast<std::size_t>(kW) * kH), backgroundBits_(backgroundWords()) {
         target_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, targetBits_.data(), kW * 4);
         background_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, backgroundBits_.data(), kW * 4);
         for (int k = 0; k < kTallSprites; ++k) sprites_.push_back(std::make_unique<PixmanTallSprite>(k, turned));
         // The text area draws its canvas untransformed at its component's place.
         const auto& canvas = textArea.canvas();
         if (canvas) {
-            const lumo::Rect place = const_cast<tov::textarealayer::TextAreaLayer&>(textArea).component()->getBounds();
+            const lumo::Rect place = textArea.component()->getBounds();
             textX_ = place.x;
             textY_ = place.y;
             textW_ = canvas->getWidth();
@@ -280,6 +272,8 @@ public:
         pixman_image_unref(background_);
         pixman_image_unref(target_);
     }
+    PixmanFrame(const PixmanFrame&) = delete;
+    PixmanFrame& operator=(const PixmanFrame&) = delete;
 
     void compose() {
         pixman_image_composite32(PIXMAN_OP_SRC, background_, nullptr, target_, 0, 0, 0, 0, 0, 0, kW, kH);
