@@ -36,13 +36,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/SpriteFrame.h"
+#include "bench/ThreadTime.h"
 #include "game/AppSystem.h"
 #include "image/ImageBARGB.h"
 #include "layers/commands/GraphCmdExecutor.h"
@@ -167,17 +167,7 @@ public:
     bool created = false;
 };
 
-// The thread's CPU time: the machine is shared.
-double threadMillis() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
+double threadMillis() { return threadMicros() / 1e3; }
 
 // The scenario written into a scratch folder, the system object over it
 // running until the click wait with nothing left to paint, and its flipper.
