@@ -11,8 +11,8 @@
 #include "platform/core/App.h"
 #include "platform/core/Window.h"
 #include "platform/text/Utf8.h"
-#include "tests/platform/SettingsFolderFixture.h"
 #include "tests/game/GameScenario.h"
+#include "tests/platform/SettingsFolderFixture.h"
 #include "tests/support/NullWindowImpl.h"
 
 namespace gametest {
