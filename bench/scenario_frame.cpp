@@ -3,22 +3,22 @@
 // a scenario whose own commands make the scene: the graph area over the whole
 // window; eight image layers from an image archive, the 24-bit background and
 // the seven half or fully opaque sprites of the image-layer benchmark, turned
-// and scaled as there (range 1) or only placed (range 0); the built-in text area (layer -2) with the sample's nine-piece
-// frame and a line of text; then a click wait, so the decoder idles. Each
-// iteration makes the whole screen dirty (the most any moving scene costs:
-// every layer recomposed from the background up) and runs the system's own
-// flipper from the main loop: paint into the 24-bit canvas, present to the
-// window, end the frame. In the same iteration pixman composes the same
-// pictures into an x8r8g8b8 image: a SRC copy of the background, the sprites
-// OVER with a bilinear filter, the same transforms and a solid mask for
-// opacity, then the text area's finished canvas OVER; every premultiplied
-// copy is made before the timing. The two take turns; the counters give
-// medians in milliseconds of thread CPU time and the ratio; "present_ms" is
-// the flipper's present and end of frame alone, "sprite_megapixels" the
-// screen pixels the sprites cover, each sampled (bilinearly when turned) and
-// blended once a frame.
+// and scaled as there (range 1) or only placed (range 0); the built-in text
+// area (layer -2) with the sample's nine-piece frame and a line of text; then
+// a click wait, so the decoder idles. Each iteration makes the whole screen
+// dirty (the most any moving scene costs: every layer recomposed from the
+// background up) and runs the system's own flipper, the one in the main
+// loop: paint into the 24-bit canvas, present to the window, end the frame.
+// In the same iteration pixman composes the same pictures into an x8r8g8b8
+// image: a SRC copy of the background, the sprites OVER with a bilinear
+// filter, the same transforms and a solid mask for opacity, then the text
+// area's finished canvas OVER; every premultiplied copy is made before the
+// timing. The two take turns; the counters give medians in milliseconds of
+// thread CPU time and the ratio; "present_ms" is the present and end of
+// frame alone, "sprite_megapixels" the screen pixels the sprites cover, each
+// sampled (bilinearly when turned) and blended once a frame.
 //
-// Before timing, the painted frame is checked against pixman's: it must be
+// Before timing, one such frame is checked against pixman's: it must be
 // mostly coloured and at most 2% of its pixels may differ by more than 24 in
 // a channel ("pixels_off_share", "max_channel_difference"). Both sample the
 // sprites at pixel centres; the small differences come from the arithmetic:
@@ -336,6 +336,9 @@ void BM_ScenarioFrameAgainstPixman(benchmark::State& state) {
         state.SkipWithError(why.c_str());
         return;
     }
+    lumo::imagecompo::ScreenInputComponent& root = scene.root();
+    root.setFullDirty();
+    scene.fliper().process();
     PixmanFrame pixman(*scene.system().getTextArea(), turned);
     pixman.compose();
     const FrameComparison check = compareFrames(scene.canvas(), pixman);
@@ -346,7 +349,6 @@ void BM_ScenarioFrameAgainstPixman(benchmark::State& state) {
         return;
     }
     std::vector<double> oursTimes, pixmanTimes, presentTimes;
-    lumo::imagecompo::ScreenInputComponent& root = scene.root();
     lumo::screen2d::Screen2D& screen = *root.getScreen();
     for (auto _ : state) {
         const double t0 = threadMillis();
