@@ -31,8 +31,11 @@ std::uint32_t hashGlyphKey(const FontDesc& d, std::int32_t character) {
 }
 
 GlyphCache& GlyphCache::instance() {
-    static GlyphCache cache;
-    return cache;
+    // Never destroyed: fonts held by objects of static duration made before
+    // it (the style sheet's text renderers) let their glyphs go at exit,
+    // after a cache of static duration would be gone.
+    static GlyphCache* const cache = new GlyphCache;
+    return *cache;
 }
 
 GlyphInfo* GlyphCache::find(const FontDesc& desc, std::int32_t character) {

@@ -52,7 +52,8 @@ public:
     GlyphCache& operator=(const GlyphCache&) = delete;
     ~GlyphCache() { clear(); }
 
-    // The one every Font uses unless it is given another.
+    // The one every Font uses unless it is given another; it lives until the
+    // process ends, so a Font may be destroyed at any point of the exit.
     static GlyphCache& instance();
 
     // The record, moved to the most recently used end; null when absent.

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "image/text/Font.h"
 #include "image/text/GlyphCache.h"
 #include "tests/support/FakeFontBackend.h"
+#include "tests/support/ProgramRun.h"
 
 namespace lumo::image {
 namespace {
@@ -137,6 +141,39 @@ TEST(GlyphCacheTest, TwoThousandAndOneGlyphsOfAFontTrimToTheLimit) {
     EXPECT_EQ(cache.size(), GlyphCache::kMaxEntries);
     EXPECT_TRUE(cache.contains(GlyphKey{font.getDesc(), 0x4E01}));
     EXPECT_FALSE(cache.contains(GlyphKey{font.getDesc(), 0x4E02}));
+}
+
+// Run by the test below in a process of its own, where nothing has made the
+// shared cache yet: a font made for an object of static duration before the
+// cache (as the toolkit's style sheet keeps its text renderers) still holds
+// a glyph when the exit releases it.
+Font* fontReleasedAtExit = nullptr;
+
+TEST(GlyphCacheAtExit, DISABLED_AFontReleasedAfterTheSharedCacheWasMade) {
+    std::atexit([] {
+        // A cache already destroyed has been emptied (status 3); releasing the
+        // glyph then writes into freed memory.
+        const bool alive = GlyphCache::instance().size() > 0;
+        delete fontReleasedAtExit;
+        if (!alive) std::_Exit(3);
+    });
+    fontReleasedAtExit = new Font(std::make_unique<test::FakeFontBackend>());
+    FontDesc desc;
+    desc.face = u"Fake";
+    desc.size = 8;
+    ASSERT_TRUE(fontReleasedAtExit->setDesc(desc));
+    ASSERT_TRUE(fontReleasedAtExit->selectGlyph(u'a'));
+}
+
+TEST(GlyphCacheTest, TheSharedCacheOutlivesFontsReleasedAtExit) {
+    // This test program again, quiet on its standard output.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    velmarin::test::ChildProgram child(
+        "/bin/sh",
+        {"-c", "exec \"$0\" --gtest_filter='GlyphCacheAtExit.*' --gtest_also_run_disabled_tests >/dev/null", self},
+        {});
+    const velmarin::test::ProgramRun run = child.finish(60);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
 }
 
 }  // namespace
