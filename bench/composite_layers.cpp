@@ -118,11 +118,7 @@ BENCHMARK(BM_CompositeFullRecomposition)->Unit(benchmark::kMicrosecond);
 void BM_PixmanComposite(benchmark::State& state) {
     const bool movedOnly = state.range(0) == 1;
     std::vector<std::uint32_t> targetBits(static_cast<std::size_t>(kW) * kH);
-    std::vector<std::uint32_t> backgroundBits(targetBits.size());
-    const auto bg = backgroundPixels();
-    for (std::size_t i = 0; i < backgroundBits.size(); ++i)
-        backgroundBits[i] = 0xFF000000u | std::uint32_t{bg[i * 3 + 2]} << 16 | std::uint32_t{bg[i * 3 + 1]} << 8 |
-                            bg[i * 3];
+    std::vector<std::uint32_t> backgroundBits = backgroundWords();
     pixman_image_t* target = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, targetBits.data(), kW * 4);
     pixman_image_t* background = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, backgroundBits.data(), kW * 4);
     std::vector<std::vector<std::uint32_t>> spriteBits;

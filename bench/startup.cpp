@@ -1,73 +1,90 @@
-// The game program from exec to the bundled sample's first scenario step
-// under the offscreen video and dummy audio drivers, in fresh settings and
-// runtime folders. The program reports each start-up step's time at log level
-// 5; the counters give their means in microseconds, "to_first_step_ms" the
-// whole (target under 150 ms).
+// The game program's start-up under the offscreen video and dummy audio
+// drivers, in fresh settings and runtime folders. The program reports each
+// start-up step's time, each system-object layer's own time and its first
+// presented frame at log level 5; the counters give their means in
+// microseconds.
+//
+// BM_ExecToFirstScenarioStep: exec to the bundled sample's first scenario
+// step ("to_first_step_ms").
+// BM_ExecToFirstFrame: exec to the first frame the screen presents
+// ("first_frame_ms", target under 150 ms), on a scenario that shows the
+// sample's pictures and text (argument 0) and on the bundled sample
+// (argument 1), and in the same iteration a bare SDL program that opens a
+// 640 x 480 window and presents one frame ("sdl_peer_ms"); "ratio" is the
+// first over the second.
 
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
-
-#include <chrono>
-#include <cstdlib>
+#include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "bench/ProgramTimes.h"
+#include "bench/TextWaitScenario.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::int64_t nowMicroseconds() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+using velmarin::bench::counterName;
+using velmarin::bench::headlessEnvironment;
+using velmarin::bench::nowMicroseconds;
+using velmarin::bench::numberAfter;
+
+const char* const kSteps[] = {"catalogue and command line", "scenario", "user log", "single-instance lock",
+                              "main window", "style sheet", "system object", "scenario start"};
+const char* const kLayers[] = {"context", "scenario machine", "screen and resources", "settings",
+                               "play control", "screen structure", "layer types", "interaction",
+                               "events", "saving", "player commands", "game extensions"};
+
+// Runs program with args until its standard error holds `key` and a number,
+// then kills it; the log read so far, empty when the key never came.
+std::string logUntil(const std::string& program, const std::vector<std::string>& args,
+                     const std::vector<std::pair<std::string, std::string>>& environment, const std::string& key) {
+    velmarin::test::ChildProgram child(program, args, environment);
+    std::string errors;
+    bool found = false;
+    while (!found && child.readErrors(errors, 10.0)) {
+        const std::size_t at = errors.find(key);
+        found = at != std::string::npos && errors.find('\n', at) != std::string::npos;
+    }
+    child.stop();
+    return found ? errors : std::string();
 }
 
-// The number after `key` in text, or -1.
-std::int64_t numberAfter(const std::string& text, const std::string& key) {
-    const std::size_t at = text.find(key);
-    return at == std::string::npos ? -1 : std::strtoll(text.c_str() + at + key.size(), nullptr, 10);
-}
-
-// "main window" -> "main_window_us".
-std::string counterName(std::string step) {
-    for (char& c : step)
-        if (c == ' ' || c == '-') c = '_';
-    return step + "_us";
+// Adds the step and layer times of a start-up log to sums (the exec time
+// before the first step is the caller's).
+void addStepTimes(const std::string& log, std::map<std::string, double>& sums) {
+    for (const char* step : kSteps)
+        sums[counterName(step)] += static_cast<double>(numberAfter(log, std::string(step) + " took "));
+    for (int i = 0; i < 12; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "layer%02d_%s", i + 1, kLayers[i]);
+        sums[counterName(name)] +=
+            static_cast<double>(numberAfter(log, "layer " + std::to_string(i + 1) + " took "));
+    }
 }
 
 void BM_ExecToFirstScenarioStep(benchmark::State& state) {
-    const char* steps[] = {"catalogue and command line", "scenario", "user log", "single-instance lock",
-                           "main window", "style sheet", "system object", "scenario start"};
     std::map<std::string, double> sums;
     double total = 0;
     int runs = 0;
     for (auto _ : state) {
         velmarin::test::TempDir home("velmarin-bench-start");
-        chmod(home.path().c_str(), 0700);
+        const auto environment = headlessEnvironment(home.path());
         const std::int64_t started = nowMicroseconds();
-        velmarin::test::ChildProgram program(VELMARIN_SYS_PROGRAM, {"--log-level", "DebugString:5"},
-                                             {{"SDL_VIDEODRIVER", "offscreen"},
-                                              {"SDL_AUDIODRIVER", "dummy"},
-                                              {"XDG_RUNTIME_DIR", home.path()},
-                                              {"XDG_CONFIG_HOME", home.path()},
-                                              {"XDG_DATA_HOME", home.path()}});
-        std::string errors;
-        std::int64_t firstStep = -1;
-        while (firstStep < 0 && program.readErrors(errors, 10.0))
-            firstStep = numberAfter(errors, "first scenario step at ");
+        const std::string log = logUntil(VELMARIN_SYS_PROGRAM, {"--log-level", "DebugString:5"}, environment,
+                                         "first scenario step at ");
         state.PauseTiming();
-        program.stop();
-        if (firstStep < 0) {
-            state.SkipWithError(("no first step: " + errors).c_str());
+        if (log.empty()) {
+            state.SkipWithError("no first step");
             break;
         }
-        const std::int64_t began = numberAfter(errors, "Start-up: began at ");
-        sums["exec_to_init_us"] += static_cast<double>(began - started);
-        for (const char* step : steps)
-            sums[counterName(step)] += static_cast<double>(numberAfter(errors, std::string(step) + " took "));
-        total += static_cast<double>(firstStep - started) / 1000.0;
+        addStepTimes(log, sums);
+        sums["exec_to_init_us"] += static_cast<double>(numberAfter(log, "Start-up: began at ") - started);
+        total += static_cast<double>(numberAfter(log, "first scenario step at ") - started) / 1000.0;
         ++runs;
         state.ResumeTiming();
     }
@@ -76,5 +93,40 @@ void BM_ExecToFirstScenarioStep(benchmark::State& state) {
     state.counters["to_first_step_ms"] = total / runs;
 }
 BENCHMARK(BM_ExecToFirstScenarioStep)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ExecToFirstFrame(benchmark::State& state) {
+    velmarin::test::TempDir folder("velmarin-bench-frame");
+    const std::vector<std::string> args = velmarin::bench::gameArguments(state.range(0) == 1, folder.path());
+    std::map<std::string, double> sums;
+    double game = 0, peer = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        velmarin::test::TempDir home("velmarin-bench-start");
+        const auto environment = headlessEnvironment(home.path());
+        const std::int64_t started = nowMicroseconds();
+        const std::string log = logUntil(VELMARIN_SYS_PROGRAM, args, environment, "first frame presented at ");
+        const std::int64_t peerStarted = nowMicroseconds();
+        const std::string peerLog = logUntil(SDL_PEER_PROGRAM, {}, environment, "presented at ");
+        if (log.empty() || peerLog.empty()) {
+            state.SkipWithError(log.empty() ? "the game presented no frame" : "the SDL program presented no frame");
+            break;
+        }
+        const std::int64_t frame = numberAfter(log, "first frame presented at ");
+        state.SetIterationTime(static_cast<double>(frame - started) / 1e6);
+        addStepTimes(log, sums);
+        sums["exec_to_init_us"] += static_cast<double>(numberAfter(log, "Start-up: began at ") - started);
+        sums["first_step_to_frame_us"] +=
+            static_cast<double>(frame - numberAfter(log, "first scenario step at "));
+        game += static_cast<double>(frame - started) / 1000.0;
+        peer += static_cast<double>(numberAfter(peerLog, "presented at ") - peerStarted) / 1000.0;
+        ++runs;
+    }
+    if (runs == 0) return;
+    for (const auto& [name, sum] : sums) state.counters[name] = sum / runs;
+    state.counters["first_frame_ms"] = game / runs;
+    state.counters["sdl_peer_ms"] = peer / runs;
+    state.counters["ratio"] = game / peer;
+}
+BENCHMARK(BM_ExecToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace

@@ -10,9 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
-#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,6 +19,7 @@
 
 #include "bench/BenchPango.h"
 #include "bench/JapaneseProse.h"
+#include "bench/ThreadTime.h"
 #include "engine/settings/MessageSpeed.h"
 #include "engine/settings/VirtualFontNameTable.h"
 #include "platform/text/TextEncoding.h"
@@ -33,6 +32,8 @@
 
 namespace {
 
+using velmarin::bench::median;
+using velmarin::bench::threadMicros;
 using tov::textarealayer::CharAtr;
 using tov::textarealayer::TextAreaLayer;
 
@@ -69,18 +70,6 @@ const std::string& scenarioPath() {
         return file;
     }();
     return path;
-}
-
-// The machine is shared: the time this thread ran, not the time that passed.
-double threadMicros() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct PangoPage {

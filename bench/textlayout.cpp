@@ -12,7 +12,6 @@
 #include <malloc.h>
 #include <pango/pangoft2.h>
 
-#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <memory>
@@ -21,6 +20,7 @@
 
 #include "bench/BenchPango.h"
 #include "bench/JapaneseProse.h"
+#include "bench/ThreadTime.h"
 #include "image/text/Font.h"
 #include "platform/text/TextEncoding.h"
 #include "screen/textlayout/TextLayout.h"
@@ -28,6 +28,7 @@
 namespace {
 
 using namespace lumo::textlayout;
+using velmarin::bench::median;
 
 constexpr std::size_t kCharacters = 2000;
 constexpr std::int32_t kWidth = 640;
@@ -116,11 +117,6 @@ struct Clock {
 void keepFreedMemory() { mallopt(M_TRIM_THRESHOLD, 64 << 20); }
 
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void BM_ParagraphAgainstPangoAndLibunibreak(benchmark::State& state) {
     const std::u16string text = paragraph();

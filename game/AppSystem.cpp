@@ -53,6 +53,7 @@ bool AppSystem::checkRequiredFiles(std::vector<std::u16string>& missing) const {
 }
 
 bool AppSystem::init() {
+    layerStart_ = std::chrono::steady_clock::now();
     if (!stepPassed(reader_ != nullptr, u"SecReader") || !initGameExtensions()) return false;
     hold(receiver_, "AppExternalCommandReceiver",
          std::make_shared<AppExternalCommandReceiver>(getMainWindow(), getUserCmdManager()));
@@ -115,6 +116,16 @@ void AppSystem::addUserCmd(std::string_view name, std::shared_ptr<UserCmd> comma
 bool AppSystem::stepPassed(bool passed, std::u16string_view step) {
     if (!passed) lumo::log::write(lumo::log::kLevelError, u"Start-up step %s failed.", step);
     return passed;
+}
+
+bool AppSystem::layerBuilt(std::int32_t layer) {
+    constexpr std::int32_t kLevelTrace = 5;
+    const auto now = std::chrono::steady_clock::now();
+    lumo::log::write(kLevelTrace, u"Start-up: layer %d took %d us", layer,
+                     static_cast<std::int32_t>(
+                         std::chrono::duration_cast<std::chrono::microseconds>(now - layerStart_).count()));
+    layerStart_ = now;
+    return true;
 }
 
 void AppSystem::addGameContextHolder(ContextHolder* holder) {

@@ -23,9 +23,11 @@
 // A service is added at its place in its layer's step with hold() (and a user
 // command with addUserCmd()), which keeps creation order in the one
 // ServiceStack; destruction releases the services newest first, the scenario
-// reader last. Save-file holders are listed in registration order for the
-// context manager: records are written and read in that order.
+// reader last. Each layer's own time is logged at level 5. Save-file holders
+// are listed in registration order for the context manager: records are
+// written and read in that order.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -262,6 +264,10 @@ protected:
     // A tested step's result; a failing step writes its name to the log as
     // an error, so that a start-up that ends early says where.
     static bool stepPassed(bool passed, std::u16string_view step);
+    // The end of a layer's own step: logs at level 5 how long the step took
+    // after the layer below had ended ("Start-up: layer 3 took 812 us").
+    // Always true.
+    bool layerBuilt(std::int32_t layer);
     // Each holder once, in this order.
     void addGameContextHolder(ContextHolder* holder);
     void addSystemContextHolder(ContextHolder* holder);
@@ -282,6 +288,7 @@ private:
     void initFrameHiding();
 
     lumo::core::App* app_ = nullptr;
+    std::chrono::steady_clock::time_point layerStart_ = std::chrono::steady_clock::now();
     std::shared_ptr<SecReader> reader_;
     std::vector<ContextHolder*> gameHolders_;
     std::vector<ContextHolder*> systemHolders_;

@@ -25,7 +25,7 @@ namespace tov {
 
 bool AppSystem::initContext() {
     // The context manager, with the save files' names and versions, comes here.
-    return true;
+    return layerBuilt(1);
 }
 
 bool AppSystem::initScenarioMachine() {
@@ -54,7 +54,7 @@ bool AppSystem::initScenarioMachine() {
     addSystemContextHolder(reads.get());
 
     decoder->addExecutor(hold(decoderCommands_, "DecoderCmdExecutor", std::make_shared<DecoderCmdExecutor>()).get());
-    return true;
+    return layerBuilt(2);
 }
 
 bool AppSystem::initScreenAndResources() {
@@ -92,7 +92,7 @@ bool AppSystem::initScreenAndResources() {
                                       std::make_shared<MessageHistoryCmdExecutor>(*history));
     getDecoder()->addExecutor(historyCommands.get());
     initMessageHistoryFunctions(*getNativeFunctionManager(), *history, *reader_);
-    return true;
+    return layerBuilt(3);
 }
 
 void AppSystem::readFullscreenSettings(lumo::screen2d::FullscreenSettings& settings) const {

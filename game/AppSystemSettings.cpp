@@ -100,7 +100,7 @@ bool AppSystem::initSettings() {
     // The user-setting executor and its natives come here.
     initScenarioSettingItems();
     addDisplaySettingItems();
-    return true;
+    return layerBuilt(4);
 }
 
 void AppSystem::initScenarioSettingItems() {
@@ -136,7 +136,7 @@ bool AppSystem::initPlayControl() {
     const auto speed = hold(messageSpeed_, "MessageSpeed", std::make_shared<MessageSpeed>());
     settings->addItem(std::make_shared<SettingItemUserMessageSpeed>(speed));
     initVirtualFonts();
-    return true;
+    return layerBuilt(5);
 }
 
 void AppSystem::initPlaySpeed() {

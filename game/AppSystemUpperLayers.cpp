@@ -104,7 +104,7 @@ bool AppSystem::initScreenStructure() {
     const auto colorLayerCommands =
         hold(colorLayerCommands_, "ColorLayerCmdExecutor", std::make_shared<ColorLayerCmdExecutor>(*layers));
     getDecoder()->addExecutor(colorLayerCommands.get());
-    return true;
+    return layerBuilt(6);
 }
 
 bool AppSystem::initLayerTypes() {
@@ -140,7 +140,7 @@ bool AppSystem::initLayerTypes() {
     const auto meshCommands =
         hold(meshLayerCommands_, "Mesh3DLayerCmdExecutor", std::make_shared<Mesh3DLayerCmdExecutor>(*layers));
     getDecoder()->addExecutor(meshCommands.get());
-    return true;
+    return layerBuilt(7);
 }
 
 void AppSystem::initTextArea() {
@@ -236,7 +236,7 @@ bool AppSystem::initInteraction() {
         hold(inputStringCommands_, "InputStringCmdExecutorZaf",
              std::make_shared<InputStringCmdExecutorZaf>(*getVariableManager(), getScreenArea().get()));
     getDecoder()->addExecutor(inputCommands.get());
-    return true;
+    return layerBuilt(8);
 }
 
 bool AppSystem::initEvents() {
@@ -244,7 +244,7 @@ bool AppSystem::initEvents() {
     getDecoder()->addExecutor(
         hold(waitCommands_, "WaitCmdExecutor", std::make_shared<WaitCmdExecutor>(getExecSpeed())).get());
     // The scenario's timers, events and their handlers come here.
-    return true;
+    return layerBuilt(9);
 }
 bool AppSystem::initSaving() {
     if (!initEvents()) return false;
@@ -254,7 +254,7 @@ bool AppSystem::initSaving() {
     const auto screenInput = getScreenInputComponent();
     hold(messageBoxes_, "MessageBoxFactoryZaf",
          std::shared_ptr<MessageBoxFactory>(std::make_shared<MessageBoxFactoryZaf>(screenInput.get())));
-    return true;
+    return layerBuilt(10);
 }
 
 bool AppSystem::initPlayerCommands() {
@@ -262,7 +262,7 @@ bool AppSystem::initPlayerCommands() {
     // The key sender, the main menu and the skip command come first.
     addUserCmd("UserCmdSkipFeed", std::make_shared<UserCmdSkipFeed>(*getDecoder()));
     // Exit, restart and rewind come here.
-    return true;
+    return layerBuilt(11);
 }
 
 bool AppSystem::initGameExtensions() {
@@ -297,7 +297,7 @@ bool AppSystem::initGameExtensions() {
     const auto capture = hold(layerCapture_, "LayerBmpCaptureCmdExecutor",
                               std::make_shared<tov5ext::LayerBmpCaptureCmdExecutor>(*getLayerManager()));
     getDecoder()->addExecutor(capture.get());
-    return true;
+    return layerBuilt(12);
 }
 
 }  // namespace tov

@@ -59,6 +59,29 @@ void kernelCopyArgbRgb(std::uint8_t* target, std::int32_t targetPitch, const std
     }
 }
 
+void kernelCopyArgbRgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                           std::int32_t sourcePitch, std::int32_t width, std::int32_t height) {
+#if !defined(__SSE2__)
+    kernelCopyArgbRgb(target, targetPitch, source, sourcePitch, width, height);
+#else
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // Groups of four whose 16-byte load stays inside the row's 3 * width bytes.
+    const std::int32_t groups = width >= 6 ? (width - 2) / 4 : 0;
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::uint8_t* d = row(target, targetPitch, y);
+        const std::uint8_t* s = row(source, sourcePitch, y);
+        for (std::int32_t g = 0; g < groups; ++g, d += 16, s += 12) {
+            const __m128i v = kernel::sse2::load(s);
+            // Pixels 0 and 1, 2 and 3 in the low dwords, then side by side.
+            const __m128i low = _mm_unpacklo_epi32(v, _mm_srli_si128(v, 3));
+            const __m128i high = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_unpacklo_epi64(low, high), alpha));
+        }
+        kernelCopyArgbRgb(d, targetPitch, s, sourcePitch, width - 4 * groups, 1);
+    }
+#endif
+}
+
 void kernelCopyRgbArgb(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                        std::int32_t sourcePitch, std::int32_t width, std::int32_t height) {
     for (std::int32_t y = 0; y < height; ++y) {

@@ -18,6 +18,10 @@ void kernelCopyBytesSse2(std::uint8_t* target, std::int32_t targetPitch, const s
 // 32 from 24: blue, green, red copied, alpha 255.
 void kernelCopyArgbRgb(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                        std::int32_t sourcePitch, std::int32_t width, std::int32_t height);
+// The same four pixels a step: each group read with one 16-byte load, so a
+// row's last pixels (those whose load would pass its end) go one at a time.
+void kernelCopyArgbRgbSse2(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
+                           std::int32_t sourcePitch, std::int32_t width, std::int32_t height);
 // 24 from 32: the source alpha dropped.
 void kernelCopyRgbArgb(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                        std::int32_t sourcePitch, std::int32_t width, std::int32_t height);

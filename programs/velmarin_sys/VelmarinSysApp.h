@@ -10,5 +10,8 @@ class VelmarinSysApp final : public tov::AppBase {
 public:
     VelmarinSysApp() : AppBase(u"velmarin_sys") {}
 
+    // Starts the game and runs it to its end; the program's exit status.
+    int play();
+
     static void logOutOfMemory();
 };

@@ -3,7 +3,8 @@
 // loop asks how long it may sleep (no limit while nothing is dirty, 0 while
 // there is work, 2 ms while the last present is still busy) and then lets it
 // work; added after the application's other participants, it paints the
-// changes of a pass in that same pass.
+// changes of a pass in that same pass. The time of its first present is
+// logged at level 5.
 
 #include <cstdint>
 
@@ -32,6 +33,7 @@ private:
 
     ScreenComponent* component_;
     bool framePending_ = false;
+    bool presentedOnce_ = false;
 };
 
 }  // namespace lumo::imagecompo

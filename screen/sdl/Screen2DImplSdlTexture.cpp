@@ -1,7 +1,7 @@
 #include "screen/sdl/Screen2DImplSdlTexture.h"
 
-#include <cstring>
-
+#include "image/CpuFeatures.h"
+#include "image/kernels/CopyKernels.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/log/Log.h"
 #include "platform/sdl/AppSdl.h"
@@ -9,12 +9,6 @@
 namespace lumo::screen2d::sdl {
 
 namespace {
-
-// Blue, green, red bytes to 0xFFRRGGBB words (the texture's XRGB8888).
-void convertRow(const std::uint8_t* source, std::uint32_t* target, std::int32_t count) {
-    for (std::int32_t i = 0; i < count; ++i, source += 3)
-        target[i] = 0xFF000000u | (std::uint32_t{source[2]} << 16) | (std::uint32_t{source[1]} << 8) | source[0];
-}
 
 SDL_Rect toSdl(const Rect& r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
 
@@ -134,9 +128,10 @@ void Screen2DImplSdlTexture::upload(const image::ImageBitmap& source, const Rect
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return;
-    auto* row = static_cast<std::uint8_t*>(pixels);
-    for (std::int32_t y = 0; y < rect.height; ++y, row += pitch)
-        convertRow(source.getPixelAddress(rect.x, rect.y + y), reinterpret_cast<std::uint32_t*>(row), rect.width);
+    // Blue, green, red bytes to 0xFFRRGGBB words (the texture's XRGB8888).
+    (image::useSseKernels() ? image::kernelCopyArgbRgbSse2 : image::kernelCopyArgbRgb)(
+        static_cast<std::uint8_t*>(pixels), pitch, source.getPixelAddress(rect.x, rect.y), source.getPitch(),
+        rect.width, rect.height);
     SDL_UnlockTexture(texture_);
 }
 

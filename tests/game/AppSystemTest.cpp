@@ -408,6 +408,30 @@ TEST_F(AppSystemTest, AFailingStartUpStepNamesItselfInTheLog) {
     }
 }
 
+TEST_F(AppSystemTest, EachLayerLogsItsOwnTimeBottomUpUntilOneFails) {
+    for (const bool withWindow : {true, false}) {
+        SCOPED_TRACE(withWindow ? "every layer" : "no main window");
+        const auto log = velmarin::test::captureLog(u"StartUpTimes", 5);
+        tov::AppSystem& system = openSystem(gametest::gameOptions({}));
+        if (!withWindow) system.setApplication(nullptr);
+        EXPECT_EQ(system.init(), withWindow);
+        std::vector<int> layers;
+        for (const std::u16string& line : log->lines) {
+            const std::u16string prefix = u"Start-up: layer ";
+            if (line.rfind(prefix, 0) != 0) continue;
+            const std::size_t took = line.find(u" took ");
+            ASSERT_NE(took, std::u16string::npos);
+            EXPECT_EQ(line.substr(line.size() - 3), u" us");
+            layers.push_back(std::stoi(std::string(line.begin() + prefix.size(), line.begin() + took)));
+        }
+        // Layer 3 needs the window: without one, only the two below it end.
+        std::vector<int> expected = {1, 2};
+        if (withWindow) expected = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        EXPECT_EQ(layers, expected);
+        system_.reset();
+    }
+}
+
 TEST_F(AppSystemTest, TheScreenTreeHoldsTheFixedAreasAndTheFliperRunsLast) {
     gametest::scenarioBuilder().writeTo(scenarioPath());
     system_ = std::make_unique<tov::AppSystem>();

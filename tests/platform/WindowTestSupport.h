@@ -12,6 +12,7 @@
 #include "platform/core/WindowSdlRawListener.h"
 #include "platform/sdl/AppSdl.h"
 #include "platform/sdl/WindowSdl.h"
+#include "tests/support/SdlEventInput.h"
 
 namespace velmarin::test {
 
@@ -83,14 +84,7 @@ protected:
         SDL_PushEvent(&e);
     }
     void pushKey(bool down, SDL_Keycode key, SDL_Scancode scancode, bool repeat = false) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = windowId();
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = scancode;
-        SDL_PushEvent(&e);
+        pushKeyEvent(windowId(), down, key, scancode, repeat);
     }
     void pushText(const char* utf8) {
         SDL_Event e{};
@@ -99,24 +93,9 @@ protected:
         SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
         SDL_PushEvent(&e);
     }
-    void pushMotion(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = windowId();
-        e.motion.x = x;
-        e.motion.y = y;
-        SDL_PushEvent(&e);
-    }
+    void pushMotion(int x, int y) { pushMotionEvent(windowId(), x, y); }
     void pushButton(bool down, std::uint8_t button, std::uint8_t clicks, int x, int y) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = windowId();
-        e.button.button = button;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = clicks;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
+        pushButtonEvent(windowId(), down, button, clicks, x, y);
     }
     void pushWheel(float notches, int x, int y) {
         SDL_Event e{};

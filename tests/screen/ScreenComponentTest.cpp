@@ -12,6 +12,7 @@
 #include "screen/compo/ScreenComponentFliper.h"
 #include "tests/screen/ComponentFixtures.h"
 #include "tests/screen/FakeScreen2D.h"
+#include "tests/support/LogCapture.h"
 
 using lumo::Rect;
 using lumo::imagecompo::ScreenComponent;
@@ -224,6 +225,7 @@ TEST(ScreenComponentFliperTest, OneProcessPaintsPresentsFlushesAndEndsTheFrame) 
     auto* node = velmarin::test::addNew<ClipLogger>(f.root, 0, 0, Rect{0, 0, 200, 100});
     f.root.applyPendingChanges();
     f.root.setFullDirty();
+    const auto log = velmarin::test::captureLog(u"fliper", 5);
     ScreenComponentFliper fliper(&f.root);
     EXPECT_TRUE(fliper.process());
     EXPECT_EQ(node->clips, (Rects{{0, 0, 200, 100}}));
@@ -231,6 +233,13 @@ TEST(ScreenComponentFliperTest, OneProcessPaintsPresentsFlushesAndEndsTheFrame) 
     EXPECT_FALSE(fliper.isFramePending());
     EXPECT_TRUE(fliper.process());  // idle: nothing
     EXPECT_TRUE(f.screen->takePresentCalls().empty());
+
+    // Only the first present is logged, with its time.
+    f.root.invalidateRect(Rect{1, 1, 4, 4});
+    EXPECT_TRUE(fliper.process());
+    ASSERT_EQ(log->lines.size(), 1u);
+    EXPECT_EQ(log->lines[0].rfind(u"Screen: first frame presented at ", 0), 0u);
+    EXPECT_EQ(log->lines[0].substr(log->lines[0].size() - 3), u" us");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "KernelTestSupport.h"
 #include "image/CpuFeatures.h"
@@ -19,6 +21,10 @@ TEST(SameSizeKernels, SimdFormsEqualTheirScalarModels) {
     expectSimdEqualsScalar("copy bytes", {1, {1, 0}}, [](bool simd, const SweepArgs& a) {
         (simd ? kernelCopyBytesSse2 : kernelCopyBytes)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0], a.width,
                                                       a.height);
+    });
+    expectSimdEqualsScalar("copy 32/24", {4, {3, 0}}, [](bool simd, const SweepArgs& a) {
+        (simd ? kernelCopyArgbRgbSse2 : kernelCopyArgbRgb)(a.target, a.targetPitch, a.source[0], a.sourcePitch[0],
+                                                          a.width, a.height);
     });
     // The 24/32 blends have an eight-pixel form where the processor has AVX2.
     const bool wideWas = avx2KernelsEnabled;
@@ -235,6 +241,23 @@ TEST(SameSizeKernels, FormatCopiesAndTables) {
     std::uint8_t bs[3] = {};
     kernelRampBs(bs, 3, rgb, 3, 3, 1, table);
     EXPECT_EQ(std::vector<int>(bs, bs + 3), (std::vector<int>{246, 245, 244}));
+}
+
+// The four-pixel copy reads whole 16-byte groups: a row that ends where its
+// memory ends must still be read only inside (the sanitizer build sees any
+// byte past it), and every width gives the pixels with alpha 255.
+TEST(SameSizeKernels, WideCopyFrom24BitReadsOnlyTheRow) {
+    for (std::int32_t width = 1; width <= 24; ++width) {
+        const auto source = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(width) * 3);
+        for (std::int32_t i = 0; i < width * 3; ++i) source[i] = static_cast<std::uint8_t>(7 * i + width);
+        std::vector<std::uint8_t> target(static_cast<std::size_t>(width) * 4);
+        kernelCopyArgbRgbSse2(target.data(), width * 4, source.get(), width * 3, width, 1);
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::vector<int> got(target.begin() + 4 * x, target.begin() + 4 * x + 4);
+            ASSERT_EQ(got, (std::vector<int>{source[3 * x], source[3 * x + 1], source[3 * x + 2], 255}))
+                << "width " << width << ", pixel " << x;
+        }
+    }
 }
 
 TEST(SameSizeKernels, PatternedCopySelectsByTargetPosition) {

@@ -1,0 +1,136 @@
+#include "tests/programs/ScriptedPlayer.h"
+
+#include <utility>
+
+#include "engine/usercmd/UserCmdManager.h"
+#include "game/AppBase.h"
+#include "game/AppSystem.h"
+#include "media/manager/AudioManager.h"
+#include "media/manager/Sound.h"
+#include "platform/core/Window.h"
+#include "platform/sdl/WindowSdl.h"
+#include "scenario/decoder/Decoder.h"
+#include "tests/support/SdlEventInput.h"
+#include "textpres/choice/SelectCmdExecutor.h"
+#include "textpres/click/ClickCmdExecutor.h"
+#include "textpres/textarea/TextAreaLayer.h"
+#include "textpres/usercmd/UserCmdMsgHistZaf.h"
+#include "textpres/waitmark/TextWaitMarkManager.h"
+
+namespace velmarin::test {
+namespace {
+
+constexpr std::uint32_t kPollMs = 10;
+
+bool historyOpen(tov::AppSystem& system) {
+    const auto commands = system.getUserCmdManager();
+    const auto command = commands ? commands->findUserCmd(u"MessageHistory") : nullptr;
+    if (!command) return false;
+    const auto* history = dynamic_cast<const tov::UserCmdMsgHistZaf*>(command.get());
+    return command->isRunning() || (history && history->getWindow());
+}
+
+}  // namespace
+
+ScriptedPlayer::ScriptedPlayer(tov::AppBase& app, std::vector<PlayerStep> steps,
+                               std::vector<std::int32_t> listenedChannels, std::chrono::milliseconds stepDeadline)
+    : app_(app), steps_(std::move(steps)), listenedChannels_(std::move(listenedChannels)), stepDeadline_(stepDeadline) {}
+
+ScriptedPlayer::~ScriptedPlayer() { TimerTask::cancel(this); }
+
+void ScriptedPlayer::start() {
+    stepStart_ = std::chrono::steady_clock::now();
+    TimerTask::scheduleWithFixedDelay(this, kPollMs, kPollMs);
+}
+
+void ScriptedPlayer::run() {
+    tov::AppSystem* system = app_.getSystem();
+    if (!system || !system->getDecoder()) return;
+    if (historyOpen(*system)) sawHistory_ = true;
+    const bool heardOut = listen(*system);
+    const auto now = std::chrono::steady_clock::now();
+    if (views_.size() == steps_.size()) {
+        if (now - stepStart_ > stepDeadline_) fail("the game did not end after the last input");
+        return;
+    }
+    const PlayerStep& step = steps_[views_.size()];
+    if (heardOut && ready(step, *system)) {
+        PlayerView view;
+        if (const auto area = system->getTextArea()) view.text = area->getText();
+        if (const auto marks = system->getTextWaitMarkManager()) view.waitMarkShown = marks->isShown();
+        view.position = system->getDecoder()->runningPosition();
+        views_.push_back(std::move(view));
+        send(step);
+        stepStart_ = now;
+        return;
+    }
+    if (now - stepStart_ > stepDeadline_) fail("step " + std::to_string(views_.size() + 1) + " was not reached");
+}
+
+bool ScriptedPlayer::ready(const PlayerStep& step, tov::AppSystem& system) const {
+    const std::int32_t position = system.getDecoder()->runningPosition();
+    switch (step.awaits) {
+        case PlayerStep::Awaits::kClickWait: {
+            const auto click = system.getClickCmdExecutor();
+            // A wait of its own: the one the last input ended has gone.
+            const bool newWait = views_.empty() || views_.back().position != position;
+            return click && click->waitState() == tov::ClickCmdExecutor::kClickWait && !click->isPaused() && newWait;
+        }
+        case PlayerStep::Awaits::kChoice: {
+            const auto select = system.getSelectCmdExecutor();
+            return select && select->choiceState() == tov::SelectCmdExecutor::kChoosing &&
+                   select->highlighted() == step.highlighted;
+        }
+    }
+    return false;
+}
+
+bool ScriptedPlayer::listen(tov::AppSystem& system) {
+    const auto audio = system.getAudioManager();
+    if (!audio) return true;
+    bool heardOut = true;
+    for (const std::int32_t channel : listenedChannels_) {
+        const auto sound = audio->getSound(channel);
+        if (!sound || !sound->isPlaying()) continue;
+        if (!sound->loopsForever()) {
+            heardOut = false;
+            continue;
+        }
+        Heard& heard = heard_[channel];
+        const std::int32_t position = audio->getSoundProperty(channel, tov::AudioManager::kPosition);
+        if (heard.lastPosition >= 0 && position < heard.lastPosition) heard.cameRound = true;
+        heard.lastPosition = position;
+        if (!heard.cameRound) heardOut = false;
+    }
+    return heardOut;
+}
+
+std::uint32_t ScriptedPlayer::windowId() const {
+    const auto& window = app_.getMainWindow();
+    auto* sdl = window ? dynamic_cast<lumo::core::WindowSdl*>(window->getImpl()) : nullptr;
+    return sdl && sdl->getRaw().sdlWindow() ? SDL_GetWindowID(sdl->getRaw().sdlWindow()) : 0;
+}
+
+void ScriptedPlayer::send(const PlayerStep& step) {
+    const std::uint32_t window = windowId();
+    if (step.input == PlayerStep::Input::kClick) {
+        // The pointer comes to the point, then the left button goes down and up.
+        pushMotionEvent(window, step.x, step.y);
+        pushButtonEvent(window, true, SDL_BUTTON_LEFT, 1, step.x, step.y);
+        pushButtonEvent(window, false, SDL_BUTTON_LEFT, 1, step.x, step.y);
+    } else {
+        pushKeyEvent(window, true, step.keycode, step.scancode);
+        pushKeyEvent(window, false, step.keycode, step.scancode);
+    }
+}
+
+void ScriptedPlayer::fail(std::string why) {
+    failure_ = std::move(why);
+    TimerTask::cancel(this);
+    // As the desktop asks a program to end: the window closes.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+}  // namespace velmarin::test

@@ -1,0 +1,102 @@
+#pragma once
+// A player at the game's window, for headless runs of the whole program: each
+// step waits, up to a deadline, for the game to reach the state it needs (a
+// click wait, the choices, a highlighted choice, the voice heard out), then
+// sends its input into SDL's event queue for the main window, where the
+// platform's pump translates it and the screen routes it, as it does for the
+// desktop's events. The player runs as a timer task of the game's own main
+// loop, so it sees the engine between two passes of the loop.
+//
+// A step that is not reached in time, or a game that does not end after the
+// last step, is recorded as a failure and the window is asked to close.
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/TimerTask.h"
+
+namespace tov {
+class AppBase;
+class AppSystem;
+}
+
+namespace velmarin::test {
+
+struct PlayerStep {
+    enum class Awaits {
+        kClickWait,  // the click wait listens
+        kChoice,     // the choices are offered with `highlighted` highlighted (-1: none)
+    };
+    enum class Input { kClick, kKey };
+
+    static PlayerStep click(Awaits awaits, int x, int y) { return {awaits, -1, Input::kClick, x, y}; }
+    static PlayerStep key(Awaits awaits, std::int32_t highlighted, SDL_Keycode key, SDL_Scancode scancode) {
+        return {awaits, highlighted, Input::kKey, 0, 0, key, scancode};
+    }
+
+    Awaits awaits;
+    std::int32_t highlighted;
+    Input input;
+    int x = 0;
+    int y = 0;
+    SDL_Keycode keycode = SDLK_UNKNOWN;
+    SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+};
+
+// What the player saw when it gave a step's input.
+struct PlayerView {
+    std::u16string text;  // the built-in text area's text
+    bool waitMarkShown = false;
+    std::int32_t position = -1;  // the decoder's running command
+};
+
+class ScriptedPlayer final : public lumo::core::TimerTask {
+public:
+    // listenedChannels: the sound channels the player hears out before each
+    // input: a sound that ends is waited for until it has ended, one that
+    // loops until it has come round once.
+    ScriptedPlayer(tov::AppBase& app, std::vector<PlayerStep> steps, std::vector<std::int32_t> listenedChannels,
+                   std::chrono::milliseconds stepDeadline);
+    ~ScriptedPlayer() override;
+
+    // Starts polling; the game's main loop runs the player.
+    void start();
+    void run() override;
+
+    const std::vector<PlayerView>& views() const { return views_; }
+    std::size_t stepsTaken() const { return views_.size(); }
+    // Empty when every step was taken and the game ended in time.
+    const std::string& failure() const { return failure_; }
+    // Whether the message history was open at any time the player looked.
+    bool sawHistory() const { return sawHistory_; }
+
+private:
+    struct Heard {
+        std::int32_t lastPosition = -1;
+        bool cameRound = false;
+    };
+
+    bool ready(const PlayerStep& step, tov::AppSystem& system) const;
+    // Follows the listened sounds; true when each has been heard out.
+    bool listen(tov::AppSystem& system);
+    void send(const PlayerStep& step);
+    void fail(std::string why);
+    std::uint32_t windowId() const;
+
+    tov::AppBase& app_;
+    std::vector<PlayerStep> steps_;
+    std::vector<std::int32_t> listenedChannels_;
+    std::map<std::int32_t, Heard> heard_;
+    std::chrono::milliseconds stepDeadline_;
+    std::chrono::steady_clock::time_point stepStart_;
+    std::vector<PlayerView> views_;
+    std::string failure_;
+    bool sawHistory_ = false;
+};
+
+}  // namespace velmarin::test

@@ -1,0 +1,193 @@
+// The game program played to its end as a player plays it, inside this test:
+// the program's own application over SDL's offscreen video, with SDL's disk
+// audio driver writing what is heard to a file, while a scripted player
+// clicks, presses Enter and takes a choice through SDL's event queue. The run
+// ends as the program's would, with its exit status; what was heard holds the
+// music and the voice, and nothing was reported.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VelmarinSysApp.h"
+#include "media/audio/Mixer.h"
+#include "platform/core/App.h"
+#include "platform/log/Log.h"
+#include "platform/text/Utf8.h"
+#include "tests/media/ScopedEnvironment.h"
+#include "tests/programs/ScriptedPlayer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToneMeter.h"
+#include "tests/support/ToolRunner.h"
+
+namespace velmarin::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Awaits = PlayerStep::Awaits;
+
+// The sample's channels of music and voice.
+constexpr std::int32_t kMusicChannel = 0;
+constexpr std::int32_t kVoiceChannel = 1;
+constexpr auto kStepDeadline = std::chrono::seconds(20);
+
+// The log's entries at warning level and above, next to the program's own
+// outputs, which stay as they are: an entry for the message box shows on
+// standard error, as the box does where no display can show one.
+std::shared_ptr<CapturingOutput> reportedEntries() {
+    static const auto output = [] {
+        auto capturing = std::make_shared<CapturingOutput>();
+        lumo::log::addOutput(u"HeadlessPlay", capturing, lumo::log::kLevelWarning);
+        return capturing;
+    }();
+    output->lines.clear();
+    return output;
+}
+
+struct HeadlessRun {
+    int exitCode = -1;
+    std::string failure;
+    std::vector<PlayerView> views;
+    bool sawHistory = false;
+    std::vector<std::u16string> reported;
+    std::vector<std::string> errorLines;
+    Bytes heard;
+};
+
+// Lines of standard error but SDL's notice that its disk driver writes to file.
+std::vector<std::string> errorLinesBut(const std::string& errors, const std::string& file) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < errors.size();) {
+        std::size_t end = errors.find('\n', at);
+        if (end == std::string::npos) end = errors.size();
+        const std::string line = errors.substr(at, end - at);
+        at = end + 1;
+        const bool diskNotice = line.find("You are using the SDL disk i/o audio driver!") != std::string::npos ||
+                                line.find("Writing to file [" + file + "]") != std::string::npos;
+        if (!line.empty() && !diskNotice) lines.push_back(line);
+    }
+    return lines;
+}
+
+// Runs the program on the scenario as "velmarin_sys -s scenario" runs, with
+// the player's steps; the player hears out the sounds of channels.
+HeadlessRun playHeadless(const std::string& scenario, std::vector<PlayerStep> steps,
+                         std::vector<std::int32_t> channels) {
+    TempDir folder("velmarin-headless");
+    const std::string heardFile = folder.file("heard.raw");
+    HeadlessRun result;
+    {
+        ScopedEnvironment environment;
+        environment.set("SDL_VIDEODRIVER", "offscreen");
+        environment.set("SDL_AUDIODRIVER", "disk");
+        environment.set("SDL_DISKAUDIOFILE", heardFile);
+        const auto reported = reportedEntries();
+        std::string program = VELMARIN_SYS_PROGRAM;
+        std::string option = "-s";
+        std::string path = scenario;
+        char* argv[] = {program.data(), option.data(), path.data()};
+        lumo::core::initFromMain(3, argv);
+
+        ::testing::internal::CaptureStderr();
+        {
+            VelmarinSysApp app;
+            ScriptedPlayer player(app, std::move(steps), std::move(channels), kStepDeadline);
+            player.start();
+            result.exitCode = app.play();
+            result.failure = player.failure();
+            result.views = player.views();
+            result.sawHistory = player.sawHistory();
+        }
+        result.errorLines = errorLinesBut(::testing::internal::GetCapturedStderr(), heardFile);
+        result.reported = reported->lines;
+    }
+    result.heard = readAll(heardFile);
+    return result;
+}
+
+std::string utf8(const std::u16string& text) { return lumo::text::utf16ToUtf8(text); }
+
+// The highest amplitude of each frequency over the recording, in stretches
+// of 2048 frames where it is louder than every other frequency given by at
+// least the factor; 0 where it never is.
+std::vector<double> dominantPeaks(const ToneMeter& meter, const std::vector<double>& frequencies, double factor) {
+    std::vector<double> peaks(frequencies.size(), 0.0);
+    for (const std::vector<double>& stretch : meter.scan(frequencies, 2048)) {
+        for (std::size_t i = 0; i < frequencies.size(); ++i) {
+            bool dominant = true;
+            for (std::size_t j = 0; j < frequencies.size(); ++j)
+                if (j != i && stretch[i] < factor * stretch[j]) dominant = false;
+            if (dominant) peaks[i] = std::max(peaks[i], stretch[i]);
+        }
+    }
+    return peaks;
+}
+
+// Points a player clicks at: on the picture, away from the text area and the
+// history button on its frame.
+constexpr int kClickX = 120;
+constexpr int kClickY = 160;
+
+PlayerStep clickAtWait() { return PlayerStep::click(Awaits::kClickWait, kClickX, kClickY); }
+PlayerStep enterAtWait() { return PlayerStep::key(Awaits::kClickWait, -1, SDLK_RETURN, SDL_SCANCODE_RETURN); }
+// Down with the choice highlighted before it, and Enter on the highlighted one.
+PlayerStep downAtChoice(std::int32_t highlighted) {
+    return PlayerStep::key(Awaits::kChoice, highlighted, SDLK_DOWN, SDL_SCANCODE_DOWN);
+}
+PlayerStep enterAtChoice(std::int32_t highlighted) {
+    return PlayerStep::key(Awaits::kChoice, highlighted, SDLK_RETURN, SDL_SCANCODE_RETURN);
+}
+
+// The bundled sample as its writer makes it: the tune C5 E5 G5 C6 looping on
+// channel 0 and a spoken line at 150 Hz on channel 1 with the first page; a
+// second page; the choice of walking on or resting, with a page for each;
+// the closing page. The player clicks the first page away, presses Enter on
+// the second, takes the second choice with Down, Down and Enter, and clicks
+// through the last two pages.
+TEST(VelmarinSysApp, APlayerPlaysTheBundledSampleToItsEnd) {
+    const HeadlessRun run = playHeadless(VELMARIN_SAMPLE,
+                                         {clickAtWait(), enterAtWait(), downAtChoice(-1), downAtChoice(0),
+                                          enterAtChoice(1), clickAtWait(), clickAtWait()},
+                                         {kMusicChannel, kVoiceChannel});
+    EXPECT_EQ(run.failure, "");
+    EXPECT_EQ(run.exitCode, 0);
+    // The clicks went past the history button.
+    EXPECT_FALSE(run.sawHistory);
+    // No message box, no error or warning, nothing else on standard error.
+    for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8(line);
+    for (const auto& line : run.errorLines) ADD_FAILURE() << "standard error: " << line;
+
+    // The page each input was given on, with its wait mark; the choice led
+    // to its own page and never to the other one.
+    const std::u16string pages[] = {u"がよく見えますよ。」", u"しませんか？」", u"どうしますか？", u"どうしますか？",
+                                    u"どうしますか？", u"ここで休みましょう。」", u"クリックすると終わります。"};
+    ASSERT_EQ(run.views.size(), std::size(pages));
+    for (std::size_t i = 0; i < run.views.size(); ++i) {
+        const PlayerView& view = run.views[i];
+        EXPECT_NE(view.text.find(pages[i]), std::u16string::npos) << "step " << i + 1 << ": " << utf8(view.text);
+        EXPECT_EQ(view.text.find(u"を案内しますね。"), std::u16string::npos) << utf8(view.text);
+        if (i < 2 || i > 4) {
+            EXPECT_TRUE(view.waitMarkShown) << "step " << i + 1;
+        }
+    }
+
+    // Each note of the tune stands out of the others somewhere; the voice's
+    // pitch is there, and a pitch neither has is not.
+    const ToneMeter meter(run.heard, lumo::audio::Mixer::kOutputChannels, lumo::audio::Mixer::kOutputRate);
+    const std::vector<double> notes = {523.25, 659.25, 783.99, 1046.5};
+    const std::vector<double> notePeaks = dominantPeaks(meter, notes, 4.0);
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        EXPECT_GT(notePeaks[i], 0.1) << notes[i] << " Hz in " << meter.seconds() << " s";
+    EXPECT_GT(dominantPeaks(meter, {150.0}, 1.0)[0], 0.04) << meter.seconds() << " s";
+    EXPECT_LT(dominantPeaks(meter, {2500.0}, 1.0)[0], 0.01);
+}
+
+}  // namespace
+}  // namespace velmarin::test
