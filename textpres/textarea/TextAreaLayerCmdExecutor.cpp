@@ -113,7 +113,6 @@ bool TextAreaLayerCmdExecutor::fastForward() const { return speed_ != nullptr &&
 void TextAreaLayerCmdExecutor::showAll(TextAreaLayer& layer) {
     layer.stopTimer();
     layer.showCharactersUpTo(static_cast<std::uint32_t>(layer.items().size()));
-    layer.update();
     applyAlways(layer);
 }
 

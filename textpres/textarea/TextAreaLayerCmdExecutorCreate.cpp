@@ -85,7 +85,6 @@ bool TextAreaLayerCmdExecutor::createArea(CodeReader& reader, Decoder&) {
     LayerPropertyValues<kPropertyValues> values = operands.layer.values;
     values.fillDefaults(-static_cast<double>(id));
     values.applyTo(area->animationTarget());
-    area->update();
     area->component()->applyPendingChanges();
     // A fixed layer's id refuses the new area, which is dropped.
     layers_.placeCreatedLayer(id, area, operands.layer.parent.value_or(LayerManager::kScreenAreaId));
@@ -103,7 +102,6 @@ bool TextAreaLayerCmdExecutor::reconfigureArea(CodeReader& reader, Decoder&) {
     operands.applyTo(*area, false);
     if (area->autoApply() == 1) area->component()->applyPendingChanges();
     operands.layer.values.applyTo(area->animationTarget());
-    area->update();
     area->component()->applyPendingChanges();
     return keepWhileWaiting();
 }

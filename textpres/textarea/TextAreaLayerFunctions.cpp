@@ -38,12 +38,9 @@ std::array<std::int32_t, N> intArgs(Context& context) {
     return values;
 }
 
-// Lays out and repaints what changed, then commits the component: the area
-// shows its new state.
-void applyAlways(TextAreaLayer& layer) {
-    layer.update();
-    layer.component()->applyPendingChanges();
-}
+// Lays out and repaints what changed and commits the component (the text
+// area's commit is its update): the area shows its new state.
+void applyAlways(TextAreaLayer& layer) { layer.component()->applyPendingChanges(); }
 
 // An area whose auto-apply flag is not 1 holds its changes back.
 void apply(TextAreaLayer& layer) {
