@@ -61,7 +61,9 @@ public:
     SpawnSettings(const SpawnSettings&) = delete;
     SpawnSettings& operator=(const SpawnSettings&) = delete;
 
-    bool changeFolder(const std::string& folder) { return posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()) == 0; }
+    bool changeFolder(const std::string& folder) {
+        return posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()) == 0;
+    }
 
     const posix_spawn_file_actions_t* actions() const { return &actions_; }
     const posix_spawnattr_t* attributes() const { return &attributes_; }
@@ -85,7 +87,8 @@ bool ExternalOpenerPosix::open(const std::u16string& target, const std::u16strin
     pid_t pid = 0;
     // A program that cannot be found or started, or a working folder that
     // cannot be entered, is reported here, before anything runs.
-    if (posix_spawnp(&pid, program.c_str(), settings.actions(), settings.attributes(), argv, environ) != 0) return false;
+    if (posix_spawnp(&pid, program.c_str(), settings.actions(), settings.attributes(), argv, environ) != 0)
+        return false;
     reapLater(pid);
     return true;
 }

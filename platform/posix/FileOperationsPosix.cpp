@@ -13,7 +13,9 @@
 namespace lumo::io::fs {
 namespace {
 
-int renameNoReplace(const char* from, const char* to) { return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); }
+int renameNoReplace(const char* from, const char* to) {
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
 
 // The bytes the system sees; nullopt for a name no file can have.
 std::optional<std::string> nativeName(std::u16string_view path) {
