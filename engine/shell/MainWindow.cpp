@@ -1,6 +1,5 @@
 #include "engine/shell/MainWindow.h"
 
-#include "engine/shell/GlobalAppId.h"
 #include "engine/shell/MainWindowPlacement.h"
 #include "platform/core/WindowCursor.h"
 #include "platform/core/WindowJoyToKey.h"
@@ -9,6 +8,7 @@
 #include "platform/core/WindowMouseHider.h"
 #include "platform/core/WindowScreenSaverSuppressor.h"
 #include "platform/sdl/WindowSdl.h"
+#include "scenario/file/GlobalAppId.h"
 #include "scenario/file/SecReader.h"
 
 namespace tov {
