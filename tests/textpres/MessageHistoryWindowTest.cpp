@@ -18,6 +18,7 @@
 #include "textpres/history/MessageHistoryCmdExecutor.h"
 #include "textpres/history/window/MessageHistoryWindowZaf.h"
 #include "textpres/usercmd/UserCmdMsgHistZaf.h"
+#include "toolkit/component/ToolTip.h"
 
 namespace {
 
@@ -138,6 +139,38 @@ TEST_F(MessageHistoryWindowTest, ARightPressOrTheCloseButtonCloses) {
     clickOn(window.getCloseButton());
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(pause_.pauseCount(), 0);
+}
+
+TEST_F(MessageHistoryWindowTest, TheTipsOfItsButtonsGoWithTheWindow) {
+    // Tips for the close button and for every page button, in Shift_JIS.
+    const std::string_view tips = ".tov-msghist-close { tooltip-text: \"Close\"; }"
+                                  ".tov-msghist-page-button-inactive { tooltip-text: \"Page\"; }";
+    lumo::io::MemoryInputStream in(tips.data(), tips.data() + tips.size());
+    lumo::zaf::StyleSheetObjectFactory factory(nullptr);
+    lumo::zaf::zssl::ParseError error;
+    ASSERT_TRUE(lumo::zaf::zssl::parse(in, &error, lumo::zaf::StyleSheet::getInstance(), factory)) << error.message;
+    manyPages(40);
+    const std::size_t before = root_.getChildCount();
+
+    auto& window = open();
+    const lumo::zaf::ToolTip* closeTip = window.getCloseButton().getToolTip();
+    ASSERT_NE(closeTip, nullptr);
+    EXPECT_EQ(closeTip->getParent(), &root_);
+    ASSERT_FALSE(window.getBox().pageButtons().empty());
+    EXPECT_NE(window.getBox().pageButtons().front()->getToolTip(), nullptr);
+    // Scrolling to the top replaces the page buttons in view, and their tips.
+    window.getScrollbar().getTrack().setValue(0, true);
+    pump();
+    EXPECT_TRUE(press(VK_ESCAPE));
+    ASSERT_FALSE(isOpen());
+    EXPECT_EQ(root_.getChildCount(), before);
+
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        open();
+        ASSERT_TRUE(press(VK_ESCAPE));
+        ASSERT_FALSE(isOpen());
+    }
+    EXPECT_EQ(root_.getChildCount(), before);
 }
 
 TEST_F(MessageHistoryWindowTest, TheWheelPastTheEndClosesAfterAQuietMoment) {

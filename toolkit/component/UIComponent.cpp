@@ -257,7 +257,12 @@ void UIComponent::setToolTip(ToolTip* toolTip) {
     if (toolTip == toolTip_) return;
     if (toolTip) toolTip->addRef();
     if (ToolTip* old = std::exchange(toolTip_, toolTip)) {
-        old->setOwner(nullptr);
+        // A tip stands in the tree only for its owner: it leaves with it, or
+        // every window opened and closed would leave one behind at the root.
+        if (old->getOwner() == this) {
+            old->setOwner(nullptr);
+            if (imagecompo::Component* parent = old->getParent()) parent->removeChild(old);
+        }
         old->release();
     }
     if (toolTip_) toolTip_->setOwner(this);
