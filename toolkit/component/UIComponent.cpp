@@ -184,9 +184,9 @@ void UIComponent::setSize(Size available, Size size) {
     onSizeChanged();
 }
 
-void UIComponent::pack() {
+Size UIComponent::getPackingArea() const {
     const Component* parent = getParent();
-    packWithin(parent ? Size{parent->getBounds().width, parent->getBounds().height} : Size{640, 480});
+    return parent ? Size{parent->getBounds().width, parent->getBounds().height} : Size{640, 480};
 }
 
 // ---- Placement ----
