@@ -199,4 +199,23 @@ INSTANTIATE_TEST_SUITE_P(Commands, SelfErasingButtonTest,
                              return name + (info.param.bound == Bound::kOnPress ? "OnPress" : "OnRelease");
                          });
 
+// A button that shows nothing but has a hit picture: invisible, it still
+// takes the player's click where the hit picture lies.
+TEST_F(ButtonClickTest, AButtonWithOnlyAHitPictureTakesClicksOverIt) {
+    CodeStream code;
+    stage(code);
+    button(code, u"MessageHistory", Bound::kOnPress, {{tov::imageprop::kHitImage, velmarin::test::kButtonNormal}});
+    code.command(tov::ClickCmdExecutor::kWaitClick).end();
+    start(std::move(code));
+
+    ASSERT_TRUE(runUntil([&] { return waitsForClick(); }));
+    const auto history = system_->getUserCmdManager()->findUserCmd(u"MessageHistory");
+    ASSERT_NE(history, nullptr);
+    ASSERT_FALSE(history->isRunning());
+    click(kClickX, kClickY);
+    EXPECT_TRUE(runUntil([&] { return history->isRunning(); })) << "the click did not reach the button";
+    // A click that reached the click wait would have ended the scenario.
+    EXPECT_NE(decoder().state(), tov::Decoder::kStopped);
+}
+
 }  // namespace
