@@ -11,6 +11,7 @@
 #include "screen/compo/InputableComponent.h"
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/textarea/TextAreaLayerSelector.h"
+#include "textpres/textarea/TextAreaShowing.h"
 #include "textpres/waitmark/TextWaitMarkCommands.h"
 #include "textpres/waitmark/TextWaitMarkManager.h"
 
@@ -116,10 +117,8 @@ void SelectCmdExecutor::appendChoiceText(TextAreaLayer& layer, const std::u16str
     layer.appendText(text);
     if (layer.autoApply() == 1) {
         // Shown at once, without a reveal.
-        layer.component()->applyPendingChanges();
-        layer.stopTimer();
-        layer.showCharactersUpTo(static_cast<std::uint32_t>(layer.items().size()));
-        layer.component()->applyPendingChanges();
+        commitTextArea(layer);
+        showAllText(layer);
     }
     if (colourEnabled_) layer.setCharAtr(before);
 }
