@@ -184,9 +184,11 @@ void SelectCmdExecutor::endChoice() {
     if (state_ == kIdle) return;
     if (marks_) marks_->hideMarks();
     stopListening();
-    // The areas keep their ranges until their text is cleared.
+    // The areas keep their ranges until their text is cleared, but no longer
+    // show a highlight, which is committed as a highlight change is.
     for (const Choice& choice : choices_)
         if (choice.layer) choice.layer->removeInlineRange(choice.range);
+    for (const std::shared_ptr<TextAreaLayer>& layer : choiceLayers_) layer->applyPendingChanges();
     choices_.clear();
     choiceLayers_.clear();
     highlighted_ = -1;
