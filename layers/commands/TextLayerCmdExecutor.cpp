@@ -5,8 +5,8 @@
 #include <string>
 
 #include "layers/commands/LayerCommandOperands.h"
+#include "layers/commands/LayerTypeMissing.h"
 #include "layers/text/TextLayer.h"
-#include "scenario/ScenarioLog.h"
 
 namespace tov {
 namespace {
@@ -94,9 +94,7 @@ bool TextLayerCmdExecutor::create(CodeReader& reader, Decoder& decoder) {
     std::shared_ptr<TextLayer> layer =
         std::dynamic_pointer_cast<TextLayer>(layers_.createLayerByTypeName(TextLayer::kTypeName));
     if (!layer) {
-        // Every text command of the scenario would go wrong from here on.
-        logError(kLayerTypeMissingFormat, TextLayer::kTypeName);
-        decoder.stopOnFault();
+        stopForMissingLayerType(decoder, TextLayer::kTypeName);
         return true;
     }
     operands.layer.values.fillDefaults(-static_cast<double>(id));

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/i18n/MessageId.h"
 #include "scenario/exec/NoBlockCodeCmdExecutorImpl.h"
 
 namespace tov {
@@ -17,9 +16,6 @@ class LayerManager;
 class NativeFunctionManager;
 class SecReader;
 class TextLayer;
-
-inline constexpr const char* kLayerTypeMissingFormat =
-    lumo::i18n::messageId("The layer type %s is not available; the scenario cannot go on.");
 
 // The shadow and the outline share the second pass: a given shadow sets the
 // plain effect and the offset (2, 2) when on; a given outline the effect

@@ -93,6 +93,35 @@ TEST(GameProgram, TheTuneScenarioPlaysItsTuneToTheEnd) {
     EXPECT_NEAR(20.0 * std::log10(played / expected), 0.0, 1.0);
 }
 
+// With no display to show a window on, SDL falls back to a driver that draws
+// nowhere: the game would wait for clicks that can never come. It says why
+// it cannot start and ends with 1 instead; naming that driver (as the
+// headless checks do) runs the game as before.
+TEST(GameProgram, WithoutADisplayTheGameSaysSoAndEnds) {
+    TempDir home("velmarin-no-display");
+    chmod(home.path().c_str(), 0700);
+    const Environment environment = {{"XDG_RUNTIME_DIR", home.path()},
+                                     {"XDG_CONFIG_HOME", home.path() + "/config"},
+                                     {"XDG_DATA_HOME", home.path() + "/data"},
+                                     {"SDL_AUDIODRIVER", "dummy"}};
+    const std::string scenario = kChecks + "/end_only.sec5";
+    ChildProgram unseen(kProgram, {"-s", scenario}, environment, 0, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    const ProgramRun run = unseen.finish(20);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    const std::string message = "ディスプレイが見つかりません";
+    EXPECT_NE(run.errors.find(message), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find(message), run.errors.rfind(message)) << run.errors;
+
+    for (const char* driver : {"offscreen", "dummy"}) {
+        Environment named = environment;
+        named.push_back({"SDL_VIDEODRIVER", driver});
+        ChildProgram seen(kProgram, {"-s", scenario}, named, 0, {"DISPLAY", "WAYLAND_DISPLAY"});
+        const ProgramRun headless = seen.finish(20);
+        EXPECT_EQ(headless.exitCode, 0) << driver << headless.errors;
+        EXPECT_EQ(headless.errors.find(message), std::string::npos) << driver << headless.errors;
+    }
+}
+
 bool hasSocket(const std::string& folder) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return false;

@@ -244,6 +244,20 @@ TEST_F(SelectCmdTest, TheChoiceTextsAndTheHighlightAreDrawnByTheCommandsThemselv
     EXPECT_EQ(pixelsOf(*layer_->canvas()), highlighted);
 }
 
+// The choice texts stay when a choice is taken (nothing clears them here),
+// and the picture is theirs again, without the highlight.
+TEST_F(SelectCmdTest, TakingAChoiceTakesItsHighlightOffThePicture) {
+    run(twoChoices(-1));
+    ASSERT_TRUE(waiting());
+    ASSERT_TRUE(layer_->canvas());
+    const std::vector<std::uint32_t> texts = pixelsOf(*layer_->canvas());
+    key(kDown);
+    ASSERT_NE(pixelsOf(*layer_->canvas()), texts);
+    key(kEnter);
+    ASSERT_EQ(visited(), u"A");
+    EXPECT_EQ(pixelsOf(*layer_->canvas()), texts);
+}
+
 TEST_F(SelectCmdTest, PauseBlocksInputAndAbortEndsTheCommand) {
     run(twoChoices(-1));
     select_->pause();
