@@ -15,6 +15,7 @@
 #include "render3d/raster/SpanFillerSelection.h"
 #include "tests/render3d/raster/SimdSpanModel.h"
 #include "tests/render3d/raster/SpanTestSupport.h"
+#include "tests/support/SimdSwitch.h"
 
 namespace lumo::gl {
 namespace {
@@ -328,7 +329,9 @@ TEST(SimdSpanBlocks, ConsecutiveRunsEqualThePixelRuleAtEveryAlignment) {
 }
 
 TEST(SimdSpanSelection, TheSimdMembersServeBlendModeZeroWhenSseRuns) {
-    if (!image::useSseKernels()) GTEST_SKIP() << "SSE kernels off";
+    // On under VELMARIN_NO_SIMD=1 too: the choice is what is checked here.
+    const velmarin::test::SimdSwitch simd(true);
+    if (!image::useSseKernels()) GTEST_SKIP() << "this processor has no SSE";
     for (std::int32_t p = 0; p < 16; ++p) {
         const std::int32_t targetMask = (p & 2) != 0 ? 3 : 1, textureMask = (p & 1) != 0 ? 3 : 1;
         EXPECT_EQ(selectSpanFiller(targetMask, textureMask, false, (p & 8) != 0, (p & 4) != 0), sse2SpanFiller(p));
