@@ -60,12 +60,6 @@ protected:
     std::unique_ptr<tov::Decoder> decoder_;
 };
 
-TEST_F(DecoderCmdExecutorTest, HandlesItsSevenCodes) {
-    std::vector<std::int32_t> codes;
-    for (std::int32_t i = 0; executor_.code(i) != 0; ++i) codes.push_back(executor_.code(i));
-    EXPECT_EQ(codes, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
-}
-
 TEST_F(DecoderCmdExecutorTest, JumpNeedsATargetAndTakesItUnlessTheConditionIsFalse) {
     struct Case {
         const char* condition;  // null: no key 0

@@ -176,11 +176,11 @@ TEST_F(GameProgramFaultsTest, HugeVariablesAreRefusedAtStartUp) {
 
 // Variables within the limits that this machine cannot hold all the same
 // (here a data limit of 100 MB against 256 MiB): the failed allocation is
-// logged and ends the start-up with 1, never an abort.
+// logged and ends the start-up with 1, never an abort. The address
+// sanitizer's own memory does not fit a data limit, so its builds leave the
+// check out.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST_F(GameProgramFaultsTest, RunningOutOfMemoryAtStartUpExitsWithOne) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's own memory does not fit a data limit";
-#endif
     ScenarioBuilder file;
     file.codePages(932, 932, 1200)
         .options(gameOptions())
@@ -192,6 +192,7 @@ TEST_F(GameProgramFaultsTest, RunningOutOfMemoryAtStartUpExitsWithOne) {
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_EQ(count(run.errors, "メモリが足りないため続行できません。"), 1) << run.errors;
 }
+#endif
 
 // A scenario in a folder whose name is not UTF-8 runs; the messages show the
 // undecodable bytes as U+FFFD.

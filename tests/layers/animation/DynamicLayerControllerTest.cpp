@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 
@@ -64,6 +65,30 @@ TEST_F(ControllerTest, KeyTimesAreCompletedAndDiscretePropertiesStep) {
         EXPECT_TRUE(v == 10 || v == 11 || v == 12) << v;
     }
     EXPECT_EQ(layer->getProperty(kImage), 12);
+}
+
+// Flags, modes, ids and image indexes change in steps, whatever function the
+// animation asks for; every other property of a layer showing one image is
+// interpolated, those without a descriptor too.
+TEST_F(ControllerTest, ThePropertiesThatStepAreTheFlagsModesAndIds) {
+    const std::vector<int> stepping = {0, 4, 5, 6, 7, 8, 9, 17, 24, 29, 34, 45, 67, 68, 71};
+    AnimationWorld world;
+    auto layer = std::make_shared<velmarin::test::ImageBasedFakeLayer>();
+    world.layers.attachToParentLayer(layer->component(), tov::LayerManager::kGraphAreaId);
+    ASSERT_TRUE(world.layers.addLayerNoFlag(5, layer));
+    for (int index = 0; index < 72; ++index) {
+        tov::LayerAnimationRequest request;
+        request.layerId = 5;
+        request.holdResources = false;
+        request.params.channel = index;
+        request.params.functionType = AnimationParams::kLinear;
+        request.params.duration = kSecond;
+        request.params.keyValues = {0, 10};
+        world.controller.startAnimation(1, request);
+        ASSERT_NE(world.task(1), nullptr) << index;
+        const bool steps = std::find(stepping.begin(), stepping.end(), index) != stepping.end();
+        EXPECT_EQ(world.task(1)->functionType, steps ? AnimationParams::kDiscrete : AnimationParams::kLinear) << index;
+    }
 }
 
 TEST_F(ControllerTest, AMissingLayerOrTargetDefinesNothing) {

@@ -18,6 +18,7 @@
 #include "render3d/raster/SpanFillers.h"
 #include "tests/render3d/raster/SimdSpanModel.h"
 #include "tests/render3d/raster/SpanTestSupport.h"
+#include "tests/support/SimdSwitch.h"
 
 namespace lumo::gl {
 namespace {
@@ -406,7 +407,9 @@ TEST(SimdSpanBlocks, ConsecutiveRunsEqualThePixelRuleAtEveryAlignment) {
 }
 
 TEST(SimdSpanSelection, TheSimdMembersServeBlendModeZeroWhenSseRuns) {
-    if (!image::useSseKernels()) GTEST_SKIP() << "SSE kernels off";
+    // On under VELMARIN_NO_SIMD=1 too: the choice is what is checked here.
+    const velmarin::test::SimdSwitch simd(true);
+    if (!image::useSseKernels()) GTEST_SKIP() << "this processor has no SSE";
     for (std::int32_t p = 0; p < 16; ++p) {
         const std::int32_t targetMask = (p & 2) != 0 ? 3 : 1, textureMask = (p & 1) != 0 ? 3 : 1;
         EXPECT_EQ(selectSpanFiller(targetMask, textureMask, false, (p & 8) != 0, (p & 4) != 0), sse2SpanFiller(p));

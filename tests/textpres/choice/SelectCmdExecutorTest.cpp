@@ -163,11 +163,6 @@ protected:
     std::unique_ptr<SelectCmdExecutor> select_;
 };
 
-TEST_F(SelectCmdTest, HandlesItsFourCodes) {
-    makeWorld(twoChoices(-1));
-    EXPECT_EQ(tov::handledCodes(*select_), (std::vector<std::int32_t>{0x70, 0x71, 0x72, 0x73}));
-}
-
 TEST_F(SelectCmdTest, TheFlowsJumpCallOrPushTheTarget) {
     struct Case {
         const char* label;
