@@ -214,6 +214,24 @@ TEST_F(ControllerTest, EveryTaskKeepsItsSavedBaseValue) {
     EXPECT_EQ(world.task(2)->baseValue(), 25);
 }
 
+// Key values far beyond the int32 range (a fuzzed record held 1.29e98) move
+// a fake layer to the end of the range, as a product layer's position goes,
+// and fractions to their floor.
+TEST_F(ControllerTest, FakeLayerPositionsSaturateAsTheLayersDo) {
+    AnimationWorld world;
+    auto layer = world.addLayer(5);
+    const struct {
+        double value;
+        double position;
+    } cases[] = {{1.29e98, INT_MAX}, {-1.29e98, INT_MIN}, {3e9, INT_MAX}, {-7.5, -8}, {7.5, 7}};
+    for (const auto& c : cases) {
+        world.define(1, 5, kX, {c.value}, 10 * kMs);
+        world.controller.animationManager().restartTask(1);
+        ticksFor(world, 50 * kMs);
+        EXPECT_EQ(layer->getProperty(kX), c.position) << c.value;
+    }
+}
+
 TEST_F(ControllerTest, ResourceKeysGoByNameAndFollowersByLivingIds) {
     Bytes record;
     {
