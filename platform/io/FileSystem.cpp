@@ -35,6 +35,8 @@ std::size_t getLeafStart(std::u16string_view path) {
 
 std::u16string getLeaf(std::u16string_view path) { return std::u16string(path.substr(getLeafStart(path))); }
 
+void removeLeaf(std::u16string& path) { path.resize(getLeafStart(path)); }
+
 bool hasTrailingSeparator(std::u16string_view path) {
     const std::size_t n = path.size();
     return n >= 2 && isSeparator(path[n - 1]) && path[n - 2] != u':' && path[n - 2] != u'?';

@@ -3,8 +3,8 @@
 //
 // Paths are UTF-16; a system call sees them as UTF-8. When a path is split, "\"
 // and "/" both separate (data written for other systems uses "\"); ":" is an
-// ordinary character, there are no drive letters. Joins use "/". Nothing here
-// throws: failures give an empty path, false or nullopt.
+// ordinary character, there are no drive letters. Joins use "/". Only
+// systemComplete throws; other failures give an empty path, false, -1 or nullopt.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/io/DirectoryIterator.h"
+#include "platform/io/FileSystemError.h"
 
 namespace lumo::io::fs {
 
@@ -32,6 +33,9 @@ std::u16string getDirectoryPart(std::u16string_view path);
 // The last element; for a path ending in a separator, that separator.
 std::size_t getLeafStart(std::u16string_view path);
 std::u16string getLeaf(std::u16string_view path);
+// Cuts the path at getLeafStart: "/a/b.sdt" becomes "/a/", "/a/" becomes "/a",
+// "/" and a bare name become "".
+void removeLeaf(std::u16string& path);
 // The last character is a separator and follows a character other than ":" or
 // "?", so a lone "/" or a root such as "C:\" keeps its separator.
 bool hasTrailingSeparator(std::u16string_view path);
@@ -60,6 +64,33 @@ std::u16string getFullPathDirectory(std::u16string_view path);
 std::u16string createSubdirectory(std::u16string_view parent, std::u16string_view name);
 // Removes an empty folder, or a file (a symbolic link itself, not its target).
 bool remove(std::u16string_view path);
+
+// The tests below follow symbolic links and never report why they failed; the
+// caller decides what a false answer means.
+
+// False only when the system says there is nothing at path (no such entry, a
+// file where a folder was needed, a name too long or invalid); any other
+// failure (no permission, a link loop, an I/O error) means something is there.
+bool exists(std::u16string_view path);
+bool isDirectory(std::u16string_view path);
+// A plain file: not a folder, device, pipe or socket.
+bool isRegularFile(std::u16string_view path);
+// One level; false when path exists already (as anything) or its parent does not.
+bool createDirectory(std::u16string_view path);
+// Moves from to to, never replacing: false when to exists, also as a dangling
+// link. Files and folders move where the file system renames without replacing
+// in one step; elsewhere only files, by a second name and the removal of the first.
+bool rename(std::u16string_view from, std::u16string_view to);
+// A new file to with the content and permissions of the plain file from,
+// flushed to the disk. False, and no file to left behind, when anything fails;
+// an existing to is never touched.
+bool copyFile(std::u16string_view from, std::u16string_view to);
+// The size of a plain file that can be opened for reading; -1 otherwise.
+std::int64_t fileSize(std::u16string_view path);
+// The absolute form of path, resolved by text as getFullPath resolves it but of
+// any length. Throws basic_filesystem_error when there is none (an empty path,
+// a NUL in it, an unknown working folder).
+std::u16string systemComplete(std::u16string_view path);
 
 // Resolves a relative path taken from game data ("BG\Room01.IAR") inside base.
 // Each element is taken as written when it exists, else the entry that matches

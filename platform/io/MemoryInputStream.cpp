@@ -9,7 +9,14 @@ MemoryInputStream::MemoryInputStream(const void* begin, const void* end)
     : begin_(static_cast<const std::uint8_t*>(begin)),
       end_(static_cast<const std::uint8_t*>(end)),
       cursor_(begin_) {
-    if (end_ < begin_) end_ = begin_;
+    if (!begin_ || end_ < begin_) end_ = begin_;
+}
+
+void MemoryInputStream::setRange(const void* begin, const void* end) {
+    if (begin_) return;
+    begin_ = cursor_ = static_cast<const std::uint8_t*>(begin);
+    end_ = static_cast<const std::uint8_t*>(end);
+    if (!begin_ || end_ < begin_) end_ = begin_;
 }
 
 std::size_t MemoryInputStream::read(void* buffer, std::size_t count) {

@@ -11,8 +11,14 @@ namespace lumo::io {
 
 class MemoryInputStream : public InputStream {
 public:
-    // An end before begin gives an empty stream.
+    // Empty until setRange gives it bytes.
+    MemoryInputStream() : MemoryInputStream(nullptr, nullptr) {}
+    // An end before begin, or no begin, gives an empty stream.
     MemoryInputStream(const void* begin, const void* end);
+
+    // Sets the range and puts the cursor at its start, but only while the
+    // stream has none (it was made empty, or closed); otherwise nothing changes.
+    void setRange(const void* begin, const void* end);
 
     using InputStream::read;
     std::size_t read(void* buffer, std::size_t count) override;

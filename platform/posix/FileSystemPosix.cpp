@@ -24,25 +24,30 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The working folder may be deeper than PATH_MAX; the buffer grows until it fits.
 std::u16string currentDirectory() {
-    std::vector<char> buffer(PATH_MAX);
-    if (!getcwd(buffer.data(), buffer.size())) return {};
-    return text::decodeFileName(buffer.data());
+    for (std::size_t size = PATH_MAX; size <= (std::size_t{1} << 24); size *= 2) {
+        std::vector<char> buffer(size);
+        if (getcwd(buffer.data(), buffer.size())) return text::decodeFileName(buffer.data());
+        if (errno != ERANGE) return {};
+    }
+    return {};
 }
 
-}  // namespace
-
-std::u16string getFullPath(std::u16string_view path) {
-    if (!validName(path)) return {};
+// The absolute path with "." and ".." resolved by text, element by element, and
+// "\" turned into "/"; a trailing separator stays. nullopt when path is empty,
+// holds a NUL, or is relative while the working folder is unknown.
+std::optional<std::u16string> resolveByText(std::u16string_view path) {
+    if (!validName(path)) return std::nullopt;
     std::u16string absolute;
     if (!isSeparator(path.front())) {
         absolute = currentDirectory();
-        if (absolute.empty()) return {};
+        if (absolute.empty()) return std::nullopt;
         absolute += u'/';
     }
     absolute += path;
 
-    // Resolve by text, element by element: "." goes, ".." drops the element before it.
+    // "." goes, ".." drops the element before it.
     std::u16string full = u"/";
     std::size_t start = 0;
     while (start < absolute.size()) {
@@ -58,8 +63,21 @@ std::u16string getFullPath(std::u16string_view path) {
         start = end + 1;
     }
     if (full.size() > 1 && !isSeparator(path.back())) full.pop_back();
-    if (text::encodeFileName(full).size() >= PATH_MAX) return {};
     return full;
+}
+
+}  // namespace
+
+std::u16string getFullPath(std::u16string_view path) {
+    std::optional<std::u16string> full = resolveByText(path);
+    if (!full || text::encodeFileName(*full).size() >= PATH_MAX) return {};
+    return std::move(*full);
+}
+
+std::u16string systemComplete(std::u16string_view path) {
+    std::optional<std::u16string> full = resolveByText(path);
+    if (!full) throw basic_filesystem_error();
+    return std::move(*full);
 }
 
 std::u16string getFullPathDirectory(std::u16string_view path) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/io/FileSystem.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::util {
@@ -101,9 +102,6 @@ bool createFolders(const std::u16string& path) {
     return isNativeFolder(native);
 }
 
-bool isFolder(const std::u16string& path) {
-    const std::string native = text::encodeFileName(path);
-    return !native.empty() && native.find('\0') == std::string::npos && isNativeFolder(native);
-}
+bool isFolder(const std::u16string& path) { return io::fs::isDirectory(path); }
 
 }  // namespace lumo::util

@@ -161,6 +161,27 @@ void AppSettings::writeString(std::string_view name, std::u16string_view value) 
     state_->write(widen(name), RegValue{{}, RegValueType::String, 0, std::u16string(value)});
 }
 
+bool AppSettings::deleteValue(std::string_view name) {
+    if (!state_->file || !state_->file->isWritable()) return false;
+    const std::u16string wide = widen(name);
+    const auto removeFrom = [path = state_->keyPath, wide](RegFile& content) {
+        RegKey* key = content.findKey(path);
+        return key && key->removeValue(wide);
+    };
+    if (state_->batch) {
+        RegFile view = state_->file->load();
+        for (const auto& step : *state_->batch) step(view);
+        state_->batch->push_back([removeFrom](RegFile& content) { removeFrom(content); });
+        return removeFrom(view);
+    }
+    bool removed = false;
+    const bool written = state_->file->update([&](RegFile& content) {
+        removed = removeFrom(content);
+        return removed;
+    });
+    return written && removed;
+}
+
 void AppSettings::beginBatch() {
     if (!state_->batch) state_->batch.emplace();
 }

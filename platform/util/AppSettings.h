@@ -47,8 +47,14 @@ public:
     void writeInt(std::string_view name, std::int32_t value);
     void writeBool(std::string_view name, bool value);
     void writeString(std::string_view name, std::u16string_view value);
+    // Removes one value of the open key; true when it was there and is gone.
+    // A closed key, a missing value or a failing file gives false and leaves
+    // the error flag as it was: asking to remove what is absent is no error.
+    bool deleteValue(std::string_view name);
 
-    // Collects the following writes (reads still see the file as it is).
+    // Collects the following writes and deletions (reads still see the file as
+    // it is; a deletion sees the collected writes too, so it answers for the
+    // order in which they will land).
     void beginBatch();
     // Writes what the batch collected in one replacement of the file; false,
     // and the error flag is set, when that fails. True when no batch is open

@@ -224,6 +224,16 @@ void RegKey::setValue(RegValue value) {
     values.push_back(std::move(value));
 }
 
+bool RegKey::removeValue(std::u16string_view name) {
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (regNamesEqual(it->name, name)) {
+            values.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
 RegKey* RegFile::findKey(std::u16string_view path) {
     for (RegKey& k : keys) {
         if (regNamesEqual(k.path, path)) return &k;

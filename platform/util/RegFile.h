@@ -47,6 +47,8 @@ struct RegKey {
     const RegValue* findValue(std::u16string_view name) const;
     // Replaces the value of the same name, or appends it.
     void setValue(RegValue value);
+    // False when there is no value of that name.
+    bool removeValue(std::u16string_view name);
 };
 
 class RegFile {

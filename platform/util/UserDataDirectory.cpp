@@ -15,9 +15,8 @@ bool isSingleFolderName(std::u16string_view name) {
            name.find_first_of(std::u16string_view(u"/\\\0", 3)) == std::u16string_view::npos;
 }
 
-std::u16string dataFolderPath(std::u16string_view manufacturer, std::u16string_view application,
-                              std::u16string_view category, bool joinOnly) {
-    const std::u16string appData = getAppDataFolder();
+std::u16string dataFolderPath(const std::u16string& appData, std::u16string_view manufacturer,
+                              std::u16string_view application, std::u16string_view category, bool joinOnly) {
     if (appData.empty() || manufacturer.empty() || application.empty()) return {};
     // Unlike the folders below it, the data folder itself may not exist yet on a new account.
     if (!joinOnly && !createFolders(appData)) return {};
@@ -33,10 +32,12 @@ UserDataDirectory::UserDataDirectory(std::u16string_view manufacturer, std::u16s
                                      std::u16string_view category, bool joinOnly)
     : manufacturer_(manufacturer), application_(application), category_(category), joinOnly_(joinOnly) {}
 
-std::u16string UserDataDirectory::resolve() {
+UserDataDirResult UserDataDirectory::resolveResult() {
     const UserDataDirChoice choice = readRegistryChoice();
-    return buildPath(choice.kind, choice.folder, manufacturer_, application_, category_, baseFolder_, joinOnly_).path;
+    return buildPath(choice.kind, choice.folder, manufacturer_, application_, category_, baseFolder_, joinOnly_);
 }
+
+std::u16string UserDataDirectory::resolve() { return resolveResult().path; }
 
 UserDataDirChoice UserDataDirectory::readRegistryChoice() {
     AppSettings settings(manufacturer_, application_);
@@ -46,11 +47,25 @@ UserDataDirChoice UserDataDirectory::readRegistryChoice() {
             UserDataDirChoice choice{settings.readInt("UserDataDirType", 0), settings.readString(u"UserDataDirStr", u"")};
             settings.closeKey();
             if (isValidKind(choice.kind)) return choice;
-            invalidChoice_ = true;
+            error_ = true;
         }
         settings.closeKey();
     }
     return {defaultKind_, {}};
+}
+
+void UserDataDirectory::writeRegistryChoice(std::int32_t kind, std::u16string_view folder) {
+    AppSettings settings(manufacturer_, application_);
+    if (!settings.open(category_, true)) {
+        error_ = true;
+        return;
+    }
+    // Both values land in one replacement of the file, so no reader ever sees
+    // the new kind with the old folder.
+    settings.beginBatch();
+    settings.writeInt("UserDataDirType", kind);
+    settings.writeString("UserDataDirStr", folder);
+    if (!settings.commitBatch() || settings.hasError()) error_ = true;
 }
 
 UserDataDirResult UserDataDirectory::buildPath(std::int32_t kind, std::u16string_view folder,
@@ -65,8 +80,9 @@ UserDataDirResult UserDataDirectory::buildPath(std::int32_t kind, std::u16string
         }
     }
     if (kind != 3) {
-        std::u16string path = dataFolderPath(manufacturer, application, category, joinOnly);
-        if (!path.empty()) return {2, std::move(path), {}};
+        std::u16string root = getAppDataFolder();
+        std::u16string path = dataFolderPath(root, manufacturer, application, category, joinOnly);
+        if (!path.empty()) return {2, std::move(path), std::move(root)};
     }
     std::u16string base = io::fs::removeTrailingSeparator(baseFolder.empty() ? core::getModuleDirectory()
                                                                               : std::u16string(baseFolder));

@@ -12,6 +12,10 @@
 // Names from the scenario (manufacturer, application, category) are single
 // folder names: "..", separators and NUL are refused, so they never lead out of
 // the data folder. Nothing throws; an empty path means no folder could be made.
+//
+// Each result names the root its path was built under, the folder that a
+// clean-up of the path must stop at and leave standing: the chosen folder
+// itself for kind 1, the user's data folder for kind 2, the base folder for kind 3.
 
 #include <cstdint>
 #include <string>
@@ -27,7 +31,8 @@ struct UserDataDirChoice {
 struct UserDataDirResult {
     std::int32_t kind = 0;  // 0: none could be made, and both paths are empty
     std::u16string path;
-    // Kind 1: the folder itself; kind 2: empty; kind 3: the base folder used.
+    // The root: kind 1 the folder itself, kind 2 the user's data folder, kind 3
+    // the base folder used; each without a trailing separator.
     std::u16string secondPath;
 };
 
@@ -41,11 +46,20 @@ public:
     void setBaseFolder(std::u16string_view folder) { baseFolder_ = folder; }
     // The kind used without a valid stored choice; starts as 2.
     void setDefaultKind(std::int32_t kind) { defaultKind_ = kind; }
-    // A stored "UserDataDirType" outside 1 to 3 was met and ignored.
-    bool hasInvalidChoice() const { return invalidChoice_; }
+    // Sticky: a stored "UserDataDirType" outside 1 to 3 was met and ignored,
+    // or writeRegistryChoice failed.
+    bool hasError() const { return error_; }
 
-    std::u16string resolve();
+    // The stored choice, else {default kind, ""}.
     UserDataDirChoice readRegistryChoice();
+    // The folder of the stored choice, with the kind really used and its root.
+    UserDataDirResult resolveResult();
+    // resolveResult().path.
+    std::u16string resolve();
+    // Stores the choice in the user's settings (the category's key, made when
+    // missing) for every later resolution, the game's too. The kind and folder
+    // are stored as given; a failure sets the error flag.
+    void writeRegistryChoice(std::int32_t kind, std::u16string_view folder);
 
     static UserDataDirResult buildPath(std::int32_t kind, std::u16string_view folder, std::u16string_view manufacturer,
                                        std::u16string_view application, std::u16string_view category,
@@ -58,7 +72,7 @@ private:
     bool joinOnly_;
     std::u16string baseFolder_;
     std::int32_t defaultKind_ = 2;
-    bool invalidChoice_ = false;
+    bool error_ = false;
 };
 
 // UserDataDirectory::buildPath(...).path.

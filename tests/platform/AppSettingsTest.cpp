@@ -111,6 +111,50 @@ TEST_F(AppSettingsTest, WrongTypesAndMissingValuesGiveTheDefaultAndAStickyError)
     EXPECT_TRUE(u.hasError());
 }
 
+TEST_F(AppSettingsTest, DeletingAValueIsNoErrorWhenItIsAbsent) {
+    AppSettings s(u"Maker", u"Game");
+    EXPECT_FALSE(s.deleteValue("x"));  // closed
+    EXPECT_FALSE(s.hasError());
+    ASSERT_TRUE(s.open(u"cat", true));
+    s.writeInt("Width", 640);
+    s.writeString("Name", u"n");
+    EXPECT_FALSE(s.deleteValue("Missing"));
+    EXPECT_FALSE(s.hasError());
+    EXPECT_TRUE(s.deleteValue("width"));  // names ignore letter case
+    EXPECT_FALSE(s.deleteValue("Width"));
+    EXPECT_FALSE(s.hasError());
+    EXPECT_EQ(readText(userFile()),
+              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Maker\\Game\\cat]\n"
+              "\"Name\"=\"n\"\n\n");
+
+    // In a batch a deletion lands after the writes collected before it.
+    s.beginBatch();
+    s.writeInt("Later", 1);
+    EXPECT_TRUE(s.deleteValue("Later"));
+    EXPECT_TRUE(s.deleteValue("Name"));
+    EXPECT_TRUE(s.hasValue("Name"));  // not yet
+    s.writeInt("Kept", 2);
+    EXPECT_TRUE(s.commitBatch());
+    EXPECT_FALSE(s.hasValue("Later"));
+    EXPECT_FALSE(s.hasValue("Name"));
+    EXPECT_EQ(s.readInt("Kept", 0), 2);
+    EXPECT_FALSE(s.hasError());
+
+    // The machine-wide file is never changed.
+    velmarin::test::TempDir::makeFolder(machine() + "/Maker");
+    const std::string machineText =
+        "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\Game]\n\"A\"=dword:00000001\n";
+    writeText(machine() + "/Maker/Game.reg", machineText);
+    AppSettings m(u"Maker", u"Game");
+    ASSERT_TRUE(m.openLocalMachine(u""));
+    EXPECT_FALSE(m.deleteValue("A"));
+    m.beginBatch();
+    EXPECT_FALSE(m.deleteValue("A"));
+    EXPECT_FALSE(m.hasError());
+    m.closeKey();
+    EXPECT_EQ(readText(machine() + "/Maker/Game.reg"), machineText);
+}
+
 TEST_F(AppSettingsTest, StringsLongerThanTheReadBufferAreNotRead) {
     AppSettings s(u"Maker", u"Game");
     ASSERT_TRUE(s.open(u"", true));

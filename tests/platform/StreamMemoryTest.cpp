@@ -8,6 +8,7 @@
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/LimitedSizeInputStream.h"
+#include "platform/io/MemoryBufferInputStream.h"
 #include "platform/io/MemoryInputStream.h"
 
 using namespace lumo::io;
@@ -101,6 +102,66 @@ TEST(StreamMemoryTest, LimitedSizeStreamStopsAtItsLimit) {
     LimitedSizeInputStream closing(shared, 10);
     closing.close();
     EXPECT_EQ(shared->read(), -1);
+}
+
+TEST(StreamMemoryTest, EmptyMemoryStreamTakesOneRange) {
+    const auto bytes = iota(10);
+    MemoryInputStream in;
+    std::uint8_t buf[4];
+    EXPECT_EQ(in.read(), -1);
+    EXPECT_EQ(in.read(buf, 4), 0u);
+    EXPECT_EQ(in.skip(4), 0);
+
+    in.setRange(bytes.data() + 2, bytes.data() + 6);
+    EXPECT_EQ(in.read(), 2);
+    in.setRange(bytes.data(), bytes.data() + 10);  // has a range: ignored
+    EXPECT_EQ(in.read(buf, 4), 3u);
+    EXPECT_EQ(buf[2], 5);
+    EXPECT_EQ(in.read(), -1);
+
+    MemoryInputStream noBegin(nullptr, bytes.data() + 10);
+    EXPECT_EQ(noBegin.remaining(), 0u);
+    EXPECT_EQ(noBegin.read(), -1);
+}
+
+TEST(StreamMemoryTest, MemoryBufferStreamOwnsExactlyTheBytesItWasBuiltFor) {
+    auto bytes = iota(10);
+    MemoryInputStream source(bytes.data(), bytes.data() + bytes.size());
+
+    MemoryBufferInputStream none(source, 0);
+    EXPECT_EQ(source.remaining(), 10u);  // nothing was read
+    std::uint8_t buf[8];
+    EXPECT_EQ(none.read(), -1);
+    EXPECT_EQ(none.read(buf, 8), 0u);
+    EXPECT_EQ(none.skip(1), 0);
+
+    MemoryBufferInputStream first(source, 6);
+    EXPECT_EQ(source.remaining(), 4u);
+    bytes[0] = 0xEE;  // a copy: the source's bytes may change or go
+    EXPECT_EQ(first.read(), 0);
+    EXPECT_EQ(first.skip(2), 2);
+    EXPECT_EQ(first.read(buf, 8), 3u);
+    EXPECT_EQ(buf[2], 5);
+    EXPECT_EQ(first.read(), -1);
+    first.close();
+    EXPECT_EQ(first.read(buf, 8), 0u);
+
+    // From a source that only gives single bytes.
+    ByteSource slow(3);
+    MemoryBufferInputStream fromSlow(slow, 3);
+    EXPECT_EQ(fromSlow.read(buf, 8), 3u);
+    EXPECT_EQ(buf[0], 0x5A);
+}
+
+TEST(StreamMemoryTest, MemoryBufferStreamRefusesAShortSource) {
+    const auto bytes = iota(10);
+    MemoryInputStream source(bytes.data(), bytes.data() + bytes.size());
+    EXPECT_THROW(MemoryBufferInputStream(source, 11), IOFormatException);
+    // A damaged count claims far more than the source holds; it costs no such memory.
+    MemoryInputStream again(bytes.data(), bytes.data() + bytes.size());
+    EXPECT_THROW(MemoryBufferInputStream(again, std::size_t{1} << 40), IOFormatException);
+    ByteSource empty(0);
+    EXPECT_THROW(MemoryBufferInputStream(empty, 1), IOFormatException);
 }
 
 TEST(StreamMemoryTest, ByteArrayOutputStreamGrowsAndResets) {

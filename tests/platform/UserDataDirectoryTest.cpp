@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/core/App.h"
@@ -27,11 +28,19 @@ protected:
         s.writeString("UserDataDirStr", folder);
         ASSERT_FALSE(s.hasError());
     }
-    void storeMachineChoice(std::int32_t kind) {
+    void storeMachineChoice(std::int32_t kind, const std::string& folder = "") {
         velmarin::test::TempDir::makeFolder(machine() + "/Maker");
         writeText(machine() + "/Maker/Game.reg",
                   "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker\\Game]\n"
-                  "\"UserDataDirType\"=dword:0000000" + std::to_string(kind) + "\n");
+                  "\"UserDataDirType\"=dword:0000000" + std::to_string(kind) + "\n\"UserDataDirStr\"=\"" + folder +
+                  "\"\n");
+    }
+    // Every path below the scratch folder, folders with a trailing "/".
+    std::set<std::string> tree() const {
+        std::set<std::string> paths;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_.path()))
+            paths.insert(entry.path().string() + (entry.is_directory() ? "/" : ""));
+        return paths;
     }
     std::string base() const { return root_.file("base"); }
     std::string userDataFolder() const { return base() + "/UserData/" + utf16ToUtf8(getUserName()); }
@@ -53,10 +62,10 @@ TEST_F(UserDataDirectoryTest, FolderKindsFallThroughInOrder) {
     };
     const Case cases[] = {
         {"kind 1, existing folder", 1, chosen + "/", u"Game", 1, chosen, chosen},
-        {"kind 1, missing folder", 1, chosen + "/missing", u"Game", 2, data() + "/Maker/Game", ""},
-        {"kind 1, empty folder text", 1, "", u"Game", 2, data() + "/Maker/Game", ""},
-        {"kind 2", 2, "", u"Game", 2, data() + "/Maker/Game", ""},
-        {"kind 0 counts as 2", 0, "", u"Game", 2, data() + "/Maker/Game", ""},
+        {"kind 1, missing folder", 1, chosen + "/missing", u"Game", 2, data() + "/Maker/Game", data()},
+        {"kind 1, empty folder text", 1, "", u"Game", 2, data() + "/Maker/Game", data()},
+        {"kind 2", 2, "", u"Game", 2, data() + "/Maker/Game", data()},
+        {"kind 0 counts as 2", 0, "", u"Game", 2, data() + "/Maker/Game", data()},
         {"kind 2 without application", 2, "", u"", 3, userDataFolder(), base()},
         {"kind 1 falls to 2 then 3", 1, chosen + "/missing", u"", 3, userDataFolder(), base()},
         {"kind 3", 3, chosen, u"Game", 3, userDataFolder(), base()},
@@ -95,6 +104,7 @@ TEST_F(UserDataDirectoryTest, JoinOnlyCreatesNothing) {
     const auto r = UserDataDirectory::buildPath(2, u"", u"Maker", u"Game", u"cat", u"", true);
     EXPECT_EQ(r.kind, 2);
     EXPECT_EQ(utf16ToUtf8(r.path), data() + "/Maker/Game/cat");
+    EXPECT_EQ(utf16ToUtf8(r.secondPath), data());
     EXPECT_FALSE(std::filesystem::exists(data() + "/Maker"));
 
     // Even when the data folder itself is missing.
@@ -141,7 +151,7 @@ TEST_F(UserDataDirectoryTest, StoredChoicesAreReadUserFirstThenMachineWide) {
         EXPECT_EQ(utf16ToUtf8(request.resolve()), data() + "/Maker/Game");  // nothing stored: kind 2
         request.setDefaultKind(3);
         EXPECT_EQ(utf16ToUtf8(request.resolve()), userDataFolder());
-        EXPECT_FALSE(request.hasInvalidChoice());
+        EXPECT_FALSE(request.hasError());
     }
     {
         storeUserChoice(4, u"");
@@ -150,7 +160,7 @@ TEST_F(UserDataDirectoryTest, StoredChoicesAreReadUserFirstThenMachineWide) {
         request.setBaseFolder(utf8ToUtf16(base()));
         const UserDataDirChoice choice = request.readRegistryChoice();
         EXPECT_EQ(choice.kind, 3);
-        EXPECT_TRUE(request.hasInvalidChoice());
+        EXPECT_TRUE(request.hasError());
         EXPECT_EQ(utf16ToUtf8(request.resolve()), userDataFolder());
     }
     {
@@ -160,7 +170,7 @@ TEST_F(UserDataDirectoryTest, StoredChoicesAreReadUserFirstThenMachineWide) {
         EXPECT_EQ(choice.kind, 1);
         EXPECT_EQ(utf16ToUtf8(choice.folder), chosen);
         EXPECT_EQ(utf16ToUtf8(request.resolve()), chosen);
-        EXPECT_FALSE(request.hasInvalidChoice());
+        EXPECT_FALSE(request.hasError());
     }
     {
         // The choice lives under the category's key.
@@ -176,8 +186,100 @@ TEST_F(UserDataDirectoryTest, StoredChoicesAreReadUserFirstThenMachineWide) {
         const UserDataDirChoice choice = request.readRegistryChoice();
         EXPECT_EQ(choice.kind, 2);
         EXPECT_TRUE(choice.folder.empty());
-        EXPECT_TRUE(request.hasInvalidChoice());
+        EXPECT_TRUE(request.hasError());
     }
+}
+
+// The stored choices of the user and of the machine, over scratch settings and
+// data folders, as the companions resolve them: the kind really used, its path
+// and the root it was built under.
+TEST_F(UserDataDirectoryTest, ResolutionReportsTheKindUsedAndItsRoot) {
+    velmarin::test::TempDir::makeFolder(base());
+    const std::string chosen = root_.file("chosen");
+    velmarin::test::TempDir::makeFolder(chosen);
+    writeText(root_.file("a-file"), "not a folder");
+    const std::string userFile = config() + "/Maker/Game.reg";
+    const std::string machineFile = machine() + "/Maker/Game.reg";
+    constexpr std::int32_t kNone = -1;
+    struct Case {
+        const char* what;
+        std::int32_t userKind;
+        std::string userFolder;
+        std::int32_t machineKind;
+        std::string machineFolder;
+        const char16_t* manufacturer;
+        std::int32_t kind;
+        std::string path, root;
+        bool error;
+    };
+    const std::string kind2 = data() + "/Maker/Game";
+    const Case cases[] = {
+        {"nothing stored", kNone, "", kNone, "", u"Maker", 2, kind2, data(), false},
+        {"kind 1", 1, chosen, kNone, "", u"Maker", 1, chosen, chosen, false},
+        {"kind 1 with a trailing separator", 1, chosen + "/", kNone, "", u"Maker", 1, chosen, chosen, false},
+        {"kind 1 naming a file", 1, root_.file("a-file"), kNone, "", u"Maker", 2, kind2, data(), false},
+        {"kind 1 naming a vanished folder", 1, root_.file("gone"), kNone, "", u"Maker", 2, kind2, data(), false},
+        {"kind 2", 2, chosen, kNone, "", u"Maker", 2, kind2, data(), false},
+        {"kind 3", 3, chosen, kNone, "", u"Maker", 3, userDataFolder(), base(), false},
+        {"user kind 0, machine kind 3", 0, "", 3, "", u"Maker", 3, userDataFolder(), base(), true},
+        {"user kind 4, machine kind 1", 4, "", 1, chosen, u"Maker", 1, chosen, chosen, true},
+        {"user kind 4, no machine choice", 4, "", kNone, "", u"Maker", 2, kind2, data(), true},
+        {"neither valid", 0, "", 5, "", u"Maker", 2, kind2, data(), true},
+        {"machine kind 3 alone", kNone, "", 3, "", u"Maker", 3, userDataFolder(), base(), false},
+        {"empty manufacturer", kNone, "", kNone, "", u"", 3, userDataFolder(), base(), false},
+    };
+    for (const bool joinOnly : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (joinOnly ? ", join only" : ""));
+            std::filesystem::remove(userFile);
+            std::filesystem::remove(machineFile);
+            if (c.userKind != kNone) storeUserChoice(c.userKind, utf8ToUtf16(c.userFolder));
+            if (c.machineKind != kNone) storeMachineChoice(c.machineKind, c.machineFolder);
+            const std::set<std::string> before = tree();
+
+            UserDataDirectory request(c.manufacturer, u"Game", u"", joinOnly);
+            request.setBaseFolder(utf8ToUtf16(base() + "/"));
+            const UserDataDirResult r = request.resolveResult();
+            EXPECT_EQ(r.kind, c.kind);
+            EXPECT_EQ(utf16ToUtf8(r.path), c.path);
+            EXPECT_EQ(utf16ToUtf8(r.secondPath), c.root);
+            EXPECT_EQ(request.hasError(), c.error);
+            if (joinOnly) {
+                EXPECT_EQ(tree(), before);
+            } else {
+                EXPECT_TRUE(isFolder(c.path));
+            }
+        }
+    }
+}
+
+TEST_F(UserDataDirectoryTest, AWrittenChoiceIsReadBackWhateverItsKind) {
+    UserDataDirectory request(u"Maker", u"Game", u"cat", true);
+    EXPECT_EQ(request.readRegistryChoice().kind, 2);
+    for (const std::int32_t kind : {3, 7, 1}) {
+        request.writeRegistryChoice(kind, u"/some/where");
+        EXPECT_FALSE(request.hasError());
+        UserDataDirectory reader(u"Maker", u"Game", u"cat", true);
+        const UserDataDirChoice choice = reader.readRegistryChoice();
+        EXPECT_EQ(choice.kind, kind == 7 ? 2 : kind);
+        EXPECT_EQ(choice.folder, kind == 7 ? u"" : u"/some/where");
+        EXPECT_EQ(reader.hasError(), kind == 7);
+    }
+}
+
+TEST_F(UserDataDirectoryTest, AChoiceThatCannotBeWrittenSetsTheErrorFlag) {
+    {
+        UserDataDirectory request(u"", u"Game", u"", false);
+        request.writeRegistryChoice(1, u"/x");
+        EXPECT_TRUE(request.hasError());
+    }
+    // A file where the settings folder should be.
+    writeText(root_.file("config-file"), "");
+    setenv("XDG_CONFIG_HOME", root_.file("config-file").c_str(), 1);
+    UserDataDirectory request(u"Maker", u"Game", u"", false);
+    request.writeRegistryChoice(1, u"/x");
+    EXPECT_TRUE(request.hasError());
+    EXPECT_EQ(readText(root_.file("config-file")), "");
 }
 
 TEST_F(UserDataDirectoryTest, JoinAndCreateDirectory) {
