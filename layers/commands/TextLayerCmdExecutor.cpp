@@ -1,6 +1,5 @@
 #include "layers/commands/TextLayerCmdExecutor.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 
@@ -36,8 +35,6 @@ void setShadowAndOutline(TextLayer& layer, std::optional<bool> shadow, std::opti
     }
     if (shadow || outline) layer.markChanged();
 }
-
-std::int32_t clampAlignment(std::int32_t value) { return std::clamp(value, 0, 2); }
 
 const TextLayerCmdExecutor::Command TextLayerCmdExecutor::kCommands[5] = {
     {kCreate, false, &TextLayerCmdExecutor::create},
@@ -204,7 +201,7 @@ bool TextLayerCmdExecutor::setLayout(CodeReader& reader, Decoder&) {
     });
     TextLayer* layer = id ? findTextLayer(*id) : nullptr;
     if (!layer) return false;
-    if (horizontal && *horizontal != 1 && *horizontal != 2) horizontal = 0;
+    if (horizontal) horizontal = horizontalAlignmentOf(*horizontal);
     if (vertical) vertical = clampAlignment(*vertical);
     setTextLayout(*layer, horizontal, vertical, lineSpacing, charSpacing);
     layer->refreshTextImage();

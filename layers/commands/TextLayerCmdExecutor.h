@@ -27,9 +27,6 @@ void setShadowAndOutline(TextLayer& layer, std::optional<bool> shadow, std::opti
 // to 2 right) and spacing that differs from the layer's. Does not render.
 void setTextLayout(TextLayer& layer, std::optional<std::int32_t> horizontal, std::optional<std::int32_t> vertical,
                    std::optional<std::int32_t> lineSpacing, std::optional<std::int32_t> charSpacing);
-// Out-of-range alignments of the layout natives and commands: below 0 is 0,
-// above 2 is 2.
-std::int32_t clampAlignment(std::int32_t value);
 
 // Registers the six natives: text, rectangle, whole style, RGB and ARGB text
 // colour, layout. Both must outlive the registry's use.
