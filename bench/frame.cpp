@@ -3,9 +3,10 @@
 // disc with a soft edge on a clear field) drawn over it, next to pixman
 // composing the same frame onto r8g8b8 and onto x8r8g8b8 from premultiplied
 // sprites. range(0) picks the sprites' drawing: 0 plain, 1 at opacity 180, 2
-// bilinear-scaled to 384 x 384. Ours runs with range(1) 0 the default paths,
-// 1 without SIMD (as VELMARIN_NO_SIMD=1), 2 without the AVX2 steps. Only speed
-// is compared; pixman's arithmetic differs.
+// bilinear-scaled to 384 x 384, 3 scaled so at opacity 180 (ours only). Ours
+// runs with range(1) 0 the default paths, 1 without SIMD (as
+// VELMARIN_NO_SIMD=1), 2 without the AVX2 steps. Only speed is compared;
+// pixman's arithmetic differs.
 //
 // Run: build/rel/bench/bench_frame
 
@@ -58,7 +59,8 @@ void BM_Frame(benchmark::State& state) {
             } else if (mode == 1) {
                 screen->drawImageOpacity(sprites[k].get(), x, y, 0, 0, kSprite, kSprite, kOpacity);
             } else {
-                screen->drawImageScaled(sprites[k].get(), x, y, kScaled, kScaled, 0, 0, kSprite, kSprite, 255);
+                screen->drawImageScaled(sprites[k].get(), x, y, kScaled, kScaled, 0, 0, kSprite, kSprite,
+                                        mode == 2 ? 255 : kOpacity);
             }
         }
         benchmark::ClobberMemory();
@@ -68,7 +70,7 @@ void BM_Frame(benchmark::State& state) {
     avx2KernelsEnabled = avx2;
     countFrames(state);
 }
-BENCHMARK(BM_Frame)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 // The same frame in pixman: range(0) as above, range(1) 0 onto x8r8g8b8, 1
 // onto r8g8b8.

@@ -8,14 +8,6 @@
 
 namespace tov {
 
-bool acceptTarget(std::optional<std::uint32_t> target, CodeReader& reader, Decoder& decoder, std::int32_t code,
-                  const char* noPositionMessage) {
-    if (!target) logError(noPositionMessage, decoder.runningPosition());
-    if (target && reader.checkJumpTarget(*target, code)) return true;
-    decoder.stopOnFault();
-    return false;
-}
-
 DecoderCmdExecutor::TakenTarget DecoderCmdExecutor::readConditionalTarget(CodeReader& reader, Decoder& decoder,
                                                                           std::int32_t code,
                                                                           const char* noPositionMessage) {
@@ -91,7 +83,8 @@ bool DecoderCmdExecutor::call(CodeReader& reader, Decoder& decoder) {
 }
 
 // Operand 0: condition (true when absent). Returning with no return position
-// left ends the scenario.
+// left stops the scenario as a fault: no call led here, so the code is not
+// what its writer meant.
 bool DecoderCmdExecutor::returnFromCall(CodeReader& reader, Decoder& decoder) {
     bool condition = true;
     readOperands(reader, [&](std::uint8_t key) {
@@ -102,7 +95,8 @@ bool DecoderCmdExecutor::returnFromCall(CodeReader& reader, Decoder& decoder) {
     if (!condition) return false;
     auto& stack = reader.returnStack();
     if (stack.empty()) {
-        decoder.finishCommand(false);
+        logError(kReturnWithoutCallMessage, decoder.runningPosition());
+        decoder.stopOnFault();
         return true;
     }
     reader.setPosition(stack.back());

@@ -8,22 +8,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/i18n/MessageId.h"
+#include "scenario/decoder/JumpTarget.h"
 #include "scenario/exec/NoBlockCodeCmdExecutorImpl.h"
 
 namespace tov {
 
-inline constexpr const char* kCallWithoutTargetMessage =
-    "The call at position %d has no code position to go to. The scenario stops.";
-inline constexpr const char* kNoCodePositionMessage =
-    "The command at position %d has no code position to go to. The scenario stops.";
-
-// Whether a command may go to `target`. One that gives no code position
-// (its expression failed or gave another kind of value) is logged with the
-// message and the command's position, one outside the code with the code;
-// both stop the scenario: any position put in its place, 0 above all, would
-// run the code from there again and again.
-bool acceptTarget(std::optional<std::uint32_t> target, CodeReader& reader, Decoder& decoder, std::int32_t code,
-                  const char* noPositionMessage);
+inline constexpr const char* kReturnWithoutCallMessage =
+    lumo::i18n::messageId("The return at position %d has no position to return to. The scenario stops.");
 
 class DecoderCmdExecutor final : public NoBlockCodeCmdExecutorImpl<DecoderCmdExecutor> {
 public:

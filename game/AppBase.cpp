@@ -81,7 +81,8 @@ bool AppBase::runStartUp() {
     lumo::log::write(kLevelTrace, u"Start-up: began at %lld us", monotonicMicroseconds(stepStart_));
     markStep("catalogue and command line");
 
-    if (!openScenario(*system_, scenarioPath_, kSystemName, kCompatibleVersion, kExtensionVersion)) return false;
+    if (!openScenario(*system_, scenarioPath_, kSystemName, kCompatibleVersion, kExtensionVersion))
+        return stopStartUp(u"the scenario was not opened");
     markStep("scenario");
 
     if (const std::u16string folder = system_->getUserFolder(); !folder.empty())
@@ -94,7 +95,7 @@ bool AppBase::runStartUp() {
 
     const SecReader& reader = *system_->getSecReader();
     const std::shared_ptr<lumo::core::Window> window = createMainWindow(reader);
-    if (!window) return false;
+    if (!window) return stopStartUp(u"the main window could not be created");
     setMainWindow(window);
     markStep("main window");
 
@@ -104,21 +105,28 @@ bool AppBase::runStartUp() {
     markStep("style sheet");
 
     system_->setApplication(this);
-    if (!system_->init()) return false;
+    if (!system_->init()) return stopStartUp(u"the game's services could not be built");
     startHandOverServer();
     markStep("system object");
 
     const std::shared_ptr<Decoder> decoder = system_->getDecoder();
-    if (!decoder) return false;
+    if (!decoder) return stopStartUp(u"the scenario has no decoder");
     auto& listeners = decoder->listeners();
     if (std::find(listeners.begin(), listeners.end(), this) == listeners.end()) decoder->addListener(this);
-    if (!system_->startScenario()) return false;
+    if (!system_->startScenario()) return stopStartUp(u"the scenario could not be started");
     markStep("scenario start");
 
     // A save file named on the command line is loaded by the context
     // manager, which this program does not have yet: the game starts from
     // the scenario's entry.
     return true;
+}
+
+bool AppBase::stopStartUp(const char16_t* step) {
+    // The step has logged why, where it knows; this line says that the
+    // program ends here, so no failed start ends in silence.
+    lumo::log::write(lumo::log::kLevelWarning, u"Start-up stopped: %s.", step);
+    return false;
 }
 
 bool AppBase::takeSingleInstanceLock() {

@@ -17,7 +17,8 @@
 //   10 listening to the decoder, and starting the scenario
 // A save file named on the command line is loaded by the context manager,
 // once there is one; until then the game starts from the scenario's entry.
-// Each step's time is logged at level 5 ("--log-level DebugString:5").
+// Each step's time is logged at level 5 ("--log-level DebugString:5"); a step
+// that fails logs where start-up stopped, after its own reason.
 // When the scenario ends, the main window is destroyed, which ends the main
 // loop; destroying the window saves its placement. The destructor writes what
 // outlives the run.
@@ -88,6 +89,8 @@ private:
     class FirstStepMark;
 
     bool runStartUp();
+    // Logs that start-up ends at step; false.
+    bool stopStartUp(const char16_t* step);
     bool takeSingleInstanceLock();
     void startHandOverServer();
     void stopHandOverServer();

@@ -31,6 +31,10 @@ bool openScenario(AppSystem& system, const std::u16string& path, std::u16string_
         return false;
     }
     if (!system.checkScenarioCompatibility(systemName, compatibleVersion, extensionVersion)) {
+        // The box keeps its short text; the log says which file and why.
+        lumo::log::write(lumo::log::kLevelWarning, u"The scenario file %s is refused: %s.", path,
+                         whyScenarioIsIncompatible(*system.getSecReader(), systemName, compatibleVersion,
+                                                   extensionVersion));
         logError(lumo::i18n::translate("Unsupported scenario file."));
         return false;
     }

@@ -36,7 +36,7 @@ void loadString(SettingItem& item, AppSettingsBase& settings, const SecOptionMap
     std::u16string fallback = current;
     if (forced) fallback = getOptionString(forced, "DefaultValue", current);
     item.setDefaultString(fallback);
-    const std::u16string value = changeable ? settings.readString(std::u16string(item.getId()), fallback) : fallback;
+    const std::u16string value = changeable ? settings.readString(item.getKey(), fallback) : fallback;
     if (value != current) item.setStringValue(value);
 }
 

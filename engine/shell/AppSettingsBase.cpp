@@ -1,6 +1,5 @@
 #include "engine/shell/AppSettingsBase.h"
 
-#include "platform/text/Utf8.h"
 #include "scenario/file/SecReader.h"
 
 namespace tov {
@@ -27,10 +26,6 @@ AppSettingsBase::AppSettingsBase(bool write, const SecReader& reader, std::u16st
 }
 
 AppSettingsBase::~AppSettingsBase() { closeKey(); }
-
-std::u16string AppSettingsBase::readString(std::string_view name, std::u16string_view defaultValue) {
-    return lumo::util::AppSettings::readString(lumo::text::utf8ToUtf16(name), defaultValue);
-}
 
 AppSettingsReader::~AppSettingsReader() = default;
 AppSettingsWriter::~AppSettingsWriter() = default;

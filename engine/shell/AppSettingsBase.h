@@ -20,9 +20,6 @@ public:
     // key opens.
     AppSettingsBase(bool write, const SecReader& reader, std::u16string_view subKey);
     ~AppSettingsBase() override;
-
-    using lumo::util::AppSettings::readString;
-    std::u16string readString(std::string_view name, std::u16string_view defaultValue);
 };
 
 class AppSettingsReader : public AppSettingsBase {

@@ -7,6 +7,8 @@
 #include "platform/core/WindowMouse.h"
 #include "platform/core/WindowMouseHider.h"
 #include "platform/core/WindowScreenSaverSuppressor.h"
+#include "platform/i18n/TextDomain.h"
+#include "platform/log/Log.h"
 #include "platform/sdl/WindowSdl.h"
 #include "scenario/file/GlobalAppId.h"
 #include "scenario/file/SecReader.h"
@@ -16,6 +18,14 @@ namespace tov {
 std::shared_ptr<lumo::core::Window> createMainWindowObject(const SecReader& reader,
                                                            std::unique_ptr<lumo::core::WindowPlatformImpl> impl) {
     const lumo::core::WindowSize designed = getDefaultClientSize(reader);
+    // The screen's canvas takes this size: one a flipped bit made would only
+    // fail later, and without saying why.
+    if (!isClientSizeAllowed(designed)) {
+        lumo::log::write(lumo::log::kLevelError,
+                         lumo::i18n::translate("The scenario's window size of %d x %d pixels cannot be made."),
+                         designed.width, designed.height);
+        return nullptr;
+    }
     const std::optional<lumo::core::WindowSize> stored = readMainWindowClientSize(reader);
     if (!impl) impl = std::make_unique<lumo::core::WindowSdl>();
     auto window = std::make_shared<lumo::core::Window>(std::move(impl));

@@ -15,7 +15,8 @@ class SecReader;
 
 // Not yet on screen: title, icon, the designed client size as its fixed
 // (logical) size, a frame that does not resize, and the stored size when there
-// is one. Without an implementation the platform's own is used.
+// is one. Without an implementation the platform's own is used. Empty, and
+// logged, when the designed size is not allowed (isClientSizeAllowed).
 std::shared_ptr<lumo::core::Window> createMainWindowObject(
     const SecReader& reader, std::unique_ptr<lumo::core::WindowPlatformImpl> impl = nullptr);
 

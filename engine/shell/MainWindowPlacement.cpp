@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/shell/AppSettingsBase.h"
+#include "image/Image.h"
 #include "scenario/file/SecReader.h"
 
 namespace tov {
@@ -17,12 +18,19 @@ constexpr char kMaximized[] = "MainWindowMaximized";
 
 }  // namespace
 
+bool isClientSizeAllowed(lumo::core::WindowSize size) {
+    return size.width > 0 && size.height > 0 && lumo::image::isImageSizeAllowed(size.width, size.height);
+}
+
 std::optional<lumo::core::WindowSize> readMainWindowClientSize(const SecReader& reader) {
     AppSettingsReader settings(reader);
     if (!settings.isOpen() || !settings.hasValue(kResizable) || !settings.hasValue(kSizeX) ||
         !settings.hasValue(kSizeY) || !settings.readBool(kResizable, false))
         return std::nullopt;
-    return lumo::core::WindowSize{settings.readInt(kSizeX, 0), settings.readInt(kSizeY, 0)};
+    const lumo::core::WindowSize size{settings.readInt(kSizeX, 0), settings.readInt(kSizeY, 0)};
+    // A damaged settings file must not keep the game from opening its window.
+    if (!isClientSizeAllowed(size)) return std::nullopt;
+    return size;
 }
 
 lumo::core::WindowSize getDefaultClientSize(const SecReader& reader) {
@@ -70,12 +78,16 @@ void saveMainWindowPlacement(const SecReader& reader, lumo::core::Window* window
     const bool maximized = window->isMaximized();
     AppSettingsWriter settings(reader);
     if (!settings.isOpen()) return;
+    // One replacement of the file: a placement cut short by a kill would
+    // otherwise mix this run's values with the last one's.
+    settings.beginBatch();
     settings.writeInt(kPosX, position.x);
     settings.writeInt(kPosY, position.y);
     settings.writeInt(kSizeX, size.width);
     settings.writeInt(kSizeY, size.height);
     settings.writeBool(kResizable, resizable);
     settings.writeBool(kMaximized, maximized);
+    settings.finish(reader);
 }
 
 }  // namespace tov

@@ -12,7 +12,11 @@ namespace tov {
 
 class SecReader;
 
-// The stored client size, only when the window was resizable when it was stored.
+// A client size the screen can have: at least a pixel a side, and no larger
+// than an image may be (the screen's canvas is one).
+bool isClientSizeAllowed(lumo::core::WindowSize size);
+// The stored client size, only when the window was resizable when it was
+// stored and the size is allowed.
 std::optional<lumo::core::WindowSize> readMainWindowClientSize(const SecReader& reader);
 // "MainWindow"."ClientWidth" x "ClientHeight", 640 x 480 by default.
 lumo::core::WindowSize getDefaultClientSize(const SecReader& reader);

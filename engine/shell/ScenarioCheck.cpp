@@ -1,6 +1,7 @@
 #include "engine/shell/ScenarioCheck.h"
 
 #include <optional>
+#include <string>
 
 #include "platform/i18n/TextDomain.h"
 #include "platform/io/FileSystem.h"
@@ -8,6 +9,7 @@
 #include "platform/log/WideFormat.h"
 #include "platform/posix/UserFolders.h"
 #include "platform/text/SystemCodePage.h"
+#include "platform/text/Utf8.h"
 #include "scenario/file/SecReader.h"
 
 namespace tov {
@@ -29,12 +31,29 @@ std::u16string fullPathOf(const SecReader& reader, const std::u16string& name,
 
 }  // namespace
 
+std::u16string whyScenarioIsIncompatible(const SecReader& reader, std::u16string_view systemName,
+                                         std::int32_t compatibleVersion, std::int32_t extensionVersion) {
+    static const std::u16string kNone;
+    const auto number = [](std::int32_t value) { return lumo::text::utf8ToUtf16(std::to_string(value)); };
+    std::u16string why;
+    const auto add = [&why](const std::u16string& reason) {
+        if (!why.empty()) why += u"; ";
+        why += reason;
+    };
+    const std::u16string& name = reader.getOptionString("CODE_CMD_SYSTEM_NAME", kNone);
+    if (name != systemName)
+        add(u"it is made for the system \"" + name + u"\", this program is \"" + std::u16string(systemName) + u"\"");
+    if (const std::int32_t version = reader.getOptionInt("CODE_CMD_COMPATIBLE_VER", -1); version != compatibleVersion)
+        add(u"its command set version is " + number(version) + u", this program's is " + number(compatibleVersion));
+    if (const std::int32_t version = reader.getOptionInt("CODE_CMD_EXTENSION_VER", -1); version > extensionVersion)
+        add(u"its command set extension is " + number(version) + u", this program's goes up to " +
+            number(extensionVersion));
+    return why;
+}
+
 bool isScenarioCompatible(const SecReader& reader, std::u16string_view systemName, std::int32_t compatibleVersion,
                           std::int32_t extensionVersion) {
-    static const std::u16string kNone;
-    return reader.getOptionString("CODE_CMD_SYSTEM_NAME", kNone) == systemName &&
-           reader.getOptionInt("CODE_CMD_COMPATIBLE_VER", -1) == compatibleVersion &&
-           reader.getOptionInt("CODE_CMD_EXTENSION_VER", -1) <= extensionVersion;
+    return whyScenarioIsIncompatible(reader, systemName, compatibleVersion, extensionVersion).empty();
 }
 
 bool applyScenarioCodePage(const SecReader& reader) {

@@ -17,6 +17,10 @@ class SecReader;
 // (default -1) is at most extensionVersion.
 bool isScenarioCompatible(const SecReader& reader, std::u16string_view systemName, std::int32_t compatibleVersion,
                           std::int32_t extensionVersion);
+// Why the scenario fails that check, each failing test in that order,
+// separated by "; "; empty when it passes.
+std::u16string whyScenarioIsIncompatible(const SecReader& reader, std::u16string_view systemName,
+                                         std::int32_t compatibleVersion, std::int32_t extensionVersion);
 
 // "CodePage" 0 or the system code page passes. Another one becomes the system
 // code page when it can; when it cannot, the refusal is logged (with both

@@ -20,4 +20,12 @@ constexpr std::int32_t divide255(std::int32_t x) { return x / 255; }
 
 constexpr std::int32_t saturate255(std::int32_t x) { return x > 255 ? 255 : x; }
 
+// The effective alpha of a 32-bit source's alpha sa drawn onto a 32-bit
+// target at an opacity o (0..255) by drawImageOpacity and its stretched,
+// scaled and transformed forms, and by the textured spans: sa * o >> 8, the
+// rule of the SIMD kernels (which the selection runs first), on the portable
+// paths too, so that what draws at all does not depend on the path (sa * o
+// up to 255 draws nothing on any).
+constexpr std::int32_t alphaAtOpacity(std::int32_t sa, std::int32_t o) { return shiftRight8(sa * o); }
+
 }  // namespace lumo::image

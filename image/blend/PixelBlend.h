@@ -99,6 +99,13 @@ inline void compositeArgbOverOpacity(std::uint8_t* d, const std::uint8_t* s, std
     blend_detail::compositeOver(d, s, divide255(s[3] * (opacity & 0xFF)));
 }
 
+// Class 32/32+o as the opacity draws of images and the textured spans take
+// it: the steps of compositeArgbOver with the effective alpha
+// alphaAtOpacity(sa, o) of the SIMD kernels, the colour divided exactly.
+inline void drawArgbOverOpacity(std::uint8_t* d, const std::uint8_t* s, std::int32_t opacity) {
+    blend_detail::compositeOver(d, s, alphaAtOpacity(s[3], opacity & 0xFF));
+}
+
 // Class 32/24+o: a 24-bit source with the opacity as its alpha.
 inline void compositeRgbAlphaOver(std::uint8_t* d, const std::uint8_t* s, std::int32_t alpha) {
     blend_detail::compositeOver(d, s, alpha & 0xFF);

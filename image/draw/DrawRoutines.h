@@ -139,29 +139,38 @@ void transformPortable(const TransformParams& p) {
     transformRows(Op, T, S, p.setup, p.opacity);
 }
 
+// The row resampler's arguments of a scaled draw: the whole source may be read.
+inline ScaleRowArgs scaleRowArgsOf(const ScaledParams& p) {
+    return ScaleRowArgs{p.target->getPixelAddress(0, 0),
+                        p.target->getPitch(),
+                        p.dx,
+                        p.dy,
+                        p.dw,
+                        p.dh,
+                        p.left,
+                        p.top,
+                        p.right,
+                        p.bottom,
+                        p.source->getPixelAddress(0, 0),
+                        p.source->getPitch(),
+                        p.sx,
+                        p.sy,
+                        p.sw,
+                        p.sh,
+                        0,
+                        0,
+                        p.source->getWidth(),
+                        p.source->getHeight()};
+}
+
 template <SampleFormat T, SampleFormat S>
 void scalePortable(const ScaledParams& p) {
-    const ScaleRowArgs args{p.target->getPixelAddress(0, 0),
-                            p.target->getPitch(),
-                            p.dx,
-                            p.dy,
-                            p.dw,
-                            p.dh,
-                            p.left,
-                            p.top,
-                            p.right,
-                            p.bottom,
-                            p.source->getPixelAddress(0, 0),
-                            p.source->getPitch(),
-                            p.sx,
-                            p.sy,
-                            p.sw,
-                            p.sh,
-                            0,
-                            0,
-                            p.source->getWidth(),
-                            p.source->getHeight()};
-    scaleRows(T, S, args, p.opacity);
+    scaleRows(T, S, scaleRowArgsOf(p), p.opacity);
+}
+
+// 24 from 32 with the scale kernels' blend, over the row resampler.
+inline void scaleRowsKernelBlendRgbArgb(const ScaledParams& p) {
+    scaleRowsRgbArgbKernelBlend(scaleRowArgsOf(p), p.opacity);
 }
 
 using ScaleKernel = void (*)(const ScaleArgs&);

@@ -212,13 +212,15 @@ constexpr Sc kScaledRows[] = {
      scalePortable<SA, SR>},
     {Op::Scaled, ARGB, BS, NO, OPAQUE, nullptr, nullptr, scalePortable<SA, SB>},
     {Op::Scaled, ARGB, BS, NO, TRANSLUCENT, nullptr, nullptr, scalePortable<SA, SB>},
-    // 24 from 24 stored and 24 from 32: the row resampler gives the same bytes
-    // and runs faster.
+    // 24 from 24 stored: the row resampler gives the kernel's bytes and runs
+    // faster. 24 from 32: the kernels' blend (no shortcut at 0 or 255, rounded
+    // down) gives other bytes than the portable one, so the SIMD column runs
+    // the row resampler too and blends its rows by the kernels' rule.
     {Op::Scaled, RGB, RGB, NO, OPAQUE, nullptr, nullptr, scalePortable<SR, SR>},
     {Op::Scaled, RGB, RGB, NO, TRANSLUCENT, nullptr,
      scaleOpacity<kernelScaleRgbRgbOpacitySse2, kernelScaleRgbRgbOpacityBufferedSse2>, scalePortable<SR, SR>},
-    {Op::Scaled, RGB, ARGB, NO, OPAQUE, nullptr, nullptr, scalePortable<SR, SA>},
-    {Op::Scaled, RGB, ARGB, NO, TRANSLUCENT, nullptr, nullptr, scalePortable<SR, SA>},
+    {Op::Scaled, RGB, ARGB, NO, OPAQUE, nullptr, scaleRowsKernelBlendRgbArgb, scalePortable<SR, SA>},
+    {Op::Scaled, RGB, ARGB, NO, TRANSLUCENT, nullptr, scaleRowsKernelBlendRgbArgb, scalePortable<SR, SA>},
     {Op::Scaled, RGB, BS, NO, OPAQUE, nullptr, nullptr, scalePortable<SR, SB>},
     {Op::Scaled, RGB, BS, NO, TRANSLUCENT, nullptr, nullptr, scalePortable<SR, SB>},
 };

@@ -1,5 +1,7 @@
 #include "image/kernels/BlendKernels.h"
 
+#include <cstring>
+
 #include "image/kernels/KernelArithmetic.h"
 
 #include "image/CpuFeatures.h"
@@ -109,6 +111,13 @@ VELMARIN_AVX2 inline __m256i lerpTruncHalf(__m256i dv, __m256i sv, __m256i w, __
     return _mm256_blendv_epi8(_mm256_sub_epi16(_mm256_add_epi16(dv, up), down), sv, copy);
 }
 
+// Bytes: d + ((s - d) * 255 >> 8), which is s - 1 where s > d and s
+// elsewhere: the lerp at alpha 255 without its arithmetic.
+VELMARIN_AVX2 inline __m256i lerpOpaque(__m256i dv, __m256i sv) {
+    const __m256i notAbove = _mm256_cmpeq_epi8(_mm256_max_epu8(sv, dv), dv);
+    return _mm256_sub_epi8(sv, _mm256_andnot_si256(notAbove, _mm256_set1_epi8(1)));
+}
+
 template <BlendRowRule Rule>
 VELMARIN_AVX2 std::int32_t blendEightsAvx2(std::uint8_t* d, const std::uint8_t* s, std::int32_t width,
                                            std::int32_t opacity) {
@@ -131,15 +140,20 @@ VELMARIN_AVX2 std::int32_t blendEightsAvx2(std::uint8_t* d, const std::uint8_t* 
         const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         const __m256i alphas = _mm256_and_si256(sv, alphaBytes);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1) continue;
-        if (Rule != BlendRowRule::ScaledAlphaFloor && Rule != BlendRowRule::AlphaNoCopy && opacity < 0 &&
-            _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, alphaBytes)) == -1) {
+        const bool opaque = _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, alphaBytes)) == -1;
+        if (Rule != BlendRowRule::ScaledAlphaFloor && Rule != BlendRowRule::AlphaNoCopy && opacity < 0 && opaque) {
             storeColours(d, _mm256_shuffle_epi8(sv, gather));
             continue;
         }
         const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
         const __m128i t1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + 16));
-        const __m256i dv = _mm256_shuffle_epi8(
-            _mm256_inserti128_si256(_mm256_castsi128_si256(t0), _mm_alignr_epi8(t1, t0, 12), 1), spread);
+        // The target's colours as storeColours takes them (twelve bytes in each half).
+        const __m256i packed = _mm256_inserti128_si256(_mm256_castsi128_si256(t0), _mm_alignr_epi8(t1, t0, 12), 1);
+        if (Rule == BlendRowRule::AlphaNoCopy && opaque) {
+            storeColours(d, lerpOpaque(packed, _mm256_shuffle_epi8(sv, gather)));
+            continue;
+        }
+        const __m256i dv = _mm256_shuffle_epi8(packed, spread);
         __m256i wLo = _mm256_shuffle_epi8(sv, alphaLo), wHi = _mm256_shuffle_epi8(sv, alphaHi);
         __m256i copyLo = zero, copyHi = zero;
         if (Rule == BlendRowRule::AlphaNoCopy) {
@@ -168,6 +182,30 @@ VELMARIN_AVX2 std::int32_t blendEightsAvx2(std::uint8_t* d, const std::uint8_t* 
 }
 #endif
 
+// The four 3-byte pixels at p, one per 32-bit lane, read from exactly their
+// 12 bytes; the top byte of a lane holds the next pixel's first byte (0 in the
+// last lane) and is never stored.
+inline __m128i loadFour24(const std::uint8_t* p) {
+    std::uint32_t high = 0;
+    std::memcpy(&high, p + 8, 4);
+    const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                         _mm_cvtsi32_si128(static_cast<int>(high)));
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(x, _mm_srli_si128(x, 3)),
+                              _mm_unpacklo_epi32(_mm_srli_si128(x, 6), _mm_srli_si128(x, 9)));
+}
+
+// The low three bytes of each lane as the four 3-byte pixels at p, writing
+// exactly their 12 bytes: each 4-byte store reaches into the next pixel,
+// which the next store writes again.
+inline void storeFour24(std::uint8_t* p, __m128i v) {
+    alignas(16) std::uint32_t out[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), v);
+    std::memcpy(p, &out[0], 4);
+    std::memcpy(p + 3, &out[1], 4);
+    std::memcpy(p + 6, &out[2], 4);
+    store24(p + 9, out[3]);
+}
+
 // Four 24-bit target pixels at a time, gathered into 32-bit lanes so that no
 // byte past the row is read; the alpha weight of each lane comes from Weight.
 template <BlendRowRule Rule = BlendRowRule::AlphaFloor, class Weight>
@@ -192,20 +230,21 @@ void blendRowsRgbArgb(std::uint8_t* target, std::int32_t targetPitch, const std:
             const __m128i alphas = _mm_and_si128(sv, alphaBytes);
             // Clear groups stay as they are; opaque ones take the colours.
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_setzero_si128())) == 0xFFFF) continue;
-            if (copyAt255 && _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaBytes)) == 0xFFFF) {
+            const bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, alphaBytes)) == 0xFFFF;
+            if (copyAt255 && opaque) {
                 for (int k = 0; k < 4; ++k) kernel::copyColor(d + 3 * k, s + 4 * k);
                 continue;
             }
-            const __m128i dv = _mm_set_epi32(static_cast<int>(load24(d + 9)), static_cast<int>(load24(d + 6)),
-                                             static_cast<int>(load24(d + 3)), static_cast<int>(load24(d)));
+            const __m128i dv = loadFour24(d);
+            if (Rule == BlendRowRule::AlphaNoCopy && opaque) {
+                // d + ((s - d) * 255 >> 8): s - 1 where s > d, else s.
+                const __m128i notAbove = _mm_cmpeq_epi8(_mm_max_epu8(sv, dv), dv);
+                storeFour24(d, _mm_sub_epi8(sv, _mm_andnot_si128(notAbove, _mm_set1_epi8(1))));
+                continue;
+            }
             const __m128i a = weight(_mm_srli_epi32(sv, 24));
             const __m128i copy = copyAt255 ? _mm_cmpeq_epi32(a, ff) : _mm_setzero_si128();
-            alignas(16) std::uint32_t out[4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(out), lerpPixels(dv, sv, a, copy));
-            store24(d, out[0]);
-            store24(d + 3, out[1]);
-            store24(d + 6, out[2]);
-            store24(d + 9, out[3]);
+            storeFour24(d, lerpPixels(dv, sv, a, copy));
         }
         for (; x < width; ++x, d += 3, s += 4) {
             const __m128i sv = _mm_cvtsi32_si128(static_cast<int>(load24(s) | std::uint32_t{s[3]} << 24));

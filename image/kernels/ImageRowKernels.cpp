@@ -42,7 +42,7 @@ std::int32_t opacityOf(std::uint32_t param) { return static_cast<std::int32_t>(p
 // ---- drawImage ----
 void drawOver(std::uint8_t* d, const std::uint8_t* s, std::uint32_t) { compositeArgbOver(d, s); }
 void drawOverOpacity(std::uint8_t* d, const std::uint8_t* s, std::uint32_t p) {
-    compositeArgbOverOpacity(d, s, opacityOf(p));
+    drawArgbOverOpacity(d, s, opacityOf(p));
 }
 void drawOpaque32(std::uint8_t* d, const std::uint8_t* s, std::uint32_t) {
     kernel::copyColor(d, s);

@@ -19,8 +19,9 @@ enum class RowFormat { Argb, Rgb, Bs };
 using ImageRowKernel = void (*)(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t* source,
                                 std::int32_t sourcePitch, std::int32_t width, std::int32_t height, std::uint32_t param);
 
-// Blend mode 0 in the class of the pairing. 24/24 and 24/32 are the SIMD
-// kernels' (null here).
+// Blend mode 0 in the class of the pairing, 32/32 at an opacity with the
+// effective alpha of the SIMD kernels (drawArgbOverOpacity). 24/24 and 24/32
+// are the SIMD kernels' (null here).
 ImageRowKernel drawImageRowKernel(RowFormat target, RowFormat source, bool withOpacity);
 // Blend mode 20 (premultiplied add) in the class of the pairing, except that
 // a 24-bit target adds a 24-bit or 8-bit source with an opacity as

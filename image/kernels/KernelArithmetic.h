@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "image/blend/BlendArithmetic.h"
+
 namespace lumo::image::kernel {
 
 // Row addresses are formed per visited row only, so no pointer steps past the

@@ -40,7 +40,7 @@ void kernelOverArgbArgbOpacity(std::uint8_t* target, std::int32_t targetPitch, c
         std::uint8_t* d = row(target, targetPitch, y);
         const std::uint8_t* s = row(source, sourcePitch, y);
         for (std::int32_t x = 0; x < width; ++x, d += 4, s += 4)
-            kernel::over(d, s, (opacity & 0xFF) * s[3] >> 8, false);
+            kernel::over(d, s, alphaAtOpacity(s[3], opacity & 0xFF), false);
     }
 }
 

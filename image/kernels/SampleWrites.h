@@ -50,12 +50,14 @@ struct SampleWrite;
 
 // ---- drawing: mode 0 of the pair's class ----
 
+// 32 from 32 at an opacity takes the SIMD kernels' effective alpha, so that
+// both paths draw the same pixels at all.
 template <bool O>
 struct SampleWrite<SampleOp::Draw, SampleFormat::Argb, SampleFormat::Argb, O> {
     std::int32_t opacity;
     void operator()(std::uint8_t* d, const std::uint8_t* s) const {
         if constexpr (O)
-            compositeArgbOverOpacity(d, s, opacity);
+            drawArgbOverOpacity(d, s, opacity);
         else
             compositeArgbOver(d, s);
     }

@@ -248,7 +248,9 @@ void kernelScaleArgbArgb(const ScaleArgs& a) {
 }
 void kernelScaleArgbArgbOpacity(const ScaleArgs& a, std::int32_t opacity) {
     scaleScalar<4, 4, false>(
-        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, o * s[3] >> 8, false); });
+        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) {
+            kernel::over(d, s, alphaAtOpacity(s[3], o), false);
+        });
 }
 
 #if !defined(__SSE2__)

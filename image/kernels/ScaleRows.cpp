@@ -227,6 +227,11 @@ using OverWrite = SampleWrite<SampleOp::Draw, SampleFormat::Argb, SampleFormat::
 template <bool O>
 using OverRgbWrite = SampleWrite<SampleOp::Draw, SampleFormat::Rgb, SampleFormat::Argb, O>;
 
+// The scale kernels' 24 from 32 blend, a whole row at a time.
+struct KernelBlendRgbArgb {
+    std::int32_t opacity;
+};
+
 template <class Write, std::int32_t TB, std::int32_t SB>
 void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int32_t>& columns,
            const std::vector<std::int32_t>& rows) {
@@ -290,6 +295,8 @@ void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int
                 }
             }
             for (; i < width; ++i, d += TB, p += SB) write(d, p);
+        } else if constexpr (std::is_same_v<Write, KernelBlendRgbArgb>) {
+            blendRowRgbArgbSse2(d, p, static_cast<std::int32_t>(width), write.opacity >= 255, write.opacity);
         } else if constexpr (std::is_same_v<Write, OverRgbWrite<false>> || std::is_same_v<Write, OverRgbWrite<true>>) {
             // 24 from 32: groups of eight where the processor has AVX2.
             const auto rule = std::is_same_v<Write, OverRgbWrite<true>> ? BlendRowRule::ScaledAlphaFloor
@@ -308,18 +315,31 @@ void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int
     }
 }
 
+// The coordinate tables of the arguments, then the rows (nothing where a
+// table is empty).
+template <class Write, std::int32_t TB, std::int32_t SB>
+void scaleWith(const Write& write, const ScaleRowArgs& args) {
+    const auto columns =
+        buildScaleCoordinates(args.dx, args.dw, args.sx, args.sw, args.left, args.right, args.lowX, args.highX);
+    const auto rows =
+        buildScaleCoordinates(args.dy, args.dh, args.sy, args.sh, args.top, args.bottom, args.lowY, args.highY);
+    if (columns.empty() || rows.empty()) return;
+    scale<Write, TB, SB>(write, args, columns, rows);
+}
+
 }  // namespace
 
 bool scaleRows(SampleFormat targetFormat, SampleFormat sourceFormat, const ScaleRowArgs& args, std::int32_t opacity) {
-    return withSampleWrite(
-        SampleOp::Draw, targetFormat, sourceFormat, opacity, [&](const auto& write, auto tb, auto sb) {
-            const auto columns =
-                buildScaleCoordinates(args.dx, args.dw, args.sx, args.sw, args.left, args.right, args.lowX, args.highX);
-            const auto rows =
-                buildScaleCoordinates(args.dy, args.dh, args.sy, args.sh, args.top, args.bottom, args.lowY, args.highY);
-            if (columns.empty() || rows.empty()) return;
-            scale<std::decay_t<decltype(write)>, decltype(tb)::value, decltype(sb)::value>(write, args, columns, rows);
-        });
+    return withSampleWrite(SampleOp::Draw, targetFormat, sourceFormat, opacity,
+                           [&](const auto& write, auto tb, auto sb) {
+                               scaleWith<std::decay_t<decltype(write)>, decltype(tb)::value, decltype(sb)::value>(
+                                   write, args);
+                           });
+}
+
+void scaleRowsRgbArgbKernelBlend(const ScaleRowArgs& args, std::int32_t opacity) {
+    if (opacity <= 0) return;
+    scaleWith<KernelBlendRgbArgb, 3, 4>(KernelBlendRgbArgb{opacity}, args);
 }
 
 }  // namespace lumo::image

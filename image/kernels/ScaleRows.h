@@ -41,4 +41,12 @@ struct ScaleRowArgs {
 // serve.
 bool scaleRows(SampleFormat targetFormat, SampleFormat sourceFormat, const ScaleRowArgs& args, std::int32_t opacity);
 
+// The scaled draw of a 24-bit target from a 32-bit source with the blend of
+// the scale kernels (kernelScaleRgbArgb and its opacity form): d + ((s - d) *
+// a >> 8) by the filtered alpha a, also at 0 and 255; with an opacity below
+// 255, a = o * a >> 8 first; <= 0 nothing. The rows are resampled
+// as scaleRows resamples them (the kernels' bilinear filter to the byte) and
+// blended a row at a time by blendRowRgbArgbSse2.
+void scaleRowsRgbArgbKernelBlend(const ScaleRowArgs& args, std::int32_t opacity);
+
 }  // namespace lumo::image

@@ -86,7 +86,9 @@ void kernelStretchArgbArgb(const StretchArgs& a) {
 
 void kernelStretchArgbArgbOpacity(const StretchArgs& a, std::int32_t opacity) {
     stretchScalar<4, 4>(
-        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, o * s[3] >> 8, false); });
+        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) {
+            kernel::over(d, s, alphaAtOpacity(s[3], o), false);
+        });
 }
 
 #if !defined(__SSE2__)

@@ -134,7 +134,9 @@ void kernelTransformArgbArgb(const TransformArgs& a) {
 }
 void kernelTransformArgbArgbOpacity(const TransformArgs& a, std::int32_t opacity) {
     transformScalar<4, 4>(
-        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) { kernel::over(d, s, o * s[3] >> 8, false); });
+        a, [o = opacity & 0xFF](std::uint8_t* d, const std::uint8_t* s) {
+            kernel::over(d, s, alphaAtOpacity(s[3], o), false);
+        });
 }
 
 #if !defined(__SSE2__)

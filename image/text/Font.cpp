@@ -8,9 +8,11 @@
 namespace lumo::image {
 namespace {
 
-// Wider margins would only ever make images no cache could hold, and twice the
-// radius must stay far from the int32 limit.
-constexpr std::int32_t kMaxBlurRadius = 4096;
+// No text effect needs a wider blur. Even round a one-pixel glyph it makes an
+// image of (2 x 256 + 1)^2 pixels, a quarter of the glyph cache's whole area,
+// and each pixel is summed over as wide a box: a damaged record asking for
+// thousands would cost seconds per glyph, and the cache could not keep it.
+constexpr std::int32_t kMaxBlurRadius = 256;
 
 std::int32_t clampRadius(std::int32_t r) { return std::clamp(r, 0, kMaxBlurRadius); }
 

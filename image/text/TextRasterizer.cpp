@@ -12,6 +12,15 @@ namespace {
 // sums are formed in 64 bits and the conversion back is modular.
 std::int32_t wrap(std::int64_t v) { return static_cast<std::int32_t>(v); }
 
+// How far an anchor moves the block or a line: -(extent x anchor / 2),
+// truncating toward zero. Any int32 may come as an anchor, and an extent of
+// many lines or characters with large spacings passes 32 bits, so the
+// product is formed exactly in 128 bits before it wraps like a position.
+std::int32_t anchorShift(std::int64_t extent, std::int32_t anchor) {
+    __extension__ using Wide = __int128;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(-(Wide{extent} * anchor / 2)));
+}
+
 // Walks one string line by line and glyph by glyph, calling the hooks that
 // measuring and painting fill in.
 class TextLayout {
@@ -38,7 +47,7 @@ public:
     void run() {
         const std::int32_t h = font_.getHeight();
         if (blockAnchor_ != 0) {
-            const std::int64_t shift = -((std::int64_t{blockAnchor_} * (blockHeight() - h)) / 2);
+            const std::int64_t shift = anchorShift(blockHeight() - h, blockAnchor_);
             lineX_ = wrap(lineX_ + shift * lx_);
             lineY_ = wrap(lineY_ + shift * ly_);
         }
@@ -46,7 +55,7 @@ public:
         const char16_t* cursor = begin_;
         while (peek(cursor) != 0) {
             if (lineAnchor_ != 0) {
-                const std::int64_t shift = -((lineWidth(cursor) * lineAnchor_) / 2);
+                const std::int64_t shift = anchorShift(lineWidth(cursor), lineAnchor_);
                 penX_ = wrap(lineX_ + shift * cx_);
                 penY_ = wrap(lineY_ + shift * cy_);
             } else {
@@ -167,7 +176,7 @@ protected:
     // across the line (up from the baseline, or right of it in vertical
     // writing), widened by the margins.
     Rect lineRect(bool vertical, std::int32_t penX, std::int32_t penY, std::int32_t position, std::int32_t thickness,
-                  std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) const {
+                  std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const {
         if (!vertical)
             return Rect{wrap(std::int64_t{startX_} + left), wrap(std::int64_t{startY_} - position + top),
                         wrap(std::max<std::int64_t>(std::int64_t{penX} - startX_, 0) + right - left),
@@ -249,13 +258,14 @@ protected:
             target_.drawImageAnchoredBlended(penX_, penY_, color_, image.get());
     }
     void onLineEnd() override {
-        // The pass's own blur values, as given, widen the bars.
+        // The pass's own blur values, as given (any int32), widen the bars.
+        const std::int64_t bx = blurX_, by = blurY_;
         if (underline_)
-            fill(lineRect(vertical(), penX_, penY_, font_.getUnderlinePosition(), font_.getUnderlineSize(), -blurX_,
-                          -blurY_, blurX_, blurY_));
+            fill(lineRect(vertical(), penX_, penY_, font_.getUnderlinePosition(), font_.getUnderlineSize(), -bx, -by,
+                          bx, by));
         if (strikeout_)
-            fill(lineRect(vertical(), penX_, penY_, font_.getStrikeoutPosition(), font_.getStrikeoutSize(), -blurX_,
-                          -blurY_, blurX_, blurY_));
+            fill(lineRect(vertical(), penX_, penY_, font_.getStrikeoutPosition(), font_.getStrikeoutSize(), -bx, -by,
+                          bx, by));
     }
 
 private:
@@ -310,8 +320,8 @@ Rect TextRasterizer::measureText(std::u16string_view text, std::int32_t blockAnc
 Rect TextRasterizer::inkOfPass(const Pass& pass, const Rect& ink) const {
     if (!pass.on() || ink.isEmpty()) return Rect{};
     const std::int64_t bx = pass.blur.x, by = pass.blur.y;
-    return Rect{wrap(ink.x + pass.offsetX - bx), wrap(ink.y + pass.offsetY - by), wrap(ink.width + 2 * bx),
-                wrap(ink.height + 2 * by)};
+    return Rect{wrap(std::int64_t{ink.x} + pass.offsetX - bx), wrap(std::int64_t{ink.y} + pass.offsetY - by),
+                wrap(ink.width + 2 * bx), wrap(ink.height + 2 * by)};
 }
 
 Rect TextRasterizer::measureInk(std::u16string_view text, std::int32_t blockAnchor, std::int32_t lineAnchor) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "image/Saturate.h"
 #include "layers/filter/OverlayFilters.h"
 #include "layers/image/ImageLayerBase.h"
 #include "layers/manager/CommonLayerProperties.h"
@@ -40,11 +39,6 @@ constexpr std::array<LayerPropertyInfo, 15> kAdjustmentProperties{{
 }};
 
 constexpr int kOwnPropertyBase = A::kWidth;
-
-// value x 255 + 0.5, truncated, kept within 0 to 255.
-std::int32_t toOpacity(double value) {
-    return std::clamp(lumo::image::saturateToInt32(value * 255.0 + 0.5), 0, 255);
-}
 
 std::uint32_t byteOf(std::int32_t v) { return static_cast<std::uint32_t>(std::clamp(v, 0, 255)); }
 
@@ -96,7 +90,7 @@ bool AdjustmentLayer::applyDrawingValues(bool& geometry) {
         repaint = true;
     }
     if (const double* v = pending_.valuePointer(kOpacity)) {
-        opacity_ = toOpacity(*v);
+        opacity_ = toOpacityByte(*v);
         repaint = true;
     }
     for (const auto& [index, scale] : {std::pair{kSx, &sx_}, std::pair{kSy, &sy_}}) {

@@ -147,6 +147,10 @@ void DynamicLayerController::readTask(lumo::io::InputStream& in, std::int64_t cl
     const auto task = manager_.findTask(id);
     if (!task) return;
     task->setCompletionCount(completions);
+    // Saved in every state, so restored in every state: a task loaded idle
+    // saves the value it was saved with (a waiting one takes a new value
+    // when it begins).
+    task->setBaseValue(baseValue);
     if (state == 1 || state == 2)
         manager_.startTask(id, state == 1, state == 2, wrappingAdd(startTime, clockShift), baseValue);
 }

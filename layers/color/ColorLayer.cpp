@@ -82,8 +82,7 @@ void ColorLayer::applyProperties() {
         repaint = true;
     }
     if (const double* v = pending_.valuePointer(kOpacity)) {
-        // Half up also below zero, so that a saved opacity loads as it was.
-        opacity_ = floorToInt32(*v * 255.0 + 0.5);
+        opacity_ = toOpacityByte(*v);
         repaint = true;
     }
 
@@ -109,7 +108,7 @@ void ColorLayer::applyProperties() {
 }
 
 void ColorLayer::updateOpacity() {
-    const bool full = asUnsigned(opacity_) >= 255;
+    const bool full = opacity_ == 255;
     const bool white = asUnsigned(red_) >= 255 && asUnsigned(green_) >= 255 && asUnsigned(blue_) >= 255;
     setOpaque(full && (blendMode_ == 0 || (blendMode_ == kAddScaledByAlpha && white)));
 }
@@ -119,7 +118,7 @@ void ColorLayer::updateGeometry() {
 }
 
 lumo::image::ColorARGB ColorLayer::fillColor() const {
-    return channel(opacity_) << 24 | channel(red_) << 16 | channel(green_) << 8 | channel(blue_);
+    return asUnsigned(opacity_) << 24 | channel(red_) << 16 | channel(green_) << 8 | channel(blue_);
 }
 
 void ColorLayer::paintSelf(lumo::screen2d::Canvas& canvas) {

@@ -10,8 +10,9 @@
 // until update (applyProperties).
 //
 // Width, height and the colour channels are kept as int32 and used unsigned,
-// as are the opacity and the channels in the opacity test: a negative value
-// counts as more than 255, so it draws as 255.
+// as are the channels in the opacity test: a negative value counts as more
+// than 255, so it draws as 255. The opacity is held to 0..255 as every
+// layer's (toOpacityByte).
 //
 // The component is opaque when it covers what lies beneath it: a normal fill
 // at full opacity, or an additive fill (blend mode 20) of white at full
@@ -83,7 +84,7 @@ public:
 
     std::int32_t blendMode() const { return blendMode_; }
     std::int32_t opacity() const { return opacity_; }
-    // 0xAARRGGBB of opacity, red, green and blue, each unsigned and at most 255.
+    // 0xAARRGGBB of opacity, red, green and blue, the channels unsigned and at most 255.
     lumo::image::ColorARGB fillColor() const;
 
 protected:

@@ -11,6 +11,7 @@
 #include "layers/commands/DLCNativeFunctions.h"
 #include "platform/io/StreamReadWrite.h"
 #include "scenario/code/CodePointer.h"
+#include "scenario/decoder/JumpTarget.h"
 
 namespace tov {
 namespace {
@@ -183,10 +184,13 @@ bool DynamicLayerControllerCmdExecutor::chainAnimation(CodeReader& reader, Decod
     return false;
 }
 
-bool DynamicLayerControllerCmdExecutor::waitAnimation(CodeReader& reader, Decoder&) {
+// A skip position is checked when it is read, whether or not the wait is
+// ever skipped: one outside the code would end the scenario as if it had come
+// to its end.
+bool DynamicLayerControllerCmdExecutor::waitAnimation(CodeReader& reader, Decoder& decoder) {
     std::optional<std::int32_t> id;
     std::int32_t count = 1;
-    std::int32_t position = -1;
+    std::optional<std::uint32_t> position;
     bool hasPosition = false;
     std::optional<bool> skippable;  // given, it decides whatever the position
     bool relative = false;
@@ -194,19 +198,19 @@ bool DynamicLayerControllerCmdExecutor::waitAnimation(CodeReader& reader, Decode
         switch (key) {
             case 0: id = reader.readInt(); break;
             case 1: count = reader.readInt(); break;
-            case 2: {
-                const std::optional<std::uint32_t> pointer = reader.readPointer();
-                position = pointer ? static_cast<std::int32_t>(*pointer) : -1;
+            case 2:
+                position = reader.readPointer();
                 hasPosition = true;
                 break;
-            }
             case 3: skippable = reader.readBool(); break;
             case 4: relative = reader.readInt() == 1; break;
             default: return false;
         }
         return true;
     });
-    return id && startWait(*id, count, skippable.value_or(hasPosition), position, relative);
+    if (hasPosition && !acceptTarget(position, reader, decoder, kWait)) return true;
+    return id && startWait(*id, count, skippable.value_or(hasPosition),
+                           hasPosition ? static_cast<std::int32_t>(*position) : -1, relative);
 }
 
 bool DynamicLayerControllerCmdExecutor::stopAnimation(CodeReader& reader, Decoder&) {

@@ -24,10 +24,10 @@ class NativeFunctionManager;
 class SecReader;
 
 // Sets the properties a scenario's property list names on the target: an
-// array of object references, each to a tuple whose member 1 is the int32
-// index and member 2 a tuple whose member 1 is the value (int32 or double;
-// another primitive gives 0, a composite sets nothing). Shorter tuples are
-// skipped; a null element or array raises "Null object reference.", elements
+// array of object references, each to a record (or tuple) whose member 1 is
+// the int32 index and member 2 a record (or tuple) whose member 1 is the value
+// (int32 or double; another primitive gives 0, a composite sets nothing).
+// Shorter ones are skipped; a null element or array raises "Null object reference.", elements
 // that are not object references "Not primitive type." or "Primitive type
 // mismatch.".
 void applyPropertyList(const ystvm::Object* list, lumo::animation::AnimationTargetElement& target);

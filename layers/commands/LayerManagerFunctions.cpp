@@ -26,9 +26,12 @@ std::uint32_t memberCount(const ystvm::Object& object) {
     return type ? type->memberCount() : 0;
 }
 
+// Member `index` by position. A scenario declares records, never tuples, so
+// the lists it builds hold records; tuples are taken alike.
 ystvm::RefTarget memberOf(const ystvm::Object& object, std::uint32_t index) {
     ystvm::RefTarget target{const_cast<ystvm::Object*>(&object), 0, object.type().get()};
-    target.selectTupleMember(index);
+    if (target.type && target.type->form() == ystvm::kFormRecord) target.selectRecordMember(index);
+    else target.selectTupleMember(index);
     return target;
 }
 

@@ -1,12 +1,11 @@
 #include "layers/commands/TextLayerCmdExecutor.h"
 
-#include <algorithm>
 #include <array>
 #include <string>
 
 #include "layers/commands/LayerCommandOperands.h"
+#include "layers/commands/LayerTypeMissing.h"
 #include "layers/text/TextLayer.h"
-#include "scenario/ScenarioLog.h"
 
 namespace tov {
 namespace {
@@ -36,8 +35,6 @@ void setShadowAndOutline(TextLayer& layer, std::optional<bool> shadow, std::opti
     }
     if (shadow || outline) layer.markChanged();
 }
-
-std::int32_t clampAlignment(std::int32_t value) { return std::clamp(value, 0, 2); }
 
 const TextLayerCmdExecutor::Command TextLayerCmdExecutor::kCommands[5] = {
     {kCreate, false, &TextLayerCmdExecutor::create},
@@ -94,9 +91,7 @@ bool TextLayerCmdExecutor::create(CodeReader& reader, Decoder& decoder) {
     std::shared_ptr<TextLayer> layer =
         std::dynamic_pointer_cast<TextLayer>(layers_.createLayerByTypeName(TextLayer::kTypeName));
     if (!layer) {
-        // Every text command of the scenario would go wrong from here on.
-        logError(kLayerTypeMissingFormat, TextLayer::kTypeName);
-        decoder.stopOnFault();
+        stopForMissingLayerType(decoder, TextLayer::kTypeName);
         return true;
     }
     operands.layer.values.fillDefaults(-static_cast<double>(id));
@@ -206,7 +201,7 @@ bool TextLayerCmdExecutor::setLayout(CodeReader& reader, Decoder&) {
     });
     TextLayer* layer = id ? findTextLayer(*id) : nullptr;
     if (!layer) return false;
-    if (horizontal && *horizontal != 1 && *horizontal != 2) horizontal = 0;
+    if (horizontal) horizontal = horizontalAlignmentOf(*horizontal);
     if (vertical) vertical = clampAlignment(*vertical);
     setTextLayout(*layer, horizontal, vertical, lineSpacing, charSpacing);
     layer->refreshTextImage();

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/i18n/MessageId.h"
 #include "scenario/exec/NoBlockCodeCmdExecutorImpl.h"
 
 namespace tov {
@@ -17,9 +16,6 @@ class LayerManager;
 class NativeFunctionManager;
 class SecReader;
 class TextLayer;
-
-inline constexpr const char* kLayerTypeMissingFormat =
-    lumo::i18n::messageId("The layer type %s is not available; the scenario cannot go on.");
 
 // The shadow and the outline share the second pass: a given shadow sets the
 // plain effect and the offset (2, 2) when on; a given outline the effect
@@ -31,9 +27,6 @@ void setShadowAndOutline(TextLayer& layer, std::optional<bool> shadow, std::opti
 // to 2 right) and spacing that differs from the layer's. Does not render.
 void setTextLayout(TextLayer& layer, std::optional<std::int32_t> horizontal, std::optional<std::int32_t> vertical,
                    std::optional<std::int32_t> lineSpacing, std::optional<std::int32_t> charSpacing);
-// Out-of-range alignments of the layout natives and commands: below 0 is 0,
-// above 2 is 2.
-std::int32_t clampAlignment(std::int32_t value);
 
 // Registers the six natives: text, rectangle, whole style, RGB and ARGB text
 // colour, layout. Both must outlive the registry's use.

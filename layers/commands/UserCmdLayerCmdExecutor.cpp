@@ -1,5 +1,6 @@
 #include "layers/commands/UserCmdLayerCmdExecutor.h"
 
+#include "layers/commands/LayerTypeMissing.h"
 #include "layers/manager/LayerManager.h"
 
 namespace tov {
@@ -48,7 +49,7 @@ bool UserCmdLayerCmdExecutor::create(CodeReader& reader, Decoder& decoder) {
     createUserCmdLayer(layers_, *operands.id, operands.parent.value_or(LayerManager::kTextAreaId), operands.values,
                        setup, &typeMissing);
     if (!typeMissing) return false;
-    decoder.finishCommand(false);
+    stopForMissingLayerType(decoder, UserCmdLayer::kTypeName);
     return true;
 }
 

@@ -7,7 +7,7 @@
 // button, otherwise a push button. Key 5 is the tool-tip image, keys 6 and 7
 // its offset, key 8 its depth (-1 when absent); key 16 + i the value of
 // property i (0 to 77). Without key 0 nothing happens. When no button can be
-// made (its type is not registered) the decoder stops.
+// made (its type is not registered) the scenario stops as a fault.
 //
 // 0x141: each key 0 erases the non-global layer of that id, whatever its
 // type; key 1 true erases every non-global button.

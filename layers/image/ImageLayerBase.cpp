@@ -16,12 +16,6 @@ namespace {
 using lumo::gl::Matrix4;
 namespace p = imageprop;
 
-// Opacities 0 to 1 as the 0 to 255 of the drawing: value x 255 + 0.5,
-// truncated. Below 0 everything is as transparent as 0, which also keeps a
-// value read back and set again where it was (truncation toward zero would
-// move a negative one).
-std::int32_t toAlpha(double value) { return std::max(0, lumo::image::saturateToInt32(value * 255.0 + 0.5)); }
-
 // A point through a matrix, divided by w where w is not 1.
 std::array<double, 2> project(const Matrix4& m, double x, double y) {
     const auto q = m.transformPoint(static_cast<float>(x), static_cast<float>(y), 0.0f);
@@ -138,7 +132,7 @@ const LayerPropertyInfo* ImageLayerBase::propertyInfo(int index) const {
 
 void ImageLayerBase::applyDrawSettings() {
     if (pending_.has(p::kBlendMode)) setBlendMode(floorToInt32(pending_.valueOr(p::kBlendMode, 0)));
-    if (pending_.has(p::kOpacity)) setAlpha(toAlpha(pending_.valueOr(p::kOpacity, 1)));
+    if (pending_.has(p::kOpacity)) setAlpha(toOpacityByte(pending_.valueOr(p::kOpacity, 1)));
     if (pending_.has(p::kSrcClipEnabled)) setUseSourceRect(pending_.valueOr(p::kSrcClipEnabled, 0) != 0.0);
     const lumo::Rect& clip = getSourceClipRect();
     const auto clipValue = [this](int index, std::int32_t current) {
@@ -153,7 +147,7 @@ void ImageLayerBase::applyDrawSettings() {
 }
 
 void ImageLayerBase::applyHitSettings() {
-    if (pending_.has(p::kHitOpacity)) setHitAlphaThreshold(toAlpha(pending_.valueOr(p::kHitOpacity, 0)));
+    if (pending_.has(p::kHitOpacity)) setHitAlphaThreshold(toOpacityByte(pending_.valueOr(p::kHitOpacity, 0)));
     if (pending_.has(p::kHitImage)) {
         const std::int32_t index = floorToInt32(pending_.valueOr(p::kHitImage, -1));
         setSecondImage(getImageResource(index, &resources_));

@@ -3,6 +3,7 @@
 // them can hit undefined behaviour: beyond the int32 range the nearest end,
 // NaN 0 for integers; beyond the float range an infinity of the same sign.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -15,6 +16,13 @@ inline std::int32_t truncateToInt32(double v) { return lumo::image::saturateToIn
 
 // Floored, then saturated (NaN 0).
 inline std::int32_t floorToInt32(double v) { return lumo::image::saturateToInt32(std::floor(v)); }
+
+// An opacity of 0 to 1 as the 0 to 255 the drawing takes, the one rule of
+// every layer: value x 255 + 0.5 rounded down (half up), held to 0..255, NaN
+// 0, so the byte read back (divided by 255) and set again lands where it was.
+// Beyond 0 to 1 a layer draws as at the nearer end: a fade whose curve
+// overshoots 0 ends transparent, not as an opaque curtain.
+inline std::int32_t toOpacityByte(double v) { return std::clamp(floorToInt32(v * 255.0 + 0.5), 0, 255); }
 
 inline float roundToFloat(double v) {
     constexpr double kMax = std::numeric_limits<float>::max();

@@ -128,7 +128,7 @@ bool Mesh3DLayer::update() {
     setCommonLayerProperties(pending_, *component_);
     if (const double* v = pending_.valuePointer(kBlendMode)) repaintDue |= storeIfChanged(blendMode_, floorToInt32(*v));
     if (const double* v = pending_.valuePointer(kOpacity))
-        repaintDue |= storeIfChanged(opacity_, floorToInt32(*v * 255.0 + 0.5));
+        repaintDue |= storeIfChanged(opacity_, toOpacityByte(*v));
     if (const double* v = pending_.valuePointer(kInterpolation))
         repaintDue |= storeIfChanged(interpolation_, floorToInt32(*v));
     if (const double* v = pending_.valuePointer(kDepthTestEnabled))

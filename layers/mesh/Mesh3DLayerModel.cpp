@@ -1,7 +1,5 @@
 // Loading a mesh layer's model with its textures, and drawing it.
 
-#include <algorithm>
-
 #include "image/cache/ImageResourceCache.h"
 #include "layers/mesh/Mesh3DLayer.h"
 #include "platform/archive/GarEntry.h"
@@ -67,7 +65,7 @@ void Mesh3DLayer::paint(lumo::screen2d::Canvas& canvas) {
     lumo::gl::m3m::M3MRenderState& state = *renderState_;
     state.matrix = lumo::gl::Matrix4{matrix_.m};
     state.target = canvas.getImage();
-    state.opacity = std::clamp(opacity_, 0, 255);
+    state.opacity = opacity_;
     state.bilinear = interpolation_ == 1;
     state.depthTest = depthTest_ != 0;
     state.depthPixels = nullptr;

@@ -1,5 +1,6 @@
 #include "layers/text/TextLayer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/settings/VirtualFontNameTable.h"
@@ -19,6 +20,10 @@ constexpr std::string_view kTag = "TxLy";
 constexpr int kLastDescribedProperty = 17;
 
 }  // namespace
+
+std::int32_t clampAlignment(std::int32_t value) { return std::clamp(value, 0, 2); }
+
+std::int32_t horizontalAlignmentOf(std::int32_t value) { return value == 1 || value == 2 ? value : 0; }
 
 TextLayer::TextLayer(const SecReader& resources, Camera3DManager* cameras,
                      std::shared_ptr<VirtualFontNameTable> fonts)
@@ -164,7 +169,7 @@ void TextLayer::load(lumo::io::InputStream& in) {
     const auto layout = ints(std::array<std::int32_t, 8>{});
     r.setLineSpacing(layout[0]);
     r.setCharSpacing(layout[1]);
-    setAlignment(layout[2], layout[3]);
+    setAlignment(clampAlignment(layout[2]), horizontalAlignmentOf(layout[3]));
     setMargins(layout[4], layout[5], layout[6], layout[7]);
     readProperties(in, imageprop::kCount);
     readFilters(in);

@@ -31,6 +31,13 @@ namespace tov {
 
 class VirtualFontNameTable;
 
+// The alignments as the layout command reads them, and so as a saved record
+// is read, since both end in the rasterizer's arithmetic: a vertical
+// alignment is clamped to 0 (top) .. 2 (bottom); a horizontal one other than
+// 1 (centre) or 2 (right) is 0 (left). The layout native clamps both.
+std::int32_t clampAlignment(std::int32_t value);
+std::int32_t horizontalAlignmentOf(std::int32_t value);
+
 class TextLayer final : public ImageLayerBase, public lumo::core::ChangeListener {
 public:
     static constexpr const char* kTypeName = "TextLayer";

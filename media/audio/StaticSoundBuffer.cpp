@@ -1,10 +1,43 @@
 #include "media/audio/StaticSoundBuffer.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
-
 namespace lumo::audio {
+
+namespace {
+
+// The sound as far as the reader delivers it, never more than it claims. A
+// claimed length comes from a header (an Ogg page's granule position, say)
+// that a damaged file can set to gigabytes its few bytes of data can never
+// fill, so the frames grow with what actually decodes, doubling from one
+// piece. False when the reader fails or memory runs out.
+bool decodeWhole(WaveReader& reader, std::uint64_t claimed, std::uint16_t frameSize,
+                 std::vector<std::uint8_t>& frames) {
+    constexpr std::size_t kFirstPiece = 64 * 1024;
+    std::size_t filled = 0;
+    try {
+        while (filled < claimed) {
+            if (filled == frames.size()) {
+                const std::size_t grow =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(claimed - filled, std::max(kFirstPiece, filled)));
+                frames.reserve(filled + grow);
+                frames.resize(filled + grow);
+            }
+            std::size_t delivered = 0;
+            if (!reader.read(frames.data() + filled, frames.size() - filled, &delivered)) return false;
+            if (delivered == 0) break;
+            filled += std::min(delivered, frames.size() - filled);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    frames.resize(filled - filled % frameSize);
+    return true;
+}
+
+}  // namespace
 
 StaticSoundBuffer::~StaticSoundBuffer() {
     if (mixer_) mixer_->releaseVoice(voice_);
@@ -17,17 +50,7 @@ bool StaticSoundBuffer::create(std::shared_ptr<Mixer> mixer, std::shared_ptr<Wav
     const std::uint64_t size = std::uint64_t{reader->length()} * format.blockAlign;
     if (size == 0 || size > SIZE_MAX) return false;
     std::vector<std::uint8_t> frames;
-    try {
-        frames.resize(static_cast<std::size_t>(size), format.bitsPerSample == 8 ? 128 : 0);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    for (std::size_t at = 0; at < frames.size();) {
-        std::size_t delivered = 0;
-        if (!reader->read(frames.data() + at, frames.size() - at, &delivered)) return false;
-        if (delivered == 0) break;
-        at += delivered;
-    }
+    if (!decodeWhole(*reader, size, format.blockAlign, frames) || frames.empty()) return false;
     Voice* voice = mixer->acquireVoice();
     if (!voice) return false;
     voice->attach(std::move(frames), format, 0);

@@ -15,8 +15,9 @@ public:
     ~StaticSoundBuffer() override;
 
     // Needs an initialised mixer and an open reader of sound the mixer can
-    // play. A reader that delivers less than its length leaves silence after
-    // what it delivered.
+    // play. The sound is what the reader delivers up to its length: one that
+    // delivers less gives a shorter sound, and one that delivers nothing
+    // none (false).
     bool create(std::shared_ptr<Mixer> mixer, std::shared_ptr<WaveReader> reader);
 
     bool play() override;

@@ -289,7 +289,13 @@ bool AudioManager::load(lumo::io::InputStream& in) {
         const bool oneShot = s.removeWhenStopped && !s.looping;
         if (s.resource == -1 || oneShot) continue;
         play(s.channel, s.audioClass, s.resource, s.volume, s.pan, s.pitch);
-        if (s.looping) replay(s.channel, true, s.removeWhenStopped);
+        if (!s.looping) continue;
+        replay(s.channel, true, s.removeWhenStopped);
+        // The sound was looping when the game was saved, and stays so: the
+        // player may not be there to say so (no device), or its file may
+        // loop no longer. Taking the player's word would save it next time
+        // as a one-shot sound, which the load after that drops.
+        getSound(s.channel)->looping_ = true;
     }
     return true;
 }

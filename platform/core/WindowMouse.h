@@ -32,7 +32,8 @@ struct WindowMouseEvent {
     std::int32_t y = 0;
     // The MK_ bits of the message.
     std::int32_t keyFlags = 0;
-    bool reserved = false;
+    // A press that the window took as the second of a double click; false for other kinds.
+    bool doubleClick = false;
     // Signed, 120 per wheel notch; 0 for other kinds.
     std::int32_t wheelDelta = 0;
 };

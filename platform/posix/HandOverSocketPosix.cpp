@@ -7,8 +7,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 
 #include "platform/log/Log.h"
@@ -34,26 +36,25 @@ bool fillAddress(const std::string& path, sockaddr_un& address) {
     return true;
 }
 
+// Rounded up, so a wait never ends just before its deadline.
 int remainingMs(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? static_cast<int>(left) : 0;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(std::min<long long>(left, INT32_MAX)) : 0;
 }
 
 // Reads or writes exactly size bytes before the deadline; false on error,
-// end of stream, time-out (timedOut tells which) or once stopFd, when given,
-// becomes readable.
+// end of stream or time-out (timedOut tells which).
 bool transfer(int fd, std::uint8_t* data, std::size_t size, bool writing, Clock::time_point deadline,
-              bool* timedOut = nullptr, int stopFd = -1) {
+              bool* timedOut) {
     std::size_t done = 0;
     while (done < size) {
-        pollfd p[2] = {{fd, static_cast<short>(writing ? POLLOUT : POLLIN), 0}, {stopFd, POLLIN, 0}};
-        const int ready = poll(p, stopFd >= 0 ? 2 : 1, remainingMs(deadline));
+        pollfd p{fd, static_cast<short>(writing ? POLLOUT : POLLIN), 0};
+        const int ready = poll(&p, 1, remainingMs(deadline));
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
-            if (timedOut) *timedOut = ready == 0;
+            *timedOut = ready == 0;
             return false;
         }
-        if (stopFd >= 0 && p[1].revents) return false;
         const ssize_t n = writing ? send(fd, data + done, size - done, MSG_NOSIGNAL)
                                   : recv(fd, data + done, size - done, 0);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -73,6 +74,20 @@ std::uint32_t getU32(const std::uint8_t* in) {
 
 }  // namespace
 
+struct HandOverServerPosix::Connection {
+    enum class Phase { Header, Payload, Waiting, Answering };
+
+    bool reading() const { return phase == Phase::Header || phase == Phase::Payload; }
+
+    std::uint64_t id = 0;
+    int fd = -1;
+    Phase phase = Phase::Header;
+    Clock::time_point deadline;
+    std::uint8_t header[4] = {};
+    std::size_t done = 0;  // bytes of the header, the payload or the answer so far
+    std::vector<std::uint8_t> payload;
+};
+
 HandOverServerPosix::HandOverServerPosix(Handler handler) : handler_(std::move(handler)), peerUid_(kernelPeerUid) {}
 
 HandOverServerPosix::~HandOverServerPosix() { stop(); }
@@ -84,7 +99,7 @@ bool HandOverServerPosix::start(const std::string& path) {
         log::write(log::kLevelWarning, u"The hand-over socket path %s is too long.", text::decodeFileName(path));
         return false;
     }
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) unlink(path.c_str());
@@ -92,7 +107,8 @@ bool HandOverServerPosix::start(const std::string& path) {
     const mode_t old = umask(0177);
     const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     umask(old);
-    if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, 8) != 0 || pipe2(stopPipe_, O_CLOEXEC) != 0) {
+    if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, 8) != 0 ||
+        pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         log::write(log::kLevelWarning, u"The hand-over socket %s could not be opened: %s", text::decodeFileName(path),
                    text::utf8ToUtf16(std::strerror(errno)));
         if (bound) unlink(path.c_str());
@@ -101,8 +117,11 @@ bool HandOverServerPosix::start(const std::string& path) {
     }
     listenFd_ = fd;
     path_ = path;
-    stopping_ = false;
-    thread_ = std::thread([this] { acceptLoop(); });
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = false;
+    }
+    thread_ = std::thread([this] { serveLoop(); });
     return true;
 }
 
@@ -112,16 +131,22 @@ void HandOverServerPosix::stop() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    handled_.notify_all();
-    const char byte = 0;
-    [[maybe_unused]] const ssize_t n = write(stopPipe_[1], &byte, 1);
+    wakeServer();
     thread_.join();
     close(listenFd_);
-    close(stopPipe_[0]);
-    close(stopPipe_[1]);
-    listenFd_ = stopPipe_[0] = stopPipe_[1] = -1;
+    close(wakePipe_[0]);
+    close(wakePipe_[1]);
+    listenFd_ = wakePipe_[0] = wakePipe_[1] = -1;
     unlink(path_.c_str());
-    pending_.reset();
+    std::vector<RefusalNote> notes;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        notes.swap(refusals_);
+        delivered_.clear();
+        handled_.clear();
+    }
+    logRefusals(std::move(notes));
+    refusalLog_.flush();
     event_.reset();
 }
 
@@ -130,57 +155,205 @@ void HandOverServerPosix::setPeerUidQuery(PeerUidQuery query) {
     peerUid_ = std::move(query);
 }
 
-void HandOverServerPosix::acceptLoop() {
+void HandOverServerPosix::wakeServer() {
+    const char byte = 0;
+    // A full pipe is readable already, which is all a wake-up needs.
+    [[maybe_unused]] const ssize_t n = write(wakePipe_[1], &byte, 1);
+}
+
+// One thread waits on every connection at once: each has its own deadline, so
+// a client that connects and sends nothing delays nobody else.
+void HandOverServerPosix::serveLoop() {
+    std::list<Connection> connections;
+    std::vector<pollfd> fds;
+    std::vector<Connection*> polled;
     for (;;) {
-        pollfd p[2] = {{listenFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-        if (poll(p, 2, -1) < 0) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) break;
+            for (const std::uint64_t id : handled_) {
+                for (Connection& c : connections) {
+                    if (c.id != id) continue;
+                    c.phase = Connection::Phase::Answering;
+                    c.done = 0;
+                    c.deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+                }
+            }
+            handled_.clear();
+        }
+        const Clock::time_point now = Clock::now();
+        std::erase_if(connections, [now](const Connection& c) {
+            if (c.phase == Connection::Phase::Waiting || now < c.deadline) return false;
+            close(c.fd);
+            return true;
+        });
+
+        fds.clear();
+        polled.clear();
+        fds.push_back({wakePipe_[0], POLLIN, 0});
+        // Full of connections that wait for the main thread: new ones wait in the backlog.
+        const bool listening = connections.size() < kMaxConnections ||
+                               std::any_of(connections.begin(), connections.end(),
+                                           [](const Connection& c) { return c.reading(); });
+        if (listening) fds.push_back({listenFd_, POLLIN, 0});
+        int timeout = -1;
+        for (Connection& c : connections) {
+            if (c.phase == Connection::Phase::Waiting) continue;
+            fds.push_back({c.fd, static_cast<short>(c.reading() ? POLLIN : POLLOUT), 0});
+            polled.push_back(&c);
+            const int left = remainingMs(c.deadline);
+            timeout = timeout < 0 ? left : std::min(timeout, left);
+        }
+        if (poll(fds.data(), fds.size(), timeout) < 0) {
             if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[0].revents) {
+            char drain[64];
+            while (read(wakePipe_[0], drain, sizeof drain) > 0) {
+            }
+        }
+        const std::size_t first = listening ? 2 : 1;
+        for (std::size_t i = 0; i < polled.size(); ++i) {
+            if (!fds[first + i].revents) continue;
+            Connection& c = *polled[i];
+            const bool open = c.reading() ? readFrom(c) : answer(c);
+            if (!open) {
+                close(c.fd);
+                c.fd = -1;
+            }
+        }
+        connections.remove_if([](const Connection& c) { return c.fd < 0; });
+        if (listening && (fds[1].revents & POLLIN)) acceptAll(connections);
+    }
+    for (const Connection& c : connections) close(c.fd);
+}
+
+void HandOverServerPosix::acceptAll(std::list<Connection>& connections) {
+    for (;;) {
+        const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
             return;
         }
-        if (p[1].revents) return;
-        if (!(p[0].revents & POLLIN)) continue;
-        const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        serve(fd);
-        close(fd);
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_) return;
+        PeerUidQuery query;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            query = peerUid_;
+        }
+        const std::optional<uid_t> peer = query ? query(fd) : std::nullopt;
+        if (!peer || *peer != geteuid()) {
+            refuse({Refusal::Stranger, 0, 1});
+            close(fd);
+            continue;
+        }
+        if (connections.size() >= kMaxConnections) {
+            const auto oldest = std::find_if(connections.begin(), connections.end(),
+                                             [](const Connection& c) { return c.reading(); });
+            if (oldest == connections.end()) {
+                close(fd);
+                return;
+            }
+            close(oldest->fd);
+            connections.erase(oldest);
+        }
+        Connection& c = connections.emplace_back();
+        c.id = nextConnection_++;
+        c.fd = fd;
+        c.deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
     }
 }
 
-void HandOverServerPosix::serve(int fd) {
-    PeerUidQuery query;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        query = peerUid_;
+bool HandOverServerPosix::readFrom(Connection& c) {
+    for (;;) {
+        if (c.phase == Connection::Phase::Header && c.done == sizeof c.header) {
+            const std::uint32_t size = getU32(c.header);
+            if (size > kMaxPayloadBytes) {
+                refuse({Refusal::Oversized, size, 1});
+                return false;
+            }
+            c.payload.resize(size);
+            c.phase = Connection::Phase::Payload;
+            c.done = 0;
+        }
+        if (c.phase == Connection::Phase::Payload && c.done == c.payload.size()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            delivered_.push_back({c.id, std::move(c.payload)});
+            c.payload.clear();
+            c.phase = Connection::Phase::Waiting;
+            event_.set();
+            return true;
+        }
+        std::uint8_t* target = c.phase == Connection::Phase::Header ? c.header + c.done : c.payload.data() + c.done;
+        const std::size_t wanted = (c.phase == Connection::Phase::Header ? sizeof c.header : c.payload.size()) - c.done;
+        const ssize_t n = recv(c.fd, target, wanted, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (n == 0) return false;
+        c.done += static_cast<std::size_t>(n);
     }
-    const std::optional<uid_t> peer = query ? query(fd) : std::nullopt;
-    if (!peer || *peer != geteuid()) {
-        log::write(log::kLevelWarning, u"A hand-over from another user was refused.");
+}
+
+bool HandOverServerPosix::answer(Connection& c) {
+    std::uint8_t bytes[4];
+    putU32(bytes, 1);
+    while (c.done < sizeof bytes) {
+        const ssize_t n = send(c.fd, bytes + c.done, sizeof bytes - c.done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+        c.done += static_cast<std::size_t>(n);
+    }
+    return false;  // answered: done with
+}
+
+void HandOverServerPosix::refuse(const RefusalNote& note) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // A flood is kept as one note with a count until the main thread takes it.
+    if (!refusals_.empty() && refusals_.back().kind == note.kind) {
+        refusals_.back().count += note.count;
+    } else {
+        refusals_.push_back(note);
+    }
+    event_.set();
+}
+
+void HandOverServerPosix::logRefusals(std::vector<RefusalNote> notes) {
+    const Clock::time_point now = Clock::now();
+    for (const RefusalNote& note : notes) refusalLog_.add(note, now);
+}
+
+void HandOverServerPosix::RefusalLog::add(const RefusalNote& note, Clock::time_point now) {
+    if (note.count == 0) return;
+    if (last_ == note.kind && now - since_ < kRefusalSummaryInterval) {
+        repeats_ += note.count;
         return;
     }
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
-    std::uint8_t header[4];
-    // The stop pipe stays readable once written: stop() never waits for a slow sender.
-    if (!transfer(fd, header, sizeof header, false, deadline, nullptr, stopPipe_[0])) return;
-    const std::uint32_t size = getU32(header);
-    if (size > kMaxPayloadBytes) {
-        log::write(log::kLevelWarning, u"A hand-over of %u bytes was refused.", size);
-        return;
+    flush();
+    switch (note.kind) {
+        case Refusal::Stranger:
+            log::write(log::kLevelWarning, u"A hand-over from another user was refused.");
+            break;
+        case Refusal::Oversized:
+            log::write(log::kLevelWarning, u"A hand-over of %u bytes was refused.", note.size);
+            break;
     }
-    std::vector<std::uint8_t> payload(size);
-    if (!transfer(fd, payload.data(), payload.size(), false, deadline, nullptr, stopPipe_[0])) return;
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        pending_ = std::move(payload);
-        event_.set();
-        handled_.wait(lock, [this] { return !pending_ || stopping_; });
-        if (stopping_) return;
+    last_ = note.kind;
+    since_ = now;
+    repeats_ = note.count - 1;
+}
+
+void HandOverServerPosix::RefusalLog::flush() {
+    if (!last_ || repeats_ == 0) return;
+    switch (*last_) {
+        case Refusal::Stranger:
+            log::write(log::kLevelWarning, u"Hand-overs from other users refused again: %u.", repeats_);
+            break;
+        case Refusal::Oversized:
+            log::write(log::kLevelWarning, u"Hand-overs of over %u bytes refused again: %u.", kMaxPayloadBytes,
+                       repeats_);
+            break;
     }
-    std::uint8_t answer[4];
-    putU32(answer, 1);
-    transfer(fd, answer, sizeof answer, true, Clock::now() + std::chrono::milliseconds(kReadTimeoutMs), nullptr,
-             stopPipe_[0]);
+    repeats_ = 0;
 }
 
 bool HandOverServerPosix::getWaitHandle(WaitableEvent*& event) {
@@ -190,18 +363,24 @@ bool HandOverServerPosix::getWaitHandle(WaitableEvent*& event) {
 }
 
 bool HandOverServerPosix::onSignaled() {
-    std::optional<std::vector<std::uint8_t>> payload;
+    std::deque<Delivery> deliveries;
+    std::vector<RefusalNote> notes;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         event_.reset();
-        payload = pending_;
+        deliveries.swap(delivered_);
+        notes.swap(refusals_);
     }
-    if (payload && handler_) handler_(*payload);
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        pending_.reset();
+    logRefusals(std::move(notes));
+    for (const Delivery& delivery : deliveries) {
+        if (handler_) handler_(delivery.payload);
+        if (listenFd_ < 0) break;  // the handler stopped the server
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            handled_.push_back(delivery.connection);
+        }
+        wakeServer();
     }
-    handled_.notify_all();
     return true;
 }
 
@@ -217,6 +396,13 @@ HandOverResult sendHandOverPosix(const std::string& path, const std::vector<std:
         if (errno == ENOENT || errno == ECONNREFUSED) result = HandOverResult::NoReceiver;
         close(fd);
         return result;
+    }
+    // Only a listener of our own user hears what this copy asks for.
+    if (const std::optional<uid_t> listener = kernelPeerUid(fd); !listener || *listener != geteuid()) {
+        log::write(log::kLevelWarning, u"The hand-over socket %s is not this user's; nothing was handed over.",
+                   text::decodeFileName(path));
+        close(fd);
+        return HandOverResult::ForeignReceiver;
     }
     std::vector<std::uint8_t> message(4 + payload.size());
     putU32(message.data(), static_cast<std::uint32_t>(payload.size()));

@@ -2,13 +2,16 @@
 // Hand-over between two copies of a program: a Unix stream socket in the
 // runtime folder, one connection per message. The sender writes a
 // little-endian u32 byte count and the payload; the receiver answers u32 1 once
-// its main thread has handled the payload. Only peers of our own user are heard.
+// its main thread has handled the payload. Only peers of our own user are
+// heard, and a sender talks only to a receiver of its own user.
 
 #include <sys/types.h>
 
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -27,8 +30,13 @@ public:
     using PeerUidQuery = std::function<std::optional<uid_t>(int fd)>;
 
     static constexpr std::uint32_t kMaxPayloadBytes = 64 * 1024;
-    // How long one connection may take to deliver its payload.
+    // How long one connection may take to deliver its payload. Connections are
+    // read side by side, so a slow one costs the others nothing.
     static constexpr int kReadTimeoutMs = 5000;
+    // Connections being read at once; one more drops the oldest of them.
+    static constexpr std::size_t kMaxConnections = 16;
+    // A refusal like the last one is counted, not logged, for this long.
+    static constexpr std::chrono::seconds kRefusalSummaryInterval{60};
 
     explicit HandOverServerPosix(Handler handler);
     ~HandOverServerPosix() override;
@@ -39,36 +47,73 @@ public:
     // the caller holds the single-instance lock) and starts accepting on a
     // thread of its own. False, logged, when that fails.
     bool start(const std::string& path);
-    // Stops accepting and removes the socket; a connection still being read
-    // or answered is dropped at once.
+    // Stops accepting and removes the socket; connections still being read
+    // or answered are dropped at once. Main thread: it logs what is left.
     void stop();
     void setPeerUidQuery(PeerUidQuery query);
 
-    // The main thread's side: runs the handler for the payload waiting.
+    // The main thread's side: runs the handler for the payloads waiting and
+    // logs the refusals of the server's thread (the log is the main thread's).
     bool getWaitHandle(WaitableEvent*& event) override;
     bool onSignaled() override;
 
 private:
-    void acceptLoop();
-    void serve(int fd);
+    enum class Refusal { Stranger, Oversized };
+    struct RefusalNote {
+        Refusal kind;
+        std::uint32_t size;   // Oversized: the size first announced
+        std::uint32_t count;  // how many came in a row
+    };
+    struct Delivery {
+        std::uint64_t connection;
+        std::vector<std::uint8_t> payload;
+    };
+    struct Connection;
+
+    // Writes a refusal the first time it comes; the same kind again is only
+    // counted until another kind comes, the interval has passed or the server
+    // stops, and then one line gives the count.
+    class RefusalLog {
+    public:
+        void add(const RefusalNote& note, std::chrono::steady_clock::time_point now);
+        void flush();
+
+    private:
+        std::optional<Refusal> last_;
+        std::chrono::steady_clock::time_point since_;
+        std::uint32_t repeats_ = 0;
+    };
+
+    void serveLoop();
+    void acceptAll(std::list<Connection>& connections);
+    // Reads what the connection has sent; false when it is done with.
+    bool readFrom(Connection& connection);
+    bool answer(Connection& connection);
+    void refuse(const RefusalNote& note);
+    void wakeServer();
+    void logRefusals(std::vector<RefusalNote> notes);
 
     Handler handler_;
     PeerUidQuery peerUid_;
     std::string path_;
     int listenFd_ = -1;
-    int stopPipe_[2] = {-1, -1};
+    int wakePipe_[2] = {-1, -1};
     std::thread thread_;
+    std::uint64_t nextConnection_ = 1;
 
     WaitableEvent event_;
     std::mutex mutex_;
-    std::condition_variable handled_;
-    std::optional<std::vector<std::uint8_t>> pending_;
+    std::deque<Delivery> delivered_;      // read whole, waiting for the main thread
+    std::vector<std::uint64_t> handled_;  // handled, waiting for their answer
+    std::vector<RefusalNote> refusals_;   // waiting to be logged
     bool stopping_ = false;
+    RefusalLog refusalLog_;
 };
 
-enum class HandOverResult { Delivered, NoReceiver, Failed, TimedOut };
+enum class HandOverResult { Delivered, NoReceiver, Failed, TimedOut, ForeignReceiver };
 
-// Sends one payload and waits at most timeoutMs for the answer.
+// Sends one payload and waits at most timeoutMs for the answer. A socket whose
+// listener is another user's gets nothing (ForeignReceiver, logged).
 HandOverResult sendHandOverPosix(const std::string& path, const std::vector<std::uint8_t>& payload, int timeoutMs);
 
 }  // namespace lumo::core

@@ -14,11 +14,6 @@
 namespace lumo::core {
 namespace {
 
-bool isDirectory(const char* path) {
-    struct stat st {};
-    return path && *path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::uint64_t fnv1a64(std::string_view bytes) {
     std::uint64_t h = 0xcbf29ce484222325ull;
     for (unsigned char c : bytes) {
@@ -35,7 +30,14 @@ std::string utf8Prefix(const std::string& s, std::size_t n) {
     return s.substr(0, n);
 }
 
-}  // namespace
+// Said once per folder: every lock and socket path asks for the folder again.
+void reportForeignFolder(const std::string& folder) {
+    static std::string reported;
+    if (reported == folder) return;
+    reported = folder;
+    log::write(log::kLevelWarning, u"The folder %s is not this user's own; no lock or hand-over is used.",
+               text::decodeFileName(folder));
+}
 
 bool isPrivateFolder(const std::string& path, uid_t owner) {
     struct stat st {};
@@ -44,9 +46,25 @@ bool isPrivateFolder(const std::string& path, uid_t owner) {
     return (st.st_mode & 077) == 0 || chmod(path.c_str(), 0700) == 0;
 }
 
+// Owned by owner, a folder and not a link, without group or other write.
+bool isTrustedRuntimeFolder(const std::string& path, uid_t owner) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == owner && (st.st_mode & 022) == 0;
+}
+
+}  // namespace
+
 std::string getRuntimeDirectory() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); isDirectory(runtime)) return runtime;
     const uid_t uid = geteuid();
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    // Whatever stands at the name decides: a folder someone else can write to
+    // would let them take the lock or listen in our place.
+    if (runtime && *runtime && lstat(runtime, &st) == 0) {
+        if (isTrustedRuntimeFolder(runtime, uid)) return runtime;
+        reportForeignFolder(runtime);
+        return {};
+    }
     return getFallbackRuntimeDirectory("/tmp/velmarin-" + std::to_string(uid), uid);
 }
 
@@ -55,8 +73,7 @@ std::string getFallbackRuntimeDirectory(const std::string& folder, uid_t owner) 
     // someone else's folder or link: only our own private folder will do.
     mkdir(folder.c_str(), 0700);
     if (isPrivateFolder(folder, owner)) return folder;
-    log::write(log::kLevelWarning, u"The folder %s is not this user's own; no lock or hand-over is used.",
-               text::decodeFileName(folder));
+    reportForeignFolder(folder);
     return {};
 }
 

@@ -11,11 +11,14 @@
 
 namespace lumo::core {
 
-// The folder: $XDG_RUNTIME_DIR when it names a folder, else
+// The folder: $XDG_RUNTIME_DIR when something stands at that name, used only
+// when it is a real folder (no link) of ours that no group or other user may
+// write to, else empty (logged); when nothing is there,
 // getFallbackRuntimeDirectory("/tmp/velmarin-<uid>", <uid>).
 std::string getRuntimeDirectory();
 // The folder, made with mode 0700 when missing; used only when it is a real
-// folder (no link) owned by owner, else empty (logged).
+// folder (no link) owned by owner, else empty (logged). Group and other
+// access is taken away.
 std::string getFallbackRuntimeDirectory(const std::string& folder, uid_t owner);
 
 // <folder>/<name><suffix>, where <name> is the id with "/" and NUL replaced by

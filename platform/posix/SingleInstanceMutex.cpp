@@ -29,8 +29,10 @@ SingleInstanceMutex::Result SingleInstanceMutex::acquire(const std::u16string* n
     // Never through a link, and never waiting on something that is not a file.
     const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) return Result::CouldNotCreate;
+    // A lock file someone else made is theirs to hold: taking it, or finding
+    // it held, would hand this program's requests to them.
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
         close(fd);
         return Result::CouldNotCreate;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The lock that lets one program of a game run at a time: an exclusive flock on
 // a file named from the application id. The kernel drops it when the process
-// ends, however it ends.
+// ends, however it ends. Only a regular file of our own user, reached without
+// a link, counts as the lock; anything else is CouldNotCreate.
 
 #include <string>
 

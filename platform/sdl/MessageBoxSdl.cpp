@@ -3,26 +3,22 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/core/Window.h"
+#include "platform/sdl/SdlVideo.h"
 #include "platform/sdl/WindowSdl.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::core {
 namespace {
 
-bool isHeadlessDriver(const char* name) {
-    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
-}
-
 // SDL would fall back to an X11 box even under a headless driver, which
 // would wait for a click nobody can give.
 bool isHeadless() {
-    return isHeadlessDriver(SDL_GetCurrentVideoDriver()) || isHeadlessDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER)) ||
-           isHeadlessDriver(std::getenv("SDL_VIDEODRIVER"));
+    return drawsNowhere(SDL_GetCurrentVideoDriver()) || drawsNowhere(SDL_GetHint(SDL_HINT_VIDEODRIVER)) ||
+           drawsNowhere(std::getenv("SDL_VIDEODRIVER"));
 }
 
 }  // namespace

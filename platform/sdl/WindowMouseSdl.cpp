@@ -66,6 +66,7 @@ LRESULT WindowMouseSdl::onRawMessage(WindowSdlRaw*, std::uint32_t message, WPARA
     }
     WindowMouseEvent event;
     event.kind = entry->kind;
+    event.doubleClick = message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
     const std::uint64_t lp = static_cast<std::uint64_t>(lParam);
     if (message == WM_MOUSEWHEEL) {
         const WindowPoint client =

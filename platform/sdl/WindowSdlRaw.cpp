@@ -7,6 +7,7 @@
 #include "platform/core/ResourceTable.h"
 #include "platform/i18n/MessageId.h"
 #include "platform/i18n/TextDomain.h"
+#include "platform/log/Log.h"
 #include "platform/sdl/AppSdl.h"
 #include "platform/sdl/DisplayModeSdl.h"
 #include "platform/sdl/SdlVideo.h"
@@ -115,7 +116,11 @@ bool WindowSdlRaw::create(const WindowSdlRawCreateParam& param) {
     if (!(style & WS_CAPTION)) flags |= SDL_WINDOW_BORDERLESS;
     if (param.exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     window_ = SDL_CreateWindow(text::utf16ToUtf8(param.title).c_str(), x, y, clientW, clientH, flags);
-    if (!window_) return false;
+    if (!window_) {
+        log::write(log::kLevelError, u"The window of %d x %d pixels could not be created: %S", clientW, clientH,
+                   SDL_GetError());
+        return false;
+    }
     windowId_ = SDL_GetWindowID(window_);
     watchX11Window(window_);
     className_ = std::move(name);

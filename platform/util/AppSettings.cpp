@@ -151,6 +151,10 @@ std::u16string AppSettings::readString(std::u16string_view name, std::u16string_
     return value->text.substr(0, value->text.find(u'\0'));
 }
 
+std::u16string AppSettings::readString(std::string_view name, std::u16string_view defaultValue) {
+    return readString(std::u16string_view(widen(name)), defaultValue);
+}
+
 void AppSettings::writeInt(std::string_view name, std::int32_t value) {
     state_->write(widen(name), RegValue{{}, RegValueType::Dword, static_cast<std::uint32_t>(value), {}});
 }

@@ -43,6 +43,8 @@ public:
     // terminator (as UTF-16); else the default, and the error flag is set. The
     // text ends at its first NUL.
     std::u16string readString(std::u16string_view name, std::u16string_view defaultValue);
+    // The same under a narrow name, taken as the writers take it.
+    std::u16string readString(std::string_view name, std::u16string_view defaultValue);
 
     void writeInt(std::string_view name, std::int32_t value);
     void writeBool(std::string_view name, bool value);

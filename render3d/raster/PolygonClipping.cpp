@@ -1,5 +1,9 @@
 #include "render3d/raster/PolygonClipping.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 namespace lumo::gl {
 namespace {
 
@@ -20,14 +24,37 @@ bool differ(const HomogeneousPoint& a, const HomogeneousPoint& b) {
     return a.x != b.x || a.y != b.y || a.z != b.z || a.w != b.w;
 }
 
+// Whether a comes before b in an order of the vertices themselves, field by
+// field: it settles which end an edge is measured from when both ends lie
+// equally far from the plane.
+bool precedes(const RasterVertex& a, const RasterVertex& b) {
+    const float fa[] = {a.x, a.y, a.z, a.q, a.uq, a.vq};
+    const float fb[] = {b.x, b.y, b.z, b.q, b.uq, b.vq};
+    return std::lexicographical_compare(std::begin(fa), std::end(fa), std::begin(fb), std::end(fb));
+}
+
+bool precedes(const HomogeneousPoint& a, const HomogeneousPoint& b) {
+    const float fa[] = {a.x, a.y, a.z, a.w};
+    const float fb[] = {b.x, b.y, b.z, b.w};
+    return std::lexicographical_compare(std::begin(fa), std::end(fa), std::begin(fb), std::end(fb));
+}
+
 // The point where the edge between an outside vertex (distance dOut < 0) and
-// an inside one (dIn >= 0) meets the plane. It is always measured from the
-// outside vertex, so the two polygons that share an edge, which walk it in
-// opposite directions, get the same point and leave no crack or overlap
-// between them; an inside vertex on the plane is the point itself.
+// an inside one (dIn >= 0) meets the plane; an inside vertex on the plane is
+// the point itself. The edge is measured from its end nearer the plane, so
+// that the fraction of the edge is at most one half and a far end (a vertex
+// close to the eye projects far out) cannot round it to the whole edge and
+// lose the point. Which end that is follows from the two vertices alone (the
+// order of the vertices breaks a tie), never from the direction the polygon
+// walks the edge: the two polygons that share an edge walk it in opposite
+// directions and must get the same point, or a crack or an overlap opens
+// between them.
 template <class Vertex>
 Vertex planeCrossing(const Vertex& outside, const Vertex& inside, float dOut, float dIn) {
     if (dIn == 0.0f) return inside;
+    const float outsideFar = std::fabs(dOut), insideFar = std::fabs(dIn);
+    if (insideFar < outsideFar || (insideFar == outsideFar && precedes(inside, outside)))
+        return crossing(inside, outside, dIn / (dIn - dOut));
     return crossing(outside, inside, dOut / (dOut - dIn));
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "render3d/raster/SimdSpanFillers.h"
 #include "render3d/raster/SimdSpanPixels.h"
@@ -19,10 +20,17 @@ constexpr float kFlat = 1.0f / 65536.0f;  // 2^-16
 constexpr std::int32_t kFixedShift = 17;   // 15.17 columns and rows
 constexpr std::int32_t kFixedOne = 1 << kFixedShift;
 
-// Toward zero, and to nearest (ties to even), as the processor converts: a
-// value out of the int32 range or NaN gives INT32_MIN.
-inline std::int32_t truncInt(float f) { return _mm_cvttss_si32(_mm_set_ss(f)); }
-inline std::int32_t nearestInt(float f) { return _mm_cvtss_si32(_mm_set_ss(f)); }
+// Toward zero, and to nearest (ties to even), saturating as the generic
+// fillers convert: beyond the int32 range the nearest end of it, NaN 0. The
+// processor's own conversion gives INT32_MIN for both ends, which put a
+// texture coordinate past 16384 texels (2^31 in 15.17) on the first column or
+// row instead of the last.
+inline std::int32_t truncInt(float f) { return span_detail::truncSaturate(f); }
+inline std::int32_t nearestInt(float f) {
+    if (!(f == f)) return 0;
+    if (f >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+    return _mm_cvtss_si32(_mm_set_ss(f));  // at or below -2^31 the processor gives INT32_MIN, the nearest end
+}
 
 template <bool Depth>
 class DepthCells {

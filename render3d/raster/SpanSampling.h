@@ -164,7 +164,7 @@ public:
         if constexpr (Pos::kBlend) {
             op_.function(d, s, op_.opacity);
         } else if constexpr (Pos::kOpacity) {
-            if constexpr (Pos::kTarget32 && Pos::kTexture32) image::compositeArgbOverOpacity(d, s, opacity_);
+            if constexpr (Pos::kTarget32 && Pos::kTexture32) image::drawArgbOverOpacity(d, s, opacity_);
             else if constexpr (Pos::kTarget32) image::compositeRgbAlphaOver(d, s, opacity_);
             else if constexpr (Pos::kTexture32) image::lerpRgb24ByArgb(d, s, opacity_);
             else image::blendRgbRgbOpacity<0>(d, s, opacity_);

@@ -106,6 +106,9 @@ void Decoder::beginCommand(std::int32_t code, CodeCmdExecutor* executor, std::in
 
 void Decoder::finishCommand(bool continueRunning) {
     if (!continueRunning) {
+        // The scenario's own end is endScenario; a command that stops it
+        // otherwise has met a fault.
+        faulted_ = true;
         state_ = kStopped;
         notifyStopped(kDecoderStoppedByCommand);
     }

@@ -68,7 +68,8 @@ public:
     bool start();
     void wake();
     void beginCommand(std::int32_t code, CodeCmdExecutor* executor, std::int32_t position);
-    // Completes the running command; false stops the decoder (reason 0).
+    // Completes the running command; false stops the decoder (reason 0) as
+    // a fault. Callers stop through stopOnFault, after logging why.
     void finishCommand(bool continueRunning);
     void notifyStopped(std::int32_t reason);
     // The scenario's own end: stopped, listeners told with reason 1, the

@@ -30,8 +30,8 @@ public:
     // The decoder has marked the command running. For a numbered command the
     // reader stands at the operand list, for a text run at its first unit;
     // the executor reads past what belongs to the command, then completes it
-    // with Decoder::finishCommand(true), stops the scenario with
-    // finishCommand(false), or keeps it running.
+    // with Decoder::finishCommand(true), keeps it running, or, when the
+    // scenario cannot go on, logs why and stops it with Decoder::stopOnFault.
     virtual void execute(std::int32_t code, CodeReader* reader, Decoder* decoder) = 0;
 
     // Called in pairs while a command runs: stop and restart what drives it.

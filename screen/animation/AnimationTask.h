@@ -33,6 +33,7 @@ public:
     std::int32_t completionCount() const { return count_; }
     // Restoring a saved task.
     void setCompletionCount(std::int32_t count) { count_ = count; }
+    void setBaseValue(double base) { baseValue_ = base; }
     std::int64_t startTime() const { return startTime_; }
     std::int64_t lastTime() const { return lastTime_; }
     double baseValue() const { return baseValue_; }

@@ -1,3 +1,4 @@
+#include "platform/core/MessageQueue.h"
 #include "screen/compo/FocusListener.h"
 #include "screen/compo/KeyListener.h"
 
@@ -11,7 +12,7 @@ void postKeyEvent(KeyListener* listener, const KeyEvent& event) {
         case KeyEvent::kCharacter: operation = &KeyListener::keyTyped; break;
         default: return;
     }
-    core::postEvent(listener, operation, event);
+    core::postMessage(new KeyEventMessage(listener, operation, event));
 }
 
 void postFocusEvent(FocusListener* listener, const FocusEvent& event) {
@@ -21,7 +22,7 @@ void postFocusEvent(FocusListener* listener, const FocusEvent& event) {
         case FocusEvent::kLost: operation = &FocusListener::focusLost; break;
         default: return;
     }
-    core::postEvent(listener, operation, event);
+    core::postMessage(new FocusEventMessage(listener, operation, event));
 }
 
 }  // namespace lumo::imagecompo

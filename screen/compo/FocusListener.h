@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/core/EventMessage.h"
 #include "platform/core/MessageListener.h"
+#include "screen/compo/ListenerHold.h"
 #include "screen/compo/ListenerList.h"
 
 namespace lumo::imagecompo {
@@ -24,7 +24,7 @@ public:
     virtual void focusLost(const FocusEvent&) {}
 };
 
-using FocusEventMessage = core::TemplateEventMessage<FocusListener, FocusEvent>;
+using FocusEventMessage = ComponentEventMessage<FocusListener, FocusEvent>;
 
 // Queues focusGained or focusLost by the event's kind; another kind queues nothing.
 void postFocusEvent(FocusListener* listener, const FocusEvent& event);

@@ -107,6 +107,11 @@ void ImageDrawComponentImpl::setDepthTest(bool on) {
     pendingChanges_ |= kChangeDepthTest;
 }
 
+void ImageDrawComponentImpl::setSecondImage(std::shared_ptr<image::Image> image) {
+    if (image != hitImage_) pendingChanges_ |= kChangeHitImage;
+    hitImage_ = std::move(image);
+}
+
 bool ImageDrawComponentImpl::commitChanges() {
     const std::uint32_t bits = pendingChanges_;
     if (bits == 0) return owner_->Component::applyPendingChanges();
@@ -137,6 +142,7 @@ bool ImageDrawComponentImpl::commitChanges() {
     if (bits & kChangeBlendMode) take(blendMode_, pendingBlendMode_, look);
     if (bits & kChangeSmoothing) take(smoothing_, pendingSmoothing_, look);
     if (bits & kChangeDepthTest) take(depthTest_, pendingDepthTest_, look);
+    if (bits & kChangeHitImage) source = true;
 
     if (imageOrTransform) updateMatrix();
     if (imageOrTransform || source) updateBounds();
@@ -175,9 +181,10 @@ void ImageDrawComponentImpl::updateMatrix() {
 }
 
 void ImageDrawComponentImpl::updateBounds() {
+    // A hit image alone (nothing shown) still gives the area that takes clicks.
     Rect area = getSourceRect();
     bool replaced = false;
-    if (hitImage_ && image_) {
+    if (hitImage_) {
         const Rect hit = imageRect(*hitImage_);
         if (!area.containsRect(hit)) {
             area = hit;
@@ -186,7 +193,7 @@ void ImageDrawComponentImpl::updateBounds() {
     }
     bounds_ = Rect{};
     exactRect_ = false;
-    if (image_ && !area.isEmpty()) {
+    if (!area.isEmpty()) {
         const float x0 = static_cast<float>(area.x);
         const float y0 = static_cast<float>(area.y);
         const float x1 = static_cast<float>(area.right());

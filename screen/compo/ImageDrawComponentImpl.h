@@ -47,6 +47,7 @@ public:
         kChangeSourceHeight = 256,
         kChangeSmoothing = 512,
         kChangeDepthTest = 1024,
+        kChangeHitImage = 2048,
     };
 
     explicit ImageDrawComponentImpl(Component* owner);
@@ -68,8 +69,9 @@ public:
     void setSourceRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
     void setSmoothing(std::int32_t smoothing);
     void setDepthTest(bool on);
-    // Takes effect at once: the image hit tests read instead of the shown one.
-    void setSecondImage(std::shared_ptr<image::Image> image) { hitImage_ = std::move(image); }
+    // The image hit tests read instead of the shown one, at once; the bounds,
+    // which cover it too, follow at the next commit.
+    void setSecondImage(std::shared_ptr<image::Image> image);
     void setHitAlphaThreshold(std::int32_t threshold) { hitAlphaThreshold_ = threshold; }
 
     std::uint32_t getPendingChanges() const { return pendingChanges_; }

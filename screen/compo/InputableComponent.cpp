@@ -1,5 +1,8 @@
 #include "screen/compo/InputableComponent.h"
 
+#include "screen/compo/ComponentRef.h"
+#include "screen/compo/ListenerHold.h"
+
 namespace lumo::imagecompo {
 
 InputableComponent::~InputableComponent() = default;
@@ -133,6 +136,8 @@ void InputableComponent::moveFocusFrom(InputableComponent* child) {
 
 InputableComponent* InputableComponent::routeKey(InputableComponent* component, const KeyEvent& event) {
     if (!component || !component->isVisible() || !component->focusable_) return nullptr;
+    // The handlers below may run work that erases a component of the chain.
+    const ComponentRef<InputableComponent> hold(component);
     if (component->previewKey(event)) return component;
     component->dropStaleFocusChild();
     if (component->focusChild_) {
@@ -143,6 +148,7 @@ InputableComponent* InputableComponent::routeKey(InputableComponent* component, 
 
 bool InputableComponent::previewKey(const KeyEvent& event) {
     for (std::size_t i = 0; KeyListener* listener = keyListeners_.at(i); ++i) {
+        const ListenerHold hold(listener);
         if (listener->previewKeyEvent(event)) return true;
     }
     return false;
@@ -150,6 +156,7 @@ bool InputableComponent::previewKey(const KeyEvent& event) {
 
 bool InputableComponent::key(const KeyEvent& event) {
     for (std::size_t i = 0; KeyListener* listener = keyListeners_.at(i); ++i) {
+        const ListenerHold hold(listener);
         if (listener->keyEvent(event)) return true;
     }
     return false;

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "platform/core/EventMessage.h"
 #include "platform/core/MessageListener.h"
+#include "screen/compo/ListenerHold.h"
 #include "screen/compo/ListenerList.h"
 
 namespace lumo::imagecompo {
@@ -39,7 +39,7 @@ public:
     virtual bool keyEvent(const KeyEvent&) { return false; }
 };
 
-using KeyEventMessage = core::TemplateEventMessage<KeyListener, KeyEvent>;
+using KeyEventMessage = ComponentEventMessage<KeyListener, KeyEvent>;
 
 // Queues the notification of the event's kind; another kind queues nothing.
 void postKeyEvent(KeyListener* listener, const KeyEvent& event);

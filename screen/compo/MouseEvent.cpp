@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "screen/compo/ListenerHold.h"
+
 namespace lumo::imagecompo {
 
 void MouseEventMessage::dispatch() {
@@ -14,7 +16,10 @@ void MouseEventMessage::dispatch() {
         nullptr,                        &MouseListener::wheelMoved,
     };
     if (event_.kind < 0 || event_.kind >= static_cast<std::int32_t>(std::size(kHandlers))) return;
-    if (const Handler handler = kHandlers[event_.kind]) (listener_->*handler)(event_);
+    if (const Handler handler = kHandlers[event_.kind]) {
+        const ListenerHold hold(listener_);
+        (listener_->*handler)(event_);
+    }
 }
 
 }  // namespace lumo::imagecompo

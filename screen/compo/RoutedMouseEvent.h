@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/core/Message.h"
+#include "screen/compo/ListenerHold.h"
 #include "screen/compo/MouseEvent.h"
 #include "screen/compo/RoutedMouseEventListener.h"
 
@@ -65,6 +66,7 @@ public:
     void dispatch() override {
         if (args_->handled) return;
         args_->current = owner_;
+        const ListenerHold hold(listener_);
         (listener_->*handler_)(*args_);
     }
     core::MessageListener* getTarget() const override { return listener_; }

@@ -4,6 +4,7 @@
 #include <vector>
 #include <utility>
 
+#include "platform/core/MessageQueue.h"
 #include "platform/core/WinDefs.h"
 #include "screen/compo/RoutedMouseEvent.h"
 

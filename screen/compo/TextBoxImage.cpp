@@ -1,8 +1,23 @@
 #include "screen/compo/TextBoxImage.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "image/text/FontDesc.h"
 
 namespace lumo::imagecompo {
+namespace {
+
+// start + factor x extent / 2, saturated. The alignment factor is whatever
+// int32 was set and the extent passes 32 bits, so the product is formed in
+// 128 bits.
+std::int32_t alignedAnchor(std::int64_t start, std::int64_t factor, std::int64_t extent) {
+    __extension__ using Wide = __int128;
+    const Wide v = Wide{start} + Wide{factor} * extent / 2;
+    return static_cast<std::int32_t>(std::clamp<Wide>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
 
 TextBoxImage::TextBoxImage(std::shared_ptr<image::TextRasterizer> rasterizer) : rasterizer_(std::move(rasterizer)) {
     if (!rasterizer_) {
@@ -83,10 +98,10 @@ bool TextBoxImage::redraw() {
     const std::int64_t right = textRect_.right() - insetRight_ - (vertical ? ascent : 0);
     const std::int64_t top = std::int64_t{textRect_.y} + insetTop_ + (vertical ? 0 : ascent);
     const std::int64_t bottom = textRect_.bottom() - insetBottom_ - (vertical ? 0 : descent);
-    const std::int64_t factorX = vertical ? 2 - lineAlign_ : textAlign_;
+    const std::int64_t factorX = vertical ? 2 - std::int64_t{lineAlign_} : textAlign_;
     const std::int64_t factorY = vertical ? textAlign_ : lineAlign_;
-    const std::int32_t anchorX = saturateToInt32(left + factorX * (right - left) / 2);
-    const std::int32_t anchorY = saturateToInt32(top + factorY * (bottom - top) / 2);
+    const std::int32_t anchorX = alignedAnchor(left, factorX, right - left);
+    const std::int32_t anchorY = alignedAnchor(top, factorY, bottom - top);
 
     const Rect savedClip = output_->getClipRect();
     Rect clip;

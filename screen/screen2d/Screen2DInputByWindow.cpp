@@ -4,13 +4,6 @@
 
 namespace lumo::screen2d {
 
-namespace {
-
-// The window reports a double click as a plain press.
-constexpr bool kNoDoubleClick = false;
-
-}  // namespace
-
 Screen2DInputByWindow::~Screen2DInputByWindow() { detachFeatures(); }
 
 void Screen2DInputByWindow::detachFeatures() {
@@ -132,7 +125,9 @@ void Screen2DInputByWindow::deliverClamped(const core::WindowMouseEvent& event, 
 }
 
 void Screen2DInputByWindow::onLeftButtonDown(core::WindowMouseEvent& event) {
-    deliverClamped(event, [&](Screen2DInputListener& l, Point q) { l.leftDown(q.x, q.y, event.keyFlags, kNoDoubleClick); });
+    deliverClamped(event, [&](Screen2DInputListener& l, Point q) {
+        l.leftDown(q.x, q.y, event.keyFlags, event.doubleClick);
+    });
 }
 
 void Screen2DInputByWindow::onLeftButtonUp(core::WindowMouseEvent& event) {
@@ -140,8 +135,9 @@ void Screen2DInputByWindow::onLeftButtonUp(core::WindowMouseEvent& event) {
 }
 
 void Screen2DInputByWindow::onRightButtonDown(core::WindowMouseEvent& event) {
-    deliverClamped(event,
-                   [&](Screen2DInputListener& l, Point q) { l.rightDown(q.x, q.y, event.keyFlags, kNoDoubleClick); });
+    deliverClamped(event, [&](Screen2DInputListener& l, Point q) {
+        l.rightDown(q.x, q.y, event.keyFlags, event.doubleClick);
+    });
 }
 
 void Screen2DInputByWindow::onRightButtonUp(core::WindowMouseEvent& event) {
@@ -149,8 +145,9 @@ void Screen2DInputByWindow::onRightButtonUp(core::WindowMouseEvent& event) {
 }
 
 void Screen2DInputByWindow::onMiddleButtonDown(core::WindowMouseEvent& event) {
-    deliverClamped(event,
-                   [&](Screen2DInputListener& l, Point q) { l.middleDown(q.x, q.y, event.keyFlags, kNoDoubleClick); });
+    deliverClamped(event, [&](Screen2DInputListener& l, Point q) {
+        l.middleDown(q.x, q.y, event.keyFlags, event.doubleClick);
+    });
 }
 
 void Screen2DInputByWindow::onMiddleButtonUp(core::WindowMouseEvent& event) {

@@ -125,7 +125,7 @@ TEST_F(CalcTest, ReversedBoundsWrapAndEqualBoundsDrawNothing) {
     EXPECT_EQ(random_.generator().index(), raw.index());
 }
 
-TEST_F(CalcTest, RepeatCapsItsCountAndFrameFaultsStopWithTheCommandsCode) {
+TEST_F(CalcTest, FrameFaultsStopWithTheCommandsCode) {
     auto log = velmarin::test::captureLog(u"CalcTest", 2);
     Stream s;
     s.command(0x12).intOperand(0, 99).end().unit('X');
@@ -137,12 +137,13 @@ TEST_F(CalcTest, RepeatCapsItsCountAndFrameFaultsStopWithTheCommandsCode) {
     EXPECT_NE(log->lines[0].find(u"Invalid type index."), std::u16string::npos) << lumo::text::utf16ToUtf8(log->lines[0]);
 }
 
-TEST_F(CalcTest, GuardedAndFirstMatchEvaluation) {
+TEST_F(CalcTest, GuardedEvaluationSkipsWhileTheConditionIsFalse) {
     // 0x10: n = 1 always, then a false condition skips m = 5.
     Stream s;
     s.command(0x10).operand(5, ref(kVarN) + "\nPUSH_I32 1\nSTORE_I32").intOperand(0, 0)
         .operand(5, ref(kVarM) + "\nPUSH_I32 5\nSTORE_I32").end();
     run(s);
+    EXPECT_EQ(intVar(kVarN), 1);
     EXPECT_EQ(intVar(kVarM), 0);
 }
 
@@ -173,7 +174,8 @@ TEST(CalcFormat, ParsesInTheCLocale) { expectParses(); }
 
 TEST(CalcFormat, ParsesInTheCLocaleWhateverTheProcessLocale) {
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    // A locale whose decimal mark is a comma; scripts/install-deps.sh generates it.
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "no de_DE.UTF-8 locale";
     expectParses();
     std::setlocale(LC_ALL, saved.c_str());
 }

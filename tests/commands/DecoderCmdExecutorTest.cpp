@@ -60,12 +60,6 @@ protected:
     std::unique_ptr<tov::Decoder> decoder_;
 };
 
-TEST_F(DecoderCmdExecutorTest, HandlesItsSevenCodes) {
-    std::vector<std::int32_t> codes;
-    for (std::int32_t i = 0; executor_.code(i) != 0; ++i) codes.push_back(executor_.code(i));
-    EXPECT_EQ(codes, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
-}
-
 TEST_F(DecoderCmdExecutorTest, JumpNeedsATargetAndTakesItUnlessTheConditionIsFalse) {
     struct Case {
         const char* condition;  // null: no key 0
@@ -199,14 +193,20 @@ TEST_F(DecoderCmdExecutorTest, ConditionsOfCallsAndReturns) {
     }
 }
 
-TEST_F(DecoderCmdExecutorTest, ReturnWithNoPositionStopsTheDecoder) {
+// No call led to the return: the scenario stops as a fault, with a line of
+// its own.
+TEST_F(DecoderCmdExecutorTest, ReturnWithNoPositionStopsTheScenarioAsAFault) {
+    auto log = velmarin::test::captureLog(u"ReturnTest", 2);
     Stream s;
-    s.command(4).end().unit('X').unit(26);
+    s.unit('A').command(4).end().unit('X').unit(26);
     run(s);
-    EXPECT_EQ(visited(), u"");
+    EXPECT_EQ(visited(), u"A");
     EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped);
     EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0}));
+    EXPECT_TRUE(decoder_->stoppedByFault());
     EXPECT_EQ(decoder_->runningCode(), tov::Decoder::kNoCommand);
+    EXPECT_EQ(log->lines,
+              (std::vector<std::u16string>{u"The return at position 1 has no position to return to. The scenario stops."}));
 }
 
 TEST_F(DecoderCmdExecutorTest, CallWithoutATargetDoesNothing) {
@@ -250,16 +250,15 @@ TEST_F(DecoderCmdExecutorTest, CallToSomethingThatIsNoPositionStopsTheScenario) 
         EXPECT_EQ(log.take(), expected) << c.target;
     }
 
-    // Not taken, it is no fault; a return without a call ends the scenario
-    // the ordinary way.
+    // Not taken, it is no fault: the scenario goes on to its end.
     log.take();
     listener_.reasons.clear();
     text_.texts.clear();
     Stream notTaken;
-    notTaken.command(3).operand(0, "PUSH_I32 0").operand(1, "PUSH_I32 5").end().unit('B').command(4).end();
+    notTaken.command(3).operand(0, "PUSH_I32 0").operand(1, "PUSH_I32 5").end().unit('B').unit(26);
     run(notTaken);
     EXPECT_EQ(visited(), u"B");
-    EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{1}));
     EXPECT_FALSE(decoder_->stoppedByFault());
     EXPECT_EQ(log.take(), "");
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/CodeStream.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/TempDir.h"
@@ -81,10 +82,57 @@ protected:
 };
 
 TEST_F(GameProgramFaultsTest, NormalEndsExitWithZero) {
-    for (const Bytes& code : {Bytes{26}, Bytes{'A', 0, 'B', 26}, Bytes{27, 4, 0, 0xFF}}) {
+    for (const Bytes& code : {Bytes{26}, Bytes{'A', 0, 'B', 26}, Bytes{27, 1, 0, 0xFF, 'X', 26}}) {
         const ProgramRun run = runProgram(write(scenario(code), "game.sec5"), home_);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.errors, "");
+    }
+}
+
+// Every way a command stops the scenario other than its end is a fault: one
+// line on standard error says why, and the program exits with 1. Positions
+// a command may go to are checked when the command reads them, also those it
+// goes to only when skipped or chosen: one past the code would otherwise end
+// the scenario as if it had come to its end, with 0.
+TEST_F(GameProgramFaultsTest, EveryStopThatIsNoEndIsALoggedFault) {
+    using velmarin::test::CodeStream;
+    const std::string outside = "PUSH_CODE 5000";
+    const std::string noPosition = "PUSH_I32 7";
+    const struct {
+        const char* what;
+        CodeStream code;
+        std::string line;
+    } cases[] = {
+        {"jump", CodeStream().command(0x02).operand(1, outside).end(),
+         "コマンド 0x02 の移動先 (位置 5000) はシナリオのコードの外です"},
+        {"call", CodeStream().command(0x03).operand(1, outside).end(),
+         "コマンド 0x03 の移動先 (位置 5000) はシナリオのコードの外です"},
+        {"return without a call", CodeStream().command(0x04).end(), "位置 0 の復帰には戻り先の位置がありません"},
+        {"pushed return", CodeStream().command(0x05).operand(0, outside).end(),
+         "コマンド 0x05 の移動先 (位置 5000) はシナリオのコードの外です"},
+        {"frame call", CodeStream().command(0x12).operand(2, outside).end(),
+         "コマンド 0x12 の移動先 (位置 5000) はシナリオのコードの外です"},
+        {"branch on seen resources", CodeStream().command(0x31).operand(0, outside).end(),
+         "コマンド 0x31 の移動先 (位置 5000) はシナリオのコードの外です"},
+        {"branch on images", CodeStream().command(0x34).operand(3, outside).end(),
+         "コマンド 0x34 の移動先 (位置 5000) はシナリオのコードの外です"},
+        {"animation wait's skip position", CodeStream().command(0xE4).intOperand(0, 1).operand(2, outside).end(),
+         "コマンド 0xE4 の移動先 (位置 5000) はシナリオのコードの外です"},
+        {"animation wait's skip position of no kind",
+         CodeStream().command(0xE4).intOperand(0, 1).operand(2, noPosition).end(),
+         "位置 0 のコマンドには移動先のコード位置がありません"},
+        {"choice's target", CodeStream().command(0x71).operand(2, outside).end(),
+         "コマンド 0x71 の移動先 (位置 5000) はシナリオのコードの外です"},
+        {"choice's target of no kind", CodeStream().command(0x71).operand(2, noPosition).end(),
+         "位置 0 のコマンドには移動先のコード位置がありません"},
+    };
+    for (const auto& c : cases) {
+        CodeStream code = c.code;
+        code.unit('X').unit(26);
+        const ProgramRun run = runProgram(write(scenario(code.bytes), "game.sec5"), home_);
+        EXPECT_EQ(run.exitCode, 1) << c.what << "\n" << run.errors;
+        EXPECT_EQ(count(run.errors, c.line), 1) << c.what << "\n" << run.errors;
+        EXPECT_EQ(count(run.errors, "\n"), 1) << c.what << "\n" << run.errors;
     }
 }
 
@@ -128,11 +176,11 @@ TEST_F(GameProgramFaultsTest, HugeVariablesAreRefusedAtStartUp) {
 
 // Variables within the limits that this machine cannot hold all the same
 // (here a data limit of 100 MB against 256 MiB): the failed allocation is
-// logged and ends the start-up with 1, never an abort.
+// logged and ends the start-up with 1, never an abort. The address
+// sanitizer's own memory does not fit a data limit, so its builds leave the
+// check out.
+#if !defined(__SANITIZE_ADDRESS__)
 TEST_F(GameProgramFaultsTest, RunningOutOfMemoryAtStartUpExitsWithOne) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's own memory does not fit a data limit";
-#endif
     ScenarioBuilder file;
     file.codePages(932, 932, 1200)
         .options(gameOptions())
@@ -144,6 +192,7 @@ TEST_F(GameProgramFaultsTest, RunningOutOfMemoryAtStartUpExitsWithOne) {
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     EXPECT_EQ(count(run.errors, "メモリが足りないため続行できません。"), 1) << run.errors;
 }
+#endif
 
 // A scenario in a folder whose name is not UTF-8 runs; the messages show the
 // undecodable bytes as U+FFFD.

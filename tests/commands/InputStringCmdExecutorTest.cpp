@@ -108,11 +108,6 @@ protected:
     }
 };
 
-TEST_F(InputStringCmdExecutorTest, HandlesOnlyItsCode) {
-    InputWorld w({26}, &root_);
-    EXPECT_EQ(tov::handledCodes(w.input), (std::vector<std::int32_t>{0x150}));
-}
-
 TEST_F(InputStringCmdExecutorTest, WithoutAVariableNoWindowOpensAndTheScenarioGoesOn) {
     for (const auto& operands : std::vector<std::vector<std::pair<std::uint8_t, std::string>>>{
              {}, {{0, kPrompt}, {2, "PUSH_I32 3"}, {3, "PUSH_I32 9"}, {8, "PUSH_I32 1"}}}) {

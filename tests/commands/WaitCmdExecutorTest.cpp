@@ -96,11 +96,6 @@ protected:
     velmarin::test::FakeClock clock;
 };
 
-TEST_F(WaitCmdExecutorTest, HandlesOnlyItsCode) {
-    WaitWorld world({26});
-    EXPECT_EQ(tov::handledCodes(world.wait), (std::vector<std::int32_t>{0x3C}));
-}
-
 TEST_F(WaitCmdExecutorTest, NoPositiveDurationFinishesInTheSameStep) {
     for (const auto& operands : std::vector<std::vector<std::pair<std::uint8_t, std::int32_t>>>{
              {}, {{0, 0}}, {{0, -5}}, {{0, INT32_MIN}, {1, 1}, {2, 0}}}) {

@@ -315,8 +315,9 @@ TEST_F(AppSystemTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) {
     system_->setApplication(&app_);
     ASSERT_TRUE(system_->openSecReader(gametest::u16(scenarioPath())));
     ASSERT_TRUE(system_->init());
-    // Every code a scenario may hold, by ranges; the three codes the language
-    // leaves free reach nothing.
+    // The codes built so far, by ranges; the three codes the language leaves
+    // free reach nothing, and so does every code outside the ranges (those of
+    // the commands not built yet among them), so a new command needs its row.
     using Reaches = bool (*)(const tov::CodeCmdExecutor*);
     const struct {
         std::int32_t first;
@@ -345,6 +346,7 @@ TEST_F(AppSystemTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) {
         {0xE0, 0xE7, isA<tov::DynamicLayerControllerCmdExecutor>},
         {0xF0, 0xF2, isA<tov::MovieLayerCmdExecutor>},
         {0x100, 0x101, isA<tov::AudioLayerCmdExecutor>},
+        {0x110, 0x119, isA<tov::AudioCmdExecutor>},
         {0x120, 0x124, isA<tov::TextLayerCmdExecutor>},
         {0x130, 0x131, isA<tov::CompositeLayerCmdExecutor>},
         {0x140, 0x141, isA<tov::UserCmdLayerCmdExecutor>},
@@ -371,6 +373,14 @@ TEST_F(AppSystemTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) {
                 EXPECT_TRUE(range.reaches(executor)) << std::hex << code;
             else
                 EXPECT_EQ(executor, nullptr) << std::hex << code;
+        }
+    }
+    // A command code is two bytes.
+    for (std::int32_t code = 0; code <= 0xFFFF; ++code) {
+        const bool listed = std::any_of(std::begin(ranges), std::end(ranges),
+                                        [code](const auto& r) { return code >= r.first && code <= r.last; });
+        if (!listed) {
+            EXPECT_EQ(decoder.getExecutor(code), nullptr) << std::hex << code;
         }
     }
     // The waiting executors are the very ones the other services were given.

@@ -1,11 +1,13 @@
 // The game program started as a player starts it: a scenario that plays the
 // sample's tune runs to the end by itself and leaves the window's placement
-// behind, and a second copy hands its requests to the first.
+// behind, a second copy hands its requests to the first, but never to another
+// user, and a start that fails says why.
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -14,6 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/posix/RuntimePath.h"
+#include "platform/text/Utf8.h"
+#include "scenario/file/GlobalAppId.h"
+#include "scenario/file/SecReader.h"
+#include "tests/game/GameScenario.h"
+#include "tests/support/FileReplaceCounter.h"
+#include "tests/support/ForeignUserProcess.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/RiffWriter.h"
 #include "tests/support/TempDir.h"
@@ -22,6 +31,7 @@
 namespace {
 
 using velmarin::test::ChildProgram;
+using velmarin::test::ForeignUserProcess;
 using velmarin::test::ProgramRun;
 using velmarin::test::TempDir;
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -93,6 +103,54 @@ TEST(GameProgram, TheTuneScenarioPlaysItsTuneToTheEnd) {
     EXPECT_NEAR(20.0 * std::log10(played / expected), 0.0, 1.0);
 }
 
+// With no display to show a window on, SDL falls back to a driver that draws
+// nowhere: the game would wait for clicks that can never come. It says why
+// it cannot start and ends with 1 instead; naming that driver (as the
+// headless checks do) runs the game as before.
+TEST(GameProgram, WithoutADisplayTheGameSaysSoAndEnds) {
+    TempDir home("velmarin-no-display");
+    chmod(home.path().c_str(), 0700);
+    const Environment environment = {{"XDG_RUNTIME_DIR", home.path()},
+                                     {"XDG_CONFIG_HOME", home.path() + "/config"},
+                                     {"XDG_DATA_HOME", home.path() + "/data"},
+                                     {"SDL_AUDIODRIVER", "dummy"}};
+    const std::string scenario = kChecks + "/end_only.sec5";
+    ChildProgram unseen(kProgram, {"-s", scenario}, environment, 0, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    const ProgramRun run = unseen.finish(20);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    const std::string message = "ディスプレイが見つかりません";
+    EXPECT_NE(run.errors.find(message), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find(message), run.errors.rfind(message)) << run.errors;
+
+    for (const char* driver : {"offscreen", "dummy"}) {
+        Environment named = environment;
+        named.push_back({"SDL_VIDEODRIVER", driver});
+        ChildProgram seen(kProgram, {"-s", scenario}, named, 0, {"DISPLAY", "WAYLAND_DISPLAY"});
+        const ProgramRun headless = seen.finish(20);
+        EXPECT_EQ(headless.exitCode, 0) << driver << headless.errors;
+        EXPECT_EQ(headless.errors.find(message), std::string::npos) << driver << headless.errors;
+    }
+}
+
+// What the game keeps at its end goes in three batches, the window's
+// placement, the user settings and the key bindings, and each batch replaces
+// the settings file once: a kill can leave one batch out, never half of one.
+TEST(GameProgram, TheEndOfAGameReplacesItsSettingsOnceABatch) {
+    TempDir home("velmarin-exit-writes");
+    const Environment environment = homeEnvironment(home);
+    const std::string scenario = kChecks + "/end_only.sec5";
+    // The first run makes the settings key and its sections.
+    ChildProgram first(kProgram, {"-s", scenario}, environment);
+    ASSERT_EQ(first.finish(30).exitCode, 0);
+
+    velmarin::test::FileReplaceCounter renames(home.path() + "/config/Velmarin");
+    ASSERT_TRUE(renames.valid());
+    ChildProgram second(kProgram, {"-s", scenario}, environment);
+    const ProgramRun run = second.finish(30);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(renames.take(), 3);
+}
+
 bool hasSocket(const std::string& folder) {
     DIR* dir = opendir(folder.c_str());
     if (!dir) return false;
@@ -126,6 +184,65 @@ TEST(GameProgram, ASecondStartHandsItsRequestsToTheFirst) {
     const ProgramRun run = first.finish(20);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
+}
+
+// Another user's shared folder as the runtime folder, with that user holding
+// the game's lock and listening at its socket: the game runs without a lock,
+// says so, and tells the stranger nothing.
+TEST(GameProgram, UnderAPlantedSharedRuntimeFolderTheGameTalksToNoStranger) {
+    if (!ForeignUserProcess::canChangeUser()) GTEST_SKIP() << "needs root to run a process as another user";
+    TempDir home("velmarin-planted");
+    Environment environment = homeEnvironment(home);
+    const std::string planted = home.file("shared");
+    ASSERT_EQ(mkdir(planted.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(planted.c_str(), 01777), 0);
+    ASSERT_EQ(chown(planted.c_str(), ForeignUserProcess::kNobody, ForeignUserProcess::kNobody), 0);
+    environment.push_back({"XDG_RUNTIME_DIR", planted});
+
+    const std::string scenario = kChecks + "/end_only.sec5";
+    tov::SecReader reader;
+    ASSERT_TRUE(reader.open(lumo::text::utf8ToUtf16(scenario)));
+    const std::u16string id = tov::makeGlobalAppId(reader);
+    ASSERT_FALSE(id.empty());
+    ForeignUserProcess stranger(lumo::core::makeRuntimePath(planted, id, ".lock", 4095),
+                                lumo::core::makeRuntimePath(planted, id, ".sock", 107));
+    ASSERT_TRUE(stranger.running());
+
+    ChildProgram game(kProgram, {"-s", scenario, "-u", "FastForwardOnForced"}, environment);
+    const ProgramRun run = game.finish(30);
+    const ForeignUserProcess::Heard heard = stranger.stop();
+    EXPECT_EQ(heard.connections, 0);
+    EXPECT_EQ(heard.bytes, 0u);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(run.errors.find("The folder " + planted + " is not this user's own; no lock or hand-over is used."),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("could not be created; running without it."), std::string::npos) << run.errors;
+}
+
+// A window no screen can have, as one flipped bit of the scenario's client
+// size makes it, ends start-up with status 1 and a log that says why.
+TEST(GameProgram, AWindowSizeNoScreenCanHaveEndsStartUpSayingWhy) {
+    TempDir home("velmarin-window-size");
+    const struct {
+        std::int32_t width;
+        std::int32_t height;
+    } cases[] = {{8389248, 480}, {640, 8389248}, {16384, 16385}, {0, 480}, {640, -480}};
+    for (const auto& c : cases) {
+        const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+        SCOPED_TRACE(size);
+        const std::string scenario = home.file("game.sec5");
+        const gametest::OptionNode window =
+            gametest::OptionNode::map({{"ClientWidth", gametest::OptionNode::integer(c.width)},
+                                       {"ClientHeight", gametest::OptionNode::integer(c.height)}});
+        gametest::writeScenario(scenario, gametest::gameOptions({{"MainWindow", window}}));
+        ChildProgram game(kProgram, {"-s", scenario}, homeEnvironment(home));
+        const ProgramRun run = game.finish(30);
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_NE(run.errors.find(size), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find("Start-up stopped: the main window could not be created."), std::string::npos)
+            << run.errors;
+    }
 }
 
 }  // namespace

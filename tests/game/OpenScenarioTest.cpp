@@ -100,6 +100,38 @@ TEST_F(OpenScenarioTest, TheSystemAndItsCommandSetMustMatch) {
     }
 }
 
+// The box keeps its short text; the log names the file and every test it failed.
+TEST_F(OpenScenarioTest, TheLogSaysWhichScenarioWasRefusedAndWhy) {
+    const auto details = velmarin::test::captureLog(u"GameWarnings", lumo::log::kLevelWarning);
+    const std::u16string name = u"it is made for the system \"Velmarin_sys\", this program is \"velmarin_sys\"";
+    const std::u16string version = u"its command set version is -1, this program's is 0";
+    const std::u16string extension = u"its command set extension is 2, this program's goes up to 1";
+    OptionEntries allWrong = withOption("CODE_CMD_SYSTEM_NAME", OptionNode::text(u"Velmarin_sys"));
+    std::erase_if(allWrong, [](const auto& entry) { return entry.first == "CODE_CMD_COMPATIBLE_VER"; });
+    allWrong.push_back({"CODE_CMD_EXTENSION_VER", OptionNode::integer(2)});
+    struct Case {
+        const char* what;
+        OptionEntries options;
+        std::u16string reason;
+    };
+    const Case cases[] = {
+        {"name in other letter case", withOption("CODE_CMD_SYSTEM_NAME", OptionNode::text(u"Velmarin_sys")), name},
+        {"no compatible version", withOption("CODE_CMD_COMPATIBLE_VER", std::nullopt), version},
+        {"extension 2", withOption("CODE_CMD_EXTENSION_VER", OptionNode::integer(2)), extension},
+        {"all three", allWrong, name + u"; " + version + u"; " + extension},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log_->lines.clear();
+        details->lines.clear();
+        EXPECT_FALSE(openWith(c.options));
+        EXPECT_EQ(log_->lines, std::vector<std::u16string>{u"Unsupported scenario file."});
+        EXPECT_EQ(details->lines, (std::vector<std::u16string>{u"The scenario file " + u16(dir_.file("game.sec5")) +
+                                                                    u" is refused: " + c.reason + u".",
+                                                                u"Unsupported scenario file."}));
+    }
+}
+
 TEST_F(OpenScenarioTest, AnotherCodePageIsTakenWhenTheSystemCanConvertIt) {
     EXPECT_TRUE(openWith(gametest::gameOptions({{"CodePage", OptionNode::integer(950)}})));
     EXPECT_EQ(lumo::text::systemCodePage(), 950u);

@@ -22,6 +22,7 @@
 #include "scenario/decoder/Decoder.h"
 #include "screen/compo/ScreenInputComponent.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/game/GameWindowApp.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/SgfWriter.h"
 
@@ -30,43 +31,10 @@ namespace {
 using velmarin::test::CodeStream;
 using G = tov::GraphCmdExecutor;
 
-constexpr std::int32_t kWidth = 640;
-constexpr std::int32_t kHeight = 480;
+constexpr std::int32_t kWidth = gametest::WindowApp::kWidth;
+constexpr std::int32_t kHeight = gametest::WindowApp::kHeight;
 constexpr std::int32_t kPictureWidth = 64;
 constexpr std::int32_t kPictureHeight = 48;
-
-class WindowApp final : public lumo::core::App {
-public:
-    WindowApp() : App(u"screen-tree-test") {
-        auto impl = std::make_unique<lumo::core::WindowSdl>();
-        sdl = impl.get();
-        auto window = std::make_shared<lumo::core::Window>(std::move(impl));
-        window->setClientSize(kWidth, kHeight);
-        EXPECT_TRUE(window->create());
-        window->show();
-        setMainWindow(window);
-    }
-    ~WindowApp() override {
-        if (const auto& window = getMainWindow()) window->destroy();
-    }
-    bool init() override { return true; }
-
-    // What the client area shows, 0x00RRGGBB row by row; empty when it cannot be read.
-    std::vector<std::uint32_t> shown() const {
-        SDL_Renderer* renderer = SDL_GetRenderer(sdl->getRaw().sdlWindow());
-        int w = 0, h = 0;
-        if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w != kWidth || h != kHeight) {
-            ADD_FAILURE() << "renderer " << renderer << " " << w << "x" << h << ": " << SDL_GetError();
-            return {};
-        }
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4) != 0) return {};
-        for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
-        return pixels;
-    }
-
-    lumo::core::WindowSdl* sdl = nullptr;
-};
 
 class ScreenTreeWindowTest : public gametest::SystemFixture {};
 
@@ -95,7 +63,7 @@ TEST_F(ScreenTreeWindowTest, ACrossFadedImageIsPresentedInTheWindow) {
                      .bytes);
     builder.writeTo(scenarioPath());
 
-    WindowApp app;
+    gametest::WindowApp app;
     auto system = std::make_unique<tov::AppSystem>();
     system->setApplication(&app);
     ASSERT_TRUE(system->openSecReader(gametest::u16(scenarioPath())));

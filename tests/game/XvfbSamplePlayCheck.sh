@@ -25,6 +25,10 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 goldens=$here/data
 export SDL_VIDEODRIVER=x11
+# The pictures are those of the SIMD drawing paths, which a player's game
+# takes, also in a run of the suite with VELMARIN_NO_SIMD=1: the portable
+# paths round some draws their own way.
+export VELMARIN_NO_SIMD=0
 # Sanitized builds: the system libraries' own lifetime allocations are not ours.
 export LSAN_OPTIONS="suppressions=$here/../platform/XvfbLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 mkdir -p "$out"

@@ -59,12 +59,16 @@ protected:
                             tov::VariableManager& /*variables*/) {}
     // The strings the scenario's natives 1, 2 ... push (operands "CALL_NATIVE 3, i").
     virtual std::vector<std::u16string> runStrings() const { return {}; }
+    // The scenario each run steps through, over the run's code.
+    virtual std::unique_ptr<tov::SecReader> runScenario(const std::vector<std::uint8_t>& code) const {
+        return executorScenario(code);
+    }
 
     // faultExpected: the run must end stopped by a fault instead.
     void run(CodeStream stream, bool faultExpected = false) {
         stream.unit(26);
         world_.reset();
-        world_ = std::make_unique<ExecutorWorld>(stream.bytes, runStrings());
+        world_ = std::make_unique<ExecutorWorld>(runScenario(stream.bytes), runStrings());
         prepareRun(*world_->reader, world_->natives, *world_->variables);
         world_->run(executors_);
         EXPECT_EQ(world_->decoder->stoppedByFault(), faultExpected);

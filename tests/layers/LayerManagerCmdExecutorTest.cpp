@@ -132,6 +132,36 @@ TEST_F(LayerCommandsTest, SetPropertiesPairsIndexesWithValuesScaledByUnit) {
     EXPECT_EQ(manager.findLayer(3)->component()->getParent(), parent->component());
 }
 
+// The unit of every described property of a layer that shows one image:
+// what an integer operand is divided by, and an integer output multiplied by.
+TEST_F(LayerCommandsTest, IntegerOperandsFollowTheUnitOfEachProperty) {
+    const auto unitOf = [](int index) -> int {
+        if (index == 10 || index == 16) return 255;                       // OPACITY, HITOPACITY
+        if (index == 11 || index == 12) return 2048;                      // SX, SY
+        if (index == 15 || index == 35 || index == 36) return 10;         // ANGLE, SKX, SKY
+        if (index >= 18 && index <= 23) return 0;                         // no descriptor
+        if ((index >= 30 && index <= 33) || (index >= 37 && index <= 44)) return 2048;  // MOVE, LOCAL, P0X..P3Y
+        if (index >= 46 && index <= 60) return 2048;                      // X3D .. SZ3D
+        if (index >= 61 && index <= 66) return 10;                        // RX3D .. ORZ3D
+        return 1;
+    };
+    for (int index = 0; index < 72; ++index) {
+        manager.clear();
+        auto layer = std::make_shared<velmarin::test::ImageBasedFakeLayer>();
+        manager.attachToParentLayer(layer->component(), -3);
+        ASSERT_TRUE(manager.addLayerNoFlag(3, layer));
+        run(Stream().command(0x172).intOperand(0, 3).intOperand(2, index).intOperand(3, 4096).end());
+        run(Stream().command(0x173).intOperand(0, 3).intOperand(2, index).operand(3, ref(kInt)).intOperand(2, index)
+                .operand(5, ref(kDouble)).end());
+        const int unit = unitOf(index);
+        // Without a descriptor the integer is taken as it is and read back as 0.
+        const double value = unit == 0 ? 4096.0 : 4096.0 / unit;
+        EXPECT_DOUBLE_EQ(layer->getProperty(index), value) << index;
+        EXPECT_DOUBLE_EQ(variable(kDouble).doublePtr().load(), value) << index;
+        EXPECT_EQ(variable(kInt).int32Ptr().load(), unit == 0 ? 0 : 4096) << index;
+    }
+}
+
 TEST_F(LayerCommandsTest, GetPropertiesWritesIntegerFormsAndTheFoundFlag) {
     auto layer = addFake(3);
     layer->setProperty(10, 0.5);

@@ -359,6 +359,38 @@ TEST_F(AudioManagerTest, LoadingRestoresAllButOneShotSoundsLoopingOnesFromTheSta
     EXPECT_EQ(other.manager->soundCount(), 0u);
 }
 
+// A sound saved as looping is loaded as looping, whatever the player says of
+// it now: there may be none (no sound device), or the file may loop no
+// longer. Its next save is then the record it came from, and a
+// removeWhenStopped one is not taken for a one-shot sound and dropped.
+TEST_F(AudioManagerTest, ASavedLoopingSoundLoadsLoopingWithoutAPlayerOrALoopingFile) {
+    const struct {
+        const char* name;
+        bool removeWhenStopped;
+        bool withPlayer;
+    } cases[] = {{"loop-bgm", true, false}, {"loop-bgm", false, false}, {"se", true, true}, {"se", false, true},
+                 {"loop-rain", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.removeWhenStopped << " " << c.withPlayer);
+        ByteWriter w;
+        w.u32(1);
+        entry(w, 3, 1, c.name, c.removeWhenStopped, true, 8000, -5, 7);
+        const Bytes record = w.take();
+        Bytes current = record;
+        for (int round = 0; round < 2; ++round) {
+            Rig rig(*reader);
+            if (!c.withPlayer) rig.manager->setPlayer(nullptr);
+            lumo::io::MemoryInputStream in(current.data(), current.data() + current.size());
+            ASSERT_TRUE(rig.manager->load(in));
+            ASSERT_TRUE(rig.manager->hasSound(3));
+            EXPECT_TRUE(rig.manager->getSound(3)->looping());
+            EXPECT_EQ(rig.manager->getSound(3)->removeWhenStopped(), c.removeWhenStopped);
+            current = saved(*rig.manager);
+            EXPECT_EQ(current, record);
+        }
+    }
+}
+
 TEST_F(AudioManagerTest, DamagedRecordsFailAndChangeNothing) {
     ByteWriter w;
     w.u32(2);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -15,8 +16,11 @@
 #include "scenario/file/SecReader.h"
 #include "tests/media/MixerFixtures.h"
 #include "tests/media/SoundFiles.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/OggPageEdit.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
+#include "tests/support/WarWriter.h"
 
 namespace {
 
@@ -38,7 +42,22 @@ std::shared_ptr<lumo::audio::Mixer> deadMixer() {
     return std::make_shared<lumo::audio::Mixer>(std::make_unique<FailingOutput>());
 }
 
-enum Resource { kShort, kAdpcm, kNotASound, kWarNoIndex, kImage, kUnknownSource, kMissing, kOutside, kAbsolute };
+enum Resource {
+    kShort,
+    kAdpcm,
+    kNotASound,
+    kWarNoIndex,
+    kImage,
+    kUnknownSource,
+    kMissing,
+    kOutside,
+    kAbsolute,
+    kClaimsTooMuch
+};
+
+// What the last page of the archive's Ogg entry claims: 256 MiB of 16-bit
+// mono sound, for two seconds of data.
+constexpr std::uint32_t kClaimedFrames = 128u << 20;
 
 class AudioPlayerTest : public ::testing::Test {
 protected:
@@ -46,6 +65,16 @@ protected:
         makeSweep("player-short.wav", 22050, 1, "0.2");
         makeSweep("player-adpcm.wav", 22050, 1, "0.2", "-e ms-adpcm");
         std::ofstream(velmarin::test::soundPath("player-text.wav")) << "not a sound at all";
+        // Two seconds at the highest quality fill two audio pages: the first
+        // keeps telling where the sound starts, the last claims where it ends.
+        const std::string wave = makeSweep("player-claims.wav", 22050, 1, "2");
+        const std::string ogg = velmarin::test::makeSound(
+            "player-claims.ogg", std::string(velmarin::test::kOggenc) + " -q 10 -o {out} '" + wave + "'");
+        std::vector<std::uint8_t> edited = velmarin::test::readAll(ogg);
+        ASSERT_TRUE(velmarin::test::setLastGranulePosition(edited, kClaimedFrames));
+        velmarin::test::WarWriter archive;
+        archive.add({.type = 2, .data = edited});
+        ASSERT_TRUE(velmarin::test::writeAll(velmarin::test::soundPath("player-claims.war"), archive.buildWar2()));
     }
 
     AudioPlayerTest() {
@@ -64,6 +93,7 @@ protected:
                     {"missing", "audio", "file-wav", P{{"path", std::string("no-such.wav")}}},
                     {"outside", "audio", "file-wav", P{{"path", std::string("..\\player-short.wav")}}},
                     {"absolute", "audio", "file-wav", P{{"path", absolute}}},
+                    {"claims", "audio", "file-war", P{{"path", std::string("player-claims.war")}, {"arc-index", 0}}},
                 })
                 .build());
     }
@@ -255,6 +285,29 @@ TEST_F(AudioPlayerTest, PlayFadeAndReleaseWhileFadesRun) {
     }
     for (const std::int32_t handle : handles) player.release(handle);
     EXPECT_EQ(player.fader().runningCount(), 0);
+}
+
+// A static sound whose Ogg entry claims far more than its data holds: the
+// buffer holds what decodes, and nothing near the claimed size is asked for.
+TEST_F(AudioPlayerTest, AClaimedLengthDoesNotSizeTheStaticBuffer) {
+    const auto mixer = velmarin::test::pulledMixer();
+    AudioPlayerSdl player(wide(soundFolder()), mixer, AudioFader::Ticking::kManual);
+    std::int32_t handle = -1;
+    {
+        const velmarin::test::AllocationCounter allocations;
+        handle = play(player, kClaimsTooMuch);
+        EXPECT_LT(allocations.largest(), std::size_t{4} << 20);
+    }
+    ASSERT_NE(handle, -1);
+    EXPECT_EQ(player.getLength(handle), static_cast<std::int32_t>(kClaimedFrames));
+    ASSERT_TRUE(player.start(handle, true, nullptr));
+    // Two seconds of sound, then the buffer has played out: three seconds of
+    // output hold it whole.
+    const std::vector<std::int16_t> out = velmarin::test::pull(*mixer, 3 * lumo::audio::Mixer::kOutputRate);
+    EXPECT_FALSE(player.isPlaying(handle));
+    const auto played = static_cast<std::ptrdiff_t>(2 * lumo::audio::Mixer::kOutputRate);
+    EXPECT_NE(std::count(out.begin(), out.begin() + played, std::int16_t{0}), played);
+    player.release(handle);
 }
 
 }  // namespace

@@ -1,19 +1,49 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/posix/RuntimePath.h"
 #include "platform/posix/SingleInstanceMutex.h"
+#include "platform/text/Utf8.h"
+#include "tests/support/ForeignUserProcess.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 using lumo::core::SingleInstanceMutex;
+using velmarin::test::ForeignUserProcess;
 
 namespace {
+
+const std::u16string kGameId = u"QuillmarshVersion5.GlobalAppId.Maker.Game";
+
+// XDG_RUNTIME_DIR for the life of the object.
+class ScopedRuntimeFolder {
+public:
+    explicit ScopedRuntimeFolder(const std::string& folder) {
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved_ = old;
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    }
+    ~ScopedRuntimeFolder() {
+        if (saved_) {
+            setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
 
 // Starts a child process that takes the lock and holds it until it is killed.
 pid_t startHolder(const std::u16string& name) {
@@ -72,6 +102,82 @@ TEST(SingleInstanceMutexTest, LinksAndPipesAtTheLockAreNotFollowed) {
     EXPECT_EQ(b.acquire(&piped), SingleInstanceMutex::Result::CouldNotCreate);
     EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere")));
     setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+// A runtime folder someone else may write to would let them take the lock
+// or listen in our place: such a folder gets neither lock nor file.
+TEST(RuntimePathTest, OnlyAFolderOfOurOwnThatNobodyElseMayWriteToIsUsed) {
+    velmarin::test::TempDir dir;
+    const auto log = velmarin::test::captureLog(u"RuntimeFolder", lumo::log::kLevelWarning);
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool foreign;  // owned by another user
+        bool linked;   // reached through a link
+        bool used;
+    };
+    const Case cases[] = {
+        {"private", 0700, false, false, true},
+        {"readable-by-all", 0755, false, false, true},
+        {"group-writable", 0770, false, false, false},
+        {"shared", 01777, false, false, false},
+        {"another-users", 0700, true, false, false},
+        {"another-users-shared", 01777, true, false, false},
+        {"linked", 0700, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.foreign && !ForeignUserProcess::canChangeUser()) continue;  // only root can make one
+        const std::string real = dir.file(c.name);
+        ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(real.c_str(), c.mode), 0);
+        if (c.foreign) {
+            ASSERT_EQ(chown(real.c_str(), ForeignUserProcess::kNobody, ForeignUserProcess::kNobody), 0);
+        }
+        const std::string folder = c.linked ? real + "-link" : real;
+        if (c.linked) {
+            ASSERT_EQ(symlink(real.c_str(), folder.c_str()), 0);
+        }
+        ScopedRuntimeFolder runtime(folder);
+        log->lines.clear();
+        EXPECT_EQ(lumo::core::getRuntimeDirectory(), c.used ? folder : "");
+        if (c.used) {
+            EXPECT_TRUE(log->lines.empty());
+        } else {
+            const std::u16string said = u"The folder " + lumo::text::utf8ToUtf16(folder) +
+                                        u" is not this user's own; no lock or hand-over is used.";
+            EXPECT_EQ(log->lines, std::vector<std::u16string>{said});
+        }
+        SingleInstanceMutex mutex;
+        EXPECT_EQ(mutex.acquire(&kGameId),
+                  c.used ? SingleInstanceMutex::Result::Acquired : SingleInstanceMutex::Result::CouldNotCreate);
+        EXPECT_EQ(std::filesystem::is_empty(real), !c.used);
+    }
+}
+
+// A lock file another user made is not ours to take, and theirs holding it
+// does not mean our game runs.
+TEST(SingleInstanceMutexTest, ALockFileOfAnotherUserIsNeitherTakenNorObeyed) {
+    if (!ForeignUserProcess::canChangeUser()) GTEST_SKIP() << "needs root to make files of another user";
+    velmarin::test::TempDir dir;
+    ScopedRuntimeFolder runtime(dir.path());
+
+    const std::u16string left = u"left.behind";
+    const std::string leftPath = lumo::core::makeRuntimePath(left, ".lock");
+    {
+        const int fd = open(leftPath.c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(fchown(fd, ForeignUserProcess::kNobody, ForeignUserProcess::kNobody), 0);
+        close(fd);
+    }
+    SingleInstanceMutex first;
+    EXPECT_EQ(first.acquire(&left), SingleInstanceMutex::Result::CouldNotCreate);
+    EXPECT_FALSE(first.isHeld());
+
+    ForeignUserProcess holder(lumo::core::makeRuntimePath(kGameId, ".lock"), "");
+    ASSERT_TRUE(holder.running());
+    SingleInstanceMutex second;
+    EXPECT_EQ(second.acquire(&kGameId), SingleInstanceMutex::Result::CouldNotCreate);
 }
 
 TEST(RuntimePathTest, NamesAreSanitisedAndLongIdsDigested) {

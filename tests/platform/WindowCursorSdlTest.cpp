@@ -105,9 +105,9 @@ TEST(GameCursorArtTest, ColourCursorsWithAHotSpotInside) {
 }
 
 // The headless drivers have no cursors at all; these run under Xvfb
-// (XvfbWindowCheck.sh) and skip otherwise.
+// (XvfbWindowCheck.sh) and fail elsewhere.
 TEST(X11CursorTest, SystemShapesButHelpAndTheGamesCursorsLoad) {
-    if (!velmarin::test::onX11()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(velmarin::test::onX11()) << velmarin::test::kNeedsX11;
     ASSERT_TRUE(lumo::core::initSdlVideo());
     WindowCursorSdl cursors;
     for (int shape = 0; shape <= 10; ++shape) {
@@ -118,7 +118,7 @@ TEST(X11CursorTest, SystemShapesButHelpAndTheGamesCursorsLoad) {
 }
 
 TEST(X11CursorTest, ACursorLoadsOnceAndTheChosenOneIsSdlsCurrent) {
-    if (!velmarin::test::onX11()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(velmarin::test::onX11()) << velmarin::test::kNeedsX11;
     ASSERT_TRUE(lumo::core::initSdlVideo());
     WindowCursorSdl cursors;
     const auto* good = dynamic_cast<const lumo::core::CursorSdl*>(cursors.loadResourceCursor("ID_TEST_GOOD"));

@@ -3,6 +3,7 @@
 #include "platform/core/App.h"
 #include "platform/core/TimerTask.h"
 #include "tests/platform/WindowTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 using namespace lumo::core;
 using velmarin::test::RawMessage;
@@ -13,6 +14,18 @@ using velmarin::test::pumpEvents;
 namespace {
 
 using WindowSdlRawTest = SdlWindowTest;
+
+// A window SDL refuses to make ends its creation with SDL's own reason in the log.
+TEST(WindowSdlRawCreateTest, AWindowSdlRefusesIsLoggedWithItsReason) {
+    const auto log = velmarin::test::captureLog(u"WindowCreation", lumo::log::kLevelError);
+    Window window(std::make_unique<WindowSdl>());
+    window.setClientSize(40000, 200);
+    EXPECT_FALSE(window.create());
+    ASSERT_EQ(log->lines.size(), 1u);
+    const std::u16string said = u"The window of 40000 x 200 pixels could not be created: ";
+    EXPECT_EQ(log->lines[0].substr(0, said.size()), said);
+    EXPECT_GT(log->lines[0].size(), said.size());
+}
 
 TEST_F(WindowSdlRawTest, NewestListenerIsAskedFirstAndAHandledMessageStopsThere) {
     RecordingRawListener newer;

@@ -1,5 +1,5 @@
 // Checks that need a real X server; they run when the suite is started with
-// SDL_VIDEODRIVER=x11 under Xvfb (see XvfbWindowCheck.sh) and skip otherwise.
+// SDL_VIDEODRIVER=x11 under Xvfb (see XvfbWindowCheck.sh) and fail elsewhere.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@ using velmarin::test::onX11;
 using velmarin::test::runCommand;
 
 TEST(X11ClipboardTest, OtherProgramsSeeOurTextAndWeSeeTheirs) {
-    if (!onX11()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(onX11()) << velmarin::test::kNeedsX11;
     lumo::util::setClipboardText(u"clip \u00E9\u65E5");
     SDL_PumpEvents();  // sends the ownership to the server
     // We own the selection, so our event pump must answer while xclip asks.
@@ -41,7 +41,7 @@ TEST(X11ClipboardTest, OtherProgramsSeeOurTextAndWeSeeTheirs) {
 }
 
 TEST(X11SaveDialogTest, TheChosenNameGetsTheDefaultExtension) {
-    if (!onX11()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(onX11()) << velmarin::test::kNeedsX11;
     velmarin::test::TempDir dir("velmarin-save-dialog");
     // Plays the player: waits for the dialog, types a name and accepts it.
     auto player = std::async(std::launch::async, [] {

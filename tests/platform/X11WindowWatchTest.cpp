@@ -1,7 +1,7 @@
 // A window destroyed by another X client (as `xdotool windowclose` does)
 // before, while or after it is shown: showing, hiding and destroying it end,
 // and a wait for its map or unmap event is released. They run under Xvfb
-// (see XvfbWindowCheck.sh) and skip elsewhere; a fault shows as a hang that
+// (see XvfbWindowCheck.sh) and fail elsewhere; a fault shows as a hang that
 // the test's time limit ends.
 
 // gtest before Xlib, whose macros (None, Bool) clash with its names.
@@ -26,7 +26,7 @@ using velmarin::test::x11WindowId;
 class X11WindowWatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!onX11()) GTEST_SKIP() << "needs an X server";
+        ASSERT_TRUE(onX11()) << velmarin::test::kNeedsX11;
         window_ = SDL_CreateWindow("watched", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window_, nullptr);
         lumo::core::watchX11Window(window_);

@@ -3,7 +3,8 @@
 # ./run.sh starts it, opens the bundled sample's window with its title and
 # client size, and closing it ends the program with 0, as does destroying it
 # from another client before it is shown; the clipboard is shared
-# with other X clients; the save dialog returns what the player typed. Exits 77 (skipped) when the X tools are missing.
+# with other X clients; the save dialog returns what the player typed. Exits 77 (skipped) when the X tools are missing;
+# fails when any X11 test skipped.
 set -u
 game=$1
 tests=$2
@@ -78,5 +79,5 @@ start_game
 xdotool windowclose "$id"
 expect_end "was destroyed from outside"
 
-"$tests" --gtest_filter='X11*' || fail=1
+"$(dirname "$0")/../support/RunWithoutSkips.sh" "$tests" --gtest_filter='X11*' || fail=1
 exit $fail

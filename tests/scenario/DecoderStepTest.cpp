@@ -218,7 +218,8 @@ TEST_F(DecoderTest, TextGoesToTheTextExecutorOrIsDropped) {
     EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{1}));
 }
 
-TEST_F(DecoderTest, CommandStoppingTheDecoderTellsReasonZero) {
+// Only a fault stops the scenario from inside a command.
+TEST_F(DecoderTest, CommandStoppingTheDecoderTellsReasonZeroAsAFault) {
     MockCodeCmdExecutor executor({9});
     executor.outcome = Outcome::Stop;
     Bytes code;
@@ -231,6 +232,7 @@ TEST_F(DecoderTest, CommandStoppingTheDecoderTellsReasonZero) {
     EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped);
     EXPECT_EQ(decoder_->runningCode(), tov::Decoder::kNoCommand);
     EXPECT_EQ(listener_.reasons, (std::vector<std::int32_t>{0}));
+    EXPECT_TRUE(decoder_->stoppedByFault());
 }
 
 TEST_F(DecoderTest, ExecutorTableGrowsOnDemand) {

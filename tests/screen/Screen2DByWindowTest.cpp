@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/core/WindowMouse.h"
 #include "platform/sdl/WindowSdlRaw.h"
+#include "screen/compo/RoutedMouseEvent.h"
+#include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Screen2DInputByWindow.h"
 #include "tests/screen/ComponentFixtures.h"
 #include "tests/screen/ScreenFixtures.h"
@@ -242,6 +245,54 @@ TEST_F(ScreenWindowTest, TheInputMapsTheWindowsMouseOntoTheCanvas) {
     EXPECT_EQ(listener.take(), (Strings{"move 50,300", "leave", "move 799,10 b1", "leftDown 799,10 b1", "leave"}));
     input->removeListener(&listener);
     screen.reset();
+    window->attachments().clear();
+}
+
+// The presses a component hears, as "button:clicks".
+class PressRecorder : public lumo::imagecompo::RoutedMouseEventListener {
+public:
+    void mouseLeftButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override { add("left", args); }
+    void mouseRightButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override { add("right", args); }
+    void mouseMiddleButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override { add("middle", args); }
+
+    Strings presses;
+
+private:
+    void add(const char* button, const lumo::imagecompo::RoutedMouseEventArgs& args) {
+        presses.push_back(std::string(button) + ":" + std::to_string(args.event.clickCount));
+    }
+};
+
+TEST_F(ScreenWindowTest, ADoubleClickInTheWindowReachesAComponentAsASecondClick) {
+    window->attachments()["WindowMouse"] = std::make_shared<lumo::core::WindowMouse>(*window);
+    makeScreen();
+    lumo::imagecompo::ScreenInputComponent root({screen.get(), [](lumo::screen2d::Screen2D*) {}});
+    root.setVisible(true);
+    root.setBounds(Rect{0, 0, 800, 600});
+    auto* target = velmarin::test::addNew(root, 100, 100, Rect{0, 0, 200, 200});
+    PressRecorder recorder;
+    for (const auto list : {lumo::imagecompo::kMouseLeftButtonDownList, lumo::imagecompo::kMouseRightButtonDownList,
+                            lumo::imagecompo::kMouseMiddleButtonDownList})
+        target->addRoutedMouseListener(list, &recorder);
+    velmarin::test::InputRecorder input;
+    screen->getInput()->addListener(&input);
+
+    // SDL counts the clicks of a series; every second one is a double click.
+    pushMotion(150, 150);
+    for (const std::uint8_t button : {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE}) {
+        for (std::uint8_t clicks = 1; clicks <= 3; ++clicks) {
+            pushButton(true, button, clicks, 150, 150);
+            pushButton(false, button, clicks, 150, 150);
+        }
+    }
+    settle();
+    velmarin::test::drainMessages();
+
+    EXPECT_EQ(recorder.presses, (Strings{"left:1", "left:2", "left:1", "right:1", "right:2", "right:1", "middle:1",
+                                         "middle:2", "middle:1"}));
+    const Strings calls = input.take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "leftDown 150,150 b1 double"), 1) << ::testing::PrintToString(calls);
+    screen->getInput()->removeListener(&input);
     window->attachments().clear();
 }
 

@@ -2,7 +2,8 @@
 # The screen in a real X window under Xvfb: screenshots taken by another X
 # client against the canvas, and Alt+Enter typed through the X server. Under X
 # a window manager puts a window in full screen, so one runs beside the tests.
-# Exits 77 (skipped) when the X tools are missing.
+# Exits 77 (skipped) when the X tools are missing; fails when any X11 test
+# skipped.
 set -u
 tests=$1
 for tool in xvfb-run import xdotool xprop openbox; do
@@ -25,7 +26,7 @@ done
 export SDL_VIDEODRIVER=x11
 # Sanitized builds: the system libraries' own lifetime allocations are not ours.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/../platform/XvfbLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-"$tests" --gtest_filter='X11*'
+"$(dirname "$0")/../support/RunWithoutSkips.sh" "$tests" --gtest_filter='X11*'
 rc=$?
 kill "$wm" 2>/dev/null
 wait "$wm" 2>/dev/null

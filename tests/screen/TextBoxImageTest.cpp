@@ -158,3 +158,25 @@ TEST_F(TextBoxFixture, TextRectangleOfWidthZeroDrawsNoText) {
     EXPECT_EQ(box.getOutputBounds(), (Rect{0, 0, 60, 50}));
     EXPECT_TRUE(inkBox(*box.getOutput()).isEmpty());
 }
+
+// Alignments and insets anywhere in the int32 range (the box takes them as
+// set): the anchor's product of alignment and free extent passes 64 bits and
+// saturates, which puts the text out of sight.
+TEST_F(TextBoxFixture, AlignmentsAndInsetsAtTheInt32LimitsSaturateTheAnchor) {
+    const struct {
+        bool vertical;
+        std::int32_t lineAlign, textAlign;
+    } cases[] = {{false, 0, INT32_MAX}, {false, INT32_MAX, 0}, {false, INT32_MIN, INT32_MIN},
+                 {true, INT32_MIN, 0},  {true, 0, INT32_MAX},  {true, INT32_MAX, INT32_MIN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.vertical << " " << c.lineAlign << "," << c.textAlign);
+        ASSERT_TRUE(rasterizer->setFont(u"Fake", 16, 0, 400, false, false, c.vertical));
+        box.setTextRect(Rect{0, 0, 100, 40});
+        box.setInsets(INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
+        box.setText(u"abc");
+        box.setAlignment(c.lineAlign, c.textAlign);
+        ASSERT_TRUE(box.update());
+        ASSERT_TRUE(box.getOutput());
+        EXPECT_TRUE(inkBox(*box.getOutput()).isEmpty());
+    }
+}

@@ -1,7 +1,7 @@
 // The screen in a real X window: what another X client sees of the window is
 // compared with the canvas, and the player's Alt+Enter is typed through the
 // X server. They run when the suite is started with SDL_VIDEODRIVER=x11 under
-// Xvfb (see ScreenXvfbCheck.sh) and skip otherwise.
+// Xvfb (see ScreenXvfbCheck.sh) and fail elsewhere.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ namespace {
 class X11ScreenTest : public velmarin::test::ScreenWindowTest {
 protected:
     void SetUp() override {
-        if (!onX11()) GTEST_SKIP() << "needs an X server";
+        ASSERT_TRUE(onX11()) << velmarin::test::kNeedsX11;
         ScreenWindowTest::SetUp();
         lumo::core::WindowSdlRaw::setMessageBoxFunction(
             [](const std::u16string& text, const std::u16string&) { messages.push_back(text); });

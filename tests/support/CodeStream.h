@@ -12,6 +12,17 @@
 
 namespace velmarin::test {
 
+// A wide string as the scenario's string constant: an array of UTF-16 units
+// of the type at unitType in the scenario's type table.
+inline std::string wideStringConstant(const std::u16string& text, int unitType) {
+    std::string source = "PUSH_ARRAY_CONST " + std::to_string(unitType) + ", " + std::to_string(text.size());
+    if (!text.empty()) {
+        source += "\n.u16";
+        for (const char16_t unit : text) source += " " + std::to_string(static_cast<unsigned>(unit));
+    }
+    return source;
+}
+
 class CodeStream {
 public:
     // An escape unit (one byte wide) and the command code.

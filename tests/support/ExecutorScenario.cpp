@@ -24,6 +24,30 @@ std::unique_ptr<tov::SecReader> executorScenario(const std::vector<std::uint8_t>
     return scenarioInMemory(builder.build());
 }
 
+std::unique_ptr<tov::SecReader> executorScenario(const std::vector<std::uint8_t>& code,
+                                                 const ScenarioAdditions& additions) {
+    std::vector<std::pair<std::string, TypeNode>> game = {{"n", TypeNode::reference(0)},
+                                                          {"d", TypeNode::reference(1)},
+                                                          {"flag", TypeNode::primitive(0)},
+                                                          {"m", TypeNode::reference(0)}};
+    game.insert(game.end(), additions.gameVariables.begin(), additions.gameVariables.end());
+    std::vector<std::pair<std::string, TypeNode>> types = {
+        {"i32", TypeNode::primitive(2)},
+        {"f64", TypeNode::primitive(5)},
+        {"Game", TypeNode::record(std::move(game))},
+        {"System", TypeNode::record({{"seen", TypeNode::reference(0)}})}};
+    types.insert(types.end(), additions.types.begin(), additions.types.end());
+    std::vector<OptionNode> imports;
+    for (const std::string& key : additions.imports) imports.push_back(OptionNode::binary(key));
+    ScenarioBuilder builder;
+    builder.codePages(932, 932, 1200)
+        .options(OptionNode::map({{"IMPORT_FUNS", OptionNode::tuple(std::move(imports))}}))
+        .types(types)
+        .variables(2, 3)
+        .code(code);
+    return scenarioInMemory(builder.build());
+}
+
 std::string gameVariableRef(int member) { return "REF_PRESET 0\nPUSH_I8 " + std::to_string(member) + "\nREF_MEMBER"; }
 
 ExecutorWorld::ExecutorWorld(const std::vector<std::uint8_t>& code, const std::vector<std::u16string>& strings)

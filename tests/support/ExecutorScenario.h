@@ -14,6 +14,7 @@
 #include "scenario/file/SecReader.h"
 #include "scenario/vars/VariableManager.h"
 #include "scenario/vm/RefTarget.h"
+#include "tests/support/ScenarioBuilder.h"
 
 namespace velmarin::test {
 
@@ -22,6 +23,21 @@ enum ExecutorVariable : int { kVarN = 0, kVarD = 1, kVarFlag = 2, kVarM = 3 };
 
 // codePage: of the options and the code's text (the strings stay 1200).
 std::unique_ptr<tov::SecReader> executorScenario(const std::vector<std::uint8_t>& code, std::uint32_t codePage = 932);
+
+// The index of the first type a test adds: i32, f64, Game and System come first.
+inline constexpr std::uint32_t kFirstAddedType = 4;
+
+// What a test adds to that scenario: game variables after the four, types
+// after the four (indexes from kFirstAddedType), and the natives it imports
+// ("IMPORT_FUNS", in order: "CALL_NATIVE 3, i" calls imports[i] once the
+// table is bound from the option, as the game binds it).
+struct ScenarioAdditions {
+    std::vector<std::pair<std::string, TypeNode>> gameVariables;
+    std::vector<std::pair<std::string, TypeNode>> types;
+    std::vector<std::string> imports;
+};
+std::unique_ptr<tov::SecReader> executorScenario(const std::vector<std::uint8_t>& code,
+                                                 const ScenarioAdditions& additions);
 // The operand expression of a reference to a member of the game variables.
 std::string gameVariableRef(int member);
 

@@ -27,7 +27,7 @@ struct FakeFontState {
     int glyphLoads = 0;
     int bitmapLoads = 0;
     std::u16string lastFace;
-    std::int32_t maxPixelSize = 16383;
+    std::int32_t maxPixelSize = 2048;
 };
 
 inline std::uint8_t fakeLevel(std::int32_t x, std::int32_t y, char32_t c) {

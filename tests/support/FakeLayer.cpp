@@ -1,6 +1,7 @@
 #include "tests/support/FakeLayer.h"
 
 #include "layers/manager/LayerRecord.h"
+#include "layers/manager/LayerValueConversions.h"
 #include "layers/manager/ManagedGlobalLayer.h"
 #include "platform/io/StreamReadWrite.h"
 #include "scenario/exec/ContextHolder.h"
@@ -54,7 +55,9 @@ double FakeLayer::getProperty(int index) {
 }
 
 void FakeLayer::setProperty(int index, double value) {
-    const auto whole = static_cast<std::int32_t>(value);
+    // Any double reaches here (animations, saved records, fuzzing): converted
+    // as the layers convert positions and depths, saturating.
+    const std::int32_t whole = tov::floorToInt32(value);
     switch (index) {
         case 1: component_->setPosition(whole, component_->getY()); break;
         case 2: component_->setPosition(component_->getX(), whole); break;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "layers/manager/LayerManager.h"
+#include "layers/manager/LayerPropertyInfo.h"
 #include "layers/manager/ManagedLayer.h"
 #include "screen/animation/AnimationTargetElement.h"
 #include "screen/compo/InputableComponent.h"
@@ -45,6 +46,14 @@ private:
     lumo::imagecompo::InputableComponent* component_;
     std::map<int, double> properties_;
     mutable int typeNameCalls_ = 0;
+};
+
+// A fake whose properties 0 to 71 are described as those of every layer that
+// shows one image (the image layer, the text layers, the movie layer ...).
+class ImageBasedFakeLayer : public FakeLayer {
+public:
+    explicit ImageBasedFakeLayer(std::string typeName = "ImageLayer") : FakeLayer(std::move(typeName)) {}
+    const tov::LayerPropertyInfo* propertyInfo(int index) const override { return tov::imageLayerPropertyInfo(index); }
 };
 
 class FakeLayerType : public tov::ManagedLayerType {

@@ -12,7 +12,11 @@ namespace velmarin::test {
 class FileReplaceCounter {
 public:
     explicit FileReplaceCounter(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO);
+        // The kernel may merge an event into an identical one still unread:
+        // renames of the same name onto the same target come one after the
+        // other. The moves from the (uniquely named) temporary files between
+        // them keep each one apart.
+        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_MOVED_FROM | IN_MOVED_TO);
     }
     ~FileReplaceCounter() {
         if (fd_ >= 0) close(fd_);

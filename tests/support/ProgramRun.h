@@ -26,9 +26,11 @@ struct ProgramRun {
 class ChildProgram {
 public:
     // Starts program with args (argv[0] is the program) and the variables set
-    // over the current environment; dataBytes, when not 0, limits its data memory.
+    // over the current environment, the ones named in unset taken out of it;
+    // dataBytes, when not 0, limits its data memory.
     ChildProgram(const std::string& program, const std::vector<std::string>& args,
-                 const std::vector<std::pair<std::string, std::string>>& environment, rlim_t dataBytes = 0)
+                 const std::vector<std::pair<std::string, std::string>>& environment, rlim_t dataBytes = 0,
+                 const std::vector<std::string>& unset = {})
         : start_(std::chrono::steady_clock::now()) {
         int errors[2];
         if (pipe(errors) != 0) return;
@@ -38,6 +40,7 @@ public:
             close(errors[0]);
             close(errors[1]);
             for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+            for (const std::string& name : unset) unsetenv(name.c_str());
             if (dataBytes != 0) {
                 const rlimit limit{dataBytes, dataBytes};
                 setrlimit(RLIMIT_DATA, &limit);

@@ -12,6 +12,11 @@
 
 namespace velmarin::test {
 
+// Why a check named X11* failed at its start: the plain run leaves these
+// out, and their wrapper (an *XvfbCheck.sh beside the suite) runs them on Xvfb
+// and fails when any of them did not run.
+inline constexpr const char* kNeedsX11 = "needs an X server: run it through its Xvfb wrapper";
+
 // True when SDL's video runs on the x11 driver (the suite was started with
 // SDL_VIDEODRIVER=x11 under an X server).
 inline bool onX11() {

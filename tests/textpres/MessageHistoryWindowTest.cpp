@@ -18,6 +18,7 @@
 #include "textpres/history/MessageHistoryCmdExecutor.h"
 #include "textpres/history/window/MessageHistoryWindowZaf.h"
 #include "textpres/usercmd/UserCmdMsgHistZaf.h"
+#include "toolkit/component/ToolTip.h"
 
 namespace {
 
@@ -138,6 +139,89 @@ TEST_F(MessageHistoryWindowTest, ARightPressOrTheCloseButtonCloses) {
     clickOn(window.getCloseButton());
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(pause_.pauseCount(), 0);
+}
+
+TEST_F(MessageHistoryWindowTest, TheTipsOfItsButtonsGoWithTheWindow) {
+    // Tips for the close button and for every page button, in Shift_JIS.
+    const std::string_view tips = ".tov-msghist-close { tooltip-text: \"Close\"; }"
+                                  ".tov-msghist-page-button-inactive { tooltip-text: \"Page\"; }";
+    lumo::io::MemoryInputStream in(tips.data(), tips.data() + tips.size());
+    lumo::zaf::StyleSheetObjectFactory factory(nullptr);
+    lumo::zaf::zssl::ParseError error;
+    ASSERT_TRUE(lumo::zaf::zssl::parse(in, &error, lumo::zaf::StyleSheet::getInstance(), factory)) << error.message;
+    manyPages(40);
+    const std::size_t before = root_.getChildCount();
+
+    auto& window = open();
+    const lumo::zaf::ToolTip* closeTip = window.getCloseButton().getToolTip();
+    ASSERT_NE(closeTip, nullptr);
+    EXPECT_EQ(closeTip->getParent(), &root_);
+    ASSERT_FALSE(window.getBox().pageButtons().empty());
+    EXPECT_NE(window.getBox().pageButtons().front()->getToolTip(), nullptr);
+    // Scrolling to the top replaces the page buttons in view, and their tips.
+    window.getScrollbar().getTrack().setValue(0, true);
+    pump();
+    EXPECT_TRUE(press(VK_ESCAPE));
+    ASSERT_FALSE(isOpen());
+    EXPECT_EQ(root_.getChildCount(), before);
+
+    for (int cycle = 0; cycle < 100; ++cycle) {
+        open();
+        ASSERT_TRUE(press(VK_ESCAPE));
+        ASSERT_FALSE(isOpen());
+    }
+    EXPECT_EQ(root_.getChildCount(), before);
+}
+
+TEST_F(MessageHistoryWindowTest, TheBoxKeepsToItsStylesSizeLimitsAndStillOpensAtTheNewestMessage) {
+    manyPages(40);
+    // The built-in box: its book's width and eleven lines of 6-pixel gaps.
+    const lumo::zaf::Size natural = [&] {
+        auto& window = open();
+        const lumo::zaf::Size size{window.getBox().getBounds().width, window.getBox().getBounds().height};
+        EXPECT_TRUE(press(VK_ESCAPE));
+        return size;
+    }();
+    ASSERT_GT(natural.width, 300);
+    ASSERT_LT(natural.width, 560);
+    ASSERT_GT(natural.height, 120);
+    ASSERT_LT(natural.height, 300);
+
+    struct Case {
+        const char* limits;
+        lumo::zaf::Size expected;
+    };
+    const Case cases[] = {
+        {"max-height: 120px;", {natural.width, 120}},
+        {"max-width: 300px;", {300, natural.height}},
+        {"min-height: 300px;", {natural.width, 300}},
+        {"min-width: 560px; max-height: 200px;", {560, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limits);
+        const std::string rule = std::string(".tov-msghist-box { ") + c.limits + " }";
+        lumo::zaf::StyleSheet::getInstance().clear();
+        velmarin::test::loadBuiltInSheet();
+        lumo::io::MemoryInputStream in(rule.data(), rule.data() + rule.size());
+        lumo::zaf::StyleSheetObjectFactory factory(nullptr);
+        lumo::zaf::zssl::ParseError error;
+        ASSERT_TRUE(lumo::zaf::zssl::parse(in, &error, lumo::zaf::StyleSheet::getInstance(), factory))
+            << error.message;
+
+        auto& window = open();
+        const tov::MessageHistoryBox& box = window.getBox();
+        EXPECT_EQ(box.getBounds().width, c.expected.width);
+        EXPECT_EQ(box.getBounds().height, c.expected.height);
+        // The view opens at the newest message, and the bar shows the box's share of the book.
+        EXPECT_EQ(box.getScrollY(), box.book().height() - box.getBounds().height);
+        ASSERT_FALSE(box.pageButtons().empty());
+        EXPECT_EQ(box.pageButtons().back()->pageIndex(), 39u);
+        const lumo::zaf::ScrollTrack& track = window.getScrollbar().getTrack();
+        EXPECT_EQ(track.getExtent(), box.getBounds().height);
+        EXPECT_EQ(track.getBlockStep(), box.getBounds().height);
+        EXPECT_EQ(track.getValue(), box.getScrollY());
+        EXPECT_TRUE(press(VK_ESCAPE));
+    }
 }
 
 TEST_F(MessageHistoryWindowTest, TheWheelPastTheEndClosesAfterAQuietMoment) {

@@ -17,7 +17,7 @@ namespace {
 using K = tov::MessageHistoryBuffer::Kind;
 
 TEST(X11MessageHistoryCopyTest, ThePageTextWithoutRubyReadsBackThroughXclip) {
-    if (!velmarin::test::onX11()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(velmarin::test::onX11()) << velmarin::test::kNeedsX11;
     SDL_Window* window = SDL_CreateWindow("copy", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr);
     tov::MessageHistoryBuffer history;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The toolkit over a real X window under Xvfb: the edit box shares the
 # clipboard with other X clients. Exits 77 (skipped) when the X tools are
-# missing.
+# missing; fails when any X11 test skipped.
 set -u
 tests=$1
 for tool in xvfb-run xclip; do
@@ -15,4 +15,4 @@ fi
 export SDL_VIDEODRIVER=x11
 # Sanitized builds: the system libraries' own lifetime allocations are not ours.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/../platform/XvfbLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-exec "$tests" --gtest_filter='X11*'
+exec "$(dirname "$0")/../support/RunWithoutSkips.sh" "$tests" --gtest_filter='X11*'

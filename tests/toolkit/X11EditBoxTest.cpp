@@ -66,7 +66,7 @@ TEST_F(X11EditBoxTest, TextInputIsOnExactlyWhileTheBoxHasTheFocus) {
 }
 
 TEST_F(X11EditBoxTest, CopiedTextReadsBackThroughXclip) {
-    if (!onX11()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(onX11()) << velmarin::test::kNeedsX11;
     box_->setText(u"copy \u65E5\u672C");
     box_->setSelection(0, box_->getLength());
     box_->copy();
@@ -80,7 +80,7 @@ TEST_F(X11EditBoxTest, CopiedTextReadsBackThroughXclip) {
 }
 
 TEST_F(X11EditBoxTest, JapaneseTextFromXclipPastes) {
-    if (!onX11()) GTEST_SKIP() << "needs an X server";
+    ASSERT_TRUE(onX11()) << velmarin::test::kNeedsX11;
     runCommand("printf '\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\\r\\n' | xclip -selection clipboard -i >/dev/null 2>&1");
     // xclip serves the selection from a process of its own; wait (up to 5 s)
     // until it has taken it.

@@ -8,9 +8,11 @@
 #include "platform/io/StreamReadWrite.h"
 #include "scenario/decoder/CodeReader.h"
 #include "scenario/decoder/Decoder.h"
+#include "scenario/decoder/JumpTarget.h"
 #include "screen/compo/InputableComponent.h"
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/textarea/TextAreaLayerSelector.h"
+#include "textpres/textarea/TextAreaShowing.h"
 #include "textpres/waitmark/TextWaitMarkCommands.h"
 #include "textpres/waitmark/TextWaitMarkManager.h"
 
@@ -64,10 +66,12 @@ bool SelectCmdExecutor::waitChoice(CodeReader& reader, Decoder&) {
     return true;
 }
 
-bool SelectCmdExecutor::addChoice(CodeReader& reader, Decoder&) {
+// A target is checked when it is read, taken or not: one outside the code
+// would end the scenario as if it had come to its end.
+bool SelectCmdExecutor::addChoice(CodeReader& reader, Decoder& decoder) {
     bool enabled = true;
     std::u16string text;
-    std::int32_t target = -1;
+    std::optional<std::uint32_t> target;
     std::int32_t action = -1;
     bool hasTarget = false;
     bool hasAction = false;
@@ -77,9 +81,8 @@ bool SelectCmdExecutor::addChoice(CodeReader& reader, Decoder&) {
         } else if (key == 1) {
             text = reader.readWString();
         } else if (key == 2) {
-            const std::optional<std::uint32_t> position = reader.readPointer();
+            target = reader.readPointer();
             hasTarget = true;
-            target = position && *position <= 0x7FFFFFFFu ? static_cast<std::int32_t>(*position) : -1;
         } else if (key == 3) {
             // Evaluated only when the choice is taken.
             action = reader.position();
@@ -94,6 +97,10 @@ bool SelectCmdExecutor::addChoice(CodeReader& reader, Decoder&) {
         }
         return true;
     });
+    if (hasTarget && !acceptTarget(target, reader, decoder, kAddChoice)) {
+        completed();
+        return true;
+    }
     if (!text.empty()) lastText_ = text;
     else text = lastText_;
     const std::shared_ptr<TextAreaLayer> layer = selector_.currentLayer();
@@ -101,7 +108,7 @@ bool SelectCmdExecutor::addChoice(CodeReader& reader, Decoder&) {
     const std::uint32_t from = static_cast<std::uint32_t>(layer->items().size());
     appendChoiceText(*layer, text);
     const std::uint32_t to = static_cast<std::uint32_t>(layer->items().size());
-    addEntry(layer, from, to, action, reader.currentFrameId(), target);
+    addEntry(layer, from, to, action, reader.currentFrameId(), hasTarget ? static_cast<std::int32_t>(*target) : -1);
     return completed();
 }
 
@@ -116,10 +123,8 @@ void SelectCmdExecutor::appendChoiceText(TextAreaLayer& layer, const std::u16str
     layer.appendText(text);
     if (layer.autoApply() == 1) {
         // Shown at once, without a reveal.
-        layer.component()->applyPendingChanges();
-        layer.stopTimer();
-        layer.showCharactersUpTo(static_cast<std::uint32_t>(layer.items().size()));
-        layer.component()->applyPendingChanges();
+        commitTextArea(layer);
+        showAllText(layer);
     }
     if (colourEnabled_) layer.setCharAtr(before);
 }
@@ -185,9 +190,11 @@ void SelectCmdExecutor::endChoice() {
     if (state_ == kIdle) return;
     if (marks_) marks_->hideMarks();
     stopListening();
-    // The areas keep their ranges until their text is cleared.
+    // The areas keep their ranges until their text is cleared, but no longer
+    // show a highlight, which is committed as a highlight change is.
     for (const Choice& choice : choices_)
         if (choice.layer) choice.layer->removeInlineRange(choice.range);
+    for (const std::shared_ptr<TextAreaLayer>& layer : choiceLayers_) layer->applyPendingChanges();
     choices_.clear();
     choiceLayers_.clear();
     highlighted_ = -1;
@@ -206,7 +213,14 @@ void SelectCmdExecutor::choose(std::int32_t i) {
         if (choice.action >= 0)
             reader->evaluateInFrame(choice.frameId != 0 ? std::optional<std::uint64_t>(choice.frameId) : std::nullopt,
                                     choice.action);
-        if (choice.target >= 0 && reader->checkJumpTarget(static_cast<std::uint32_t>(choice.target), kWaitChoice)) {
+        if (choice.target >= 0 && decoder_ &&
+            !acceptTarget(static_cast<std::uint32_t>(choice.target), *reader, *decoder_, kWaitChoice)) {
+            // The scenario has stopped: the choice ends without finishing the command.
+            decoder_ = nullptr;
+            endChoice();
+            return;
+        }
+        if (choice.target >= 0) {
             if (flow_ == kJump) reader->setPosition(choice.target);
             else if (flow_ == kCall) reader->pushReturnAndJump(choice.target);
             else reader->pushReturn(choice.target);

@@ -224,10 +224,11 @@ std::int32_t TextAreaLayer::contentCornerX() const {
 }
 
 void TextAreaLayer::setVertical(bool vertical) {
-    if (vertical == vertical_) return;
-    vertical_ = vertical;
-    applyCharAtrToFont(*font_, *charAtr_);
-    applyCharAtrToFont(*rubyFont_, *rubyCharAtr_);
+    if (vertical != vertical_) {
+        vertical_ = vertical;
+        applyCharAtrToFont(*font_, *charAtr_);
+        applyCharAtrToFont(*rubyFont_, *rubyCharAtr_);
+    }
     clearText();
 }
 

@@ -236,7 +236,8 @@ public:
     bool isLayoutDirty() const { return layoutDirty_; }
     void setLayoutDirty(bool dirty) { layoutDirty_ = dirty; }
     bool isVertical() const { return vertical_; }
-    // Reopens both fonts for the direction and clears the text.
+    // Clears the text, also when the direction stays; a new direction
+    // reopens both fonts for it.
     void setVertical(bool vertical);
     std::uint32_t shownCount() const { return shownCount_; }
     void setShownCount(std::uint32_t count) { shownCount_ = count; }

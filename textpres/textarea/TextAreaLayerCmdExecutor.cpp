@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "commands/CalcCmdExecutor.h"
-#include "engine/execspeed/ExecSpeed.h"
 #include "layers/manager/LayerManager.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/io/IOException.h"
@@ -11,14 +10,13 @@
 #include "platform/log/Log.h"
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/textarea/TextAreaLayerSelector.h"
+#include "textpres/textarea/TextAreaShowing.h"
 
 namespace tov {
 
 using textarealayer::TextAreaLayer;
 
 namespace {
-
-void applyAlways(TextAreaLayer& layer) { layer.component()->applyPendingChanges(); }
 
 void appendId(std::vector<std::int32_t>& ids, std::int32_t id) {
     if (ids.size() < TextAreaLayerCmdExecutor::kMaxIds) ids.push_back(id);
@@ -84,10 +82,6 @@ TextAreaLayerCmdExecutor::~TextAreaLayerCmdExecutor() { dropWaitLayers(); }
 
 // ---- Targets and reveals ----
 
-void TextAreaLayerCmdExecutor::apply(TextAreaLayer& layer) {
-    if (layer.autoApply() == 1) applyAlways(layer);
-}
-
 std::shared_ptr<TextAreaLayer> TextAreaLayerCmdExecutor::findArea(std::int32_t id) const {
     return std::dynamic_pointer_cast<TextAreaLayer>(layers_.findLayer(id));
 }
@@ -108,22 +102,9 @@ std::shared_ptr<TextAreaLayer> TextAreaLayerCmdExecutor::readTargetOnly(CodeRead
     return resolveTarget(given, id);
 }
 
-bool TextAreaLayerCmdExecutor::fastForward() const { return speed_ != nullptr && speed_->getMode() != 0; }
-
-void TextAreaLayerCmdExecutor::showAll(TextAreaLayer& layer) {
-    layer.stopTimer();
-    layer.showCharactersUpTo(static_cast<std::uint32_t>(layer.items().size()));
-    applyAlways(layer);
-}
-
 bool TextAreaLayerCmdExecutor::beginReveal(const std::shared_ptr<TextAreaLayer>& layer) {
     // Without auto-apply the text stays hidden until a later reveal.
-    if (layer->autoApply() != 1) return true;
-    applyAlways(*layer);
-    layer->setSpeedScaling(true);
-    if (fastForward()) showAll(*layer);
-    else layer->startReveal();
-    if (layer->revealing() == 0) return true;
+    if (!revealAppended(*layer, speed_) || layer->revealing() == 0) return true;
     addWaitLayer(layer);
     return false;
 }
@@ -168,19 +149,14 @@ void TextAreaLayerCmdExecutor::pause() {
 }
 
 void TextAreaLayerCmdExecutor::resume() {
-    for (const std::shared_ptr<TextAreaLayer>& layer : waitLayers_) {
-        if (layer->revealing() != 0 || layer->shownCount() >= layer->items().size()) continue;
-        layer->setRevealing(1);
-        layer->setRevealPeriod(0);
-        layer->revealStep();
-    }
+    for (const std::shared_ptr<TextAreaLayer>& layer : waitLayers_) layer->startReveal();
 }
 
 void TextAreaLayerCmdExecutor::skip() {
     if (waitLayers_.empty()) return;
     for (const std::shared_ptr<TextAreaLayer>& layer : waitLayers_) {
         layer->removeListener(this);
-        showAll(*layer);
+        showAllText(*layer);
     }
     waitLayers_.clear();
     finish();
@@ -293,7 +269,7 @@ bool TextAreaLayerCmdExecutor::appendValues(CodeReader& reader, Decoder&) {
 bool TextAreaLayerCmdExecutor::changeTarget(CodeReader& reader, void (TextAreaLayer::*change)()) {
     if (const std::shared_ptr<TextAreaLayer> layer = readTargetOnly(reader)) {
         ((*layer).*change)();
-        apply(*layer);
+        applyTextArea(*layer);
     }
     return keepWhileWaiting();
 }
@@ -393,16 +369,7 @@ bool TextAreaLayerCmdExecutor::reveal(CodeReader& reader, Decoder&) {
     for (const std::int32_t id : ids) {
         const std::shared_ptr<TextAreaLayer> layer = findArea(id);
         if (!layer) continue;
-        if (atOnce || (scaled && fastForward())) {
-            showAll(*layer);
-        } else {
-            layer->setSpeedScaling(scaled);
-            if (layer->revealing() == 0 && layer->shownCount() < layer->items().size()) {
-                layer->setRevealing(1);
-                layer->setRevealPeriod(0);
-                layer->revealStep();
-            }
-        }
+        revealHidden(*layer, atOnce, scaled, speed_);
         if (!noWait && layer->revealing() != 0) addWaitLayer(layer);
     }
     return keepWhileWaiting();
@@ -445,7 +412,7 @@ bool TextAreaLayerCmdExecutor::clearAll(CodeReader& reader, Decoder&) {
     for (const std::shared_ptr<TextAreaLayer>& layer : targets) {
         if (!layer) continue;
         layer->clearText();
-        apply(*layer);
+        applyTextArea(*layer);
     }
     // No rewind history is kept yet: a rewind point the command asks for is
     // only reported, once.

@@ -201,14 +201,9 @@ private:
     bool changeTarget(CodeReader& reader, void (textarealayer::TextAreaLayer::*change)());
     // Reads an operand list that takes only key 0, the target.
     std::shared_ptr<textarealayer::TextAreaLayer> readTargetOnly(CodeReader& reader) const;
-    // Commits the area's changes while it applies them automatically.
-    static void apply(textarealayer::TextAreaLayer& layer);
     // Reveals appended text; true when the command may finish now.
     bool beginReveal(const std::shared_ptr<textarealayer::TextAreaLayer>& layer);
     void addWaitLayer(const std::shared_ptr<textarealayer::TextAreaLayer>& layer);
-    // Shows every item of the area at once.
-    static void showAll(textarealayer::TextAreaLayer& layer);
-    bool fastForward() const;
     // Ends a handler: true keeps the command running while areas are
     // awaited; false (finish) forgets the reader and decoder.
     bool keepWhileWaiting();

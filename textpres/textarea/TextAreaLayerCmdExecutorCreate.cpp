@@ -8,6 +8,7 @@
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/textarea/TextAreaLayerCmdExecutor.h"
 #include "textpres/textarea/TextAreaLayerSelector.h"
+#include "textpres/textarea/TextAreaShowing.h"
 
 namespace tov {
 
@@ -67,7 +68,7 @@ struct TextAreaLayerCmdExecutor::AreaOperands {
             if (*background == -1) area.removeBackground(0, removeAll);
             else area.setSingleBackground(0, false, kBackgroundPropertyBase, *background);
         }
-        // Reopens both fonts for the direction and clears the text.
+        // Clears the text, also in the same direction.
         if (verticalGiven) area.setVertical(vertical);
     }
 };
@@ -80,12 +81,12 @@ bool TextAreaLayerCmdExecutor::createArea(CodeReader& reader, Decoder&) {
     const auto area = std::dynamic_pointer_cast<TextAreaLayer>(layers_.createLayerByTypeName(TextAreaLayer::kTypeName));
     if (!area) return keepWhileWaiting();
     operands.applyTo(*area, true);
-    area->component()->applyPendingChanges();
+    commitTextArea(*area);
     // Unless given, Z is minus the id: later areas lie behind earlier ones.
     LayerPropertyValues<kPropertyValues> values = operands.layer.values;
     values.fillDefaults(-static_cast<double>(id));
     values.applyTo(area->animationTarget());
-    area->component()->applyPendingChanges();
+    commitTextArea(*area);
     // A fixed layer's id refuses the new area, which is dropped.
     layers_.placeCreatedLayer(id, area, operands.layer.parent.value_or(LayerManager::kScreenAreaId));
     return keepWhileWaiting();
@@ -100,9 +101,9 @@ bool TextAreaLayerCmdExecutor::reconfigureArea(CodeReader& reader, Decoder&) {
     // A parent without a component leaves the area detached.
     if (operands.layer.parent) layers_.attachToParentLayer(area->component(), *operands.layer.parent);
     operands.applyTo(*area, false);
-    if (area->autoApply() == 1) area->component()->applyPendingChanges();
+    applyTextArea(*area);
     operands.layer.values.applyTo(area->animationTarget());
-    area->component()->applyPendingChanges();
+    commitTextArea(*area);
     return keepWhileWaiting();
 }
 

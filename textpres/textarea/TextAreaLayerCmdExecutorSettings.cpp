@@ -11,6 +11,7 @@
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/textarea/TextAreaLayerCmdExecutor.h"
 #include "textpres/textarea/TextAreaRecordForms.h"
+#include "textpres/textarea/TextAreaShowing.h"
 
 namespace tov {
 
@@ -61,7 +62,7 @@ bool TextAreaLayerCmdExecutor::removeBackground(CodeReader& reader, Decoder&) {
     });
     if (const std::shared_ptr<TextAreaLayer> layer = resolveTarget(bool(target), *target)) {
         layer->removeBackground(slot, all);
-        apply(*layer);
+        applyTextArea(*layer);
     }
     return keepWhileWaiting();
 }
@@ -81,7 +82,7 @@ bool TextAreaLayerCmdExecutor::singleBackground(CodeReader& reader, Decoder&) {
     });
     if (const std::shared_ptr<TextAreaLayer> layer = resolveTarget(bool(target), *target)) {
         layer->setSingleBackground(slot, bool(base), base.value_or(kBackgroundPropertyBase), image);
-        apply(*layer);
+        applyTextArea(*layer);
     }
     return keepWhileWaiting();
 }
@@ -117,7 +118,7 @@ bool TextAreaLayerCmdExecutor::tileBackground(CodeReader& reader, Decoder&) {
     if (const std::shared_ptr<TextAreaLayer> layer = resolveTarget(bool(target), *target)) {
         layer->setTileBackground(slot, bool(base), base.value_or(kBackgroundPropertyBase), images, padding[0],
                                  padding[1], padding[2], padding[3], repeat[0], repeat[1]);
-        apply(*layer);
+        applyTextArea(*layer);
     }
     return keepWhileWaiting();
 }
@@ -140,7 +141,7 @@ bool TextAreaLayerCmdExecutor::tabStops(CodeReader& reader, Decoder&) {
     });
     if (const std::shared_ptr<TextAreaLayer> layer = resolveTarget(bool(target), *target)) {
         if (!stops.empty()) layer->setTabStops(stops);
-        apply(*layer);
+        applyTextArea(*layer);
     }
     return keepWhileWaiting();
 }
@@ -205,7 +206,7 @@ bool TextAreaLayerCmdExecutor::lineModes(CodeReader& reader, Decoder&) {
             given, lineModeValues(layout.defaultLineMode ? *layout.defaultLineMode : lumo::textlayout::LineMode{}));
         layer->setLineMode(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
     }
-    apply(*layer);
+    applyTextArea(*layer);
     return keepWhileWaiting();
 }
 
@@ -235,7 +236,7 @@ bool TextAreaLayerCmdExecutor::autoIndent(CodeReader& reader, Decoder&) {
     layer->layout().setAutoIndent(indent);
     layer->setLayoutDirty(true);
     layer->appendItem(layer->makeCharacter(kIndentMarkerCode));
-    apply(*layer);
+    applyTextArea(*layer);
     return keepWhileWaiting();
 }
 

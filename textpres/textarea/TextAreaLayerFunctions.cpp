@@ -7,13 +7,13 @@
 #include <iterator>
 #include <memory>
 
-#include "engine/execspeed/ExecSpeed.h"
 #include "layers/manager/LayerManager.h"
 #include "scenario/NativeArgs.h"
 #include "scenario/file/SecReader.h"
 #include "scenario/vm/ArrayAccessor.h"
 #include "scenario/vm/VmString.h"
 #include "textpres/textarea/TextAreaLayer.h"
+#include "textpres/textarea/TextAreaShowing.h"
 
 namespace tov {
 
@@ -38,23 +38,6 @@ std::array<std::int32_t, N> intArgs(Context& context) {
     return values;
 }
 
-// Lays out and repaints what changed and commits the component (the text
-// area's commit is its update): the area shows its new state.
-void applyAlways(TextAreaLayer& layer) { layer.component()->applyPendingChanges(); }
-
-// An area whose auto-apply flag is not 1 holds its changes back.
-void apply(TextAreaLayer& layer) {
-    if (layer.autoApply() == 1) applyAlways(layer);
-}
-
-void showAll(TextAreaLayer& layer) {
-    layer.stopTimer();
-    layer.showCharactersUpTo(static_cast<std::uint32_t>(layer.items().size()));
-    applyAlways(layer);
-}
-
-bool fastForward(const ExecSpeed* speed) { return speed != nullptr && speed->getMode() != 0; }
-
 // Registers a native whose arguments are N int32 values, the first a layer
 // id: `change` runs on the text area the id names, then the area applies.
 template <std::uint32_t N, typename Change>
@@ -63,7 +46,7 @@ void registerAreaChange(NativeFunctionManager& natives, const char* id, LayerMan
         const std::array<std::int32_t, N> values = intArgs<N>(c);
         if (const std::shared_ptr<TextAreaLayer> layer = findArea(*layers, values[0])) {
             change(*layer, values);
-            apply(*layer);
+            applyTextArea(*layer);
         }
     });
 }
@@ -99,14 +82,10 @@ void initTextAreaLayerFunctions(NativeFunctionManager& natives, LayerManager& la
                           [](TextAreaLayer& layer, const Values5& v) {
                               layer.setAutoWidthParameters(v[1], v[2], v[3], v[4]);
                           });
-    // SetVertical (id, vertical): the text is cleared even when the direction
-    // stays, whose fonts are then kept.
+    // SetVertical (id, vertical): the text is cleared, also when the
+    // direction stays.
     registerAreaChange<2>(natives, "{5375094B-EDCF-4077-8C2F-0003ADDE85FD}", manager,
-                          [](TextAreaLayer& layer, const Values2& v) {
-                              const bool vertical = v[1] != 0;
-                              if (layer.isVertical() != vertical) layer.setVertical(vertical);
-                              else layer.clearText();
-                          });
+                          [](TextAreaLayer& layer, const Values2& v) { layer.setVertical(v[1] != 0); });
     // RemoveBackground (id, slot)
     registerAreaChange<2>(natives, "{D6EF4431-4F43-4601-B4F3-2A9BBDC43996}", manager,
                           [](TextAreaLayer& layer, const Values2& v) { layer.removeBackground(v[1], false); });
@@ -131,7 +110,7 @@ void initTextAreaLayerFunctions(NativeFunctionManager& natives, LayerManager& la
         if (!layer) return;
         const std::int32_t base = rest[6];
         layer->setTileBackground(slot, base >= 0, base, tiles, rest[0], rest[1], rest[2], rest[3], rest[4], rest[5]);
-        apply(*layer);
+        applyTextArea(*layer);
     });
     // ClearText (id)
     registerAreaChange<1>(natives, "{B4E350E4-1750-459E-99B5-6B796D1FD601}", manager,
@@ -145,26 +124,15 @@ void initTextAreaLayerFunctions(NativeFunctionManager& natives, LayerManager& la
         const std::shared_ptr<TextAreaLayer> layer = findArea(*manager, id);
         if (!layer) return;
         layer->appendText(vmStringToWString(text, scenario->vmStringCodePage()));
-        if (layer->autoApply() != 1) return;
-        applyAlways(*layer);
-        layer->setSpeedScaling(true);
-        if (fastForward(speed)) showAll(*layer);
-        else layer->startReveal();
+        revealAppended(*layer, speed);
     });
     // Reveal (id, show all, scaled by the player's speed)
     registerNative(natives, "{6E963730-2D4C-4A3A-80A0-CAC02DA294DE}", [manager, speed](Context& c) {
         const std::array<std::int32_t, 3> v = intArgs<3>(c);
         const std::shared_ptr<TextAreaLayer> layer = findArea(*manager, v[0]);
         if (!layer) return;
-        const bool atOnce = v[1] != 0;
-        const bool scaled = v[2] != 0;
-        applyAlways(*layer);
-        if (atOnce || (scaled && fastForward(speed))) {
-            showAll(*layer);
-        } else {
-            layer->setSpeedScaling(scaled);
-            layer->startReveal();
-        }
+        commitTextArea(*layer);
+        revealHidden(*layer, v[1] != 0, v[2] != 0, speed);
     });
     // SuspendApply (id, suspend): 0 applies changes as they come, 1 holds
     // them back; other values change nothing, and nothing is applied.

@@ -184,9 +184,9 @@ void UIComponent::setSize(Size available, Size size) {
     onSizeChanged();
 }
 
-void UIComponent::pack() {
+Size UIComponent::getPackingArea() const {
     const Component* parent = getParent();
-    packWithin(parent ? Size{parent->getBounds().width, parent->getBounds().height} : Size{640, 480});
+    return parent ? Size{parent->getBounds().width, parent->getBounds().height} : Size{640, 480};
 }
 
 // ---- Placement ----
@@ -257,7 +257,12 @@ void UIComponent::setToolTip(ToolTip* toolTip) {
     if (toolTip == toolTip_) return;
     if (toolTip) toolTip->addRef();
     if (ToolTip* old = std::exchange(toolTip_, toolTip)) {
-        old->setOwner(nullptr);
+        // A tip stands in the tree only for its owner: it leaves with it, or
+        // every window opened and closed would leave one behind at the root.
+        if (old->getOwner() == this) {
+            old->setOwner(nullptr);
+            if (imagecompo::Component* parent = old->getParent()) parent->removeChild(old);
+        }
         old->release();
     }
     if (toolTip_) toolTip_->setOwner(this);

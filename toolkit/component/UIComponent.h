@@ -85,8 +85,9 @@ public:
     std::int32_t clampHeight(std::int32_t height, Size available) const;
 
     void setSize(Size available, Size size);
-    // Into the parent's bounds, or 640 x 480 without a parent.
-    void pack();
+    // The area pack sizes into: the parent's bounds, or 640 x 480 without a parent.
+    Size getPackingArea() const;
+    void pack() { packWithin(getPackingArea()); }
     void packWithin(Size available) { setSize(available, computeSize(available)); }
     Size getAvailableSize() const { return availableSize_; }
 

@@ -23,9 +23,11 @@ namespace {
 // grey-scale target, whose advances come out in whole pixels as GDI's do.
 constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL;
 
-// FreeType keeps sizes in 16-bit pixel counts; larger requests cannot be
-// served, and a pixel size must be positive.
-constexpr std::int64_t kMaxPixelSize = 16383;
+// The largest character height and width served. No screen the engine draws
+// shows a larger character (2048 pixels is most of a 4K display's height),
+// and every glyph costs its pixels in rendering and copying: a damaged record
+// asking for 16,000 took seconds per character.
+constexpr std::int64_t kMaxPixelSize = 2048;
 // fontconfig is asked once per missing character; a text of endless distinct
 // characters must not grow the memory of the answers without bound.
 constexpr std::size_t kMaxRememberedFallbacks = 4096;
@@ -293,7 +295,7 @@ bool FontFreeType::open(const std::u16string& face, const FontDesc& desc) {
     return true;
 }
 
-bool FontFreeType::loadGlyph(char32_t ch, bool, GlyphBitmap& out) {
+bool FontFreeType::loadGlyph(char32_t ch, bool withLevels, GlyphBitmap& out) {
     if (!impl_) return false;
     if (!impl_->haveLast || impl_->lastCharacter != ch) {
         impl_->haveLast = false;
@@ -305,7 +307,19 @@ bool FontFreeType::loadGlyph(char32_t ch, bool, GlyphBitmap& out) {
         impl_->haveLast = true;
         impl_->lastCharacter = ch;
     }
-    out = impl_->last;
+    if (withLevels) {
+        out = impl_->last;
+    } else {
+        // Metrics only: a large glyph's levels are megabytes to copy.
+        const GlyphBitmap& last = impl_->last;
+        out.advanceX = last.advanceX;
+        out.advanceY = last.advanceY;
+        out.left = last.left;
+        out.top = last.top;
+        out.inkWidth = last.inkWidth;
+        out.inkHeight = last.inkHeight;
+        out.levels.clear();
+    }
     return true;
 }
 

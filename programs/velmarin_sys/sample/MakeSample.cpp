@@ -100,14 +100,8 @@ struct Part {
 };
 using Line = std::vector<Part>;
 
-// A wide string as the scenario's string constant (UTF-16 units).
 std::string wideString(const std::u16string& text) {
-    std::string source = "PUSH_ARRAY_CONST " + std::to_string(kStringUnitType) + ", " + std::to_string(text.size());
-    if (!text.empty()) {
-        source += "\n.u16";
-        for (const char16_t unit : text) source += " " + std::to_string(static_cast<unsigned>(unit));
-    }
-    return source;
+    return velmarin::test::wideStringConstant(text, kStringUnitType);
 }
 
 std::string codePosition(std::int32_t position) { return "PUSH_CODE " + std::to_string(position); }

@@ -40,12 +40,6 @@ Bytes one(std::uint16_t code, const std::vector<std::pair<std::uint8_t, std::int
     return s.bytes;
 }
 
-TEST_F(AudioCmdExecutorTest, HandlesTheTenAudioCodes) {
-    AudioCmdWorld world({26});
-    EXPECT_EQ(tov::handledCodes(world.executor),
-              (std::vector<std::int32_t>{0x110, 0x111, 0x112, 0x113, 0x114, 0x115, 0x116, 0x117, 0x118, 0x119}));
-}
-
 TEST_F(AudioCmdExecutorTest, PlayStartsAndPrepareOnlyPrepares) {
     CodeStream s;
     s.command(0x110).intOperand(0, 2).intOperand(1, 40).intOperand(2, kEffect).intOperand(4, 7000).intOperand(5, -5)

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "engine/settings/MessageSpeed.h"
+#include "engine/settings/SettingItemVirtualFontName.h"
 #include "engine/settings/SettingItemsDisplay.h"
 #include "engine/settings/SettingItemsSpeed.h"
 #include "engine/settings/UserSettingManager.h"
+#include "engine/settings/VirtualFontNameTable.h"
 #include "engine/shell/AppSettingsBase.h"
+#include "platform/text/Utf8.h"
 #include "tests/engine/shell/ShellTestSupport.h"
 #include "tests/platform/SettingsFolderFixture.h"
 #include "tests/support/FileReplaceCounter.h"
@@ -168,6 +171,33 @@ TEST_F(UserSettingManagerTest, SavingWritesEveryPersistentItemInOneReplacement) 
     EXPECT_NE(text.find("\"VirtualFontName_main\"=\"IPA Gothic\"\n"), std::string::npos);
     EXPECT_NE(text.find("\"SwitchZc\"=dword:00000000\n"), std::string::npos);
     EXPECT_EQ(text.find("Transient"), std::string::npos);
+}
+
+// The player's face for a virtual font is back after a restart (a new table,
+// item and manager over the same file), whatever the font's id holds: an id
+// the ANSI code page keeps and one it cannot hold.
+TEST_F(UserSettingManagerTest, AChosenFaceSurvivesARestart) {
+    for (const std::u16string id : {std::u16string(u"\u672C\u6587"), std::u16string(u"Caf\u00E9")}) {
+        SCOPED_TRACE(lumo::text::utf16ToUtf8(id));
+        const auto reader = shelltest::gameScenario();
+        store("");
+        const auto noFaces = [](bool, bool) { return std::vector<std::u16string>{}; };
+        {
+            auto table = std::make_shared<tov::VirtualFontNameTable>();
+            table->addEntry(id, u"Body", 0, u"IPAGothic");
+            tov::UserSettingManager manager;
+            manager.addItem(std::make_shared<tov::SettingItemVirtualFontName>(table, id, noFaces));
+            manager.load(*reader);
+            table->setFontName(id, u"IPAMincho");
+            ASSERT_TRUE(manager.save(*reader));
+        }
+        auto table = std::make_shared<tov::VirtualFontNameTable>();
+        table->addEntry(id, u"Body", 0, u"IPAGothic");
+        tov::UserSettingManager manager;
+        manager.addItem(std::make_shared<tov::SettingItemVirtualFontName>(table, id, noFaces));
+        manager.load(*reader);
+        EXPECT_EQ(table->getFontName(id), u"IPAMincho");
+    }
 }
 
 }  // namespace

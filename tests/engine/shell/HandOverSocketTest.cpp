@@ -12,13 +12,17 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine/shell/HandOverPayload.h"
 #include "engine/shell/HandOverSender.h"
 #include "platform/posix/HandOverSocketPosix.h"
 #include "platform/posix/RuntimePath.h"
 #include "platform/posix/SingleInstanceMutex.h"
+#include "platform/text/Utf8.h"
 #include "tests/engine/shell/HandOverTestSupport.h"
+#include "tests/support/ForeignUserProcess.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 using lumo::core::HandOverResult;
@@ -151,10 +155,107 @@ TEST_F(HandOverSocketTest, OversizedPayloadsAndStrangersAreRefused) {
     server.setPeerUidQuery([](int) { return std::optional<uid_t>(); });
     EXPECT_EQ(lumo::core::sendHandOverPosix(path, {}, 5000), HandOverResult::Failed);
 
+    // The refusals reach the main thread only to be logged there.
+    const auto log = velmarin::test::captureLog(u"HandOverRefusals", lumo::log::kLevelWarning);
     lumo::core::WaitableEvent* event = nullptr;
     ASSERT_TRUE(server.getWaitHandle(event));
+    EXPECT_TRUE(event->isSet());
+    server.onSignaled();
     EXPECT_FALSE(event->isSet());
     EXPECT_EQ(handled, 0);
+    EXPECT_EQ(log->lines, (std::vector<std::u16string>{u"A hand-over of 1048576 bytes was refused.",
+                                                         u"A hand-over from another user was refused."}));
+}
+
+// A copy of our own user that connects and sends nothing, or only part of a
+// header, holds its own connection only: a second copy started meanwhile is
+// answered long before the idle ones run out of time.
+TEST_F(HandOverSocketTest, AnIdleClientDoesNotHoldUpASecondCopy) {
+    const std::u16string id = u"QuillmarshVersion5.GlobalAppId.Maker.Game";
+    auto server = tov::startHandOverServer(id, copy_.receiver);
+    ASSERT_TRUE(server);
+    const std::string path = tov::makeHandOverSocketPath(id);
+    const auto connectIdle = [&path](const std::vector<std::uint8_t>& bytes) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        if (!bytes.empty()) {
+            EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        }
+        return fd;
+    };
+    const int silent = connectIdle({});
+    const int halfHeader = connectIdle({4, 0});
+    // Let the server take both before the second copy comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    // A fifth of the time the idle clients are given.
+    constexpr int kSecondCopyLimitMs = HandOverServerPosix::kReadTimeoutMs / 5;
+    std::atomic<HandOverResult> result{HandOverResult::Failed};
+    std::atomic<bool> finished{false};
+    std::thread second([&] {
+        result = lumo::core::sendHandOverPosix(path, tov::makeHandOverPayload(u"UserCmdExec", u"A"),
+                                               kSecondCopyLimitMs);
+        finished = true;
+    });
+    pump(*server, [&] { return finished.load(); });
+    second.join();
+    EXPECT_EQ(result.load(), HandOverResult::Delivered);
+    EXPECT_EQ(copy_.log, (Log{"A argument none", "A execute"}));
+    close(silent);
+    close(halfHeader);
+}
+
+// A flood of refused hand-overs writes one line, and one more with the count
+// once another kind of refusal comes or the server stops.
+TEST_F(HandOverSocketTest, RepeatedRefusalsAreLoggedOnceWithACount) {
+    const auto log = velmarin::test::captureLog(u"HandOverRefusals", lumo::log::kLevelWarning);
+    HandOverServerPosix server([](const std::vector<std::uint8_t>&) {});
+    const std::string path = dir_.file("flood.sock");
+    ASSERT_TRUE(server.start(path));
+    constexpr int kFlood = 200;
+    for (int i = 0; i < kFlood; ++i) {
+        // Sizes differ; the refusal is the same.
+        const std::uint32_t size = HandOverServerPosix::kMaxPayloadBytes + 1 + static_cast<std::uint32_t>(i);
+        ASSERT_EQ(rawExchange(path, {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+                                     static_cast<std::uint8_t>(size >> 16), 0}),
+                  0);
+        // The main loop takes the refusals as they come.
+        if (i % 50 == 0) server.onSignaled();
+    }
+    server.onSignaled();
+    EXPECT_EQ(log->lines, std::vector<std::u16string>{u"A hand-over of 65537 bytes was refused."});
+
+    server.setPeerUidQuery([](int) { return std::optional<uid_t>(geteuid() + 1); });
+    // Dropped unread: the answer is a reset or the end of the stream.
+    for (int i = 0; i < 3; ++i) EXPECT_LE(rawExchange(path, {0, 0, 0, 0}), 0);
+    server.onSignaled();
+    server.stop();
+    EXPECT_EQ(log->lines, (std::vector<std::u16string>{u"A hand-over of 65537 bytes was refused.",
+                                                         u"Hand-overs of over 65536 bytes refused again: 199.",
+                                                         u"A hand-over from another user was refused.",
+                                                         u"Hand-overs from other users refused again: 2."}));
+}
+
+// A listener of another user at our socket's name hears nothing from us.
+TEST_F(HandOverSocketTest, ASenderTellsNothingToAListenerOfAnotherUser) {
+    if (!velmarin::test::ForeignUserProcess::canChangeUser()) GTEST_SKIP() << "needs root to run as another user";
+    const std::u16string id = u"QuillmarshVersion5.GlobalAppId.Maker.Game";
+    velmarin::test::ForeignUserProcess stranger("", tov::makeHandOverSocketPath(id));
+    ASSERT_TRUE(stranger.running());
+    const auto log = velmarin::test::captureLog(u"HandOverRefusals", lumo::log::kLevelWarning);
+    EXPECT_EQ(lumo::core::sendHandOverPosix(tov::makeHandOverSocketPath(id),
+                                            tov::makeHandOverPayload(u"UserCmdExec", u"A"), 2000),
+              HandOverResult::ForeignReceiver);
+    tov::HandOverSocketChannel channel(id, 2000);
+    tov::sendToRunningInstance(channel, {{u"A"}, false, true, u"/home/me/saves/s1.sav"});
+    const velmarin::test::ForeignUserProcess::Heard heard = stranger.stop();
+    EXPECT_EQ(heard.bytes, 0u);
+    ASSERT_FALSE(log->lines.empty());
+    EXPECT_EQ(log->lines[0], u"The hand-over socket " + lumo::text::utf8ToUtf16(tov::makeHandOverSocketPath(id)) +
+                                 u" is not this user's; nothing was handed over.");
 }
 
 TEST_F(HandOverSocketTest, StoppingDoesNotWaitForASenderStalledMidPayload) {

@@ -1,11 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <random>
+#include <string>
+#include <thread>
 
 #include "engine/shell/AppSettingsBase.h"
 #include "engine/shell/MainWindowPlacement.h"
 #include "tests/engine/shell/ShellTestSupport.h"
 #include "tests/platform/SettingsFolderFixture.h"
+#include "tests/support/FileReplaceCounter.h"
 #include "tests/support/NullWindowImpl.h"
 
 using lumo::core::MonitorLayout;
@@ -60,6 +71,23 @@ TEST_F(MainWindowPlacementTest, StoredSizeCountsOnlyWhenItWasResizable) {
          "\"MainWindowClientSizeY\"=dword:00000258\n",
          {1280, 720}},
         {"\"MainWindowResizable\"=dword:00000001\n\"MainWindowClientSizeX\"=dword:00000320\n", {1280, 720}},
+        // Sizes no screen can have, as a damaged file gives them: the designed size.
+        {"\"MainWindowResizable\"=dword:00000001\n\"MainWindowClientSizeX\"=dword:00800280\n"
+         "\"MainWindowClientSizeY\"=dword:00000258\n",
+         {1280, 720}},
+        {"\"MainWindowResizable\"=dword:00000001\n\"MainWindowClientSizeX\"=dword:00004000\n"
+         "\"MainWindowClientSizeY\"=dword:00004001\n",
+         {1280, 720}},
+        {"\"MainWindowResizable\"=dword:00000001\n\"MainWindowClientSizeX\"=dword:00000320\n"
+         "\"MainWindowClientSizeY\"=dword:fffffda8\n",
+         {1280, 720}},
+        {"\"MainWindowResizable\"=dword:00000001\n\"MainWindowClientSizeX\"=dword:00000000\n"
+         "\"MainWindowClientSizeY\"=dword:00000258\n",
+         {1280, 720}},
+        // The largest a side may be.
+        {"\"MainWindowResizable\"=dword:00000001\n\"MainWindowClientSizeX\"=dword:00004000\n"
+         "\"MainWindowClientSizeY\"=dword:00000258\n",
+         {16384, 600}},
     };
     for (const Case& c : cases) {
         store(c.values);
@@ -110,6 +138,82 @@ TEST_F(MainWindowPlacementTest, SavedValuesMatchTheGoldenFileAndComeBackMaximise
     EXPECT_EQ(tov::getInitialClientSize(*reader_), (WindowSize{800, 600}));
     EXPECT_EQ(tov::readMainWindowPosition(*reader_, 800, 600, layout_), (WindowPoint{-20, 35}));
     tov::saveMainWindowPlacement(*reader_, nullptr);
+}
+
+// A window whose whole placement follows from one number, so a placement
+// read back tells which save it came from and whether it is whole.
+class NumberedWindowImpl : public velmarin::test::NullWindowImpl {
+public:
+    explicit NumberedWindowImpl(std::int32_t number) : number_(number) {}
+    void setNumber(std::int32_t number) { number_ = number; }
+    WindowSize getNormalClientSize() override { return {100 + number_, 200 + number_}; }
+    WindowPoint getNormalPosition() override { return {number_, -number_}; }
+    bool isResizable() override { return number_ % 2 != 0; }
+    bool isMaximized() override { return number_ % 3 == 0; }
+
+private:
+    std::int32_t number_;
+};
+
+// The number of the save the stored placement came from; -1 when its values
+// come from different saves or some are missing.
+std::int32_t storedPlacementNumber(const tov::SecReader& reader) {
+    tov::AppSettingsReader settings(reader);
+    const std::int32_t number = settings.readInt("MainWindowPosX", -1);
+    const bool whole = settings.readInt("MainWindowPosY", 1) == -number &&
+                       settings.readInt("MainWindowClientSizeX", -1) == 100 + number &&
+                       settings.readInt("MainWindowClientSizeY", -1) == 200 + number &&
+                       settings.readInt("MainWindowResizable", -1) == (number % 2 != 0 ? 1 : 0) &&
+                       settings.readInt("MainWindowMaximized", -1) == (number % 3 == 0 ? 1 : 0);
+    return whole && !settings.hasError() ? number : -1;
+}
+
+TEST_F(MainWindowPlacementTest, ThePlacementIsOneReplacementOfTheFile) {
+    store("\"Other\"=dword:00000001\n");
+    velmarin::test::FileReplaceCounter renames(config() + "/Maker");
+    ASSERT_TRUE(renames.valid());
+    lumo::core::Window window(std::make_unique<NumberedWindowImpl>(7));
+    tov::saveMainWindowPlacement(*reader_, &window);
+    EXPECT_EQ(renames.take(), 1);
+    EXPECT_EQ(storedPlacementNumber(*reader_), 7);
+}
+
+// Kills a process that saves placement after placement at random moments.
+// Each time the next run finds the placement it had, or one the killed
+// process saved, and never one mixed from two saves. The number of kills comes
+// from VELMARIN_PLACEMENT_KILLS (default 25).
+TEST_F(MainWindowPlacementTest, AKillWhileSavingLeavesTheOldPlacementOrTheNewOneWhole) {
+    int kills = 25;
+    if (const char* wanted = std::getenv("VELMARIN_PLACEMENT_KILLS")) kills = std::max(1, std::atoi(wanted));
+    lumo::core::Window first(std::make_unique<NumberedWindowImpl>(1));
+    tov::saveMainWindowPlacement(*reader_, &first);
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> wait(0, 15000);
+    std::int32_t found = storedPlacementNumber(*reader_);
+    ASSERT_EQ(found, 1);
+    for (int attempt = 0; attempt < kills; ++attempt) {
+        // Every process saves numbers of its own, above all earlier ones.
+        const std::int32_t start = (attempt + 1) * 100000;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            auto impl = std::make_unique<NumberedWindowImpl>(start);
+            NumberedWindowImpl* numbered = impl.get();
+            lumo::core::Window window(std::move(impl));
+            for (std::int32_t number = start;; ++number) {
+                numbered->setNumber(number);
+                tov::saveMainWindowPlacement(*reader_, &window);
+            }
+        }
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(wait(random)));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        const std::int32_t now = storedPlacementNumber(*reader_);
+        SCOPED_TRACE("kill " + std::to_string(attempt));
+        ASSERT_NE(now, -1) << readText(file());
+        EXPECT_TRUE(now == found || (now >= start && now < start + 100000)) << now << " after " << found;
+        found = now;
+    }
 }
 
 TEST_F(MainWindowPlacementTest, WithoutManufacturerNothingIsReadOrWritten) {

@@ -14,6 +14,7 @@
 #include "platform/text/Utf8.h"
 #include "tests/engine/shell/ShellTestSupport.h"
 #include "tests/platform/SettingsFolderFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/NullWindowImpl.h"
 
 using shelltest::OptionNode;
@@ -99,6 +100,18 @@ TEST_F(MainWindowTest, AWindowThatCannotBeCreatedGivesNothing) {
     const auto anonymous = shelltest::scenarioWithOptions({});
     EXPECT_FALSE(build(*anonymous, false));
     EXPECT_EQ(calls_, (Calls{"title ", "icon ID_ICON_APP", "fixed 640x480", "fixed frame", "create"}));
+}
+
+// A designed size no screen can have is refused before any window is made.
+TEST_F(MainWindowTest, ADesignedSizeBeyondTheImageLimitGivesNothingAndSaysWhy) {
+    const auto log = velmarin::test::captureLog(u"MainWindowErrors", lumo::log::kLevelError);
+    const auto flipped = shelltest::gameScenario(
+        {{"MainWindow", OptionNode::map({{"ClientWidth", OptionNode::integer(8389248)},
+                                         {"ClientHeight", OptionNode::integer(480)}})}});
+    EXPECT_FALSE(build(*flipped));
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(log->lines,
+              std::vector<std::u16string>{u"The scenario's window size of 8389248 x 480 pixels cannot be made."});
 }
 
 TEST_F(MainWindowTest, OnSdlTheFirstRunWindowHasTheDesignedSizeAndNoSizingFrame) {

@@ -90,13 +90,6 @@ public:
     std::unique_ptr<StageCmdExecutor> executor_;
 };
 
-TEST_F(StageCmdExecutorTest, HandlesItsFourteenCodes) {
-    run({});
-    std::vector<std::int32_t> expected;
-    for (std::int32_t code = 0x280; code <= 0x28D; ++code) expected.push_back(code);
-    EXPECT_EQ(tov::handledCodes(*executor_), expected);
-}
-
 TEST_F(StageCmdExecutorTest, CommandsActOnTheStage) {
     struct Case {
         const char* what;

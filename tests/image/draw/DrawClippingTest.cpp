@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
+#include "image/ClipFunctions.h"
 #include "image/blend/PixelBlend.h"
 #include "image/kernels/OverKernels.h"
+#include "image/kernels/ScaleKernels.h"
+#include "image/kernels/ScaleRows.h"
 #include "tests/image/draw/DrawTestImages.h"
 
 namespace lumo::image {
@@ -244,6 +249,92 @@ TEST(DrawPaths, OverOfTwo32BitImagesFollowsThePathsOwnRule) {
             }
         }
         EXPECT_EQ(pixelsOf(*target), pixelsOf(*expected)) << simd;
+    }
+}
+
+// The scaled draw of a 32-bit source onto a 24-bit target: with SIMD the
+// scale kernels' blend (d + ((s - d) * a >> 8), no shortcut), without it the
+// portable 24/32 blend (the quotient truncated toward zero). 62 * (154 - 195)
+// / 256 is -9.9: -10 on the first path, -9 on the second.
+TEST(DrawPaths, Scaled24From32FollowsThePathsOwnRule) {
+    auto source = ImageBARGB::create(1, 1, false);
+    const std::uint8_t s[4] = {255, 154, 57, 62};
+    std::copy(s, s + 4, source->getPixelAddress(0, 0));
+    struct Case {
+        const char* path;
+        bool simd, avx2;
+        std::vector<std::uint8_t> result;
+    };
+    const Case cases[] = {
+        {"SIMD", true, true, {220, 185, 100}},
+        {"SIMD without AVX2", true, false, {220, 185, 100}},
+        {"portable", false, false, {220, 186, 101}},
+    };
+    for (const Case& c : cases) {
+        const draw_test::SimdSwitch simdSwitch(c.simd);
+        avx2KernelsEnabled = avx2KernelsEnabled && c.avx2;
+        // One pixel, and a row long enough for the groups of four and eight.
+        for (std::int32_t width : {1, 21}) {
+            auto target = ImageBRGB::create(width, 1, 4, false);
+            for (std::int32_t x = 0; x < width; ++x) {
+                std::uint8_t* d = target->getPixelAddress(x, 0);
+                d[0] = 209;
+                d[1] = 195;
+                d[2] = 114;
+            }
+            target->drawImageScaled(source.get(), 0, 0, width, 1, 0, 0, 1, 1, 255);
+            for (std::int32_t x = 0; x < width; ++x) EXPECT_EQ(pixel(*target, x, 0), c.result) << c.path << " " << x;
+        }
+    }
+}
+
+// With SIMD the scaled 24-bit from 32-bit draw gives the bytes of the scale
+// kernels (the integer forms, direct and row-buffered, plain and with an
+// opacity) for any scale, with and without the AVX2 steps.
+TEST(DrawPaths, Scaled24From32WithSimdGivesTheScaleKernelsBytes) {
+    std::mt19937 rng(209);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int round = 0; round < 600; ++round) {
+        const draw_test::SimdSwitch simdSwitch(true);
+        avx2KernelsEnabled = avx2KernelsEnabled && round % 3 != 0;
+        auto source = bitmap(kImageTypeBARGB, 1 + rng() % 14, 1 + rng() % 14, rng());
+        if (round % 2 == 0) {  // runs of clear and opaque pixels
+            for (std::int32_t y = 0; y < source->getHeight(); ++y)
+                for (std::int32_t x = 0; x < source->getWidth(); ++x)
+                    source->getPixelAddress(x, y)[3] = (x / 3 + y) % 3 == 0 ? 0 : (x / 3 + y) % 3 == 1 ? 255 : 128;
+        }
+        auto target = bitmap(kImageTypeBRGB, 1 + rng() % 40, 1 + rng() % 30, rng());
+        auto expected = bitmap(kImageTypeBRGB, target->getWidth(), target->getHeight(), 0);
+        for (std::int32_t y = 0; y < target->getHeight(); ++y)
+            std::copy_n(target->getPixelAddress(0, y), target->getWidth() * 3, expected->getPixelAddress(0, y));
+        double sx = unit(rng) * source->getWidth() - 0.5, sy = unit(rng) * source->getHeight() - 0.5;
+        const double sw = 0.5 + unit(rng) * source->getWidth(), sh = 0.5 + unit(rng) * source->getHeight();
+        double dx = unit(rng) * target->getWidth() - 2, dy = unit(rng) * target->getHeight() - 2;
+        const double dw = 0.5 + unit(rng) * target->getWidth() * 1.5, dh = 0.5 + unit(rng) * target->getHeight() * 1.5;
+        const std::int32_t opacity = round % 2 == 0 ? 255 : 1 + static_cast<std::int32_t>(rng() % 254);
+        target->drawImageScaled(source.get(), dx, dy, dw, dh, sx, sy, sw, sh, opacity);
+
+        // The kernel over the pixels whose centres the drawn rectangle covers.
+        std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+        if (!clipScaled(*expected, *source, dx, dy, dw, dh, sx, sy, sw, sh, left, top, right, bottom)) {
+            ASSERT_EQ(pixelsOf(*target), pixelsOf(*expected)) << "round " << round;
+            continue;
+        }
+        const auto xs = buildScaleCoordinates(dx, dw, sx, sw, left, right, 0, source->getWidth());
+        const auto ys = buildScaleCoordinates(dy, dh, sy, sh, top, bottom, 0, source->getHeight());
+        if (!xs.empty() && !ys.empty()) {
+            std::vector<std::uint32_t> buffers(2 * xs.size());
+            ScaleArgs a{expected->getPixelAddress(left, top), expected->getPitch(), right - left, bottom - top,
+                        source->getPixelAddress(0, 0), source->getPitch(), xs.data(), ys.data(), buffers.data(),
+                        buffers.data() + xs.size()};
+            const bool buffered = round % 4 < 2;
+            if (opacity >= 255) {
+                (buffered ? kernelScaleRgbArgbBuffered : kernelScaleRgbArgb)(a);
+            } else {
+                (buffered ? kernelScaleRgbArgbOpacityBuffered : kernelScaleRgbArgbOpacity)(a, opacity);
+            }
+        }
+        ASSERT_EQ(pixelsOf(*target), pixelsOf(*expected)) << "round " << round;
     }
 }
 

@@ -50,9 +50,11 @@ std::vector<Form> drawForms() {
     };
 }
 
-// The opacity times the source alpha rounds to 0 (1 * 154 >> 8 and
-// 1 * 154 / 255 alike): nothing may change, neither the colour bytes of a
-// transparent target pixel nor a translucent one.
+// The opacity times the source alpha rounds to an effective alpha of 0
+// (o * sa >> 8 on every path): nothing may change, neither the colour bytes
+// of a transparent target pixel nor those of a translucent or an opaque one.
+// At o * sa = 255 (opacity 1 over an opaque source) a division by 255 on the
+// portable path once drew at alpha 1 where the SIMD kernels drew nothing.
 TEST(DrawPathAgreement, OverAtAnEffectiveAlphaOfZeroChangesNothing) {
     struct Case {
         Pixel target, source;
@@ -60,16 +62,70 @@ TEST(DrawPathAgreement, OverAtAnEffectiveAlphaOfZeroChangesNothing) {
     const Case cases[] = {
         {{2, 128, 0, 0}, {15, 0, 129, 154}},
         {{127, 205, 158, 47}, {0, 1, 214, 129}},
+        {{10, 20, 30, 0}, {200, 150, 100, 255}},
+        {{10, 20, 30, 1}, {200, 150, 100, 255}},
+        {{10, 20, 30, 255}, {0, 0, 0, 255}},
+        {{10, 20, 30}, {0, 0, 0, 254}},
     };
     for (bool simd : {true, false}) {
         const draw_test::SimdSwitch simdSwitch(simd);
         for (const Case& c : cases) {
             auto source = filled(kImageTypeBARGB, 1, 1, c.source);
             for (const Form& form : drawForms()) {
-                auto target = filled(kImageTypeBARGB, 2, 2, c.target);
+                auto target = filled(c.target.size() == 4 ? kImageTypeBARGB : kImageTypeBRGB, 2, 2, c.target);
                 const auto before = draw_test::pixelsOf(*target);
                 form.draw(*target, *source, 1);
                 EXPECT_EQ(draw_test::pixelsOf(*target), before) << form.name << (simd ? " SIMD" : " portable");
+            }
+        }
+    }
+}
+
+// OVER at an opacity takes one effective alpha, o * sa >> 8, on every path
+// and in every form. Over a transparent or an opaque target pixel the
+// result depends on that alpha alone, so there the SIMD paths (with and
+// without their AVX2 steps) and the portable one write the same bytes for
+// every source alpha and every opacity.
+TEST(DrawPathAgreement, OpacityOverTakesOneEffectiveAlphaOnEveryPath) {
+    auto source = ImageBARGB::create(16, 16, false);
+    for (std::int32_t y = 0; y < 16; ++y)
+        for (std::int32_t x = 0; x < 16; ++x) {
+            std::uint8_t* p = source->getPixelAddress(x, y);
+            p[0] = static_cast<std::uint8_t>(255 - 13 * x);
+            p[1] = static_cast<std::uint8_t>(40 + 11 * y);
+            p[2] = static_cast<std::uint8_t>(7 * (x + y));
+            p[3] = static_cast<std::uint8_t>(16 * y + x);  // every alpha once
+        }
+    // Forms whose sampling reads whole source pixels, so that the paths
+    // differ in nothing but the draw.
+    const std::vector<Form> forms = {
+        {"same size",
+         [](ImageBitmap& t, const Image& s, std::int32_t o) { t.drawImageOpacity(&s, 0, 0, 0, 0, 16, 16, o); }},
+        {"stretched",
+         [](ImageBitmap& t, const Image& s, std::int32_t o) {
+             t.drawImageStretched(&s, 0, 0, 32, 32, 0, 0, 16, 16, o);
+         }},
+        {"transformed",
+         [](ImageBitmap& t, const Image& s, std::int32_t o) {
+             t.drawImageTransformed(&s, Matrix3x3{2, 0, 0, 0, 2, 0, 0, 0, 1}, 0, 0, 16, 16, o);
+         }},
+        {"scaled",
+         [](ImageBitmap& t, const Image& s, std::int32_t o) { t.drawImageScaled(&s, 0, 0, 16, 16, 0, 0, 16, 16, o); }},
+    };
+    enum Path { kPortable, kSimd, kSimdWithoutAvx2 };
+    for (const std::uint8_t targetAlpha : {0, 255}) {
+        for (const Form& form : forms) {
+            for (std::int32_t opacity = 1; opacity < 255; ++opacity) {
+                std::vector<std::uint8_t> drawn[3];
+                for (Path path : {kPortable, kSimd, kSimdWithoutAvx2}) {
+                    const draw_test::SimdSwitch simdSwitch(path != kPortable);
+                    if (path == kSimdWithoutAvx2) avx2KernelsEnabled = false;
+                    auto target = filled(kImageTypeBARGB, 32, 32, {10, 20, 230, targetAlpha});
+                    form.draw(*target, *source, opacity);
+                    drawn[path] = draw_test::pixelsOf(*target);
+                }
+                ASSERT_EQ(drawn[kSimd], drawn[kPortable]) << form.name << " at " << opacity << " over " << +targetAlpha;
+                ASSERT_EQ(drawn[kSimdWithoutAvx2], drawn[kPortable]) << form.name << " at " << opacity << ", no AVX2";
             }
         }
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "image/ImageBARGB.h"
@@ -324,7 +325,9 @@ std::int64_t inkSum(const ImageBS& image) {
     return sum;
 }
 
-TEST(FontFreeTypeTest, SizesBeyondWhatFreeTypeHoldsAreRefused) {
+// Sizes beyond 2048 pixels, height or width, are refused: a damaged record
+// asking for 8,000 made glyphs of 40 megapixels.
+TEST(FontFreeTypeTest, SizesBeyond2048PixelsAreRefused) {
     const struct {
         std::int32_t size, width;
         bool opens;
@@ -332,6 +335,8 @@ TEST(FontFreeTypeTest, SizesBeyondWhatFreeTypeHoldsAreRefused) {
     } cases[] = {
         {-16, 0, true, 17},       {0, 0, true, 17},  // no size: the engine's default of 16
         {INT32_MIN, 0, false, 0}, {100000, 0, false, 0}, {16, INT32_MIN, false, 0}, {16, -8, true, 17},
+        {2049, 0, false, 0},      {-2049, 0, false, 0},  {16, 2049, false, 0},      {8000, 0, false, 0},
+        {2048, 0, true, 2203},    {16, 2048, true, 17},
     };
     for (const auto& c : cases) {
         FontFreeType backend;
@@ -342,6 +347,23 @@ TEST(FontFreeTypeTest, SizesBeyondWhatFreeTypeHoldsAreRefused) {
             EXPECT_EQ(backend.metrics().height, c.height);
         }
     }
+}
+
+// Selecting a glyph asks for its metrics only; the levels, megabytes for a
+// large glyph, are handed over only when asked for.
+TEST(FontFreeTypeTest, LevelsOnlyWhenAskedFor) {
+    FontFreeType backend;
+    ASSERT_TRUE(backend.open(u"MS Gothic", ipaDesc(u"MS Gothic", 400)));
+    GlyphBitmap full, metricsOnly;
+    ASSERT_TRUE(backend.loadGlyph(U'\u3042', true, full));
+    ASSERT_TRUE(backend.loadGlyph(U'\u3042', false, metricsOnly));
+    EXPECT_GT(full.inkWidth, 100);
+    EXPECT_EQ(full.levels.size(), static_cast<std::size_t>(full.inkWidth) * full.inkHeight);
+    EXPECT_TRUE(metricsOnly.levels.empty());
+    for (const auto& [a, b] : {std::pair{full.advanceX, metricsOnly.advanceX}, {full.advanceY, metricsOnly.advanceY},
+                               {full.left, metricsOnly.left}, {full.top, metricsOnly.top},
+                               {full.inkWidth, metricsOnly.inkWidth}, {full.inkHeight, metricsOnly.inkHeight}})
+        EXPECT_EQ(a, b);
 }
 
 TEST(FontFreeTypeTest, SynthesisedStylesAndWidthScaling) {

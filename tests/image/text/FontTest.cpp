@@ -87,14 +87,18 @@ TEST_F(FontTest, GlyphEffectIsClampedAndDropsTheSelection) {
     EXPECT_EQ(font->getDesc().blurY, 2);
     EXPECT_EQ(font->getDesc().blurDivisor, 1);
     EXPECT_EQ(font->getGlyphWidth(), 0);  // nothing selected
-    // Margins wider than any image could hold are cut to 4096 a side.
+    // Margins wider than any text effect needs are cut to 256 a side (a
+    // damaged text-area record asked for 4096: 67 megapixels a glyph).
     font->setGlyphEffect(INT32_MAX, INT32_MIN, INT32_MIN);
-    EXPECT_EQ(font->getDesc().blurX, 4096);
+    EXPECT_EQ(font->getDesc().blurX, 256);
     EXPECT_EQ(font->getDesc().blurY, 0);
     EXPECT_EQ(font->getDesc().blurDivisor, 1);
     ASSERT_TRUE(font->selectGlyph(u'a'));
-    EXPECT_EQ(font->getGlyphWidth(), 6 + 8192);
-    EXPECT_EQ(font->getGlyphLeft(), 1 - 4096);
+    EXPECT_EQ(font->getGlyphWidth(), 6 + 512);
+    EXPECT_EQ(font->getGlyphLeft(), 1 - 256);
+    font->setGlyphEffect(257, 4096, 1);
+    EXPECT_EQ(font->getDesc().blurX, 256);
+    EXPECT_EQ(font->getDesc().blurY, 256);
     Font closed(std::make_unique<test::FakeFontBackend>(state_), cache_);
     closed.setGlyphEffect(3, 3, 3);
     EXPECT_EQ(closed.getDesc().blurX, 0);

@@ -95,6 +95,51 @@ TEST_F(TextRasterizerTest, SpacingAndLineAnchors) {
     EXPECT_EQ(text_.measureText(u"A\nB", 0, 0), (Rect{0, -12, 8, 42}));
 }
 
+// Anchors may be any int32 (a damaged text-layer record carries them here),
+// and with spacings near the int32 limits the extents pass 32 bits: the
+// anchor products are formed exactly and only the positions wrap. Both
+// products below are odd and pass 2^63, where a 64-bit product would already
+// have wrapped and the halving would round the other way.
+TEST_F(TextRasterizerTest, AnchorProductsPast64BitsMoveByTheirExactHalf) {
+    open();
+    text_.setCharSpacing(INT32_MAX);
+    // Width 4 x (8 + s) - s = 6,442,450,973; -(width x a / 2) =
+    // -6,917,529,055,558,369,265, which wraps to -2,147,483,633.
+    EXPECT_EQ(text_.measureText(u"AAAA", 0, INT32_MAX).x, -2147483633);
+    text_.setCharSpacing(0);
+    text_.setLineSpacing(INT32_MAX);
+    // Block height less one line: 3 x (16 + s) = 6,442,450,989; the first
+    // baseline moves to -6,917,529,072,738,238,441, wrapped -2,147,483,625;
+    // the smallest y is the first line's top, 12 above it.
+    EXPECT_EQ(text_.measureText(u"A\nA\nA\nA", INT32_MAX, 0).y, -2147483637);
+}
+
+// Offsets and blurs at the ends of the int32 range, as a damaged record may
+// give them, measure and draw with wrapped positions and nothing undefined.
+TEST_F(TextRasterizerTest, OffsetsAndBlursAtTheInt32LimitsWrap) {
+    open();
+    text_.setUnderline(true);
+    text_.setStrikeout(true);
+    text_.setMainOffset(INT32_MAX, INT32_MIN);
+    text_.setMainEffect(INT32_MIN, INT32_MIN, 0);
+    text_.setSecondColor(0xFF00FF00);
+    text_.setSecondOffset(INT32_MIN, INT32_MAX);
+    text_.setSecondEffect(INT32_MAX, INT32_MAX, INT32_MIN);
+    auto image = canvas();
+    for (std::int32_t anchor : {INT32_MIN, -1, 0, 1, 2, INT32_MAX}) {
+        text_.drawText(*image, 10, 20, u"AB\nC", anchor, anchor);
+        text_.measureInk(u"AB\nC", anchor, anchor);
+        text_.measureText(u"AB\nC", anchor, anchor);
+    }
+    // The body pass's ink (1, -12, 6, 12) moved by (2^31 - 1, -2^31) and
+    // widened by its blur of -2^31 each way: x = 1 + (2^31 - 1) + 2^31 and
+    // y = -12 - 2^31 + 2^31, the width 6 - 2^32 and the height 12 - 2^32 wrap.
+    text_.setSecondColor(0);
+    text_.setUnderline(false);
+    text_.setStrikeout(false);
+    EXPECT_EQ(text_.measureInk(u"A", 0, 0), (Rect{0, -12, 6, 12}));
+}
+
 TEST_F(TextRasterizerTest, LineSpacingAndAdvancesReadBack) {
     EXPECT_EQ(text_.getLineSpacing(), 2);
     EXPECT_EQ(text_.getGlyphAdvanceX(u'A'), 0);  // no font yet

@@ -22,11 +22,6 @@ CodeStream& define(CodeStream& s, std::int32_t id = 1, std::int32_t channel = kX
 
 using CommandsTest = AnimationTest;
 
-TEST_F(CommandsTest, HandlesTheEightAnimationCodes) {
-    AnimationWorld world;
-    EXPECT_EQ(tov::handledCodes(world.executor), (std::vector<std::int32_t>{0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7}));
-}
-
 TEST_F(CommandsTest, ARepeatedStretchKeepsItsSpacingAfterTheLastKey) {
     CodeStream s;
     define(s).intOperand(3, 200);

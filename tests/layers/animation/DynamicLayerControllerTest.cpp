@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 
@@ -64,6 +65,30 @@ TEST_F(ControllerTest, KeyTimesAreCompletedAndDiscretePropertiesStep) {
         EXPECT_TRUE(v == 10 || v == 11 || v == 12) << v;
     }
     EXPECT_EQ(layer->getProperty(kImage), 12);
+}
+
+// Flags, modes, ids and image indexes change in steps, whatever function the
+// animation asks for; every other property of a layer showing one image is
+// interpolated, those without a descriptor too.
+TEST_F(ControllerTest, ThePropertiesThatStepAreTheFlagsModesAndIds) {
+    const std::vector<int> stepping = {0, 4, 5, 6, 7, 8, 9, 17, 24, 29, 34, 45, 67, 68, 71};
+    AnimationWorld world;
+    auto layer = std::make_shared<velmarin::test::ImageBasedFakeLayer>();
+    world.layers.attachToParentLayer(layer->component(), tov::LayerManager::kGraphAreaId);
+    ASSERT_TRUE(world.layers.addLayerNoFlag(5, layer));
+    for (int index = 0; index < 72; ++index) {
+        tov::LayerAnimationRequest request;
+        request.layerId = 5;
+        request.holdResources = false;
+        request.params.channel = index;
+        request.params.functionType = AnimationParams::kLinear;
+        request.params.duration = kSecond;
+        request.params.keyValues = {0, 10};
+        world.controller.startAnimation(1, request);
+        ASSERT_NE(world.task(1), nullptr) << index;
+        const bool steps = std::find(stepping.begin(), stepping.end(), index) != stepping.end();
+        EXPECT_EQ(world.task(1)->functionType, steps ? AnimationParams::kDiscrete : AnimationParams::kLinear) << index;
+    }
 }
 
 TEST_F(ControllerTest, AMissingLayerOrTargetDefinesNothing) {
@@ -177,6 +202,59 @@ TEST_F(ControllerTest, ASavedAnimationContinuesAtItsPhaseUnderAnotherClock) {
     EXPECT_NEAR(layer->getProperty(kX), 100, 1);
     ticksFor(world, 10 * kSecond);
     EXPECT_NEAR(layer->getProperty(kX), 200, 1);
+}
+
+// The base value (the property's value when a task began) is saved for every
+// task and comes back for every task, not only for a running one: a task
+// that ended keeps it, and so does one started again and waiting to begin.
+TEST_F(ControllerTest, EveryTaskKeepsItsSavedBaseValue) {
+    constexpr int kY = 2;
+    Bytes record;
+    {
+        AnimationWorld world;
+        auto layer = world.addLayer(5);
+        layer->setProperty(kX, 40);
+        layer->setProperty(kY, 25);
+        world.define(1, 5, kX, {0, 300}, 100 * kMs);
+        world.define(2, 5, kY, {0, 10}, kSecond);
+        auto& manager = world.controller.animationManager();
+        manager.restartTask(1);
+        manager.restartTask(2);
+        ticksFor(world, 200 * kMs);
+        ASSERT_EQ(world.task(1)->state(), AnimationTask::kIdle);
+        manager.restartTask(2);
+        ASSERT_EQ(world.task(2)->state(), AnimationTask::kWaiting);
+        ASSERT_EQ(world.task(1)->baseValue(), 40);
+        ASSERT_EQ(world.task(2)->baseValue(), 25);
+        record = saved(world.controller);
+    }
+    AnimationWorld world;
+    world.addLayer(5);
+    ASSERT_TRUE(world.load(record));
+    ASSERT_NE(world.task(1), nullptr);
+    ASSERT_NE(world.task(2), nullptr);
+    EXPECT_EQ(world.task(1)->state(), AnimationTask::kIdle);
+    EXPECT_EQ(world.task(1)->baseValue(), 40);
+    EXPECT_EQ(world.task(2)->state(), AnimationTask::kWaiting);
+    EXPECT_EQ(world.task(2)->baseValue(), 25);
+}
+
+// Key values far beyond the int32 range (a fuzzed record held 1.29e98) move
+// a fake layer to the end of the range, as a product layer's position goes,
+// and fractions to their floor.
+TEST_F(ControllerTest, FakeLayerPositionsSaturateAsTheLayersDo) {
+    AnimationWorld world;
+    auto layer = world.addLayer(5);
+    const struct {
+        double value;
+        double position;
+    } cases[] = {{1.29e98, INT_MAX}, {-1.29e98, INT_MIN}, {3e9, INT_MAX}, {-7.5, -8}, {7.5, 7}};
+    for (const auto& c : cases) {
+        world.define(1, 5, kX, {c.value}, 10 * kMs);
+        world.controller.animationManager().restartTask(1);
+        ticksFor(world, 50 * kMs);
+        EXPECT_EQ(layer->getProperty(kX), c.position) << c.value;
+    }
 }
 
 TEST_F(ControllerTest, ResourceKeysGoByNameAndFollowersByLivingIds) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "platform/io/ByteArrayOutputStream.h"
@@ -63,14 +62,8 @@ TEST_F(AreaRecordsTest, AFrozenGraphRecordLoadsToBlackAndTheNextTransitionStarts
     ASSERT_TRUE(executing());
     tickUntilElapsed(100);
     ASSERT_EQ(effector.getElapsedMs(), 100);
-    const Frame middle = frame();
-    for (std::size_t i = 0; i < room.size(); i += 89)
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int r = static_cast<int>((room[i] >> shift) & 0xFF);
-            const int m = static_cast<int>((middle[i] >> shift) & 0xFF);
-            // The weight 127 of 255 is just under half of the new picture.
-            ASSERT_LE(std::abs(2 * m - r), 3) << i;
-        }
+    // The weight 127 of 255 is just under half of the new picture.
+    velmarin::test::expectHalfwayCrossFade(Frame(room.size(), 0), room, frame(), 89, 3);
     tickToEnd();
     EXPECT_EQ(frame(), room);
 }

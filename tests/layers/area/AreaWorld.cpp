@@ -1,12 +1,40 @@
 #include "tests/layers/area/AreaWorld.h"
 
+#include <cstdlib>
 #include <string>
 
+#include "image/CpuFeatures.h"
 #include "layers/color/ColorLayer.h"
 #include "layers/image/ImageLayer.h"
 #include "layers/manager/ManagedGlobalLayer.h"
 
 namespace velmarin::test {
+
+void expectHalfwayCrossFade(const Frame& from, const Frame& to, const Frame& middle, std::size_t stride,
+                            int tolerance) {
+    ASSERT_EQ(middle.size(), from.size());
+    ASSERT_EQ(middle.size(), to.size());
+    if (lumo::image::useMmxKernels()) {
+        for (std::size_t i = 0; i < middle.size(); i += stride)
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int f = static_cast<int>((from[i] >> shift) & 0xFF);
+                const int t = static_cast<int>((to[i] >> shift) & 0xFF);
+                const int m = static_cast<int>((middle[i] >> shift) & 0xFF);
+                ASSERT_LE(std::abs(2 * m - f - t), tolerance)
+                    << "pixel " << i << " channel " << shift << ": " << m << " between " << f << " and " << t;
+            }
+        return;
+    }
+    std::size_t differing = 0, taken = 0;
+    for (std::size_t i = 0; i < middle.size(); ++i) {
+        ASSERT_TRUE(middle[i] == from[i] || middle[i] == to[i]) << "pixel " << i;
+        if (from[i] == to[i]) continue;
+        ++differing;
+        taken += middle[i] == to[i];
+    }
+    ASSERT_GT(differing, 100u);
+    EXPECT_NEAR(static_cast<double>(taken) / static_cast<double>(differing), 0.5, 0.1);
+}
 
 AreaTest::AreaTest() {
     timers()->resetForTesting();

@@ -34,6 +34,14 @@ namespace velmarin::test {
 
 using Frame = std::vector<std::uint32_t>;
 
+// A cross-fade from one frame to another about half done: with SIMD the
+// pictures are blended by the weight (each channel of every stride-th pixel
+// twice the middle within tolerance of the sum of the two), without it they
+// are dissolved (each pixel the one picture's or the other's, and about half
+// of the pixels that differ the new one's).
+void expectHalfwayCrossFade(const Frame& from, const Frame& to, const Frame& middle, std::size_t stride,
+                            int tolerance);
+
 class AreaTest : public ::testing::Test {
 protected:
     static constexpr std::int32_t kWidth = 640;

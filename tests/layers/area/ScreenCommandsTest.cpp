@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
@@ -33,14 +32,7 @@ TEST_F(ScreenCommandsTest, HidingWithoutOperandsFadesToBlackOverASecond) {
     EXPECT_EQ(effector.getStepCount(), 1000);
     tickUntilElapsed(500);
     ASSERT_EQ(effector.getElapsedMs(), 500);
-    const Frame middle = frame();
-    for (std::size_t i = 0; i < picture.size(); i += 97) {
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int p = static_cast<int>((picture[i] >> shift) & 0xFF);
-            const int m = static_cast<int>((middle[i] >> shift) & 0xFF);
-            ASSERT_LE(std::abs(2 * m - p), 2) << "pixel " << i << " channel " << shift << ": " << m << " of " << p;
-        }
-    }
+    velmarin::test::expectHalfwayCrossFade(picture, filled(0), frame(), 97, 2);
     tickToEnd();
     EXPECT_FALSE(executing());
     EXPECT_TRUE(screen->isHidden());

@@ -86,11 +86,12 @@ TEST(ColorLayerTest, PendingValuesShowUntilApplied) {
     // A channel beyond 255 draws as 255, and so does a negative one (taken unsigned).
     apply(*layer, {{ColorLayer::kGreen, -1}, {ColorLayer::kBlue, 7}});
     EXPECT_EQ(layer->fillColor(), 0x80FFFF07u);
-    // Opacity rounds half up below zero too, so what it reads back applies unchanged.
+    // Opacity below zero is 0 (not taken unsigned), and what it reads back applies unchanged.
     apply(*layer, {{ColorLayer::kOpacity, -3 / 255.0}});
-    EXPECT_EQ(layer->opacity(), -3);
+    EXPECT_EQ(layer->opacity(), 0);
+    EXPECT_EQ(layer->getProperty(ColorLayer::kOpacity), 0.0);
     apply(*layer, {{ColorLayer::kOpacity, layer->getProperty(ColorLayer::kOpacity)}});
-    EXPECT_EQ(layer->opacity(), -3);
+    EXPECT_EQ(layer->opacity(), 0);
 }
 
 TEST(ColorLayerTest, BoundsScaleAboutTheOrigin) {
@@ -128,7 +129,8 @@ TEST(ColorLayerTest, OpaqueOnlyWhereTheFillCoversWhatLiesBeneath) {
     const Case cases[] = {
         {0, 1.0, 0, 0, 0, true},
         {0, 254 / 255.0, 0, 0, 0, false},
-        {0, -1.0, 0, 0, 0, true},  // negative counts as more than 255
+        {0, -1.0, 0, 0, 0, false},  // negative draws nothing
+        {0, 1.5, 0, 0, 0, true},
         {1, 1.0, 255, 255, 255, false},
         {20, 1.0, 255, 255, 255, true},
         {20, 1.0, 100, 255, 255, false},

@@ -81,7 +81,7 @@ TEST_F(PropertiesTest, ValuesBecomeDrawSettings) {
         {p::kOpacity, 0.0, alpha, 0},
         {p::kOpacity, -0.3, alpha, 0},
         {p::kOpacity, nan, alpha, 0},
-        {p::kOpacity, inf, alpha, 2147483647},
+        {p::kOpacity, inf, alpha, 255},
         {p::kHitOpacity, 0.5, hit, 128},
         {p::kBlendMode, 2.9, blend, 2},
         {p::kBlendMode, -0.5, blend, -1},

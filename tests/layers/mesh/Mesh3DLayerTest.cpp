@@ -40,10 +40,11 @@ TEST_F(MeshLayerTest, OpacityIsStoredAsAByte) {
     layer->update();
     EXPECT_EQ(layer->storedOpacity(), 128);
     EXPECT_EQ(layer->getProperty(10), 128 / 255.0);
-    layer->setProperty(10, 7.0);  // kept as it is, limited only when drawn
+    layer->setProperty(10, 7.0);  // held to 255, and read back so
     layer->setProperty(4, 1);
     layer->update();
-    EXPECT_EQ(layer->storedOpacity(), 1785);
+    EXPECT_EQ(layer->storedOpacity(), 255);
+    EXPECT_EQ(layer->getProperty(10), 1.0);
     layer->setProperty(10, 0.0);
     layer->update();
     EXPECT_EQ(layer->getProperty(4), 1.0);  // hidden by opacity, still visible

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "image/text/FontDesc.h"
 #include "platform/log/Log.h"
 #include "scenario/vm/VMException.h"
+#include "tests/layers/RecordDamage.h"
 #include "tests/layers/text/TextLayerFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -170,6 +172,35 @@ TEST_F(TextLayerCommandsTest, LayoutStoresAlignmentsInRange) {
     EXPECT_EQ(layer->rasterizer().getLineSpacing(), 9);
     EXPECT_EQ(layer->rasterizer().getCharSpacing(), -1);
     EXPECT_EQ(layer->textBox().getTextAlign(), 0);
+}
+
+// A damaged record may carry any alignments; they go into the rasterizer's
+// products, so loading reads them as the layout command does, and the loaded
+// layer draws what the command would have made of the same values.
+TEST_F(TextLayerCommandsTest, RecordAlignmentsAreReadAsTheLayoutCommandReadsThem) {
+    const lumo::Rect rect{0, 0, 80, 40};
+    const struct {
+        std::int32_t horizontal, vertical;
+    } cases[] = {{5, 7}, {1, 1}, {2, -4}, {-1, 2}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}};
+    for (const auto& c : cases) {
+        run(create(4).operand(2, velmarin::test::kTwoLinesString).intOperand(3, rect.width).intOperand(4, rect.height)
+                .end());
+        tov::TextLayer* commanded = text(4);
+        ASSERT_NE(commanded, nullptr);
+        run(layout(4).intOperand(2, c.horizontal).intOperand(3, c.vertical).end());
+
+        std::shared_ptr<tov::TextLayer> damaged = shownLayer(u"AB\nC", rect);
+        damaged->setAlignment(c.vertical, c.horizontal);
+        const std::vector<std::uint8_t> record = velmarin::test::savedLayerRecord(*damaged);
+        const auto loaded = std::dynamic_pointer_cast<tov::TextLayer>(velmarin::test::loadLayerRecord(*type_, record));
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->textBox().getTextAlign(), commanded->textBox().getTextAlign()) << c.horizontal;
+        EXPECT_EQ(loaded->textBox().getLineAlign(), commanded->textBox().getLineAlign()) << c.vertical;
+        EXPECT_GT(inkCount(loaded->getImage().get()), 10u) << c.horizontal << " " << c.vertical;
+        EXPECT_EQ(velmarin::test::argbPixels(loaded->getImage().get()),
+                  velmarin::test::argbPixels(commanded->getImage().get()))
+            << c.horizontal << " " << c.vertical;
+    }
 }
 
 // Natives are called as CALL_NATIVE would: registration order gives the index.

@@ -11,6 +11,7 @@
 #include "tests/layers/image/ImageLayerFixture.h"
 #include "tests/layers/text/TextLayerFixture.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/SimdSwitch.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ protected:
 };
 
 TEST_F(TextLayerPictureTest, AlignmentsShadowOutlineAndColumns) {
+    // The picture of the portable paths: the SIMD scaled draw of the 32-bit
+    // text onto the 24-bit screen rounds its own way.
+    const velmarin::test::SimdSwitch portable(false);
     const lumo::Rect box{0, 0, 150, 32};
     for (std::int32_t align = 0; align < 3; ++align) {
         tov::TextLayer& layer = place(1 + align, 4, 4 + 36 * align, u"Align 文字", box);

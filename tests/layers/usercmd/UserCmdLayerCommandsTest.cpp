@@ -114,7 +114,7 @@ TEST_F(UserCmdLayerCommandsWithoutTypeTest, CreateStopsTheScenario) {
     run(Stream().command(0x140).intOperand(1, -3).end().command(0x141).intOperand(0, 7).end());
     EXPECT_EQ(manager.findLayer(7), nullptr);
     auto again = addFake(7);
-    run(Stream().command(0x140).intOperand(0, 1).end().command(0x141).intOperand(0, 7).end());
+    run(Stream().command(0x140).intOperand(0, 1).end().command(0x141).intOperand(0, 7).end(), true);
     EXPECT_EQ(manager.findLayer(1), nullptr);
     EXPECT_NE(manager.findLayer(7), nullptr);
 }

@@ -7,14 +7,18 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "image/CpuFeatures.h"
 #include "render3d/raster/SimdSpanFillers.h"
 #include "render3d/raster/SpanFillerSelection.h"
+#include "render3d/raster/SpanFillers.h"
 #include "tests/render3d/raster/SimdSpanModel.h"
 #include "tests/render3d/raster/SpanTestSupport.h"
+#include "tests/support/SimdSwitch.h"
 
 namespace lumo::gl {
 namespace {
@@ -166,6 +170,81 @@ TEST(SimdSpanForms, TheThresholdsSitAtExactlyTwoToTheMinusSixteen) {
         const RasterVertex r{8.0f, 0.0f, 0.0f, 1.0f, 6.0f, c.vRight};
         EXPECT_EQ(drawSimd(c.position, false, canvas, 255, 0, 0, 8, l, r), c.form)
             << c.position << " q " << c.qLeft << " v " << c.vLeft << " .. " << c.vRight;
+    }
+}
+
+// A span of one texture row whose coordinates lie past 16384 texels (2^31
+// in the fixed row's 15.17) stays beyond the same edge of the texture: every
+// pixel takes the edge texel on that side, as the generic fillers take it and
+// as the model states, untested and depth-tested, nearest and bilinear. Each
+// filler is held to its own draw of that texel (their compose rules differ).
+TEST(SimdSpanForms, FixedRowsFarPastTheTextureTakeTheEdgeTexelsOnTheirSide) {
+    const ReciprocalChoice exact(SpanReciprocal::Exact);
+    struct Case {
+        const char* what;
+        float u0, u1, v;           // texel coordinates at the span's ends
+        std::int32_t column, row;  // the texel every pixel shows
+    };
+    constexpr std::int32_t kW = 5, kH = 4;
+    const Case cases[] = {
+        {"past the right edge", 20000.5f, 20008.5f, 1.5f, kW - 1, 1},
+        {"far past the right edge", 3e9f, 3.1e9f, 2.5f, kW - 1, 2},
+        {"past the left edge", -20000.5f, -19992.5f, 2.5f, 0, 2},
+        {"below the last row", 2.5f, 2.5f, 17000.5f, 2, kH - 1},
+        {"far below the last row", 1.5f, 1.5f, 1e12f, 1, kH - 1},
+        {"above the first row", 3.5f, 3.5f, -17000.5f, 3, 0},
+        {"just past 16384 texels both ways", 16384.5f, 16392.5f, 16384.5f, kW - 1, kH - 1},
+    };
+    // A filler drawing pixels x0 .. x1 - 1 of row 0 of the canvas.
+    using Draw = std::function<void(SpanCanvas&, std::int32_t, std::int32_t, std::int32_t, const RasterVertex&,
+                                    const RasterVertex&)>;
+    for (std::int32_t position : {0, 3, 4, 7, 8, 15}) {
+        for (bool depth : {false, true}) {
+            const std::int32_t opacity = (position & 8) != 0 ? 200 : 255;
+            const std::pair<const char*, Draw> fillers[] = {
+                {"SSE2 filler",
+                 [&](SpanCanvas& c, std::int32_t o, std::int32_t x0, std::int32_t x1, const RasterVertex& l,
+                     const RasterVertex& r) {
+                     EXPECT_EQ(drawSimd(position, depth, c, o, 0, x0, x1, l, r), SpanForm::kFixedRow);
+                 }},
+                {"model",
+                 [&](SpanCanvas& c, std::int32_t o, std::int32_t x0, std::int32_t x1, const RasterVertex& l,
+                     const RasterVertex& r) { drawModel(position, depth, true, c, o, 0, x0, x1, l, r); }},
+                {"generic filler",
+                 [&](SpanCanvas& c, std::int32_t o, std::int32_t x0, std::int32_t x1, const RasterVertex& l,
+                     const RasterVertex& r) {
+                     const SpanParams p = c.params(o);
+                     (depth ? genericSpanFillerDepth(position) : genericSpanFiller(position))(p, 0, x0, x1, l, r);
+                 }},
+            };
+            for (const Case& c : cases) {
+                for (const auto& [name, draw] : fillers) {
+                    const std::string what = std::string(c.what) + ", position " + std::to_string(position) +
+                                             (depth ? ", depth-tested, " : ", ") + name;
+                    // Opaque texels of their own colours over an opaque black row.
+                    const auto canvas = [&](std::int32_t textureWidth, std::int32_t textureHeight, std::int32_t width) {
+                        SpanCanvas out(position, textureWidth, textureHeight, width, 1);
+                        for (std::int32_t b = 0; b < static_cast<std::int32_t>(out.target.size()); ++b)
+                            out.target[b] = out.targetBytes == 4 && b % 4 == 3 ? 255 : 0;
+                        return out;
+                    };
+                    SpanCanvas row = canvas(kW, kH, 8);
+                    for (std::int32_t y = 0; y < kH; ++y)
+                        for (std::int32_t x = 0; x < kW; ++x)
+                            for (std::int32_t b = 0; b < row.textureBytes; ++b)
+                                row.texel(x, y)[b] = static_cast<std::uint8_t>(b == 3 ? 255 : 16 * y + 3 * x + b);
+                    draw(row, opacity, 0, 8, spanEnd(0, c.u0, c.v), spanEnd(8, c.u1, c.v));
+                    // The edge texel alone, drawn by the same filler over one such pixel.
+                    SpanCanvas one = canvas(1, 1, 1);
+                    std::memcpy(one.texture.data(), row.texel(c.column, c.row), one.texture.size());
+                    draw(one, opacity, 0, 1, spanEnd(0, 0.5f, 0.5f), spanEnd(1, 0.5f, 0.5f));
+                    for (std::int32_t x = 0; x < 8; ++x)
+                        EXPECT_EQ(std::vector<std::uint8_t>(row.pixel(x, 0), row.pixel(x, 0) + row.targetBytes),
+                                  one.target)
+                            << what << ", pixel " << x;
+                }
+            }
+        }
     }
 }
 
@@ -328,7 +407,9 @@ TEST(SimdSpanBlocks, ConsecutiveRunsEqualThePixelRuleAtEveryAlignment) {
 }
 
 TEST(SimdSpanSelection, TheSimdMembersServeBlendModeZeroWhenSseRuns) {
-    if (!image::useSseKernels()) GTEST_SKIP() << "SSE kernels off";
+    // On under VELMARIN_NO_SIMD=1 too: the choice is what is checked here.
+    const velmarin::test::SimdSwitch simd(true);
+    if (!image::useSseKernels()) GTEST_SKIP() << "this processor has no SSE";
     for (std::int32_t p = 0; p < 16; ++p) {
         const std::int32_t targetMask = (p & 2) != 0 ? 3 : 1, textureMask = (p & 1) != 0 ? 3 : 1;
         EXPECT_EQ(selectSpanFiller(targetMask, textureMask, false, (p & 8) != 0, (p & 4) != 0), sse2SpanFiller(p));

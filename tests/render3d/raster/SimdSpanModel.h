@@ -3,8 +3,8 @@
 // from their arithmetic rather than from their code: the refined reciprocal,
 // float limits before truncation, 23.9 bilinear positions with 9-bit
 // weights, the 15.17 fixed row with 15-bit weights (each pixel's position
-// clamped on its own, in 64 bits), the blend and compose rules and the depth
-// test. The reciprocal's estimate is the processor's or the exact quotient,
+// exact and clamped on its own, however far out), the blend and compose rules
+// and the depth test. The reciprocal's estimate is the processor's or the exact quotient,
 // as the fillers are switched.
 
 #include <emmintrin.h>
@@ -47,12 +47,22 @@ public:
         const float r0 = exact_ ? 1.0f / a : _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(a)));
         return (r0 + r0) - ((a * r0) * r0);
     }
-    static bool fitsInt(float f) { return f == f && f >= -2147483648.0f && f < 2147483648.0f; }
-    static std::int32_t truncInt(float f) {
-        return fitsInt(f) ? static_cast<std::int32_t>(f) : std::numeric_limits<std::int32_t>::min();
+    // A depth: z * 2^30 toward zero, held to the int32 range (NaN 0).
+    static std::int32_t depthOf(float f) {
+        if (!(f == f)) return 0;
+        const double t = std::trunc(static_cast<double>(f));
+        return static_cast<std::int32_t>(std::fmin(std::fmax(t, -2147483648.0), 2147483647.0));
     }
-    static std::int32_t nearestInt(float f) {
-        return fitsInt(f) ? static_cast<std::int32_t>(std::nearbyint(f)) : std::numeric_limits<std::int32_t>::min();
+    // The texel row or column a float lies in, toward zero, as a whole number
+    // of any size; NaN counts as 0, as the generic fillers count it.
+    static double wholeOf(float f) { return f == f ? std::trunc(static_cast<double>(f)) : 0.0; }
+    // A 15.17 position: the integer nearest to f (ties to even), in 64 bits.
+    // Floats are whole numbers from 2^23 on, so this is exact; what lies
+    // beyond 2^62 is only ever clamped to an edge and is held there. NaN 0.
+    static std::int64_t fixedOf(float f) {
+        if (!(f == f)) return 0;
+        const double r = std::fmin(std::fmax(std::nearbyint(static_cast<double>(f)), -0x1p62), 0x1p62);
+        return static_cast<std::int64_t>(r);
     }
     static std::int32_t blend(std::int32_t d, std::int32_t s, std::int32_t a) {
         return d + static_cast<std::int32_t>(std::floor((s - d) * a / 256.0));
@@ -126,7 +136,7 @@ public:
         }
         const float k = recip(l.q);
         const float a = l.vq * k, b = r.vq * k;
-        const bool affine = bilinear_ ? !(std::fabs(a - b) < kFlat) : truncInt(a) != truncInt(b);
+        const bool affine = bilinear_ ? !(std::fabs(a - b) < kFlat) : wholeOf(a) != wholeOf(b);
         if (affine) {
             s.affine();
             return SpanForm::kAffine;
@@ -152,8 +162,8 @@ private:
             sq = l.q + h * gq;
             suq = l.uq + h * guq;
             svq = l.vq + h * gvq;
-            depth = truncInt(sz * 1073741824.0f);
-            depthStep = truncInt(gz * 1073741824.0f);
+            depth = depthOf(sz * 1073741824.0f);
+            depthStep = depthOf(gz * 1073741824.0f);
         }
 
         const std::uint8_t* texel(std::int64_t column, std::int64_t row) const {
@@ -250,15 +260,17 @@ private:
                 u -= 0.5f;
                 v -= 0.5f;
             }
-            const std::int64_t u0 = nearestInt(u * 131072.0f);
-            const std::int64_t step = nearestInt(du * 131072.0f);
-            std::int64_t fixedV = nearestInt(v * 131072.0f);
+            // Every pixel's position exact (in 128 bits: a step may be as
+            // long as the 64-bit positions) and clamped on its own.
+            const std::int64_t u0 = fixedOf(u * 131072.0f);
+            const std::int64_t step = fixedOf(du * 131072.0f);
+            std::int64_t fixedV = fixedOf(v * 131072.0f);
             const std::int64_t rowLimit = std::int64_t{p.textureHeight - 1} << 17;
             const std::int64_t columnLimit = std::int64_t{p.textureWidth - 1} << 17;
             fixedV = fixedV < 0 ? 0 : fixedV > rowLimit ? rowLimit : fixedV;
             for (std::int32_t k = 0; k < n; ++k) {
-                std::int64_t pos = u0 + k * step;
-                pos = pos < 0 ? 0 : pos > columnLimit ? columnLimit : pos;
+                const __int128 at = static_cast<__int128>(u0) + static_cast<__int128>(k) * step;
+                const std::int64_t pos = at < 0 ? 0 : at > columnLimit ? columnLimit : static_cast<std::int64_t>(at);
                 pixel(k, [&](std::uint8_t* s) {
                     if (m.bilinear_)
                         sampleBilinear(pos >> 17, fixedV >> 17, static_cast<std::int32_t>((pos >> 2) & 0x7FFF),

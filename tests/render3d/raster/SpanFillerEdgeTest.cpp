@@ -113,6 +113,15 @@ TEST(SpanFillerEdges, StatedCasesWithTheFormTaken) {
          spanEnd(0, 0, 0), spanEnd(4, 0, 0), SpanForm::kFixedRow, repeat(4, {1, 1, 1}), 254},
         {"opacity 0 leaves the target", 8, 1, 1, {0, 0, 0}, repeat(4, {255, 255, 255}), 0, 0, 4, spanEnd(0, 0, 0),
          spanEnd(4, 0, 0), SpanForm::kFixedRow, repeat(4, {255, 255, 255}), 0},
+        // o * sa = 255 is an effective alpha of 0 (255 >> 8), as in the image
+        // engine's opacity draws: nothing changes, transparent or not.
+        {"position 11, opacity 1 over transparent: unchanged", 11, 1, 1, {200, 150, 100, 255},
+         repeat(4, {10, 20, 30, 0}), 0, 0, 4, spanEnd(0, 0, 0), spanEnd(4, 0, 0), SpanForm::kFixedRow,
+         repeat(4, {10, 20, 30, 0}), 1},
+        {"position 11, opacity 1 over opaque: unchanged", 11, 1, 1, {0, 0, 0, 255}, repeat(4, {10, 20, 30, 255}), 0,
+         0, 4, spanEnd(0, 0, 0), spanEnd(4, 0, 0), SpanForm::kFixedRow, repeat(4, {10, 20, 30, 255}), 1},
+        {"position 11, opacity 2: alpha 1", 11, 1, 1, {200, 150, 100, 255}, repeat(4, {10, 20, 30, 0}), 0, 0, 4,
+         spanEnd(0, 0, 0), spanEnd(4, 0, 0), SpanForm::kFixedRow, repeat(4, {200, 150, 100, 1}), 2},
         {"position 1, alpha 0: unchanged", 1, 1, 1, {9, 9, 9, 0}, white24, 0, 0, 4, spanEnd(0, 0, 0),
          spanEnd(4, 0, 0), SpanForm::kFixedRow, white24},
         {"position 2 writes alpha 255", 2, 1, 1, {1, 2, 3}, repeat(4, {200, 200, 200, 7}), 0, 0, 4, spanEnd(0, 0, 0),

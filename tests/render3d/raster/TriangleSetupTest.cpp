@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -202,6 +203,129 @@ TEST(PolygonClipping, TwoTrianglesSharingACutEdgeGetTheSameCrossing) {
             for (RasterVertex* q = second; q != end2; ++q) shared |= !verticesDiffer(*p, *q) && verticesDiffer(*p, c);
         EXPECT_TRUE(shared) << trial;
     }
+}
+
+// A vertex far beyond the viewport (one close to the eye projects so) must
+// not cost the crossing point its precision: the fraction of such an edge
+// that lies inside is tiny, and measured from the far end it rounded to the
+// whole edge, which put the crossing on the near vertex.
+TEST(PolygonClipping, FarVerticesKeepTheirCrossingPoints) {
+    struct Case {
+        const char* what;
+        std::vector<RasterVertex> triangle;
+        // The rows and columns that must be covered once; every other pixel of
+        // the rows checked stays empty.
+        std::int32_t left, top, right, bottom;
+        std::int32_t uncheckedRow;  // -1: none
+    };
+    const Case cases[] = {
+        {"a corner at the centre, its two edges running far out to the right and down",
+         {clipVertex(16, 12), clipVertex(1e15f, 12.5f), clipVertex(16.25f, 1e15f)}, 16, 12, 32, 24, -1},
+        // The first edge runs from y 5 to 6 across 2e20 columns: it passes the
+        // centres of row 5 closer than a float resolves, so row 5 is left out
+        // of the check.
+        {"a band under an edge whose ends both lie far outside",
+         {clipVertex(-1e20f, 5), clipVertex(1e20f, 6), clipVertex(3, 1e20f)}, 0, 6, 32, 24, 5},
+    };
+    for (const Case& c : cases) {
+        CoverageGrid grid(32, 24);
+        grid.draw(c.triangle);
+        for (std::int32_t y = 0; y < 24; ++y) {
+            if (y == c.uncheckedRow) continue;
+            for (std::int32_t x = 0; x < 32; ++x) {
+                const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+                ASSERT_EQ(grid.at(x, y), inside ? 1 : 0) << c.what << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// Two triangles that share an edge walk it in opposite directions. Whichever
+// end of it is nearer the plane, and at any distance, both must cut it at the
+// same point; with both ends equally far, too.
+TEST(PolygonClipping, SharedEdgesGetOneCrossingWhicheverEndIsNearer) {
+    std::mt19937 random(91);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_real_distribution<float> exponent(-3.0f, 15.0f);
+    const auto far = [&] { return std::pow(10.0f, exponent(random)); };
+    for (int trial = 0; trial < 4000; ++trial) {
+        // a lies left of x = 3.3 w (outside), c right of it (inside), each at
+        // its own distance; now and then both at the same distance.
+        const float w = 0.5f + unit(random);
+        const float outside = far(), inside = trial % 8 == 0 ? outside : far();
+        const RasterVertex a = clipVertex((3.3f - outside) * w, unit(random) * 9.0f * w, 0.5f, w, unit(random),
+                                          unit(random));
+        const RasterVertex c = clipVertex((3.3f + inside) * w, unit(random) * 9.0f * w, 0.5f, w, unit(random),
+                                          unit(random));
+        const RasterVertex b = clipVertex(8, -9, 0.5f), d = clipVertex(9, 20, 0.5f);
+        const std::array<RasterVertex, 3> one{a, b, c}, other{c, d, a};
+        RasterVertex first[9], second[9];
+        RasterVertex* end1 = clipPlane(one.data(), one.data() + 3, first, first + 9, 1, 0, 0, -3.3f);
+        RasterVertex* end2 = clipPlane(other.data(), other.data() + 3, second, second + 9, 1, 0, 0, -3.3f);
+        bool shared = false;
+        for (RasterVertex* p = first; p != end1; ++p)
+            for (RasterVertex* q = second; q != end2; ++q) shared |= !verticesDiffer(*p, *q) && verticesDiffer(*p, c);
+        ASSERT_TRUE(shared) << trial << ": " << outside << " outside, " << inside << " inside";
+    }
+}
+
+// The same through the drawing: two triangles sharing an edge whose far end
+// lies up to 1e14 pixels away cover every pixel of their union once and none
+// twice.
+TEST(PolygonClipping, TrianglesSharingAFarEdgeMeetWithoutCrackOrOverlap) {
+    using Point = std::array<double, 2>;
+    std::mt19937 random(1991);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_real_distribution<double> exponent(1.0, 14.0);
+    // Points as the rasteriser holds them: floats.
+    const auto point = [](double x, double y) { return Point{static_cast<float>(x), static_cast<float>(y)}; };
+    const auto inView = [&] { return point(2.0 + unit(random) * 28.0, 2.0 + unit(random) * 20.0); };
+    const auto side = [](const Point& p, const Point& q, const Point& r) {
+        return (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+    };
+    // How far the centre lies inside a clockwise triangle (negative: outside),
+    // each edge measured from its end nearer the centre.
+    const auto depthInside = [](const std::array<Point, 3>& t, double px, double py) {
+        double least = 1e300;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Point& p = t[i];
+            const Point& q = t[(i + 1) % 3];
+            const double length = std::hypot(q[0] - p[0], q[1] - p[1]);
+            const bool fromQ = std::hypot(q[0] - px, q[1] - py) < std::hypot(p[0] - px, p[1] - py);
+            const Point& o = fromQ ? q : p;
+            least = std::min(least, ((q[0] - p[0]) * (py - o[1]) - (q[1] - p[1]) * (px - o[0])) / length);
+        }
+        return least;
+    };
+    int drawn = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const Point a = inView();
+        const double angle = unit(random) * 6.283185307179586, length = std::pow(10.0, exponent(random));
+        const Point b = point(a[0] + std::cos(angle) * length, a[1] + std::sin(angle) * length);
+        const Point c1 = inView(), c2 = inView();
+        if (side(a, b, c1) * side(a, b, c2) >= 0) continue;  // both on one side: no shared edge
+        std::array<std::array<Point, 3>, 2> triangles;
+        for (int k = 0; k < 2; ++k) {
+            const Point& c = k == 0 ? c1 : c2;
+            triangles[k] = side(a, b, c) > 0 ? std::array<Point, 3>{a, b, c} : std::array<Point, 3>{b, a, c};
+        }
+        CoverageGrid grid(32, 24);
+        for (const auto& t : triangles) {
+            grid.draw({clipVertex(static_cast<float>(t[0][0]), static_cast<float>(t[0][1])),
+                       clipVertex(static_cast<float>(t[1][0]), static_cast<float>(t[1][1])),
+                       clipVertex(static_cast<float>(t[2][0]), static_cast<float>(t[2][1]))});
+        }
+        ++drawn;
+        for (std::int32_t y = 0; y < 24; ++y)
+            for (std::int32_t x = 0; x < 32; ++x) {
+                const double inside = std::max(depthInside(triangles[0], x + 0.5, y + 0.5),
+                                               depthInside(triangles[1], x + 0.5, y + 0.5));
+                ASSERT_LE(grid.at(x, y), 1) << trial << " at " << x << "," << y;
+                if (inside > 1e-3) ASSERT_EQ(grid.at(x, y), 1) << trial << " at " << x << "," << y;
+                if (inside < -1e-3) ASSERT_EQ(grid.at(x, y), 0) << trial << " at " << x << "," << y;
+            }
+    }
+    EXPECT_GT(drawn, 100);
 }
 
 TEST(PolygonClipping, AStageStopsAtTheEndOfItsOutput) {

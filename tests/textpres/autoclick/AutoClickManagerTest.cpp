@@ -295,7 +295,6 @@ TEST(AutoClickCmd, ListedChannelsWinAndOffTurnsTheModeOff) {
     auto reader = audiotest::soundScenario();
     AutoClickManager manager(*reader, nullptr, nullptr);
     tov::AutoClickCmdExecutor executor(manager);
-    EXPECT_EQ(tov::handledCodes(executor), (std::vector<std::int32_t>{0x68, 0x69, 0x6A}));
     manager.setEnabled(true);
     CodeStream code;
     code.command(0x68).intOperand(2, 3).intOperand(2, 4).intOperand(0, 9).end();

@@ -163,11 +163,6 @@ protected:
     std::unique_ptr<SelectCmdExecutor> select_;
 };
 
-TEST_F(SelectCmdTest, HandlesItsFourCodes) {
-    makeWorld(twoChoices(-1));
-    EXPECT_EQ(tov::handledCodes(*select_), (std::vector<std::int32_t>{0x70, 0x71, 0x72, 0x73}));
-}
-
 TEST_F(SelectCmdTest, TheFlowsJumpCallOrPushTheTarget) {
     struct Case {
         const char* label;
@@ -242,6 +237,20 @@ TEST_F(SelectCmdTest, TheChoiceTextsAndTheHighlightAreDrawnByTheCommandsThemselv
     key(kDown);
     // Back on the first: the same picture again.
     EXPECT_EQ(pixelsOf(*layer_->canvas()), highlighted);
+}
+
+// The choice texts stay when a choice is taken (nothing clears them here),
+// and the picture is theirs again, without the highlight.
+TEST_F(SelectCmdTest, TakingAChoiceTakesItsHighlightOffThePicture) {
+    run(twoChoices(-1));
+    ASSERT_TRUE(waiting());
+    ASSERT_TRUE(layer_->canvas());
+    const std::vector<std::uint32_t> texts = pixelsOf(*layer_->canvas());
+    key(kDown);
+    ASSERT_NE(pixelsOf(*layer_->canvas()), texts);
+    key(kEnter);
+    ASSERT_EQ(visited(), u"A");
+    EXPECT_EQ(pixelsOf(*layer_->canvas()), texts);
 }
 
 TEST_F(SelectCmdTest, PauseBlocksInputAndAbortEndsTheCommand) {

@@ -163,10 +163,6 @@ protected:
     std::unique_ptr<ExecutorWorld> world_;
 };
 
-TEST_F(ClickCmdTest, HandlesItsFourCodes) {
-    EXPECT_EQ(tov::handledCodes(*click_), (std::vector<std::int32_t>{0x60, 0x61, 0x62, 0x63}));
-}
-
 TEST_F(ClickCmdTest, ALeftPressEndsTheWaitUnlessAComponentUnderThePointerTookIt) {
     run(clickBetweenTexts());
     expectClickWait("begun");

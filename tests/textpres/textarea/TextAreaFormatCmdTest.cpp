@@ -60,15 +60,6 @@ protected:
     }
 };
 
-TEST_F(TextAreaFormatCmdTest, TheTableAnswersEveryCodeButTheSkippedOne) {
-    std::vector<std::int32_t> expected = {tov::kTextRunCode};
-    for (std::int32_t code = 0x1F0; code <= 0x21A; ++code)
-        if (code != 0x1F2) expected.push_back(code);
-    std::vector<std::int32_t> codes;
-    for (std::int32_t i = 0; executor_->code(i) != 0; ++i) codes.push_back(executor_->code(i));
-    EXPECT_EQ(codes, expected);
-}
-
 TEST_F(TextAreaFormatCmdTest, RubyColourIsPutTogetherFromItsRgbAndAlphaInOperandOrder) {
     CharAtr atr = *layer_->rubyCharAtr();
     atr.a.color = 0x11223344;

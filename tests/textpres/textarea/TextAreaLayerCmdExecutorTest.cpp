@@ -365,6 +365,23 @@ TEST_F(TextAreaCreateTest, TheBoxAnchorsWidthsAndZFollowTheOperands) {
     EXPECT_EQ(eight->getParent(), nullptr);
 }
 
+// As the native does: the direction key clears the text whether it changes
+// the direction or keeps it.
+TEST_F(TextAreaCreateTest, TheDirectionKeyClearsTheTextEvenWhenTheDirectionStays) {
+    for (const bool vertical : {true, true, false, false}) {
+        SCOPED_TRACE(vertical);
+        layer_->appendText(u"abc");
+        CodeStream code;
+        code.command(TextAreaLayerCmdExecutor::kReconfigure)
+            .intOperand(0, tov::LayerManager::kTextAreaId)
+            .operand(11, vertical ? "PUSH_I8 1" : "PUSH_I8 0")
+            .end();
+        run(code);
+        EXPECT_EQ(layer_->isVertical(), vertical);
+        EXPECT_TRUE(layer_->items().empty());
+    }
+}
+
 TEST_F(TextAreaCreateTest, ReconfiguringUnderAParentWithoutComponentDetaches) {
     CodeStream code;
     code.command(TextAreaLayerCmdExecutor::kCreate).intOperand(0, 5).intOperand(1, -2).end();

@@ -39,8 +39,10 @@ MessageHistoryBox::MessageHistoryBox(lumo::imagecompo::Component* parent, std::s
                                               spaceLineToLine_, look_.paddings);
     layouter.build(history);
     book_ = layouter.takeBook();
-    const lumo::zaf::Size size = getPreferredSize();
-    setBounds(0, 0, size.width, size.height);
+    // Within the style's size limits, measured as packing would measure them.
+    const lumo::zaf::Size preferred = getPreferredSize();
+    const lumo::zaf::Size area = getPackingArea();
+    setBounds(0, 0, clampWidth(preferred.width, area), clampHeight(preferred.height, area));
     // The view opens at the newest message.
     scrollY_ = maxScrollY();
     sync();
