@@ -4,7 +4,8 @@
 # the tool, and Escape closes it with exit status 0 and nothing written. With
 # the game's lock held by flock(1), the tool asks the player to end the game
 # first: Cancel ends it with 0, and OK once the holder has ended goes on to
-# the dialog, with the lock now held by the tool.
+# the dialog, with the lock now held by the tool. OK (Return) in the dialog
+# writes back the values it showed.
 #
 # Usage: XvfbSettingsToolCheck.sh <tov5_settings> <sample scenario>
 # Exits 77 (skipped) only when the X tools are missing; a run that would skip
@@ -127,6 +128,29 @@ flock -n "$lock" true && fail "the tool does not hold the game's lock while its 
 press Escape
 expect_end "Escape in the dialog"
 [ -e "$XDG_CONFIG_HOME/Velmarin/Trial.reg" ] && fail "closing the dialog wrote the settings"
+
+# Stored values go through the dialog's widgets and back: OK (Return) writes
+# them as they were, a resolution the display does not offer included.
+stored="Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\\SOFTWARE\\Velmarin\\Trial]
+\"NoChangeDisplayMode\"=dword:00000000
+\"FullscreenWidth\"=dword:0000007b
+\"FullscreenHeight\"=dword:0000002d
+\"FullscreenBits\"=dword:00000010
+\"FullscreenFreq\"=dword:00000090
+\"FitScreenInFullscreenMode\"=dword:00000000
+\"FullscreenStretchMethod\"=dword:00000002
+\"WindowResizable\"=dword:00000001"
+mkdir -p "$XDG_CONFIG_HOME/Velmarin"
+printf '%s\n' "$stored" >"$XDG_CONFIG_HOME/Velmarin/Trial.reg"
+start_tool
+expect_window "$settings_title"
+press Return
+expect_end "OK in the dialog"
+diff <(printf '%s\n' "$stored" | grep -v '^$') <(grep -v '^$' "$XDG_CONFIG_HOME/Velmarin/Trial.reg") ||
+  fail "OK did not write back the values the dialog showed"
+rm -r "$XDG_CONFIG_HOME/Velmarin"
 
 # The game runs: Cancel in the request ends the tool.
 hold_lock
