@@ -8,6 +8,7 @@
 #include "platform/io/LittleEndian.h"
 #include "platform/posix/ReplacingFileOutputStream.h"
 #include "platform/text/Utf8.h"
+#include "programs/tov5_userdataman/core/SaveFolder.h"
 #include "programs/tov5_userdataman/core/ZipEntryName.h"
 
 namespace userdata {
@@ -161,6 +162,11 @@ bool recoverInterruptedRestores(const std::u16string& saveFolder) {
         recovered = work.remove() && recovered;
     }
     return recovered;
+}
+
+bool finishInterruptedRestores(const companion::CompanionContext& context) {
+    const std::u16string folder = resolveSaveFolder(context).path;
+    return folder.empty() || recoverInterruptedRestores(folder);
 }
 
 }  // namespace userdata

@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace companion {
+struct CompanionContext;
+}
+
 namespace userdata {
 
 class RestoreWorkFolder {
@@ -64,5 +68,9 @@ private:
 // end, as the journal says. False when one of them could not be finished
 // (it stays, and the next try goes on with it).
 bool recoverInterruptedRestores(const std::u16string& saveFolder);
+
+// The same for the game's save folder; the tool calls it at its start, once
+// it holds the game's lock, before it shows or touches any save data.
+bool finishInterruptedRestores(const companion::CompanionContext& context);
 
 }  // namespace userdata
