@@ -91,8 +91,8 @@ TEST_F(SaveDataKillTest, AKilledBackUpNeverDamagesTheOlderZip) {
             runToEnd(task);
         },
         [&] {
-            const Tree now = snapshot(root_.path());
-            if (now.at("backup.zip") != "older back-up") EXPECT_TRUE(isWholeZipOf(zip, files.size()));
+            Tree now = snapshot(root_.path());
+            if (now["backup.zip"] != "older back-up") EXPECT_TRUE(isWholeZipOf(zip, files.size()));
             writeFile(zip, "older back-up");
         });
 }

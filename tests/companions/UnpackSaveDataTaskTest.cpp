@@ -48,7 +48,7 @@ TEST_F(UnpackSaveDataTaskTest, HostileZipsAreRefusedBeforeAnythingChanges) {
     // Such names used to be joined to the save folder as they stood.
     const std::string zips = root_.file("zips");
     velmarin::test::TempDir::makeFolder(zips);
-    ASSERT_EQ(runTool("python3 " VELMARIN_COMPANION_TESTS_DIR "/hostile_zips.py " + zips).status, 0);
+    ASSERT_EQ(runTool("/usr/bin/python3 " VELMARIN_COMPANION_TESTS_DIR "/hostile_zips.py " + zips).status, 0);
     const std::pair<const char*, int> cases[] = {
         {"dotdot_slash", 171}, {"absolute", 171},  {"subfolder", 171}, {"backslash", 171},
         {"dotdot", 171},       {"empty_name", 171}, {"symlink", 171},   {"duplicate", 171},
@@ -68,7 +68,7 @@ TEST_F(UnpackSaveDataTaskTest, HostileZipsAreRefusedBeforeAnythingChanges) {
 TEST_F(UnpackSaveDataTaskTest, ADamagedEntryRollsBack) {
     const std::string zips = root_.file("zips");
     velmarin::test::TempDir::makeFolder(zips);
-    ASSERT_EQ(runTool("python3 " VELMARIN_COMPANION_TESTS_DIR "/hostile_zips.py " + zips).status, 0);
+    ASSERT_EQ(runTool("/usr/bin/python3 " VELMARIN_COMPANION_TESTS_DIR "/hostile_zips.py " + zips).status, 0);
     const userdatatest::Tree before = snapshot(root_.path());
     userdata::UnpackSaveDataTask task(context, u16(zips + "/bad_crc.zip"));
     runToEnd(task);

@@ -64,7 +64,7 @@ TEST_F(ZipEntryNameFileTest, TheBackUpMarksItsNamesAsUtf8) {
     userdatatest::runToEnd(task);
     ASSERT_TRUE(task.hasSucceeded());
     const auto result = velmarin::test::runTool(
-        "python3 -c \"import zipfile,sys; i=zipfile.ZipFile(sys.argv[1]).infolist()[0]; "
+        "/usr/bin/python3 -c \"import zipfile,sys; i=zipfile.ZipFile(sys.argv[1]).infolist()[0]; "
         "print(i.filename, i.flag_bits & 0x800, len(i.extra), i.date_time[0] >= 2020)\" " + zip);
     EXPECT_EQ(result.output, "セーブ.sdt 2048 0 True\n");
 }
