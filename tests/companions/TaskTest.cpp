@@ -61,7 +61,6 @@ TEST(TaskTest, OneErrorAmongInfoMessagesMakesTheTaskFail) {
     });
     userdatatest::runToEnd(failing);
     EXPECT_FALSE(failing.hasSucceeded());
-    EXPECT_EQ(failing.getErrorCount(), 1);
     EXPECT_EQ(userdatatest::messagesOf(failing), (std::vector<std::u16string>{u"one", u"bad", u"three"}));
     EXPECT_EQ(failing.getMessage(3), u"");
 }

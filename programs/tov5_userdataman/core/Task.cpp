@@ -77,9 +77,4 @@ std::u16string Task::getMessage(std::size_t i) const {
     return i < messages_.size() ? messages_[i] : std::u16string();
 }
 
-int Task::getErrorCount() const {
-    std::lock_guard guard(lock_);
-    return errorCount_;
-}
-
 }  // namespace userdata

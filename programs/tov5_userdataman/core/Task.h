@@ -43,7 +43,6 @@ public:
     std::size_t getMessageCount() const;
     // Empty when i is out of range.
     std::u16string getMessage(std::size_t i) const;
-    int getErrorCount() const;
 
 protected:
     virtual void run() = 0;
