@@ -50,6 +50,8 @@
 #include "layers/commands/UserCmdLayerCmdExecutor.h"
 #include "layers/commands/ScreenCmdExecutor.h"
 #include "layers/commands/TextLayerCmdExecutor.h"
+#include "save/summary/ContextSummarizerChapter.h"
+#include "save/usetime/UseTimeCounter.h"
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/textarea/TextAreaLayerCmdExecutor.h"
 #include "textpres/textarea/TextAreaLayerSelector.h"
@@ -111,7 +113,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
 
     EXPECT_EQ(system.getServiceNames(),
               (std::vector<std::string>{
-                  "NativeFunctionManager", "PauseState", "ScenarioPauseState", "VariableManager", "Decoder",
+                  "ContextManager", "NativeFunctionManager", "PauseState", "ScenarioPauseState", "VariableManager", "Decoder",
                   "ResourceReadCheckList", "DecoderCmdExecutor", "Screen2DByWindow", "RandomGenerator",
                   "CalcCmdExecutor", "ResourceCmdExecutor", "ImageResourceCmdExecutor",
                   "MessageHistoryBuffer", "MessageHistoryCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
@@ -131,7 +133,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
                   "LayerCursorCmdExecutor", "ClickCmdExecutor", "AutoClickManager", "AutoClickCmdExecutor",
                   "UserCmdAutoClickOn", "UserCmdAutoClickOff", "UserCmdAutoClickOffExclusive", "UserCmdAutoClickToggle",
-                  "InputStringCmdExecutorZaf", "WaitCmdExecutor",
+                  "InputStringCmdExecutorZaf", "WaitCmdExecutor", "ContextSummarizerChapter",
+                  "ContextSummarizerComment", "ContextSummarizerDate", "ContextSummarizerThumbnail",
+                  "ContextSummarizerTextArea", "UseTimeCounter", "ContextSummarizerUseTime",
                   "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
@@ -147,7 +151,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getTextArea().get(),           system.getTextAreaSelector().get(),
         system.getSelectCmdExecutor().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
-        system.getClickCmdExecutor().get(), system.getAutoClickManager().get(), system.getStage().get()};
+        system.getClickCmdExecutor().get(), system.getAutoClickManager().get(),
+        system.getChapterSummarizer().get(), system.getStage().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -157,6 +162,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     const std::vector<tov::ContextHolder*> systemHolders = {&system.getVariableManager()->systemContext(),
                                                             system.getResourceReadCheckList().get(),
                                                             system.getCpmCheckList().get(),
+                                                            system.getUseTimeCounter().get(),
                                                             system.getStage()->staticInfo().get()};
     EXPECT_EQ(system.getSystemContextHolders(), systemHolders);
 
