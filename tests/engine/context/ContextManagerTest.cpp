@@ -108,16 +108,6 @@ struct HolderFaultCase {
 
 class HolderFaultTest : public ContextManagerTest, public ::testing::WithParamInterface<HolderFaultCase> {};
 
-TEST_P(HolderFaultTest, FailsTheCaptureAndTheSave) {
-    second.saveFault = GetParam().fault;
-    if (GetParam().fault == Fault::ReturnFalse) GTEST_SKIP() << "save has no result to return";
-    const std::u16string path = manager.makeSlotFilePath(4);
-    EXPECT_EQ(manager.captureGameContext(), nullptr);
-    EXPECT_FALSE(manager.recordHistoryPoint());
-    EXPECT_FALSE(manager.saveCurrentGame(path));
-    EXPECT_FALSE(lumo::io::fs::exists(path));
-}
-
 TEST_P(HolderFaultTest, FailsTheRestoreAndStopsTheLaterHolders) {
     ASSERT_TRUE(manager.resetGame());
     const std::u16string path = manager.makeSlotFilePath(5);
@@ -136,6 +126,18 @@ TEST_P(HolderFaultTest, FailsTheResetButResetsEveryHolder) {
     EXPECT_FALSE(manager.resetGame());
     EXPECT_EQ(second.resets, 1);
     EXPECT_TRUE(manager.getHistory().empty());
+}
+
+// Saving has no result to return: only a throw fails it.
+TEST_F(ContextManagerTest, AHolderThrowingWhileSavingFailsTheCaptureAndTheSave) {
+    for (Fault fault : {Fault::IOError, Fault::OutOfMemory, Fault::Runtime}) {
+        second.saveFault = fault;
+        const std::u16string path = manager.makeSlotFilePath(4);
+        EXPECT_EQ(manager.captureGameContext(), nullptr);
+        EXPECT_FALSE(manager.recordHistoryPoint());
+        EXPECT_FALSE(manager.saveCurrentGame(path));
+        EXPECT_FALSE(lumo::io::fs::exists(path));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, HolderFaultTest,
