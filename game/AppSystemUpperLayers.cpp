@@ -43,6 +43,7 @@
 #include "layers/movie/MovieLayer.h"
 #include "layers/text/TextLayer.h"
 #include "media/manager/AudioManager.h"
+#include "menus/config/UserCmdConfigZaf.h"
 #include "media/player/AudioPlayerSdl.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
@@ -299,7 +300,11 @@ bool AppSystem::initPlayerCommands() {
 
 bool AppSystem::initGameExtensions() {
     if (!initPlayerCommands()) return false;
-    // The save and load commands and the settings window come first.
+    // The save and load commands come first.
+    addUserCmd("UserCmdConfigZaf",
+               std::make_shared<UserCmdConfigZaf>(getUserSettingManager(), getScreenInputComponent().get(),
+                                                  getPauseState(), getAudioManager(), reader_,
+                                                  getVirtualFontNameTable(), getMessageBoxFactory()));
     const SecOptionMapPtr voiceOptions = reader_->getOptionMap("UserCmdMsgHist");
     UserCmdMsgHistZaf::Options historyOptions;
     historyOptions.copyEnabled = getOptionInt(voiceOptions, "CopyEnabled", 0) != 0;

@@ -60,6 +60,11 @@
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
 #include "media/player/AudioPlayerSdl.h"
+#include "menus/config/ConfigWindowZaf.h"
+#include "menus/config/FontSampleOptions.h"
+#include "menus/config/TabHeader.h"
+#include "menus/config/UserCmdConfigZaf.h"
+#include "platform/core/MessageQueue.h"
 #include "scenario/NativeFunctionManager.h"
 #include "scenario/RandomGenerator.h"
 #include "scenario/decoder/Decoder.h"
@@ -136,7 +141,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "InputStringCmdExecutorZaf", "WaitCmdExecutor", "ContextSummarizerChapter",
                   "ContextSummarizerComment", "ContextSummarizerDate", "ContextSummarizerThumbnail",
                   "ContextSummarizerTextArea", "UseTimeCounter", "ContextSummarizerUseTime",
-                  "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
+                  "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
 
@@ -176,7 +181,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
                                            u"HideFrames", u"AutoClickOn", u"AutoClickOff", u"AutoClickOffExclusive",
-                                           u"AutoClickToggle", u"SkipFeed", u"MessageHistory", u"ReplayLastVoice"}));
+                                           u"AutoClickToggle", u"SkipFeed", u"Config", u"MessageHistory",
+                                           u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off.getPriority(), 1);
     EXPECT_TRUE(off.isExclusive());
@@ -630,6 +636,31 @@ TEST_F(AppSystemTest, TheMessageHistoryTakesItsOptionsFromTheScenario) {
     EXPECT_EQ(command->options().audioVolume, 5000);
     EXPECT_EQ(command->options().audioObjectId, 7);
     EXPECT_EQ(command->options().audioClassId, 2);
+}
+
+TEST_F(AppSystemTest, ConfigOpensTheSettingsWindowOverTheScreenWhileTheGamePauses) {
+    const OptionNode tabs = OptionNode::tuple({OptionNode::map(
+        {{"Name", OptionNode::text(u"General")}, {"Type", OptionNode::text(u"General")}})});
+    tov::AppSystem& system =
+        openSystem(gametest::gameOptions({{"ConfigWindow", OptionNode::map({{"Tabs", tabs},
+                                                                            {"FontSampleHeight", OptionNode::integer(20)}})}}));
+    const tov::FontSampleOptions saved = tov::fontSampleOptions();
+    ASSERT_TRUE(system.init());
+    EXPECT_EQ(tov::fontSampleOptions().height, 20);
+    tov::setFontSampleOptions(saved);
+    const auto* config =
+        dynamic_cast<const tov::UserCmdConfigZaf*>(system.getUserCmdManager()->findUserCmd(u"Config").get());
+    ASSERT_NE(config, nullptr);
+    ASSERT_TRUE(system.getUserCmdManager()->executeUserCmd(u"Config", {}));
+    lumo::core::MessagePump::getInstance()->process();
+    ASSERT_NE(config->getWindow(), nullptr);
+    EXPECT_EQ(config->getWindow()->getParent(), system.getScreenInputComponent().get());
+    EXPECT_EQ(config->getWindow()->getTabHeader().getChildCount(), 1u);
+    EXPECT_EQ(system.getPauseState()->pauseCount(), 1);
+    config->getWindow()->close();
+    lumo::core::MessagePump::getInstance()->process();
+    EXPECT_EQ(config->getWindow(), nullptr);
+    EXPECT_EQ(system.getPauseState()->pauseCount(), 0);
 }
 
 TEST_F(AppSystemTest, TheHideFramesHintFollowsTheScenarioOption) {
