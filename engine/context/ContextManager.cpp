@@ -190,7 +190,7 @@ bool ContextManager::writeGameContextFile(const std::u16string& path, const Cont
                                           const ContextHistory& history) {
     // A pipe or a device at the path would be written in place, and opening
     // a pipe for writing waits for a reader: only files are saves.
-    if (lumo::io::fs::exists(path) && !lumo::io::fs::isRegularFile(path)) return false;
+    if (!lumo::io::fs::isRegularFile(path) && lumo::io::fs::exists(path)) return false;
     lumo::io::ReplacingFileOutputStream file(path);
     if (!file.isOpen()) return false;
     bool written;

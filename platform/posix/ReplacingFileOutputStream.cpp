@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/io/FileSystem.h"
@@ -80,6 +82,19 @@ void removeHiddenFiles(const std::u16string& path, Choose choose) {
     for (const std::string& file : leftovers) unlink(file.c_str());
 }
 
+// Leftovers come from writers that died before this process started or while
+// it ran; one sweep per target and process finds the former, and the next
+// start finds the latter. Sweeping on every save would read the whole save
+// folder each time.
+bool firstWriterOf(const std::string& target) {
+    static std::mutex mutex;
+    static std::unordered_set<std::string> swept;
+    constexpr std::size_t kMaxRemembered = 4096;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (swept.size() >= kMaxRemembered) swept.clear();
+    return swept.insert(target).second;
+}
+
 }  // namespace
 
 ReplacingFileOutputStream::ReplacingFileOutputStream(const std::u16string& path) {
@@ -89,7 +104,8 @@ ReplacingFileOutputStream::ReplacingFileOutputStream(const std::u16string& path)
     const std::string name = text::encodeFileName(fs::getFileName(path));
     if (name.empty()) return;
     struct stat existing {};
-    if (stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
+    const bool exists = stat(target_.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
         // A device or a pipe is written in place: a rename would replace the
         // device node itself, and there is no old content to keep.
         file_.open(path, kFileWrite | kFileOpenExisting, 0);
@@ -98,11 +114,10 @@ ReplacingFileOutputStream::ReplacingFileOutputStream(const std::u16string& path)
     }
     // The new file's name stays under the 255-byte limit of a file name.
     stem_ = stemOf(name);
-    removeLeftoversOfEndedWriters(path);
+    if (firstWriterOf(target_)) removeLeftoversOfEndedWriters(path);
     if (!openUnnamed(folder_) && !openNamed(folder_, stem_)) return;
     // The replacement keeps the permissions of the file it replaces.
-    struct stat st {};
-    if (stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) fchmod(file_.descriptor(), st.st_mode & 07777);
+    if (exists && S_ISREG(existing.st_mode)) fchmod(file_.descriptor(), existing.st_mode & 07777);
 }
 
 bool ReplacingFileOutputStream::openUnnamed(const std::string& folder) {

@@ -9,9 +9,9 @@
 //
 // Where the file system allows it, the new file has no name until commit()
 // (O_TMPFILE), so a writer killed while writing leaves nothing behind. Else it
-// is a hidden file named after the target and the writer's process; every new
-// stream for a target first removes the hidden files of writers of that target
-// whose processes have ended.
+// is a hidden file named after the target and the writer's process; the first
+// stream for a target in a process removes the hidden files of writers of that
+// target whose processes have ended.
 
 #include <cstdint>
 #include <string>

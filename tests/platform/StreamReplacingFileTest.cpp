@@ -138,8 +138,8 @@ TEST(StreamReplacingFileTest, NewFilesHaveNoNameWhereTheFileSystemAllows) {
 }
 
 // Hidden new files are named after the target and their writer's process:
-// each new writer removes those of ended processes, and the lock holder's
-// sweep removes those of live ones too. Other files stay.
+// a process's first writer of a target removes those of ended processes, and
+// the lock holder's sweep removes those of live ones too. Other files stay.
 TEST(StreamReplacingFileTest, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
     TempDir dir;
     const std::string target = dir.file("settings.reg");

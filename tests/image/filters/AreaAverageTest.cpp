@@ -5,6 +5,7 @@
 
 #include "image/filters/AreaAverage.h"
 #include "tests/image/kernels/PixelPlane.h"
+#include "tests/support/SimdSwitch.h"
 
 namespace lumo::image {
 namespace {
@@ -80,11 +81,16 @@ TEST(AreaAverage, OtherSizesAndOpacitiesTakeTheNearestSample) {
     }
 }
 
-// Random reductions, clipped, against block sums computed from the mapping.
+// Random reductions, clipped, against block sums computed from the mapping,
+// with the SIMD column sums and without. Sources up to 80 wide make blocks of
+// a few pixels and of several hundred, on either side of the 16-bit form's
+// limit of 257 pixels.
 TEST(AreaAverage, RandomReductionsMatchTheBlockMeans) {
+    for (const bool simd : {true, false}) {
+    const velmarin::test::SimdSwitch simdSwitch(simd);
     std::mt19937 rng(210);
-    for (int round = 0; round < 200; ++round) {
-        PixelPlane s(2 + rng() % 30, 2 + rng() % 30, 3, rng() % 2);
+    for (int round = 0; round < 300; ++round) {
+        PixelPlane s(2 + rng() % (round % 3 ? 30 : 80), 2 + rng() % 30, 3, rng() % 2);
         s.fillRandom(rng);
         PixelPlane t(1 + rng() % (s.width - 1), 1 + rng() % (s.height - 1), 3, rng() % 2);
         const std::int32_t left = rng() % t.width, top = rng() % t.height;
@@ -98,9 +104,33 @@ TEST(AreaAverage, RandomReductionsMatchTheBlockMeans) {
                     int sum = 0;
                     for (std::int32_t v = y0; v < y1; ++v)
                         for (std::int32_t u = x0; u < x1; ++u) sum += s.at(u, v)[c];
-                    ASSERT_EQ(t.at(x, y)[c], sum / ((x1 - x0) * (y1 - y0))) << "round " << round;
+                    ASSERT_EQ(t.at(x, y)[c], sum / ((x1 - x0) * (y1 - y0))) << "round " << round << " simd " << simd;
                 }
             }
+    }
+    }
+}
+
+// White blocks give white at the largest blocks of the 16-bit form (16 x 16,
+// sums of 65,280) and just past them, and a block one level short of white
+// truncates to 254.
+TEST(AreaAverage, FullBlocksAtTheSixteenBitLimit) {
+    struct Case {
+        std::int32_t sw, sh, dw, dh;
+    };
+    const Case cases[] = {{32, 32, 2, 2}, {128, 4, 1, 2}, {34, 32, 2, 2}, {257, 2, 1, 1}, {600, 300, 1, 1}};
+    for (const bool simd : {true, false}) {
+        const velmarin::test::SimdSwitch simdSwitch(simd);
+        for (const Case& c : cases) {
+            PixelPlane s(c.sw, c.sh, 3);
+            for (std::size_t i = 0; i < s.size(); ++i) s.block[i] = 255;
+            PixelPlane t(c.dw, c.dh, 3);
+            copyStretchedRgbRgb(stretchWhole(t, s), 255);
+            EXPECT_EQ(t.at(c.dw - 1, c.dh - 1)[2], 255) << c.sw << "x" << c.sh << " simd " << simd;
+            s.at(0, 0)[1] = 254;
+            copyStretchedRgbRgb(stretchWhole(t, s), 255);
+            EXPECT_EQ(t.at(0, 0)[1], 254) << c.sw << "x" << c.sh << " simd " << simd;
+        }
     }
 }
 
