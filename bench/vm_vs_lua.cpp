@@ -1,8 +1,9 @@
-// The scenario machine against Lua 5.4 on the same two programs, in one run:
-// an integer loop of 10^8 iterations (sum the counter, count down, test, jump
-// back), on the stack and on a frame's locals, and the recursive fib(30). The
-// "per_loop" and "per_call" counters give the time of one loop iteration and
-// of one call of fib.
+// The scenario machine against Lua 5.4 and against LuaJIT's interpreter (its
+// compiler off) on the same two programs, in one run: an integer loop of 10^8
+// iterations (sum the counter, count down, test, jump back), on the stack and
+// on a frame's locals, and the recursive fib(30). The "per_loop" and
+// "per_call" counters give the time of one loop iteration and of one call of
+// fib. LuaJIT is left out when the benchmark was built without its headers.
 
 #include <benchmark/benchmark.h>
 
@@ -10,9 +11,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "scenario/vm/Executor.h"
+#ifdef VELMARIN_HAVE_LUAJIT
+#include "bench/peers/LuaJitInterpreter.h"
+#endif
 #include "tests/support/VmAssembler.h"
 #include "tests/support/VmPrograms.h"
 
@@ -121,6 +126,28 @@ void runLua(benchmark::State& state, const char* source, std::int64_t expected) 
     }
 }
 
+#ifdef VELMARIN_HAVE_LUAJIT
+void runLuaJit(benchmark::State& state, const char* source, std::int64_t expected) {
+    std::string error;
+    const auto luajit = velmarin::bench::LuaJitInterpreter::open(error);
+    if (!luajit) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    if (!luajit->load(source)) {
+        state.SkipWithError("LuaJIT chunk does not compile");
+        return;
+    }
+    for (auto _ : state) {
+        std::int64_t result = 0;
+        if (!luajit->run(result) || result != expected) {
+            state.SkipWithError("wrong result");
+            return;
+        }
+    }
+}
+#endif
+
 void perLoop(benchmark::State& state) {
     state.counters["per_loop"] = benchmark::Counter(static_cast<double>(kLoopCount) * state.iterations(),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -151,6 +178,24 @@ void BM_LuaForLoop(benchmark::State& state) {
     perLoop(state);
 }
 
+#ifdef VELMARIN_HAVE_LUAJIT
+// LuaJIT's numbers are doubles, exact for these sums.
+void BM_LuaJitIntegerLoop(benchmark::State& state) {
+    runLuaJit(state, kLuaLoop, kLoopCount * (kLoopCount + 1) / 2);
+    perLoop(state);
+}
+
+void BM_LuaJitForLoop(benchmark::State& state) {
+    runLuaJit(state, kLuaForLoop, kLoopCount * (kLoopCount + 1) / 2);
+    perLoop(state);
+}
+
+void BM_LuaJitFib30(benchmark::State& state) {
+    runLuaJit(state, kLuaFib, kFibResult);
+    perCall(state);
+}
+#endif
+
 void BM_VmFib30(benchmark::State& state) {
     runVm(state, kVmFib, kFibResult);
     perCall(state);
@@ -163,9 +208,17 @@ void BM_LuaFib30(benchmark::State& state) {
 
 }  // namespace
 
+// Lua's while loop is the twin of both of the machine's loops.
 BENCHMARK(BM_VmIntegerLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LuaIntegerLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VmLocalLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaIntegerLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaForLoop)->Unit(benchmark::kMillisecond);
+#ifdef VELMARIN_HAVE_LUAJIT
+BENCHMARK(BM_LuaJitIntegerLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LuaJitForLoop)->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK(BM_VmFib30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaFib30)->Unit(benchmark::kMillisecond);
+#ifdef VELMARIN_HAVE_LUAJIT
+BENCHMARK(BM_LuaJitFib30)->Unit(benchmark::kMillisecond);
+#endif

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/shell/GlobalAppId.h"
 #include "engine/shell/HandOverSender.h"
 #include "engine/shell/MainWindow.h"
 #include "engine/shell/MainWindowPlacement.h"
@@ -16,6 +15,7 @@
 #include "platform/log/Log.h"
 #include "platform/posix/HandOverSocketPosix.h"
 #include "scenario/decoder/Decoder.h"
+#include "scenario/file/GlobalAppId.h"
 #include "scenario/file/SecReader.h"
 
 namespace tov {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/context/ContextManager.h"
 #include "engine/settings/UserSettingManager.h"
 #include "engine/shell/AppExternalCommandReceiver.h"
 #include "engine/shell/ScenarioCheck.h"
@@ -22,8 +23,6 @@ AppSystem::AppSystem() = default;
 
 AppSystem::~AppSystem() {
     // The newest services go first; the reader, which they all read, last.
-    gameHolders_.clear();
-    systemHolders_.clear();
     services_.releaseAll();
     reader_.reset();
 }
@@ -61,6 +60,10 @@ bool AppSystem::init() {
                     u"bindImportFunctions"))
         return false;
     if (!stepPassed(loadPersistentData(), u"loadPersistentData")) return false;
+    // The state at start is the first point the game can go back to or save.
+    if (const auto contexts = getContextManager();
+        contexts && !stepPassed(contexts->recordHistoryPoint(), u"recordHistoryPoint"))
+        return false;
     loadUserSettings();
     saveOnExitArmed_ = true;
     resumeArmed_ = true;
@@ -128,14 +131,28 @@ bool AppSystem::layerBuilt(std::int32_t layer) {
     return true;
 }
 
+const std::vector<ContextHolder*>& AppSystem::getGameContextHolders() const {
+    static const std::vector<ContextHolder*> kNone;
+    const auto contexts = getContextManager();
+    return contexts ? contexts->getGameHolders() : kNone;
+}
+
+const std::vector<ContextHolder*>& AppSystem::getSystemContextHolders() const {
+    static const std::vector<ContextHolder*> kNone;
+    const auto contexts = getContextManager();
+    return contexts ? contexts->getSystemHolders() : kNone;
+}
+
 void AppSystem::addGameContextHolder(ContextHolder* holder) {
-    if (holder && std::find(gameHolders_.begin(), gameHolders_.end(), holder) == gameHolders_.end())
-        gameHolders_.push_back(holder);
+    if (const auto contexts = getContextManager()) contexts->addGameHolder(holder);
 }
 
 void AppSystem::addSystemContextHolder(ContextHolder* holder) {
-    if (holder && std::find(systemHolders_.begin(), systemHolders_.end(), holder) == systemHolders_.end())
-        systemHolders_.push_back(holder);
+    if (const auto contexts = getContextManager()) contexts->addSystemHolder(holder);
+}
+
+void AppSystem::addContextSummarizer(ContextSummarizer* summarizer) {
+    if (const auto contexts = getContextManager()) contexts->addSummarizer(summarizer);
 }
 
 }  // namespace tov

@@ -48,6 +48,10 @@ class Screen2DByWindow;
 namespace lumo::imagecompo {
 class ScreenInputComponent;
 }
+namespace pwlsys {
+class ContextSummarizerUseTime;
+class UseTimeCounter;
+}
 namespace tov5ext {
 class LayerBmpCaptureCmdExecutor;
 }
@@ -75,6 +79,13 @@ class ColorLayerCmdExecutor;
 class CompositeLayerCmdExecutor;
 class UserCmdLayerCmdExecutor;
 class ContextHolder;
+class ContextSummarizer;
+class ContextManager;
+class ContextSummarizerChapter;
+class ContextSummarizerComment;
+class ContextSummarizerDate;
+class ContextSummarizerTextArea;
+class ContextSummarizerThumbnail;
 class CpmCheckList;
 class Decoder;
 class DecoderCmdExecutor;
@@ -197,6 +208,7 @@ public:
 
     // The services, empty until created and after release.
     const std::shared_ptr<SecReader>& getSecReader() const { return reader_; }
+    std::shared_ptr<ContextManager> getContextManager() const { return contextManager_.lock(); }
     std::shared_ptr<NativeFunctionManager> getNativeFunctionManager() const { return natives_.lock(); }
     std::shared_ptr<PauseState> getPauseState() const { return pauseState_.lock(); }
     std::shared_ptr<ScenarioPauseState> getScenarioPauseState() const { return scenarioPause_.lock(); }
@@ -245,12 +257,16 @@ public:
     }
     std::shared_ptr<MessageBoxFactory> getMessageBoxFactory() const { return messageBoxes_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
+    // What the save summaries are made of.
+    std::shared_ptr<ContextSummarizerChapter> getChapterSummarizer() const { return chapterSummarizer_.lock(); }
+    std::shared_ptr<ContextSummarizerComment> getCommentSummarizer() const { return commentSummarizer_.lock(); }
+    std::shared_ptr<pwlsys::UseTimeCounter> getUseTimeCounter() const { return useTime_.lock(); }
     // The actors of the game; its static information is a persistent holder.
     std::shared_ptr<tov5stage::Stage> getStage() const { return stage_.lock(); }
 
-    // Registration orders.
-    const std::vector<ContextHolder*>& getGameContextHolders() const { return gameHolders_; }
-    const std::vector<ContextHolder*>& getSystemContextHolders() const { return systemHolders_; }
+    // Registration orders, kept by the context manager (empty without one).
+    const std::vector<ContextHolder*>& getGameContextHolders() const;
+    const std::vector<ContextHolder*>& getSystemContextHolders() const;
     // The held services' names in creation order.
     std::vector<std::string> getServiceNames() const { return services_.names(); }
 
@@ -268,9 +284,11 @@ protected:
     // after the layer below had ended ("Start-up: layer 3 took 812 us").
     // Always true.
     bool layerBuilt(std::int32_t layer);
-    // Each holder once, in this order.
+    // Each holder once, in this order, with the context manager.
     void addGameContextHolder(ContextHolder* holder);
     void addSystemContextHolder(ContextHolder* holder);
+    // The summary item producers, each once, in this order.
+    void addContextSummarizer(ContextSummarizer* summarizer);
 
 private:
     void initScenarioSettingItems();
@@ -290,11 +308,11 @@ private:
     lumo::core::App* app_ = nullptr;
     std::chrono::steady_clock::time_point layerStart_ = std::chrono::steady_clock::now();
     std::shared_ptr<SecReader> reader_;
-    std::vector<ContextHolder*> gameHolders_;
-    std::vector<ContextHolder*> systemHolders_;
     // Declared after the reader, so every service goes before it.
     ServiceStack services_;
 
+    // Layer 1.
+    std::weak_ptr<ContextManager> contextManager_;
     // Layer 2.
     std::weak_ptr<NativeFunctionManager> natives_;
     std::weak_ptr<PauseState> pauseState_;
@@ -368,7 +386,14 @@ private:
     std::weak_ptr<InputStringCmdExecutorZaf> inputStringCommands_;
     // Layer 9.
     std::weak_ptr<WaitCmdExecutor> waitCommands_;
+    std::weak_ptr<ContextSummarizerChapter> chapterSummarizer_;
+    std::weak_ptr<ContextSummarizerComment> commentSummarizer_;
+    std::weak_ptr<ContextSummarizerDate> dateSummarizer_;
     // Layer 10.
+    std::weak_ptr<ContextSummarizerThumbnail> thumbnailSummarizer_;
+    std::weak_ptr<ContextSummarizerTextArea> textAreaSummarizer_;
+    std::weak_ptr<pwlsys::UseTimeCounter> useTime_;
+    std::weak_ptr<pwlsys::ContextSummarizerUseTime> useTimeSummarizer_;
     std::weak_ptr<MessageBoxFactory> messageBoxes_;
     // Layer 12.
     std::weak_ptr<tov5stage::Stage> stage_;

@@ -5,6 +5,7 @@
 #include "commands/DecoderCmdExecutor.h"
 #include "commands/ImageResourceCmdExecutor.h"
 #include "commands/ResourceCmdExecutor.h"
+#include "engine/context/ContextManager.h"
 #include "engine/pause/PauseState.h"
 #include "engine/pause/ScenarioPauseState.h"
 #include "engine/readmarks/ResourceReadCheckList.h"
@@ -24,7 +25,23 @@
 namespace tov {
 
 bool AppSystem::initContext() {
-    // The context manager, with the save files' names and versions, comes here.
+    const auto contexts = hold(contextManager_, "ContextManager", std::make_shared<ContextManager>());
+    // Paths are the folder and a file name joined: the folder ends with "/".
+    std::u16string folder = getUserFolder();
+    if (!folder.empty() && folder.back() != u'/') folder.push_back(u'/');
+    contexts->setContextDirectory(std::move(folder));
+    static const std::u16string kEmpty;
+    const std::u16string& title = reader_->getOptionString("ContextTitle", reader_->getOptionString("Title", kEmpty));
+    const std::u16string& version =
+        reader_->getOptionString("GameContextVersion", reader_->getOptionString("ContextVersion", kEmpty));
+    contexts->setFileTitle(u"TOV5 GAME CONTEXT FILE:" + title + u":" + version);
+    contexts->setVersionCode(reader_->getOptionInt("GameContextVersionCode", 0));
+    contexts->setKey(reader_->getOptionInt("ContextKey", 0));
+    contexts->setExtension(getContextFileExtension());
+    contexts->setSlotPrefix(reader_->getOptionString("ContextFileNamePrefixSlot", u"slot"));
+    contexts->setQuickPrefix(reader_->getOptionString("ContextFileNamePrefixQuick", u"quick"));
+    contexts->setQuickCount(reader_->getOptionInt("ContextMaxRecentFilesQuick", 10));
+    contexts->setSaveHistoryInFile(reader_->getOptionInt("SaveGameContextQueue", 0) != 0);
     return layerBuilt(1);
 }
 

@@ -43,6 +43,7 @@
 #include "layers/movie/MovieLayer.h"
 #include "layers/text/TextLayer.h"
 #include "media/manager/AudioManager.h"
+#include "menus/config/UserCmdConfigZaf.h"
 #include "media/player/AudioPlayerSdl.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
@@ -53,6 +54,12 @@
 #include "textpres/autoclick/AutoClickManager.h"
 #include "textpres/autoclick/SettingItemsAutoClick.h"
 #include "textpres/autoclick/UserCmdAutoClick.h"
+#include "save/summary/ContextSummarizerChapter.h"
+#include "save/summary/ContextSummarizerComment.h"
+#include "save/summary/ContextSummarizerDate.h"
+#include "save/summary/ContextSummarizerTextArea.h"
+#include "save/summary/ContextSummarizerThumbnail.h"
+#include "save/usetime/UseTimeCounter.h"
 #include "textpres/choice/SelectCmdExecutor.h"
 #include "textpres/click/ClickCmdExecutor.h"
 #include "textpres/frames/FrameHider.h"
@@ -244,12 +251,38 @@ bool AppSystem::initEvents() {
     getDecoder()->addExecutor(
         hold(waitCommands_, "WaitCmdExecutor", std::make_shared<WaitCmdExecutor>(getExecSpeed())).get());
     // The scenario's timers, events and their handlers come here.
+    // The summarizers of the save files; the chapter also goes with each game.
+    const auto chapter = hold(chapterSummarizer_, "ContextSummarizerChapter",
+                              std::make_shared<ContextSummarizerChapter>());
+    addGameContextHolder(chapter.get());
+    const auto comment = hold(commentSummarizer_, "ContextSummarizerComment",
+                              std::make_shared<ContextSummarizerComment>());
+    const auto date = hold(dateSummarizer_, "ContextSummarizerDate", std::make_shared<ContextSummarizerDate>());
+    addContextSummarizer(date.get());
+    addContextSummarizer(chapter.get());
+    addContextSummarizer(comment.get());
     return layerBuilt(9);
 }
 bool AppSystem::initSaving() {
     if (!initEvents()) return false;
-    // The summarizers, the file header, the play time, the save/load gate and
-    // the resume setting come first.
+    // The screen as the whole layer tree shows it, and the text of the built-in area.
+    const auto thumbnail = hold(thumbnailSummarizer_, "ContextSummarizerThumbnail",
+                                std::make_shared<ContextSummarizerThumbnail>(
+                                    std::weak_ptr<lumo::imagecompo::Component>(getScreenArea()),
+                                    reader_->getOptionInt("SaveThumbnailSizeX", 240),
+                                    reader_->getOptionInt("SaveThumbnailSizeY", 180)));
+    addContextSummarizer(thumbnail.get());
+    const auto text = hold(textAreaSummarizer_, "ContextSummarizerTextArea",
+                           std::make_shared<ContextSummarizerTextArea>(getTextArea()));
+    addContextSummarizer(text.get());
+    // The file header comes here.
+    // Play time counts over every run, so it goes with the persistent data.
+    const auto useTime = hold(useTime_, "UseTimeCounter", std::make_shared<pwlsys::UseTimeCounter>());
+    addSystemContextHolder(useTime.get());
+    addContextSummarizer(hold(useTimeSummarizer_, "ContextSummarizerUseTime",
+                              std::make_shared<pwlsys::ContextSummarizerUseTime>(useTime))
+                             .get());
+    // The save/load gate and the resume setting come here.
     // Boxes open over the root of the component tree.
     const auto screenInput = getScreenInputComponent();
     hold(messageBoxes_, "MessageBoxFactoryZaf",
@@ -267,7 +300,11 @@ bool AppSystem::initPlayerCommands() {
 
 bool AppSystem::initGameExtensions() {
     if (!initPlayerCommands()) return false;
-    // The save and load commands and the settings window come first.
+    // The save and load commands come first.
+    addUserCmd("UserCmdConfigZaf",
+               std::make_shared<UserCmdConfigZaf>(getUserSettingManager(), getScreenInputComponent().get(),
+                                                  getPauseState(), getAudioManager(), reader_,
+                                                  getVirtualFontNameTable(), getMessageBoxFactory()));
     const SecOptionMapPtr voiceOptions = reader_->getOptionMap("UserCmdMsgHist");
     UserCmdMsgHistZaf::Options historyOptions;
     historyOptions.copyEnabled = getOptionInt(voiceOptions, "CopyEnabled", 0) != 0;

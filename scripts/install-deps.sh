@@ -16,8 +16,9 @@ packages=(
   # boost: xpressive for the stage's name patterns (header-only); the scenario's
   # random draws are also checked against boost.random
   libboost-dev
-  # the reference interpreter the scenario machine is benchmarked against
-  lua5.4 liblua5.4-dev
+  # the reference interpreters the scenario machine is benchmarked against:
+  # Lua 5.4, and LuaJIT with its compiler off
+  lua5.4 liblua5.4-dev libluajit-5.1-dev
   # the random generator checked against an independent Mersenne Twister
   python3-numpy
   # cross-checks of the blend arithmetic and the pixel-blending benchmark

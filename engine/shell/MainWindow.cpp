@@ -1,6 +1,5 @@
 #include "engine/shell/MainWindow.h"
 
-#include "engine/shell/GlobalAppId.h"
 #include "engine/shell/MainWindowPlacement.h"
 #include "platform/core/WindowCursor.h"
 #include "platform/core/WindowJoyToKey.h"
@@ -11,6 +10,7 @@
 #include "platform/i18n/TextDomain.h"
 #include "platform/log/Log.h"
 #include "platform/sdl/WindowSdl.h"
+#include "scenario/file/GlobalAppId.h"
 #include "scenario/file/SecReader.h"
 
 namespace tov {

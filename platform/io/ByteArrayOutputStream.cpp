@@ -28,6 +28,14 @@ void ByteArrayOutputStream::reserveFor(std::size_t count) {
     capacity_ = grown;
 }
 
+void ByteArrayOutputStream::reserve(std::size_t total) {
+    if (total <= capacity_) return;
+    void* bigger = std::realloc(buffer_, total);
+    if (!bigger) throw IOException();
+    buffer_ = static_cast<std::uint8_t*>(bigger);
+    capacity_ = total;
+}
+
 void ByteArrayOutputStream::write(const void* buffer, std::size_t count) {
     if (count == 0) return;
     reserveFor(count);

@@ -20,6 +20,9 @@ public:
     using OutputStream::write;
     void write(const void* buffer, std::size_t count) override;
     void write(int b) override;
+    // Makes room for total bytes in all at once, so a block whose size is
+    // known grows by one allocation instead of doubling past it.
+    void reserve(std::size_t total);
     // Frees the buffer; the stream is empty again afterwards.
     void close() override;
 

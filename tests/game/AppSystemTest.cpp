@@ -50,6 +50,8 @@
 #include "layers/commands/UserCmdLayerCmdExecutor.h"
 #include "layers/commands/ScreenCmdExecutor.h"
 #include "layers/commands/TextLayerCmdExecutor.h"
+#include "save/summary/ContextSummarizerChapter.h"
+#include "save/usetime/UseTimeCounter.h"
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/textarea/TextAreaLayerCmdExecutor.h"
 #include "textpres/textarea/TextAreaLayerSelector.h"
@@ -58,6 +60,11 @@
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
 #include "media/player/AudioPlayerSdl.h"
+#include "menus/config/ConfigWindowZaf.h"
+#include "menus/config/FontSampleOptions.h"
+#include "menus/config/TabHeader.h"
+#include "menus/config/UserCmdConfigZaf.h"
+#include "platform/core/MessageQueue.h"
 #include "scenario/NativeFunctionManager.h"
 #include "scenario/RandomGenerator.h"
 #include "scenario/decoder/Decoder.h"
@@ -111,7 +118,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
 
     EXPECT_EQ(system.getServiceNames(),
               (std::vector<std::string>{
-                  "NativeFunctionManager", "PauseState", "ScenarioPauseState", "VariableManager", "Decoder",
+                  "ContextManager", "NativeFunctionManager", "PauseState", "ScenarioPauseState", "VariableManager", "Decoder",
                   "ResourceReadCheckList", "DecoderCmdExecutor", "Screen2DByWindow", "RandomGenerator",
                   "CalcCmdExecutor", "ResourceCmdExecutor", "ImageResourceCmdExecutor",
                   "MessageHistoryBuffer", "MessageHistoryCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
@@ -131,8 +138,10 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
                   "LayerCursorCmdExecutor", "ClickCmdExecutor", "AutoClickManager", "AutoClickCmdExecutor",
                   "UserCmdAutoClickOn", "UserCmdAutoClickOff", "UserCmdAutoClickOffExclusive", "UserCmdAutoClickToggle",
-                  "InputStringCmdExecutorZaf", "WaitCmdExecutor",
-                  "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
+                  "InputStringCmdExecutorZaf", "WaitCmdExecutor", "ContextSummarizerChapter",
+                  "ContextSummarizerComment", "ContextSummarizerDate", "ContextSummarizerThumbnail",
+                  "ContextSummarizerTextArea", "UseTimeCounter", "ContextSummarizerUseTime",
+                  "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
 
@@ -147,7 +156,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getTextArea().get(),           system.getTextAreaSelector().get(),
         system.getSelectCmdExecutor().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
-        system.getClickCmdExecutor().get(), system.getAutoClickManager().get(), system.getStage().get()};
+        system.getClickCmdExecutor().get(), system.getAutoClickManager().get(),
+        system.getChapterSummarizer().get(), system.getStage().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -157,6 +167,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     const std::vector<tov::ContextHolder*> systemHolders = {&system.getVariableManager()->systemContext(),
                                                             system.getResourceReadCheckList().get(),
                                                             system.getCpmCheckList().get(),
+                                                            system.getUseTimeCounter().get(),
                                                             system.getStage()->staticInfo().get()};
     EXPECT_EQ(system.getSystemContextHolders(), systemHolders);
 
@@ -170,7 +181,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
                                            u"HideFrames", u"AutoClickOn", u"AutoClickOff", u"AutoClickOffExclusive",
-                                           u"AutoClickToggle", u"SkipFeed", u"MessageHistory", u"ReplayLastVoice"}));
+                                           u"AutoClickToggle", u"SkipFeed", u"Config", u"MessageHistory",
+                                           u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off.getPriority(), 1);
     EXPECT_TRUE(off.isExclusive());
@@ -624,6 +636,31 @@ TEST_F(AppSystemTest, TheMessageHistoryTakesItsOptionsFromTheScenario) {
     EXPECT_EQ(command->options().audioVolume, 5000);
     EXPECT_EQ(command->options().audioObjectId, 7);
     EXPECT_EQ(command->options().audioClassId, 2);
+}
+
+TEST_F(AppSystemTest, ConfigOpensTheSettingsWindowOverTheScreenWhileTheGamePauses) {
+    const OptionNode tabs = OptionNode::tuple({OptionNode::map(
+        {{"Name", OptionNode::text(u"General")}, {"Type", OptionNode::text(u"General")}})});
+    tov::AppSystem& system =
+        openSystem(gametest::gameOptions({{"ConfigWindow", OptionNode::map({{"Tabs", tabs},
+                                                                            {"FontSampleHeight", OptionNode::integer(20)}})}}));
+    const tov::FontSampleOptions saved = tov::fontSampleOptions();
+    ASSERT_TRUE(system.init());
+    EXPECT_EQ(tov::fontSampleOptions().height, 20);
+    tov::setFontSampleOptions(saved);
+    const auto* config =
+        dynamic_cast<const tov::UserCmdConfigZaf*>(system.getUserCmdManager()->findUserCmd(u"Config").get());
+    ASSERT_NE(config, nullptr);
+    ASSERT_TRUE(system.getUserCmdManager()->executeUserCmd(u"Config", {}));
+    lumo::core::MessagePump::getInstance()->process();
+    ASSERT_NE(config->getWindow(), nullptr);
+    EXPECT_EQ(config->getWindow()->getParent(), system.getScreenInputComponent().get());
+    EXPECT_EQ(config->getWindow()->getTabHeader().getChildCount(), 1u);
+    EXPECT_EQ(system.getPauseState()->pauseCount(), 1);
+    config->getWindow()->close();
+    lumo::core::MessagePump::getInstance()->process();
+    EXPECT_EQ(config->getWindow(), nullptr);
+    EXPECT_EQ(system.getPauseState()->pauseCount(), 0);
 }
 
 TEST_F(AppSystemTest, TheHideFramesHintFollowsTheScenarioOption) {

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/shell/GlobalAppId.h"
 #include "platform/posix/RuntimePath.h"
 #include "platform/text/Utf8.h"
+#include "scenario/file/GlobalAppId.h"
 #include "scenario/file/SecReader.h"
 #include "tests/game/GameScenario.h"
 #include "tests/support/FileReplaceCounter.h"

@@ -4,7 +4,9 @@
 # is captured by another X client and the pictures are compared pixel for
 # pixel with the ones in data/ at each step; clicks, keys and the "History"
 # button drive it to its end, which must exit with 0. A second run closes the window at
-# the first click wait, which must exit with 0 too.
+# the first click wait, which must exit with 0 too. A third has a second copy
+# of the game run "Config" by name, which opens the settings window over the
+# first click wait; Escape closes it.
 #
 # Usage: XvfbSamplePlayCheck.sh <game program> <output folder>
 # A picture that differs is kept in the output folder (<name>.actual.png and
@@ -158,6 +160,18 @@ expect_picture() {
   fail "the window does not show $name: $pixels pixels differ (see $out/$name.actual.png and $name.diff.png)"
 }
 
+# Waits until the window holds still on a picture other than data/<name>.png;
+# what, the thing that should show, names it in the failure.
+expect_other_than() {
+  local golden=$goldens/$1.png what=$2 deadline=$((SECONDS + step_seconds)) pixels
+  while wait_stable "$deadline"; do
+    pixels=$(compare -metric AE "$golden" "$scratch/stable.ppm" null: 2>&1)
+    [ "$pixels" != "0" ] && { echo "ok: $what"; return 0; }
+    sleep 0.3
+  done
+  fail "$what never showed"
+}
+
 # Waits for the program to end; its exit status must be 0.
 expect_end() {
   local deadline=$((SECONDS + step_seconds))
@@ -202,3 +216,16 @@ start_game close
 expect_picture first_wait
 xdotool windowclose "$id"
 expect_end "the window was closed at the first click wait"
+
+# The third run: a second copy started with "-u Config" hands the command to
+# the running game, which opens the settings window; Escape closes it again.
+start_game config
+expect_picture first_wait
+XDG_RUNTIME_DIR=$scratch/config XDG_CONFIG_HOME=$scratch/config/config XDG_DATA_HOME=$scratch/config/data \
+  timeout "$step_seconds" "$game" -u Config >"$out/config_second_copy.log" 2>&1 ||
+  fail "the second copy did not hand over \"Config\" (see $out/config_second_copy.log)"
+expect_other_than first_wait "the settings window"
+xdotool key Escape
+expect_picture first_wait
+xdotool windowclose "$id"
+expect_end "the window was closed after the settings window"

@@ -104,7 +104,9 @@ def pixel_op(position, opacity):
     target32 = position & 2
     if position & 8:
         if target32 and texture32:
-            return lambda d, s: composite_over(d, s, s[3] * o // 255)
+            # onto 32-bit targets the opacity and the texel's alpha make one
+            # alpha, rounded down as the blend kernels form it
+            return lambda d, s: composite_over(d, s, (s[3] * o) >> 8)
         if target32:
             return lambda d, s: composite_over(d, s, o)
         if texture32:

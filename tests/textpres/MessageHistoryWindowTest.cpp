@@ -12,6 +12,7 @@
 #include "engine/pause/PauseState.h"
 #include "platform/core/Clipboard.h"
 #include "tests/media/AudioManagerFixture.h"
+#include "tests/support/SimdSwitch.h"
 #include "tests/toolkit/BuiltInSheetFixture.h"
 #include "tests/toolkit/ShapeFixtures.h"
 #include "textpres/history/MessageHistoryBuffer.h"
@@ -353,6 +354,9 @@ TEST_F(MessageHistoryWindowTest, CopyingTakesTheBaseTextWithoutRuby) {
 }
 
 TEST_F(MessageHistoryWindowTest, LooksLikeTheGoldenPicture) {
+    // Drawn with the portable paths, so the picture is the same on every
+    // processor and with SIMD switched off.
+    const velmarin::test::SimdSwitch portable(false);
     page(u"\u300C\u304A\u306F\u3088\u3046\u3054\u3056\u3044\u307E\u3059\u3002\u4ECA\u65E5\u306F\u65E9\u3044\u3067\u3059\u306D\u300D");
     voice(audiotest::kVoice);
     history_.beginRecord(K::kMessageGroupOpen);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/SimdSwitch.h"
 #include "tests/toolkit/BuiltInSheetFixture.h"
 #include "toolkit/dialogs/InputStringWindowZaf.h"
 #include "toolkit/dialogs/MessageBoxBase.h"
@@ -41,6 +42,9 @@ protected:
         box->show();
         return box;
     }
+
+    // Drawn with the portable paths: the same pictures on every processor.
+    velmarin::test::SimdSwitch portable_{false};
 };
 
 TEST_F(BuiltInSheetRenderTest, OkBox) {

@@ -7,6 +7,7 @@
 #include "platform/core/MessageQueue.h"
 #include "screen/screen2d/Canvas.h"
 #include "tests/support/FakeFontBackend.h"
+#include "tests/support/SimdSwitch.h"
 #include "tests/toolkit/ShapeFixtures.h"
 #include "tests/toolkit/ToolkitObjectFactory.h"
 #include "tests/toolkit/WidgetFixtures.h"
@@ -60,6 +61,8 @@ protected:
 
     std::shared_ptr<image::test::FakeFontState> font_ = std::make_shared<image::test::FakeFontState>();
     image::GlyphCache cache_;
+    // Drawn with the portable paths: the same pictures on every processor.
+    velmarin::test::SimdSwitch portable_{false};
 };
 
 TEST_F(FrameRenderTest, FrameWithLabelAndButtonsInEachLook) {

@@ -1,7 +1,9 @@
 #pragma once
-// The name every program of one game agrees on: it names the single-instance
-// lock and the hand-over socket of the running copy. Empty switches both off.
+// The name every program of one game agrees on, the game and its companion
+// tools alike: it names the single-instance lock they all take and the game's
+// hand-over socket. Empty switches both off.
 
+#include <cstddef>
 #include <string>
 
 namespace tov {

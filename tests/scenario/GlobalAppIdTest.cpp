@@ -1,11 +1,31 @@
 #include <gtest/gtest.h>
 
-#include "engine/shell/GlobalAppId.h"
-#include "tests/engine/shell/ShellTestSupport.h"
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
-using shelltest::OptionNode;
-using shelltest::registryMap;
-using shelltest::scenarioWithOptions;
+#include "scenario/file/GlobalAppId.h"
+#include "scenario/file/SecReader.h"
+#include "tests/support/ScenarioBuilder.h"
+#include "tests/support/ScenarioInMemory.h"
+
+namespace {
+
+using velmarin::test::OptionNode;
+
+std::unique_ptr<tov::SecReader> scenarioWithOptions(std::vector<std::pair<std::string, OptionNode>> root) {
+    velmarin::test::ScenarioBuilder builder;
+    builder.codePages(932, 932, 1200).options(OptionNode::map(std::move(root))).code({26});
+    return velmarin::test::scenarioInMemory(builder.build());
+}
+
+OptionNode registryMap(std::u16string manufacturer, std::u16string application) {
+    return OptionNode::map({{"Manufacturer", OptionNode::text(std::move(manufacturer))},
+                            {"Application", OptionNode::text(std::move(application))}});
+}
+
+}  // namespace
 
 TEST(GlobalAppIdTest, ExplicitIdIsUsedWholeAndABuiltOneIsCut) {
     const std::u16string longId(300, u'x');

@@ -1,4 +1,4 @@
-#include "engine/shell/GlobalAppId.h"
+#include "scenario/file/GlobalAppId.h"
 
 #include "scenario/file/SecReader.h"
 

@@ -1,0 +1,27 @@
+#pragma once
+// The picture of a font sample in a font list entry; it has the sample drawn
+// the first time it is painted, and lets presses through to the entry.
+
+#include <memory>
+#include <string>
+
+#include "toolkit/widgets/ImageLabel.h"
+
+namespace tov {
+
+class FontSample;
+
+class FontSampleLabel : public lumo::zaf::ImageLabel {
+public:
+    FontSampleLabel(lumo::imagecompo::Component* parent, std::string id, std::string styleClass,
+                    std::shared_ptr<FontSample> sample);
+
+    void paintSelf(lumo::screen2d::Canvas& canvas) override;
+
+    const std::shared_ptr<FontSample>& getSample() const { return sample_; }
+
+private:
+    std::shared_ptr<FontSample> sample_;
+};
+
+}  // namespace tov

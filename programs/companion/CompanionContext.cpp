@@ -1,0 +1,52 @@
+#include "programs/companion/CompanionContext.h"
+
+#include "programs/companion/CompanionBoxes.h"
+#include "programs/companion/CompanionTexts.h"
+#include "programs/companion/ScenarioSearch.h"
+#include "scenario/file/GlobalAppId.h"
+#include "scenario/file/SecReader.h"
+
+namespace companion {
+namespace {
+
+const std::u16string kEmpty;
+const std::u16string kDefaultSaveFileExtension = u".sdt";
+
+// Below 1 means no minimum.
+std::int32_t minimumSize(std::int32_t value) { return value < 1 ? 0 : value; }
+
+}  // namespace
+
+bool CompanionContext::init(const std::vector<std::u16string>& arguments, const std::u16string& programFolder,
+                            CompanionBoxes& boxes, const CompanionTexts& texts) {
+    const std::u16string path = findScenarioFile(arguments, programFolder, boxes, texts);
+    if (path.empty()) return false;
+    tov::SecReader reader;
+    if (!reader.open(path)) {
+        boxes.showMessage(texts.errorCaption, texts.scenarioCannotOpen);
+        return false;
+    }
+    readFrom(reader);
+    return true;
+}
+
+void CompanionContext::readFrom(const tov::SecReader& reader) {
+    title = reader.getOptionString("Title", kEmpty);
+    globalAppId = tov::makeGlobalAppId(reader);
+    const tov::SecOptionMapPtr registry = reader.getOptionMap("Registry");
+    manufacturer = tov::getOptionString(registry, "Manufacturer", kEmpty);
+    application = tov::getOptionString(registry, "Application", kEmpty);
+    category = tov::getOptionString(registry, "Category", kEmpty);
+
+    baseFolder = reader.folder();
+    defaultDirType = reader.getOptionInt("ContextDirTypeDefault", 0);
+    if (defaultDirType < 1 || defaultDirType > 3) defaultDirType = 2;
+    saveFileExtension = reader.getOptionString("ContextFileDotExtension", kDefaultSaveFileExtension);
+
+    const tov::SecOptionMapPtr mainWindow = reader.getOptionMap("MainWindow");
+    minWidth = minimumSize(tov::getOptionInt(mainWindow, "ClientWidth", 640));
+    minHeight = minimumSize(tov::getOptionInt(mainWindow, "ClientHeight", 480));
+    forcedStatus = reader.getOptionMap("SettingItemForcedStatus");
+}
+
+}  // namespace companion

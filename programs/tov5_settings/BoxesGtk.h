@@ -1,0 +1,28 @@
+#pragma once
+// The companion boxes as GTK message dialogs: no icon, the caption as the
+// window title, modal over the settings dialog once it is open.
+
+#include <gtk/gtk.h>
+
+#include "programs/companion/CompanionBoxes.h"
+
+namespace tov5settings {
+
+class BoxesGtk final : public companion::CompanionBoxes {
+public:
+    // The window the boxes belong to; null for none (the start-up's boxes).
+    void setParent(GtkWindow* parent) { parent_ = parent; }
+
+    void showMessage(std::u16string_view caption, std::u16string_view text) override;
+    bool askOkCancel(std::u16string_view caption, std::u16string_view text) override;
+
+private:
+    int run(std::u16string_view caption, std::u16string_view text, bool withCancel);
+
+    GtkWindow* parent_ = nullptr;
+};
+
+// Lets GTK take a closed window off the screen before the caller goes on.
+void drainGtkEvents();
+
+}  // namespace tov5settings

@@ -1,0 +1,33 @@
+#pragma once
+// The settings tool's window: a dialog with the one page in a notebook, the
+// reset button at the left and OK and Cancel at the right, bound to
+// SettingsSheetModel.
+
+#include <gtk/gtk.h>
+
+#include "programs/tov5_settings/ScreenPageGtk.h"
+
+namespace tov5settings {
+
+class BoxesGtk;
+class SettingsSheetModel;
+
+class SettingsDialogGtk {
+public:
+    // Both must outlive the dialog.
+    SettingsDialogGtk(SettingsSheetModel& model, BoxesGtk& boxes);
+    ~SettingsDialogGtk();
+    SettingsDialogGtk(const SettingsDialogGtk&) = delete;
+    SettingsDialogGtk& operator=(const SettingsDialogGtk&) = delete;
+
+    // Runs the dialog until OK, Cancel or its closing (Escape too).
+    void run();
+
+private:
+    SettingsSheetModel& model_;
+    BoxesGtk& boxes_;
+    GtkWidget* dialog_ = nullptr;
+    ScreenPageGtk page_;
+};
+
+}  // namespace tov5settings
