@@ -29,6 +29,8 @@ packages=(
   libcairo2-dev
   # the LZ benchmark compares with inflate
   zlib1g-dev
+  # the save-data manager's zip back-ups; Info-ZIP's zip, unzip and zipinfo check them
+  libminizip-dev zip unzip
   # the text-layout benchmark lays out next to Pango and libunibreak
   libpango1.0-dev libunibreak-dev
   # platform layer; gettext compiles the built-in message catalogues

@@ -11,18 +11,13 @@
 #include "toolkit/keys/KeyBindings.h"
 #include "toolkit/widgets/Buttons.h"
 #include "toolkit/widgets/Panel.h"
+#include "toolkit/widgets/ShownChild.h"
 #include "toolkit/widgets/TextLabel.h"
 
 namespace tov {
 namespace {
 
-template <class T, class... Args>
-T* makeShown(lumo::imagecompo::Component* parent, Args&&... args) {
-    auto* widget = new T(parent, std::forward<Args>(args)...);
-    widget->release();  // the parent holds it
-    widget->setVisible(true);
-    return widget;
-}
+using lumo::zaf::makeShown;
 
 }  // namespace
 

@@ -87,6 +87,17 @@ bool rename(std::u16string_view from, std::u16string_view to);
 bool copyFile(std::u16string_view from, std::u16string_view to);
 // The size of a plain file that can be opened for reading; -1 otherwise.
 std::int64_t fileSize(std::u16string_view path);
+// The last time the plain file's content changed, in seconds since 1 January
+// 1970 UTC; nullopt when it cannot be read.
+std::optional<std::int64_t> lastWriteTime(std::u16string_view path);
+// A new folder inside parent, readable only by the user, named prefix and six
+// characters that make it unique; empty when none can be made.
+std::u16string createUniqueFolder(std::u16string_view parent, std::u16string_view prefix);
+// Waits until the entries of folder (names made, removed, renamed) are on the
+// disk. False when that cannot be made sure of.
+bool syncFolder(std::u16string_view folder);
+// The entry itself is a symbolic link (whatever it points to).
+bool isSymbolicLink(std::u16string_view path);
 // The absolute form of path, resolved by text as getFullPath resolves it but of
 // any length. Throws basic_filesystem_error when there is none (an empty path,
 // a NUL in it, an unknown working folder).

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "platform/io/FileSystem.h"
@@ -148,6 +149,39 @@ std::int64_t fileSize(std::u16string_view path) {
     const bool known = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
     return known ? static_cast<std::int64_t>(st.st_size) : -1;
+}
+
+std::optional<std::int64_t> lastWriteTime(std::u16string_view path) {
+    struct stat st {};
+    if (!statOf(path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec);
+}
+
+std::u16string createUniqueFolder(std::u16string_view parent, std::u16string_view prefix) {
+    const auto folder = nativeName(parent);
+    if (!folder || prefix.find_first_of(std::u16string_view(u"/\\\0", 3)) != std::u16string_view::npos) return {};
+    std::string pattern = *folder;
+    if (pattern.back() != '/') pattern += '/';
+    pattern += text::encodeFileName(prefix) + "XXXXXX";
+    if (!mkdtemp(pattern.data())) return {};
+    return text::decodeFileName(pattern);
+}
+
+bool syncFolder(std::u16string_view folder) {
+    const auto native = nativeName(folder);
+    if (!native) return false;
+    const int fd = openRetrying(native->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Some file systems cannot flush a folder at all; they say EINVAL.
+    const bool synced = fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return synced;
+}
+
+bool isSymbolicLink(std::u16string_view path) {
+    const auto native = nativeName(path);
+    struct stat st {};
+    return native && lstat(native->c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 }  // namespace lumo::io::fs

@@ -80,14 +80,6 @@ void removeHiddenFiles(const std::u16string& path, Choose choose) {
     for (const std::string& file : leftovers) unlink(file.c_str());
 }
 
-void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    // Some file systems refuse to flush a folder; the rename has happened either way.
-    fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 ReplacingFileOutputStream::ReplacingFileOutputStream(const std::u16string& path) {
@@ -186,7 +178,8 @@ bool ReplacingFileOutputStream::commit() {
         unlink(temporary_.c_str());
         return false;
     }
-    syncFolder(folder_);
+    // A folder that cannot be flushed does not undo the rename: the replacement stands either way.
+    fs::syncFolder(folder_.empty() ? std::u16string(u".") : text::decodeFileName(folder_));
     return true;
 }
 

@@ -13,6 +13,7 @@
 // stream for a target first removes the hidden files of writers of that target
 // whose processes have ended.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/io/File.h"
@@ -30,6 +31,10 @@ public:
     void write(int b) override;
     // Abandons the new content.
     void close() override;
+    // For writers that go back to fill in a header (a zip's local headers):
+    // positions within the new content, as File::seek gives them.
+    std::int64_t seek(std::int64_t offset, int origin) { return file_.seek(offset, origin); }
+    std::int64_t tell() { return file_.tell(); }
 
     bool isOpen() const { return file_.isOpen(); }
     // True while the new content sits in a file without a name.

@@ -320,3 +320,41 @@ TEST(FileOperationsTest, NamesThatAreNotUtf8KeepTheirBytes) {
     EXPECT_TRUE(rename(copy, joinPath(complete, decodeFileName("moved\x80"))));
     EXPECT_EQ(content(folder + "/moved\x80"), "data");
 }
+
+TEST(FileOperationsTest, UniqueFoldersAreNewAndPrivate) {
+    TempDir dir;
+    const std::u16string first = createUniqueFolder(wide(dir.path()), u".tmp");
+    const std::u16string second = createUniqueFolder(wide(dir.path() + "/"), u".tmp");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(getFileName(first).size(), 10u);
+    EXPECT_EQ(getFileName(first).substr(0, 4), u".tmp");
+    struct stat st {};
+    ASSERT_EQ(stat(encodeFileName(first).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // A prefix is part of one name, never a way into another folder.
+    EXPECT_EQ(createUniqueFolder(wide(dir.path()), u"../x"), u"");
+    EXPECT_EQ(createUniqueFolder(wide(dir.file("missing")), u".tmp"), u"");
+}
+
+TEST(FileOperationsTest, LinksAndWriteTimes) {
+    TempDir dir;
+    writeFile(dir.file("f"), "x");
+    ASSERT_EQ(symlink(dir.file("f").c_str(), dir.file("link").c_str()), 0);
+    ASSERT_EQ(symlink(dir.file("gone").c_str(), dir.file("dangling").c_str()), 0);
+    EXPECT_TRUE(isSymbolicLink(wide(dir.file("link"))));
+    EXPECT_TRUE(isSymbolicLink(wide(dir.file("dangling"))));
+    EXPECT_FALSE(isSymbolicLink(wide(dir.file("f"))));
+    EXPECT_FALSE(isSymbolicLink(wide(dir.file("gone"))));
+
+    const timespec times[2] = {{1234567890, 0}, {1234567890, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.file("f").c_str(), times, 0), 0);
+    EXPECT_EQ(lastWriteTime(wide(dir.file("f"))), std::optional<std::int64_t>(1234567890));
+    EXPECT_EQ(lastWriteTime(wide(dir.file("link"))), std::optional<std::int64_t>(1234567890));
+    EXPECT_EQ(lastWriteTime(wide(dir.path())), std::nullopt);
+    EXPECT_EQ(lastWriteTime(wide(dir.file("gone"))), std::nullopt);
+    EXPECT_TRUE(syncFolder(wide(dir.path())));
+    EXPECT_FALSE(syncFolder(wide(dir.file("gone"))));
+}

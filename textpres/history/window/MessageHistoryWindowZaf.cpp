@@ -3,6 +3,7 @@
 #include "platform/i18n/TextDomain.h"
 #include "screen/compo/RoutedMouseEvent.h"
 #include "toolkit/keys/KeyBindings.h"
+#include "toolkit/widgets/ShownChild.h"
 #include "toolkit/widgets/SliderBase.h"
 
 namespace tov {
@@ -11,13 +12,7 @@ namespace {
 
 constexpr std::int32_t kCloseCommand = 0;
 
-template <class T, class... Args>
-T* makeShown(lumo::imagecompo::Component* parent, Args&&... args) {
-    auto* widget = new T(parent, std::forward<Args>(args)...);
-    widget->release();  // the parent holds it
-    widget->setVisible(true);
-    return widget;
-}
+using lumo::zaf::makeShown;
 
 }  // namespace
 

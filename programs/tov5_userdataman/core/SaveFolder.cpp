@@ -1,0 +1,41 @@
+#include "programs/tov5_userdataman/core/SaveFolder.h"
+
+#include "platform/io/FileSystem.h"
+#include "programs/companion/CompanionContext.h"
+#include "programs/companion/ScenarioSearch.h"
+
+namespace userdata {
+
+lumo::util::UserDataDirResult resolveSaveFolder(const companion::CompanionContext& context) {
+    // Resolving creates every missing level, so a game that never ran gets its folder here.
+    lumo::util::UserDataDirectory request(context.manufacturer, context.application, context.category, false);
+    request.setBaseFolder(context.baseFolder);
+    request.setDefaultKind(context.defaultDirType);
+    return request.resolveResult();
+}
+
+bool listSaveFolderFiles(const companion::CompanionContext& context, std::vector<std::u16string>& list,
+                         const FileFilter& filter) {
+    const lumo::util::UserDataDirResult folder = resolveSaveFolder(context);
+    if (folder.path.empty()) return false;
+    return companion::listFolderEntries(list, folder.path, filter);
+}
+
+bool isSaveDataFile(const companion::CompanionContext& context, std::u16string_view path) {
+    const std::u16string extension = lumo::io::fs::getExtension(path);
+    if (extension.empty()) return false;
+    return extension == context.saveFileExtension || extension == u".sdt" || extension == u".cfg" ||
+           extension == u".rep" || extension == u".sdg";
+}
+
+bool isLogFile(std::u16string_view path) { return lumo::io::fs::getExtension(path) == u".log"; }
+
+bool isBackupTarget(const companion::CompanionContext& context, const std::u16string& path) {
+    return lumo::io::fs::isRegularFile(path) && isSaveDataFile(context, path);
+}
+
+bool isDeleteTarget(const companion::CompanionContext& context, const std::u16string& path) {
+    return lumo::io::fs::isRegularFile(path) && (isSaveDataFile(context, path) || isLogFile(path));
+}
+
+}  // namespace userdata

@@ -1,0 +1,39 @@
+#pragma once
+// The game's save folder as the save-data manager sees it: where it is, and
+// which of its files are save data. Extensions are compared exactly (letter
+// case counts), as the game writes them.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/util/UserDataDirectory.h"
+
+namespace companion {
+struct CompanionContext;
+}
+
+namespace userdata {
+
+using FileFilter = std::function<bool(const std::u16string&)>;
+
+// The save folder of the context's game, creating missing levels; an empty
+// path when it cannot be determined. Its root is never removed.
+lumo::util::UserDataDirResult resolveSaveFolder(const companion::CompanionContext& context);
+
+// Appends the entries of the save folder (not recursive) that pass filter.
+// False when the save folder cannot be determined; a folder that cannot be
+// read adds nothing.
+bool listSaveFolderFiles(const companion::CompanionContext& context, std::vector<std::u16string>& list,
+                         const FileFilter& filter);
+
+// The name's extension is the game's own or one of ".sdt", ".cfg", ".rep", ".sdg".
+bool isSaveDataFile(const companion::CompanionContext& context, std::u16string_view path);
+bool isLogFile(std::u16string_view path);
+// A plain file (through a link) holding save data.
+bool isBackupTarget(const companion::CompanionContext& context, const std::u16string& path);
+// A plain file (through a link) holding save data or a log.
+bool isDeleteTarget(const companion::CompanionContext& context, const std::u16string& path);
+
+}  // namespace userdata

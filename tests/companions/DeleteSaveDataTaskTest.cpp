@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "platform/util/UserDataDirectory.h"
+#include "programs/tov5_userdataman/core/DeleteSaveDataTask.h"
+#include "tests/companions/UserDataTestSupport.h"
+
+using userdatatest::runToEnd;
+using userdatatest::snapshot;
+using userdatatest::u16;
+using userdatatest::writeFile;
+
+namespace {
+
+class DeleteSaveDataTaskTest : public userdatatest::SaveFolderTest {
+protected:
+    void choose(std::int32_t kind, const std::string& folder) {
+        lumo::util::UserDataDirectory request(context.manufacturer, context.application, context.category, false);
+        request.writeRegistryChoice(kind, u16(folder));
+        ASSERT_FALSE(request.hasError());
+    }
+    void fill() {
+        for (const char* name : {"a.sdt", "persists.cfg", "user.log"}) writeFile(save(name), name);
+    }
+    void runDelete() {
+        userdata::DeleteSaveDataTask task(context);
+        runToEnd(task);
+        EXPECT_TRUE(task.hasSucceeded());
+    }
+};
+
+}  // namespace
+
+TEST_F(DeleteSaveDataTaskTest, KindOneRemovesNoFolder) {
+    const std::string chosen = root_.file("chosen");
+    velmarin::test::TempDir::makeFolder(chosen);
+    choose(1, chosen);
+    ASSERT_EQ(saveFolder(), chosen);
+    fill();
+    runDelete();
+    EXPECT_TRUE(std::filesystem::is_directory(chosen));
+    EXPECT_TRUE(snapshot(chosen).empty());
+}
+
+TEST_F(DeleteSaveDataTaskTest, KindTwoRemovesTheSaveFolderAndNothingAbove) {
+    // The folders above it used to go too when they became empty.
+    choose(2, "");
+    fill();
+    const std::string folder = saveFolder();
+    ASSERT_EQ(folder, data() + "/Maker/Game");
+    runDelete();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_TRUE(std::filesystem::is_directory(data() + "/Maker"));
+    EXPECT_TRUE(std::filesystem::is_directory(data()));
+}
+
+TEST_F(DeleteSaveDataTaskTest, KindThreeKeepsUserData) {
+    choose(3, "");
+    fill();
+    const std::string folder = saveFolder();
+    ASSERT_EQ(folder.rfind(root_.file("game") + "/UserData/", 0), 0u) << folder;
+    runDelete();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_TRUE(std::filesystem::is_directory(root_.file("game") + "/UserData"));
+}
+
+TEST_F(DeleteSaveDataTaskTest, OtherFilesKeepTheSaveFolder) {
+    fill();
+    writeFile(save("notes.txt"), "mine");
+    userdata::DeleteSaveDataTask task(context);
+    runToEnd(task);
+    EXPECT_TRUE(task.hasSucceeded());
+    EXPECT_EQ(snapshot(saveFolder()), (userdatatest::Tree{{"notes.txt", "mine"}}));
+}
+
+TEST_F(DeleteSaveDataTaskTest, ALinkGoesAndItsTargetStays) {
+    const std::string outside = root_.file("outside.sdt");
+    writeFile(outside, "elsewhere");
+    std::filesystem::create_symlink(outside, save("link.sdt"));
+    const std::string folder = saveFolder();
+    runDelete();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(snapshot(root_.path())["outside.sdt"], "elsewhere");
+}
