@@ -12,6 +12,23 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
+# The programs are large (the sanitizer builds carry hundreds of megabytes of
+# debug information each) and there are many of them: lld links them several
+# times faster than the default linker, so it is used wherever the compiler can
+# drive it. The static libraries are thin archives, which name their objects
+# rather than copy them.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VELMARIN_HAVE_LLD)
+if(VELMARIN_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+if(CMAKE_AR MATCHES "(^|/)(gcc-)?ar$")
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
+    set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <LINK_FLAGS> <OBJECTS>")
+  endforeach()
+endif()
+
 add_library(velmarin_options INTERFACE)
 target_compile_options(velmarin_options INTERFACE
   -Wall -Wextra -ffp-contract=off -fno-fast-math

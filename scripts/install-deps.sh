@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config
+  # lld links the large sanitizer-instrumented test programs much faster than ld
+  lld
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
   # the random generator and the scenario machine's arithmetic are checked against NumPy
