@@ -15,6 +15,7 @@
 
 #include "image/CpuFeatures.h"
 #include "image/ImageBARGB.h"
+#include "image/ImageBRGB.h"
 #include "image/blend/FillLaunchers.h"
 #include "image/blend/PixelOpSelectors.h"
 
@@ -113,6 +114,27 @@ void BM_FillModeFreshTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_FillModeFreshTarget)->ArgsProduct({{0, 1}, {0, 1}});
 
+// The fills of the 24-bit screen: range(0) the mode, range(1) 1 for an opaque
+// colour (0xFFC08040) and 0 for a translucent one (0x80C08040), range(2) the
+// SIMD form as above. Their peer is pixman's ADD onto x8r8g8b8.
+void BM_FillMode24(benchmark::State& state) {
+    auto image = lumo::image::ImageBRGB::create(kWidth, kHeight, 4, false);
+    std::mt19937 rng(5);
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* p = image->getPixelAddress(0, y);
+        for (int i = 0; i < kWidth * 3; ++i) p[i] = static_cast<std::uint8_t>(rng() & 0x7F);
+    }
+    const std::uint32_t color = state.range(1) == 1 ? 0xFFC08040u : 0x80C08040u;
+    const lumo::image::FillRecord record{image.get(), 0, 0, kWidth, kHeight, color};
+    const SimdForm form(state.range(2));
+    for (auto _ : state) {
+        lumo::image::fillRectModeSwitch(record, static_cast<std::uint32_t>(state.range(0)));
+        benchmark::ClobberMemory();
+    }
+    countPixels(state);
+}
+BENCHMARK(BM_FillMode24)->ArgsProduct({{1, 20}, {0, 1}, {0, 1}})->Args({0, 0, 0});
+
 // Image onto image through the span fillers' per-pixel operation.
 void BM_BlendImageMode(benchmark::State& state) {
     auto target = randomImage(2);
@@ -151,6 +173,25 @@ void BM_PixmanFill(benchmark::State& state) {
 }
 // 0 OVER, 1 ADD, 2 MULTIPLY, 3 DIFFERENCE: the counterparts of modes 0, 1, 2, 11.
 BENCHMARK(BM_PixmanFill)->DenseRange(0, 3);
+
+// ADD of a translucent (0) or opaque (1) colour onto x8r8g8b8, the peer of
+// the 24-bit fills.
+void BM_PixmanAddX8(benchmark::State& state) {
+    auto pixels = randomPixels(1);
+    for (auto& p : pixels) p &= 0x007F7F7Fu;
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_x8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
+    const pixman_color_t translucent{0x6060, 0x4040, 0x2020, 0x8080};
+    const pixman_color_t opaque{0xC0C0, 0x8080, 0x4040, 0xFFFF};
+    pixman_image_t* solid = pixman_image_create_solid_fill(state.range(0) == 1 ? &opaque : &translucent);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_ADD, solid, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(solid);
+    pixman_image_unref(dst);
+    countPixels(state);
+}
+BENCHMARK(BM_PixmanAddX8)->Arg(0)->Arg(1);
 
 void BM_PixmanFillFreshTarget(benchmark::State& state) {
     const auto original = randomPixels(1, state.range(1) == 1);

@@ -8,6 +8,7 @@
 #include "image/blend/BlendMode.h"
 #include "image/blend/BlendRowKernels.h"
 #include "image/blend/PixelBlend.h"
+#include "image/blend/RgbAddFill.h"
 #include "image/blend/RgbTowardFill.h"
 #include "image/kernels/FillCompositeKernels.h"
 
@@ -34,7 +35,11 @@ void launch(const FillRecord& r, FillKernel kernel, bool opaque) {
 // Opacity class of modes 1..12 and 20 for one target format.
 void fillOpacitySelector(const FillRecord& r, int slot, FillFamily opaqueFamily, FillFamily translucentFamily) {
     const std::uint32_t alpha = r.color >> 24;
-    if (alpha == 255) {
+    const bool rgbTarget = opaqueFamily == FillFamily::RgbOpaque;
+    const FillKernel rgbSimd = rgbTarget && alpha != 0 && useMmxKernels() ? rgbFillKernelSse2(alpha != 255, slot) : nullptr;
+    if (rgbSimd != nullptr) {
+        launch(r, rgbSimd, alpha == 255);
+    } else if (alpha == 255) {
         launch(r, fillKernel(opaqueFamily, slot), true);
     } else if (alpha != 0 && slot == 1 && translucentFamily == FillFamily::ArgbTranslucent) {
         (useMmxKernels() ? kernelFillArgbAddSse2 : kernelFillArgbAdd)(r.target->getPixelAddress(r.x, r.y),

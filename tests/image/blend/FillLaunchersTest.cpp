@@ -6,6 +6,7 @@
 
 #include "BlendTestSupport.h"
 #include "image/ImageBS.h"
+#include "tests/support/SimdSwitch.h"
 
 namespace lumo::image {
 namespace {
@@ -49,6 +50,35 @@ TEST(FillLaunchers, EveryModeAndClassEqualsLoopingThePixelOperation) {
                         << "type " << type << " mode " << kSlotModes[slot] << " alpha " << alpha
                         << (bottomUp ? " bottom-up" : "");
                 }
+}
+
+// The adding fills of a 24-bit target have vector forms that take 16 or 32
+// pixels a step: every width from 0 to 60 (no step, one, two, and every
+// remainder), opaque and translucent colours, with AVX2, with SSE2 only and
+// without SIMD.
+TEST(FillLaunchers, AddingFillsOfA24BitTargetEqualThePixelOperation) {
+    std::mt19937 rng(13);
+    for (const int simd : {2, 1, 0}) {
+        const velmarin::test::SimdSwitch simdSwitch(simd > 0);
+        const bool avx2 = avx2KernelsEnabled;
+        avx2KernelsEnabled = avx2 && simd == 2;
+        for (std::uint32_t mode : {1u, 20u})
+            for (std::int32_t width = 0; width <= 60; ++width)
+                for (std::uint32_t alpha : {255u, 1u + static_cast<std::uint32_t>(rng() % 254), 254u, 1u}) {
+                    auto image = randomImage(kImageTypeBRGB, width % 2 == 1, rng);
+                    Pixels want(*image);
+                    const FillRecord r{image.get(), static_cast<std::int32_t>(rng() % 4), 3, width, 5,
+                                       (static_cast<ColorARGB>(rng()) & 0xFFFFFFu) | (alpha << 24)};
+                    fillRectModeSwitch(r, mode);
+                    const FillColor color = FillColor::fromArgb(r.color);
+                    const PixelBlendFunction op = expectedFillOp(kImageTypeBRGB, alpha, blendModeSlot(mode));
+                    for (std::int32_t j = 0; j < r.height; ++j)
+                        for (std::int32_t i = 0; i < r.width; ++i) op(want.at(r.x + i, r.y + j), color.bgra);
+                    ASSERT_EQ(Pixels(*image).bytes, want.bytes)
+                        << "mode " << mode << " width " << width << " alpha " << alpha << " simd " << simd;
+                }
+        avx2KernelsEnabled = avx2;
+    }
 }
 
 TEST(FillLaunchers, NumbersThatAreNoBlendModeDrawNothing) {
