@@ -54,31 +54,45 @@ void fillRows24(std::uint8_t* first, std::int32_t pitch, std::int32_t width, std
     fillRows24<Op>(first, pitch, width, height, color, vector, [](std::uint8_t*, std::int32_t) { return 0; });
 }
 
-__attribute__((target("avx2"))) inline __m256i quotientAvx2(__m256i u16, __m256i a, __m256i reciprocal) {
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(u16, a), reciprocal), 7);
+// floor(u * a / 255) for every byte u, a below 255, in place: with
+// scale = 257 a + 1, floor(u * scale / 65536) is that quotient (it exceeds
+// u a / 255 by u (255 - a) / (255 * 65536) < 1 / 255, less than the distance
+// from any fraction k / 255 below an integer to that integer). The even bytes
+// are taken as 16-bit lanes, the odd ones as u * 256, whose product's top
+// byte is the quotient.
+inline __m128i byteQuotients(__m128i u, __m128i scale) {
+    const __m128i high = _mm_set1_epi16(static_cast<std::int16_t>(0xFF00));
+    const __m128i even = _mm_mulhi_epu16(_mm_andnot_si128(high, u), scale);
+    const __m128i odd = _mm_and_si128(_mm_mulhi_epu16(_mm_and_si128(u, high), scale), high);
+    return _mm_or_si128(even, odd);
 }
 
-// The translucent adding step below on 256-bit registers, 96 bytes a step.
+// With m = min(d + c, 255) the mix d * (255 - a) + m * a over 255 is
+// d + floor((m - d) * a / 255); that quotient is at most m - d, so the sum
+// stays a byte.
+inline __m128i addTranslucent(__m128i d, __m128i c, __m128i scale) {
+    return _mm_add_epi8(d, byteQuotients(_mm_sub_epi8(_mm_adds_epu8(d, c), d), scale));
+}
+
+// The same step on 256-bit registers, 96 bytes a step.
 __attribute__((target("avx2"))) std::int32_t addTranslucentRowAvx2(std::uint8_t* p, std::int32_t bytes,
                                                                      const std::uint8_t (&channels)[3],
-                                                                     std::int16_t alpha) {
+                                                                     std::int16_t scaleValue) {
     alignas(32) std::uint8_t pattern[96];
     for (int k = 0; k < 96; ++k) pattern[k] = channels[k % 3];
     __m256i c[3];
     for (int k = 0; k < 3; ++k) c[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(pattern + 32 * k));
-    const __m256i a = _mm256_set1_epi16(alpha);
-    const __m256i reciprocal = _mm256_set1_epi16(static_cast<std::int16_t>(0x8081));
-    const __m256i zero = _mm256_setzero_si256();
+    const __m256i scale = _mm256_set1_epi16(scaleValue);
+    const __m256i high = _mm256_set1_epi16(static_cast<std::int16_t>(0xFF00));
     std::int32_t i = 0;
     for (; i + 96 <= bytes; i += 96)
         for (int k = 0; k < 3; ++k) {
             auto* at = reinterpret_cast<__m256i*>(p + i) + k;
             const __m256i d = _mm256_loadu_si256(at);
             const __m256i u = _mm256_sub_epi8(_mm256_adds_epu8(d, c[k]), d);
-            // unpack and pack both work within 128-bit halves, so the bytes return to their places.
-            const __m256i q = _mm256_packus_epi16(quotientAvx2(_mm256_unpacklo_epi8(u, zero), a, reciprocal),
-                                                  quotientAvx2(_mm256_unpackhi_epi8(u, zero), a, reciprocal));
-            _mm256_storeu_si256(at, _mm256_add_epi8(d, q));
+            const __m256i even = _mm256_mulhi_epu16(_mm256_andnot_si256(high, u), scale);
+            const __m256i odd = _mm256_and_si256(_mm256_mulhi_epu16(_mm256_and_si256(u, high), scale), high);
+            _mm256_storeu_si256(at, _mm256_add_epi8(d, _mm256_or_si256(even, odd)));
         }
     return i;
 }
@@ -95,26 +109,14 @@ void fillRowsAddRgbSse2(std::uint8_t* first, std::int32_t pitch, std::int32_t wi
 void fillRowsAddRgbTranslucentSse2(std::uint8_t* first, std::int32_t pitch, std::int32_t width,
                                    std::int32_t height, FillColor color) {
     const BytePattern c({color.bgra[0], color.bgra[1], color.bgra[2]});
-    const __m128i a = _mm_set1_epi16(color.bgra[3]);
-    const __m128i reciprocal = _mm_set1_epi16(static_cast<std::int16_t>(0x8081));
-    const __m128i zero = _mm_setzero_si128();
-    // With m = min(d + c, 255) the mix d * (255 - a) + m * a over 255 is
-    // d + floor((m - d) * a / 255); that quotient is at most m - d, so the sum
-    // stays a byte. The product is at most 255 * 255, where
-    // (x * 0x8081) >> 23 is floor(x / 255).
-    auto quotient = [&](__m128i u16) { return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(u16, a), reciprocal), 7); };
+    const auto scaleValue = static_cast<std::int16_t>(257 * color.bgra[3] + 1);
+    const __m128i scale = _mm_set1_epi16(scaleValue);
     const std::uint8_t channels[3] = {color.bgra[0], color.bgra[1], color.bgra[2]};
     const bool avx2 = useAvx2Kernels();
     fillRows24<&blendRgbArgb<1>>(
-        first, pitch, width, height, color,
-        [&](__m128i d, int k) {
-            const __m128i u = _mm_sub_epi8(_mm_adds_epu8(d, c.v[k]), d);
-            const __m128i q =
-                _mm_packus_epi16(quotient(_mm_unpacklo_epi8(u, zero)), quotient(_mm_unpackhi_epi8(u, zero)));
-            return _mm_add_epi8(d, q);
-        },
+        first, pitch, width, height, color, [&](__m128i d, int k) { return addTranslucent(d, c.v[k], scale); },
         [&](std::uint8_t* p, std::int32_t bytes) {
-            return avx2 ? addTranslucentRowAvx2(p, bytes, channels, color.bgra[3]) : 0;
+            return avx2 ? addTranslucentRowAvx2(p, bytes, channels, scaleValue) : 0;
         });
 }
 
