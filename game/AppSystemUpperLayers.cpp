@@ -252,7 +252,7 @@ bool AppSystem::initEvents() {
     if (!initInteraction()) return false;
     getDecoder()->addExecutor(
         hold(waitCommands_, "WaitCmdExecutor", std::make_shared<WaitCmdExecutor>(getExecSpeed())).get());
-    // The scenario's timers, events and their handlers come here.
+    // The scenario's timers come here.
     // Managed events and the event loop; the loop command waits with the decoder.
     const auto events = hold(eventManager_, "EventManager",
                              std::make_shared<EventManager>(*getVariableManager(), reader_.get(), *getDecoder()));
@@ -261,6 +261,7 @@ bool AppSystem::initEvents() {
                                    std::make_shared<EventManagerCmdExecutor>(*events))
                                   .get());
     initEventManagerFunctions(*getNativeFunctionManager(), *events);
+    // The functional event handlers, the layer events and the timer events come here.
     // The summarizers of the save files; the chapter also goes with each game.
     const auto chapter = hold(chapterSummarizer_, "ContextSummarizerChapter",
                               std::make_shared<ContextSummarizerChapter>());
