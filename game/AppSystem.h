@@ -91,6 +91,8 @@ class Decoder;
 class DecoderCmdExecutor;
 class DynamicLayerController;
 class DynamicLayerControllerCmdExecutor;
+class EventManager;
+class EventManagerCmdExecutor;
 class ImageLayerCmdExecutor;
 class LayerCursorCmdExecutor;
 class LayerCursorManager;
@@ -258,6 +260,7 @@ public:
     std::shared_ptr<MessageBoxFactory> getMessageBoxFactory() const { return messageBoxes_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
     // What the save summaries are made of.
+    std::shared_ptr<EventManager> getEventManager() const { return eventManager_.lock(); }
     std::shared_ptr<ContextSummarizerChapter> getChapterSummarizer() const { return chapterSummarizer_.lock(); }
     std::shared_ptr<ContextSummarizerComment> getCommentSummarizer() const { return commentSummarizer_.lock(); }
     std::shared_ptr<pwlsys::UseTimeCounter> getUseTimeCounter() const { return useTime_.lock(); }
@@ -386,6 +389,8 @@ private:
     std::weak_ptr<InputStringCmdExecutorZaf> inputStringCommands_;
     // Layer 9.
     std::weak_ptr<WaitCmdExecutor> waitCommands_;
+    std::weak_ptr<EventManager> eventManager_;
+    std::weak_ptr<EventManagerCmdExecutor> eventManagerCommands_;
     std::weak_ptr<ContextSummarizerChapter> chapterSummarizer_;
     std::weak_ptr<ContextSummarizerComment> commentSummarizer_;
     std::weak_ptr<ContextSummarizerDate> dateSummarizer_;

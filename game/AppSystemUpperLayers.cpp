@@ -7,6 +7,8 @@
 #include "commands/WaitCmdExecutor.h"
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "engine/settings/UserSettingManager.h"
+#include "events/manager/EventManager.h"
+#include "events/manager/EventManagerCmdExecutor.h"
 #include "game/AppSystem.h"
 #include "game/stage/Stage.h"
 #include "game/stage/StageCmdExecutor.h"
@@ -250,7 +252,16 @@ bool AppSystem::initEvents() {
     if (!initInteraction()) return false;
     getDecoder()->addExecutor(
         hold(waitCommands_, "WaitCmdExecutor", std::make_shared<WaitCmdExecutor>(getExecSpeed())).get());
-    // The scenario's timers, events and their handlers come here.
+    // The scenario's timers come here.
+    // Managed events and the event loop; the loop command waits with the decoder.
+    const auto events = hold(eventManager_, "EventManager",
+                             std::make_shared<EventManager>(*getVariableManager(), reader_.get(), *getDecoder()));
+    addGameContextHolder(events.get());
+    getDecoder()->addExecutor(hold(eventManagerCommands_, "EventManagerCmdExecutor",
+                                   std::make_shared<EventManagerCmdExecutor>(*events))
+                                  .get());
+    initEventManagerFunctions(*getNativeFunctionManager(), *events);
+    // The functional event handlers, the layer events and the timer events come here.
     // The summarizers of the save files; the chapter also goes with each game.
     const auto chapter = hold(chapterSummarizer_, "ContextSummarizerChapter",
                               std::make_shared<ContextSummarizerChapter>());

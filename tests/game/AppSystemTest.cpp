@@ -23,6 +23,8 @@
 #include "engine/settings/UserSettingManager.h"
 #include "engine/settings/VirtualFontNameTable.h"
 #include "engine/usercmd/UserCmdManager.h"
+#include "events/manager/EventManager.h"
+#include "events/manager/EventManagerCmdExecutor.h"
 #include "game/AppSystem.h"
 #include "game/stage/Stage.h"
 #include "game/stage/StageCmdExecutor.h"
@@ -138,7 +140,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
                   "LayerCursorCmdExecutor", "ClickCmdExecutor", "AutoClickManager", "AutoClickCmdExecutor",
                   "UserCmdAutoClickOn", "UserCmdAutoClickOff", "UserCmdAutoClickOffExclusive", "UserCmdAutoClickToggle",
-                  "InputStringCmdExecutorZaf", "WaitCmdExecutor", "ContextSummarizerChapter",
+                  "InputStringCmdExecutorZaf", "WaitCmdExecutor", "EventManager", "EventManagerCmdExecutor",
+                  "ContextSummarizerChapter",
                   "ContextSummarizerComment", "ContextSummarizerDate", "ContextSummarizerThumbnail",
                   "ContextSummarizerTextArea", "UseTimeCounter", "ContextSummarizerUseTime",
                   "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
@@ -157,7 +160,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getSelectCmdExecutor().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
         system.getClickCmdExecutor().get(), system.getAutoClickManager().get(),
-        system.getChapterSummarizer().get(), system.getStage().get()};
+        system.getEventManager().get(), system.getChapterSummarizer().get(), system.getStage().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -370,6 +373,7 @@ TEST_F(AppSystemTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) {
         {0x190, 0x191, isA<tov::ColorLayerCmdExecutor>},
         {0x194, 0x195, isA<tov::Mesh3DLayerCmdExecutor>},
         {0x1A0, 0x1A1, isA<tov::LayerCursorCmdExecutor>},
+        {0x1B0, 0x1B3, isA<tov::EventManagerCmdExecutor>},
         {0x1E0, 0x1E1, isA<tov::AdjustmentLayerCmdExecutor>},
         {0x1F0, 0x1F1, isA<tov::TextAreaLayerCmdExecutor>},
         {0x1F2, 0x1F2, nullptr},
