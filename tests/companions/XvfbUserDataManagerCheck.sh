@@ -6,6 +6,8 @@
 # the switch dialog opens and closes; deletion asks first ("Confirm"), runs in
 # the progress dialog titled "セーブデータの削除", which closes only once the
 # task has ended, and leaves the save data gone; "終了" ends the tool with 0.
+# With the game's lock held, the tool asks the player to end the game first,
+# in its own words; Cancel ends it with 0.
 #
 # Usage: XvfbUserDataManagerCheck.sh <tov5_userdataman> <sample scenario> [screenshot.png]
 # The screenshot of the main window is written only when a path is given.
@@ -70,4 +72,12 @@ timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take t
 press Tab
 press Return
 expect_end "終了"
+
+# The game runs: the request names the tool; Cancel ends it.
+hold_lock
+start_tool
+expect_window '^セーブデータ管理ツール : アプリケーション終了のお願い$'
+press Escape
+expect_end "Cancel in the request to end the game"
+release_lock
 echo "ok: the save-data manager"
