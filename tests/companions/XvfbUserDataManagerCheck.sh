@@ -3,7 +3,8 @@
 # bundled sample: its window "セーブデータ管理ツール" shows the save folder,
 # made when missing, with the icon built into the tool, while the tool holds
 # the game's lock; Escape ends it with exit status 0. From the keyboard alone:
-# the switch dialog opens and closes; deletion asks first ("Confirm"), runs in
+# the switch dialog opens and closes; the back-up's chooser opens and is
+# cancelled; deletion asks first ("Confirm"), runs in
 # the progress dialog titled "セーブデータの削除", which closes only once the
 # task has ended, and leaves the save data gone; "終了" ends the tool with 0.
 # With the game's lock held, the tool asks the player to end the game first,
@@ -52,8 +53,17 @@ press Escape
 expect_no_window '^セーブフォルダの切り替え$'
 timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back"
 
+# The back-up asks where its zip goes; cancelling does nothing. GTK, which the
+# tool brought up itself, has nothing to warn about when the chooser comes up.
+press Tab Return
+expect_window '^名前を付けて保存$'
+press Escape
+expect_no_window '^名前を付けて保存$'
+grep -q 'Gtk-WARNING\|Gtk-CRITICAL' "$log" && fail "GTK warned"
+timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back"
+
 # Deletion: asked first, then run in the progress dialog.
-press Tab Tab Tab
+press Tab Tab
 press Return
 expect_window '^Confirm$'
 press Return
