@@ -16,6 +16,8 @@ namespace {
 
 bool initGtk() {
     static const bool ready = [] {
+        // A program that brought GTK up itself (the companions) keeps its own set-up.
+        if (gdk_display_get_default()) return true;
         gtk_disable_setlocale();
         const bool ok = gtk_init_check(nullptr, nullptr) != FALSE;
         core::restoreX11ErrorFilter();

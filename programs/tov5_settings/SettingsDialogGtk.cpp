@@ -1,7 +1,7 @@
 #include "programs/tov5_settings/SettingsDialogGtk.h"
 
 #include "platform/text/Utf8.h"
-#include "programs/tov5_settings/BoxesGtk.h"
+#include "programs/companion_gtk/BoxesGtk.h"
 #include "programs/tov5_settings/model/SettingsSheetModel.h"
 #include "programs/tov5_settings/model/SettingsTexts.h"
 
@@ -14,7 +14,7 @@ std::string utf8(const char16_t* text) { return lumo::text::utf16ToUtf8(text); }
 
 }  // namespace
 
-SettingsDialogGtk::SettingsDialogGtk(SettingsSheetModel& model, BoxesGtk& boxes) : model_(model), boxes_(boxes) {
+SettingsDialogGtk::SettingsDialogGtk(SettingsSheetModel& model, companion::BoxesGtk& boxes) : model_(model), boxes_(boxes) {
     dialog_ = gtk_dialog_new();
     GtkWindow* window = GTK_WINDOW(dialog_);
     gtk_window_set_title(window, lumo::text::utf16ToUtf8(model_.caption()).c_str());
@@ -39,7 +39,7 @@ SettingsDialogGtk::SettingsDialogGtk(SettingsSheetModel& model, BoxesGtk& boxes)
 SettingsDialogGtk::~SettingsDialogGtk() {
     boxes_.setParent(nullptr);
     gtk_widget_destroy(dialog_);
-    drainGtkEvents();
+    companion::drainGtkEvents();
 }
 
 void SettingsDialogGtk::run() {

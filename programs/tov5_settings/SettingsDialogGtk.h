@@ -7,15 +7,18 @@
 
 #include "programs/tov5_settings/ScreenPageGtk.h"
 
+namespace companion {
+class BoxesGtk;
+}
+
 namespace tov5settings {
 
-class BoxesGtk;
 class SettingsSheetModel;
 
 class SettingsDialogGtk {
 public:
     // Both must outlive the dialog.
-    SettingsDialogGtk(SettingsSheetModel& model, BoxesGtk& boxes);
+    SettingsDialogGtk(SettingsSheetModel& model, companion::BoxesGtk& boxes);
     ~SettingsDialogGtk();
     SettingsDialogGtk(const SettingsDialogGtk&) = delete;
     SettingsDialogGtk& operator=(const SettingsDialogGtk&) = delete;
@@ -25,7 +28,7 @@ public:
 
 private:
     SettingsSheetModel& model_;
-    BoxesGtk& boxes_;
+    companion::BoxesGtk& boxes_;
     GtkWidget* dialog_ = nullptr;
     ScreenPageGtk page_;
 };

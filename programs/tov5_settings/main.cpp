@@ -17,8 +17,8 @@
 #include "programs/companion/CompanionContext.h"
 #include "programs/companion/CompanionStartup.h"
 #include "programs/companion/ScenarioSearch.h"
-#include "programs/tov5_settings/AppIconGtk.h"
-#include "programs/tov5_settings/BoxesGtk.h"
+#include "programs/companion_gtk/AppIconGtk.h"
+#include "programs/companion_gtk/BoxesGtk.h"
 #include "programs/tov5_settings/SettingsDialogGtk.h"
 #include "programs/tov5_settings/model/DisplayModeSource.h"
 #include "programs/tov5_settings/model/SettingsSheetModel.h"
@@ -40,9 +40,9 @@ int main(int argc, char** argv) {
     }
     std::setlocale(LC_NUMERIC, "C");
     lumo::core::restoreX11ErrorFilter();
-    tov5settings::useEmbeddedIcon();
+    companion::useEmbeddedIcon();
 
-    tov5settings::BoxesGtk boxes;
+    companion::BoxesGtk boxes;
     companion::CompanionContext context;
     // Held until the program ends, so the game cannot start meanwhile.
     lumo::core::SingleInstanceMutex mutex;

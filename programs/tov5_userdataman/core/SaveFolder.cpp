@@ -5,13 +5,30 @@
 #include "programs/companion/ScenarioSearch.h"
 
 namespace userdata {
+namespace {
 
-lumo::util::UserDataDirResult resolveSaveFolder(const companion::CompanionContext& context) {
+lumo::util::UserDataDirectory requestFor(const companion::CompanionContext& context) {
     // Resolving creates every missing level, so a game that never ran gets its folder here.
     lumo::util::UserDataDirectory request(context.manufacturer, context.application, context.category, false);
     request.setBaseFolder(context.baseFolder);
     request.setDefaultKind(context.defaultDirType);
-    return request.resolveResult();
+    return request;
+}
+
+}  // namespace
+
+lumo::util::UserDataDirResult resolveSaveFolder(const companion::CompanionContext& context) {
+    return requestFor(context).resolveResult();
+}
+
+lumo::util::UserDataDirChoice readSaveFolderChoice(const companion::CompanionContext& context) {
+    return requestFor(context).readRegistryChoice();
+}
+
+bool writeSaveFolderChoice(const companion::CompanionContext& context, std::int32_t kind, std::u16string_view text) {
+    lumo::util::UserDataDirectory request = requestFor(context);
+    request.writeRegistryChoice(kind, text);
+    return !request.hasError();
 }
 
 bool listSaveFolderFiles(const companion::CompanionContext& context, std::vector<std::u16string>& list,
@@ -19,6 +36,11 @@ bool listSaveFolderFiles(const companion::CompanionContext& context, std::vector
     const lumo::util::UserDataDirResult folder = resolveSaveFolder(context);
     if (folder.path.empty()) return false;
     return companion::listFolderEntries(list, folder.path, filter);
+}
+
+bool listBackupTargets(const companion::CompanionContext& context, std::vector<std::u16string>& list) {
+    return listSaveFolderFiles(context, list,
+                               [&context](const std::u16string& path) { return isBackupTarget(context, path); });
 }
 
 bool isSaveDataFile(const companion::CompanionContext& context, std::u16string_view path) {

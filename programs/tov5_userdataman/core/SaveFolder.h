@@ -3,6 +3,7 @@
 // which of its files are save data. Extensions are compared exactly (letter
 // case counts), as the game writes them.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,11 +23,21 @@ using FileFilter = std::function<bool(const std::u16string&)>;
 // path when it cannot be determined. Its root is never removed.
 lumo::util::UserDataDirResult resolveSaveFolder(const companion::CompanionContext& context);
 
+// The stored choice of save folder (kind and folder text), else the
+// scenario's default kind and an empty text.
+lumo::util::UserDataDirChoice readSaveFolderChoice(const companion::CompanionContext& context);
+// Stores the choice for the tool and the game, both kind and text as given;
+// false when it could not be stored.
+bool writeSaveFolderChoice(const companion::CompanionContext& context, std::int32_t kind, std::u16string_view text);
+
 // Appends the entries of the save folder (not recursive) that pass filter.
 // False when the save folder cannot be determined; a folder that cannot be
 // read adds nothing.
 bool listSaveFolderFiles(const companion::CompanionContext& context, std::vector<std::u16string>& list,
                          const FileFilter& filter);
+
+// listSaveFolderFiles with isBackupTarget.
+bool listBackupTargets(const companion::CompanionContext& context, std::vector<std::u16string>& list);
 
 // The name's extension is the game's own or one of ".sdt", ".cfg", ".rep", ".sdg".
 bool isSaveDataFile(const companion::CompanionContext& context, std::u16string_view path);

@@ -1,11 +1,20 @@
 #pragma once
-// The save-data manager's string table: the texts its tasks report and its
-// progress window shows, by their ids, untranslated.
+// The save-data manager's string table: the texts of its windows, its boxes
+// and its tasks, by their ids, untranslated.
 
 #include <string>
 #include <string_view>
 
+#include "programs/companion/CompanionTexts.h"
+
 namespace userdata {
+
+// The captions of the tool's boxes.
+inline constexpr char16_t kErrorCaption[] = u"Error Report";
+inline constexpr char16_t kConfirmCaption[] = u"Confirm";
+
+// The texts of the shared start-up, from the table.
+const companion::CompanionTexts& userDataManagerTexts();
 
 // The text of id; empty for an id the table does not hold.
 std::u16string_view loadText(int id);

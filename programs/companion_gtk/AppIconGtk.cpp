@@ -1,10 +1,10 @@
-#include "programs/tov5_settings/AppIconGtk.h"
+#include "programs/companion_gtk/AppIconGtk.h"
 
 #include <gtk/gtk.h>
 
 #include "platform/core/ResourceTable.h"
 
-namespace tov5settings {
+namespace companion {
 
 void useEmbeddedIcon() {
     const auto bytes = lumo::core::findResource("ICON", "ID_ICON_APP");
@@ -17,4 +17,4 @@ void useEmbeddedIcon() {
     g_object_unref(loader);
 }
 
-}  // namespace tov5settings
+}  // namespace companion

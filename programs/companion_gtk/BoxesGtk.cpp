@@ -1,10 +1,11 @@
-#include "programs/tov5_settings/BoxesGtk.h"
+#include "programs/companion_gtk/BoxesGtk.h"
 
 #include <string>
 
 #include "platform/text/Utf8.h"
+#include "programs/companion_gtk/LabelsGtk.h"
 
-namespace tov5settings {
+namespace companion {
 
 void BoxesGtk::showMessage(std::u16string_view caption, std::u16string_view text) { run(caption, text, false); }
 
@@ -13,7 +14,7 @@ bool BoxesGtk::askOkCancel(std::u16string_view caption, std::u16string_view text
 }
 
 int BoxesGtk::run(std::u16string_view caption, std::u16string_view text, bool withCancel) {
-    const std::string message = lumo::text::utf16ToUtf8(text);
+    const std::string message = labelText(lumo::text::utf16ToUtf8(text));
     GtkWidget* box = gtk_message_dialog_new(parent_, parent_ ? GTK_DIALOG_MODAL : GtkDialogFlags{}, GTK_MESSAGE_OTHER,
                                             GTK_BUTTONS_NONE, "%s", message.c_str());
     gtk_window_set_title(GTK_WINDOW(box), lumo::text::utf16ToUtf8(caption).c_str());
@@ -31,4 +32,4 @@ void drainGtkEvents() {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
-}  // namespace tov5settings
+}  // namespace companion

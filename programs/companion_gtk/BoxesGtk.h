@@ -1,14 +1,14 @@
 #pragma once
 // The companion boxes as GTK message dialogs: no icon, the caption as the
-// window title, modal over the settings dialog once it is open.
+// window title, modal over the tool's window once it is open.
 
 #include <gtk/gtk.h>
 
 #include "programs/companion/CompanionBoxes.h"
 
-namespace tov5settings {
+namespace companion {
 
-class BoxesGtk final : public companion::CompanionBoxes {
+class BoxesGtk final : public CompanionBoxes {
 public:
     // The window the boxes belong to; null for none (the start-up's boxes).
     void setParent(GtkWindow* parent) { parent_ = parent; }
@@ -25,4 +25,4 @@ private:
 // Lets GTK take a closed window off the screen before the caller goes on.
 void drainGtkEvents();
 
-}  // namespace tov5settings
+}  // namespace companion

@@ -1,9 +1,9 @@
 #pragma once
 // The tool's windows show the icon built into the program.
 
-namespace tov5settings {
+namespace companion {
 
 // Makes the embedded icon every window's icon; without one GTK's stays.
 void useEmbeddedIcon();
 
-}  // namespace tov5settings
+}  // namespace companion

@@ -1,0 +1,47 @@
+#pragma once
+// The progress dialog: the status line, the bar, the task's messages, the
+// counts, "中断" and "閉じる", bound to ProgressController, which a GLib
+// timer polls.
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+
+#include "programs/tov5_userdataman/core/ProgressController.h"
+#include "programs/tov5_userdataman/core/UserDataDialogs.h"
+
+namespace tov5userdataman {
+
+class ProgressDialogGtk final : public userdata::ProgressView {
+public:
+    ProgressDialogGtk(GtkWindow* parent, std::unique_ptr<userdata::Task> task, std::u16string title);
+    ~ProgressDialogGtk() override;
+    ProgressDialogGtk(const ProgressDialogGtk&) = delete;
+    ProgressDialogGtk& operator=(const ProgressDialogGtk&) = delete;
+
+    // Starts the task and runs the dialog until the user closes it after the task's end.
+    void run();
+
+    void showProgress(std::int32_t progress, std::u16string_view countText) override;
+    void appendMessage(std::u16string_view text) override;
+    void selectMessage(std::size_t index) override;
+    void setStatusText(std::u16string_view text) override;
+    void enableButtons(bool abortEnabled, bool closeEnabled) override;
+
+private:
+    static gboolean onTimer(gpointer self);
+
+    userdata::ProgressController controller_;
+    GtkWidget* dialog_ = nullptr;
+    GtkWidget* status_ = nullptr;
+    GtkWidget* bar_ = nullptr;
+    GtkListStore* messages_ = nullptr;
+    GtkWidget* list_ = nullptr;
+    GtkWidget* count_ = nullptr;
+    GtkWidget* abort_ = nullptr;
+    GtkWidget* close_ = nullptr;
+    guint timer_ = 0;
+};
+
+}  // namespace tov5userdataman

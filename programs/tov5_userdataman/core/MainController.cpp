@@ -1,0 +1,63 @@
+#include "programs/tov5_userdataman/core/MainController.h"
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/ExternalOpener.h"
+#include "programs/companion/CompanionBoxes.h"
+#include "programs/tov5_userdataman/core/DeleteSaveDataTask.h"
+#include "programs/tov5_userdataman/core/PackSaveDataTask.h"
+#include "programs/tov5_userdataman/core/SaveFolder.h"
+#include "programs/tov5_userdataman/core/UnpackSaveDataTask.h"
+#include "programs/tov5_userdataman/core/UserDataDialogs.h"
+#include "programs/tov5_userdataman/core/UserDataTexts.h"
+
+namespace userdata {
+
+MainController::MainController(const companion::CompanionContext& context, companion::CompanionBoxes& boxes,
+                               MainDialogs& dialogs, lumo::core::ExternalOpener& opener)
+    : context_(context), boxes_(boxes), dialogs_(dialogs), opener_(opener) {}
+
+void MainController::refreshFolder() { folder_ = resolveSaveFolder(context_).path; }
+
+void MainController::openFolder() {
+    // The folder as it is now, not as it was last shown.
+    const std::u16string folder = resolveSaveFolder(context_).path;
+    if (folder.empty() || !opener_.open(folder, u"")) boxes_.showMessage(kErrorCaption, loadText(129));
+}
+
+void MainController::switchFolder() {
+    dialogs_.runSwitchDialog();
+    refreshFolder();
+}
+
+void MainController::backUp() {
+    std::vector<std::u16string> files;
+    if (!listBackupTargets(context_, files)) {
+        boxes_.showMessage(kErrorCaption, loadText(130));
+        return;
+    }
+    if (files.empty()) {
+        boxes_.showMessage(kErrorCaption, loadText(131));
+        return;
+    }
+    std::u16string zipPath = dialogs_.chooseBackupZip();
+    if (zipPath.empty()) return;
+    dialogs_.runProgressDialog(std::make_unique<PackSaveDataTask>(std::move(zipPath), std::move(files)),
+                               std::u16string(loadText(134)));
+}
+
+void MainController::restore() {
+    std::u16string zipPath = dialogs_.chooseRestoreZip();
+    if (zipPath.empty()) return;
+    if (!boxes_.askOkCancel(kConfirmCaption, loadText(132))) return;
+    dialogs_.runProgressDialog(std::make_unique<UnpackSaveDataTask>(context_, std::move(zipPath)),
+                               std::u16string(loadText(135)));
+}
+
+void MainController::remove() {
+    if (!boxes_.askOkCancel(kConfirmCaption, loadText(133))) return;
+    dialogs_.runProgressDialog(std::make_unique<DeleteSaveDataTask>(context_), std::u16string(loadText(136)));
+}
+
+}  // namespace userdata

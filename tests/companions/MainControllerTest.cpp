@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/ExternalOpener.h"
+#include "programs/tov5_userdataman/core/MainController.h"
+#include "programs/tov5_userdataman/core/SaveFolder.h"
+#include "programs/tov5_userdataman/core/ShownPath.h"
+#include "programs/tov5_userdataman/core/Task.h"
+#include "programs/tov5_userdataman/core/UserDataDialogs.h"
+#include "tests/companions/CompanionTestSupport.h"
+#include "tests/companions/UserDataTestSupport.h"
+
+using companiontest::BoxCall;
+using companiontest::FakeBoxes;
+using userdata::MainController;
+using userdatatest::u16;
+using userdatatest::u8;
+
+namespace {
+
+const BoxCall kCannotOpen{u"Error Report", u"フォルダを開けませんでした。", false};
+const BoxCall kNoList{u"Error Report", u"待避ファイル一覧を作成出来ません出した。", false};
+const BoxCall kNothingToBackUp{u"Error Report", u"待避するファイルがありません。", false};
+const BoxCall kRestoreQuestion{u"Confirm",
+                               u"復元すると現在のセーブデータは全て失われます。必要なら先にセーブデータの待避やセーブフォ"
+                               u"ルダの切り替えを行ってください。\n\r\n\rセーブデータの復元を行いますか？",
+                               true};
+const BoxCall kDeleteQuestion{u"Confirm",
+                              u"削除すると現在のセーブデータは全て失われます。必要なら先にセーブデータの待避やセーブフォ"
+                              u"ルダの切り替えを行ってください。\n\rセーブデータの削除を行いますか？",
+                              true};
+
+class FakeOpener final : public lumo::core::ExternalOpener {
+public:
+    bool open(const std::u16string& target, const std::u16string& workingFolder) override {
+        targets.push_back(target);
+        folders.push_back(workingFolder);
+        return works;
+    }
+    bool works = true;
+    std::vector<std::u16string> targets;
+    std::vector<std::u16string> folders;
+};
+
+// Choosers that answer from the test; the progress dialog runs its task to
+// the end and keeps what it showed.
+class FakeDialogs final : public userdata::MainDialogs {
+public:
+    std::u16string chooseBackupZip() override {
+        ++backupChoosers;
+        return backupZip;
+    }
+    std::u16string chooseRestoreZip() override {
+        ++restoreChoosers;
+        return restoreZip;
+    }
+    void runSwitchDialog() override {
+        ++switchDialogs;
+        if (whileSwitching) whileSwitching();
+    }
+    void runProgressDialog(std::unique_ptr<userdata::Task> task, std::u16string title) override {
+        titles.push_back(title);
+        userdatatest::runToEnd(*task);
+        succeeded.push_back(task->hasSucceeded());
+    }
+
+    std::u16string backupZip, restoreZip;
+    int backupChoosers = 0, restoreChoosers = 0, switchDialogs = 0;
+    std::function<void()> whileSwitching;
+    std::vector<std::u16string> titles;
+    std::vector<bool> succeeded;
+};
+
+class MainControllerTest : public userdatatest::SaveFolderTest {
+protected:
+    void writeSaves() {
+        for (const char* name : {"a.sdt", "persists.cfg", "b.rep", "c.sdg", "user.log", "notes.txt"})
+            userdatatest::writeFile(save(name), name);
+    }
+
+    FakeBoxes boxes;
+    FakeDialogs dialogs;
+    FakeOpener opener;
+    MainController window{context, boxes, dialogs, opener};
+};
+
+}  // namespace
+
+TEST_F(MainControllerTest, TheSaveFolderIsShownAndMadeWhenMissing) {
+    const std::string folder = data() + "/Maker/Game";
+    ASSERT_FALSE(std::filesystem::exists(folder));
+    window.refreshFolder();
+    EXPECT_EQ(window.folder(), u16(folder));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST_F(MainControllerTest, OpenHandsTheFolderItselfToTheOpener) {
+    // A folder name whose bytes are no UTF-8 (shown replaced, opened as it is),
+    // and a path longer than the Windows path size (neither cut).
+    const std::string longPath = std::string(150, 'n') + "/" + std::string(150, 'n');
+    for (const std::string name : {std::string("plain"), std::string("saves \xff\xfe"), longPath}) {
+        SCOPED_TRACE(name);
+        const std::string folder = root_.file("chosen") + "/" + name;
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(userdata::writeSaveFolderChoice(context, 1, u16(folder)));
+        opener.targets.clear();
+        window.refreshFolder();
+        EXPECT_EQ(u8(window.folder()), folder);
+        window.openFolder();
+        ASSERT_EQ(opener.targets.size(), 1u);
+        EXPECT_EQ(u8(opener.targets[0]), folder);
+        EXPECT_EQ(opener.folders[0], u"");
+        EXPECT_TRUE(boxes.calls.empty());
+    }
+    EXPECT_EQ(userdata::shownPath(window.folder()), window.folder());
+    ASSERT_TRUE(userdata::writeSaveFolderChoice(context, 1, u16(root_.file("chosen") + "/saves \xff\xfe")));
+    window.refreshFolder();
+    EXPECT_EQ(userdata::shownPath(window.folder()), u16(root_.file("chosen")) + u"/saves \uFFFD\uFFFD");
+}
+
+TEST_F(MainControllerTest, AnOpenerThatCannotStartShowsBox129) {
+    opener.works = false;
+    window.openFolder();
+    EXPECT_EQ(opener.targets, (std::vector<std::u16string>{u16(data() + "/Maker/Game")}));
+    EXPECT_EQ(boxes.calls, (std::vector<BoxCall>{kCannotOpen}));
+}
+
+TEST_F(MainControllerTest, TheFolderIsResolvedAgainAfterTheSwitchWhateverItsEnd) {
+    window.refreshFolder();
+    const std::string folder = root_.file("other");
+    velmarin::test::TempDir::makeFolder(folder);
+    // As a cancelled dialog: only the folder changed meanwhile.
+    dialogs.whileSwitching = [&] { ASSERT_TRUE(userdata::writeSaveFolderChoice(context, 1, u16(folder))); };
+    window.switchFolder();
+    EXPECT_EQ(dialogs.switchDialogs, 1);
+    EXPECT_EQ(window.folder(), u16(folder));
+
+    // The folder shown went away: it is made again.
+    std::filesystem::remove_all(config());
+    std::filesystem::remove_all(data());
+    dialogs.whileSwitching = nullptr;
+    window.switchFolder();
+    EXPECT_EQ(window.folder(), u16(data() + "/Maker/Game"));
+    EXPECT_TRUE(std::filesystem::is_directory(data() + "/Maker/Game"));
+}
+
+TEST_F(MainControllerTest, BackUpNeedsSaveFilesAndAChosenZip) {
+    saveFolder();
+    userdatatest::writeFile(save("user.log"), "log");
+    userdatatest::writeFile(save("A.SDT"), "not ours");
+    window.backUp();
+    EXPECT_EQ(boxes.calls, (std::vector<BoxCall>{kNothingToBackUp}));
+    EXPECT_EQ(dialogs.backupChoosers, 0);
+
+    boxes.calls.clear();
+    writeSaves();
+    window.backUp();  // the chooser is cancelled
+    EXPECT_EQ(dialogs.backupChoosers, 1);
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_TRUE(dialogs.titles.empty());
+
+    dialogs.backupZip = u16(root_.file("backup.zip"));
+    window.backUp();
+    EXPECT_EQ(dialogs.titles, (std::vector<std::u16string>{u"セーブデータの待避"}));
+    EXPECT_EQ(dialogs.succeeded, (std::vector<bool>{true}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(root_.file("backup.zip")));
+}
+
+TEST_F(MainControllerTest, BackUpWithoutASaveFolderShowsBox130) {
+    // Neither the user's data folder nor one beside the game can be had.
+    context.manufacturer.clear();
+    userdatatest::writeFile(root_.file("file"), "x");
+    context.baseFolder = u16(root_.file("file") + "/");
+    window.backUp();
+    EXPECT_EQ(boxes.calls, (std::vector<BoxCall>{kNoList}));
+    EXPECT_EQ(dialogs.backupChoosers, 0);
+}
+
+TEST_F(MainControllerTest, RestoreAsksFirstAndDoesNothingOnCancel) {
+    writeSaves();
+    const userdatatest::Tree before = userdatatest::snapshot(saveFolder());
+    window.restore();  // the chooser is cancelled: no question
+    EXPECT_EQ(dialogs.restoreChoosers, 1);
+    EXPECT_TRUE(boxes.calls.empty());
+
+    dialogs.restoreZip = u16(root_.file("backup.zip"));
+    window.restore();  // Cancel
+    EXPECT_EQ(boxes.calls, (std::vector<BoxCall>{kRestoreQuestion}));
+    EXPECT_TRUE(dialogs.titles.empty());
+    EXPECT_EQ(userdatatest::snapshot(saveFolder()), before);
+
+    // A back-up taken, the save data changed, then restored.
+    dialogs.backupZip = dialogs.restoreZip;
+    window.backUp();
+    userdatatest::writeFile(save("a.sdt"), "changed");
+    boxes.answers = {true};
+    window.restore();
+    EXPECT_EQ(dialogs.titles, (std::vector<std::u16string>{u"セーブデータの待避", u"セーブデータの復元"}));
+    EXPECT_EQ(dialogs.succeeded, (std::vector<bool>{true, true}));
+    EXPECT_EQ(userdatatest::snapshot(saveFolder()), before);
+}
+
+TEST_F(MainControllerTest, DeleteAsksFirstAndDoesNothingOnCancel) {
+    writeSaves();
+    const userdatatest::Tree before = userdatatest::snapshot(saveFolder());
+    window.remove();
+    EXPECT_EQ(boxes.calls, (std::vector<BoxCall>{kDeleteQuestion}));
+    EXPECT_TRUE(dialogs.titles.empty());
+    EXPECT_EQ(userdatatest::snapshot(saveFolder()), before);
+
+    boxes.answers = {true};
+    window.remove();
+    EXPECT_EQ(dialogs.titles, (std::vector<std::u16string>{u"セーブデータの削除"}));
+    EXPECT_EQ(dialogs.succeeded, (std::vector<bool>{true}));
+    EXPECT_EQ(userdatatest::snapshot(saveFolder()), (userdatatest::Tree{{"notes.txt", "notes.txt"}}));
+}

@@ -1,0 +1,122 @@
+# The shared part of the companions' checks in a real window, sourced by each
+# check after it set tool and sample: it starts an Xvfb of its own around the
+# check, gives the tool fresh user folders, and offers the steps below.
+# Exits 77 (skipped) only when the X tools are missing; a run that would skip
+# inside Xvfb fails instead.
+# shellcheck shell=bash
+for t in xvfb-run xdotool xwininfo xprop flock; do
+  command -v "$t" >/dev/null || { echo "skipped: $t is missing"; exit 77; }
+done
+
+if [ -z "${XVFB_INNER:-}" ]; then
+  XVFB_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  rc=$?
+  if [ "$rc" -eq 77 ]; then
+    echo "FAIL: the check skipped inside Xvfb"
+    exit 1
+  fi
+  exit "$rc"
+fi
+
+runner_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# A UTF-8 locale, in which the desktop (and xdotool) see the Japanese titles.
+export LC_ALL=C.UTF-8
+# GTK would otherwise look for the session and accessibility buses.
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+# Sanitized builds: the system libraries' own lifetime allocations are not ours.
+export LSAN_OPTIONS="suppressions=$runner_here/../platform/XvfbLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+home=$(mktemp -d)
+holder=""
+pid=""
+cleanup() {
+  [ -n "$holder" ] && kill "$holder" 2>/dev/null
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$home"
+}
+trap cleanup EXIT
+mkdir -m 700 "$home/run"
+export XDG_RUNTIME_DIR=$home/run XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data
+# The lock the game takes: its file is named after the sample's id.
+lock=$XDG_RUNTIME_DIR/QuillmarshVersion5.GlobalAppId.Velmarin.Trial.lock
+log=$home/tool.log
+# A deadline generous enough for a sanitized build beside the whole suite.
+step_seconds=60
+
+fail() {
+  echo "FAIL: $*"
+  echo "the tool's output:"
+  cat "$log" 2>/dev/null
+  exit 1
+}
+
+start_tool() {
+  "$tool" "$sample" >>"$log" 2>&1 &
+  pid=$!
+}
+
+# Waits for a shown window whose title matches $1; id becomes the window.
+expect_window() {
+  local deadline=$((SECONDS + step_seconds))
+  id=""
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    for candidate in $(xdotool search --name "$1" 2>/dev/null); do
+      if xwininfo -id "$candidate" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        id=$candidate
+        break 2
+      fi
+    done
+    kill -0 "$pid" 2>/dev/null || fail "the tool ended before a window titled $1 was shown"
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no window titled $1"
+  # Without a window manager the keyboard goes where the focus is set.
+  timeout 20 xdotool windowfocus --sync "$id" || fail "the window $1 never took the keyboard focus"
+}
+
+# Waits until no shown window's title matches $1.
+expect_no_window() {
+  local deadline=$((SECONDS + step_seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    local shown=""
+    for candidate in $(xdotool search --name "$1" 2>/dev/null); do
+      xwininfo -id "$candidate" 2>/dev/null | grep -q 'Map State: IsViewable' && shown=$candidate
+    done
+    [ -z "$shown" ] && return 0
+    sleep 0.1
+  done
+  fail "the window $1 stayed"
+}
+
+# Presses the keys given, one after the other, in the focused window.
+press() {
+  xdotool key "$@"
+}
+
+# Waits for the tool to end; its exit status must be 0.
+expect_end() {
+  local deadline=$((SECONDS + step_seconds))
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the tool kept running after $1"
+  wait "$pid"
+  local rc=$?
+  pid=""
+  [ "$rc" -eq 0 ] || fail "exit status $rc after $1"
+  echo "ok: exit status 0 after $1"
+}
+
+# Another process holds the game's lock, as the running game does.
+hold_lock() {
+  ( exec 9>"$lock"; flock 9; exec sleep 600 ) &
+  holder=$!
+  local deadline=$((SECONDS + step_seconds))
+  while flock -n "$lock" true; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the lock was never taken by its holder"
+    sleep 0.05
+  done
+}
+
+release_lock() {
+  kill "$holder"
+  wait "$holder" 2>/dev/null
+  holder=""
+}

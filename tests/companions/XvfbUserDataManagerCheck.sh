@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The save-data manager in a real window under an Xvfb of its own, on the
+# bundled sample: its window "セーブデータ管理ツール" shows the save folder,
+# made when missing, with the icon built into the tool, while the tool holds
+# the game's lock; Escape ends it with exit status 0. From the keyboard alone:
+# the switch dialog opens and closes; the back-up's chooser opens and is
+# cancelled; deletion asks first ("Confirm"), runs in
+# the progress dialog titled "セーブデータの削除", which closes only once the
+# task has ended, and leaves the save data gone; "終了" ends the tool with 0.
+# With the game's lock held, the tool asks the player to end the game first,
+# in its own words; Cancel ends it with 0.
+#
+# Usage: XvfbUserDataManagerCheck.sh <tov5_userdataman> <sample scenario> [screenshot.png]
+# The screenshot of the main window is written only when a path is given.
+# Exits 77 (skipped) only when the X tools are missing.
+set -u
+tool=$1
+sample=$2
+screenshot=${3:-}
+# shellcheck source=XvfbCompanionRunner.sh
+source "$(dirname "$0")/XvfbCompanionRunner.sh"
+main_title='^セーブデータ管理ツール$'
+saves=$XDG_DATA_HOME/Velmarin/Trial
+
+# The window, closed with Escape; the game never ran, so the folder is made.
+start_tool
+expect_window "$main_title"
+main=$id
+xprop -id "$id" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || fail "the window does not show the tool's icon"
+flock -n "$lock" true && fail "the tool does not hold the game's lock while its window is open"
+[ -d "$saves" ] || fail "the save folder $saves was not made"
+if [ -n "$screenshot" ]; then
+  command -v import >/dev/null || fail "no import(1) for the screenshot"
+  import -window "$id" "$screenshot" || fail "no screenshot"
+  echo "ok: screenshot in $screenshot"
+fi
+press Escape
+expect_end "Escape in the window"
+
+# The switch dialog opens from its button and closes with Escape, back to the window.
+echo "data" >"$saves/a.sdt"
+echo "kept" >"$saves/notes.txt"
+start_tool
+expect_window "$main_title"
+main=$id
+# The focus starts on "終了"; the steps stand above it. The window takes its
+# first keys once it has settled.
+sleep 1
+press shift+Tab shift+Tab shift+Tab shift+Tab
+press Return
+expect_window '^セーブフォルダの切り替え$'
+press Escape
+expect_no_window '^セーブフォルダの切り替え$'
+timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back"
+
+# The back-up asks where its zip goes; cancelling does nothing. GTK, which the
+# tool brought up itself, has nothing to warn about when the chooser comes up.
+press Tab Return
+expect_window '^名前を付けて保存$'
+press Escape
+expect_no_window '^名前を付けて保存$'
+grep -q 'Gtk-WARNING\|Gtk-CRITICAL' "$log" && fail "GTK warned"
+timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back"
+
+# Deletion: asked first, then run in the progress dialog.
+press Tab Tab
+press Return
+expect_window '^Confirm$'
+press Return
+expect_window '^セーブデータの削除$'
+# Escape is refused while the task runs; once it has ended, the dialog closes.
+deadline=$((SECONDS + step_seconds))
+while xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the progress dialog never closed"
+  press Escape
+  sleep 0.3
+done
+[ -e "$saves/a.sdt" ] && fail "the save data was not deleted"
+[ -e "$saves/notes.txt" ] || fail "the deletion took a file that is no save data"
+timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back"
+# "終了" is the window's default: Return on it ends the tool.
+press Tab
+press Return
+expect_end "終了"
+
+# The game runs: the request names the tool; Cancel ends it.
+hold_lock
+start_tool
+expect_window '^セーブデータ管理ツール : アプリケーション終了のお願い$'
+press Escape
+expect_end "Cancel in the request to end the game"
+release_lock
+echo "ok: the save-data manager"
