@@ -103,6 +103,10 @@ class MessageHistoryCmdExecutor;
 class Mesh3DLayerCmdExecutor;
 class MovieLayerCmdExecutor;
 class ExecSpeed;
+class FeatureCmdExecutor;
+class FeatureMap;
+class GameFeatureRequest;
+class ContextSummarizerRequiredFeatures;
 class ExecSpeedCmdExecutor;
 class FrameHider;
 class FrameHiderCmdExecutor;
@@ -218,6 +222,9 @@ public:
     std::shared_ptr<lumo::screen2d::Screen2DByWindow> getScreen() const { return screen_.lock(); }
     std::shared_ptr<RandomGenerator> getRandomGenerator() const { return random_.lock(); }
     std::shared_ptr<MessageHistoryBuffer> getMessageHistoryBuffer() const { return messageHistory_.lock(); }
+    // The optional content features and the ones the game depends on.
+    std::shared_ptr<FeatureMap> getFeatureMap() const { return featureMap_.lock(); }
+    std::shared_ptr<GameFeatureRequest> getGameFeatureRequest() const { return featureRequest_.lock(); }
     std::shared_ptr<UserCmdManager> getUserCmdManager() const { return userCmds_.lock(); }
     std::shared_ptr<UserSettingManager> getUserSettingManager() const { return userSettings_.lock(); }
     std::shared_ptr<CpmCheckList> getCpmCheckList() const { return textReads_.lock(); }
@@ -327,6 +334,10 @@ private:
     std::weak_ptr<CalcCmdExecutor> calcCommands_;
     std::weak_ptr<ResourceCmdExecutor> resourceCommands_;
     std::weak_ptr<ImageResourceCmdExecutor> imageResourceCommands_;
+    std::weak_ptr<FeatureMap> featureMap_;
+    std::weak_ptr<GameFeatureRequest> featureRequest_;
+    std::weak_ptr<FeatureCmdExecutor> featureCommands_;
+    std::weak_ptr<ContextSummarizerRequiredFeatures> featureSummarizer_;
     std::weak_ptr<MessageHistoryBuffer> messageHistory_;
     std::weak_ptr<MessageHistoryCmdExecutor> messageHistoryCommands_;
     // Layer 4.
