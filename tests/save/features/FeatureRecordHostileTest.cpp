@@ -71,7 +71,8 @@ TEST(FeatureRecordTest, ACountTheBytesCannotHoldIsRefusedBeforeAnyIdIsRead) {
     AllocationCounter counter;
     EXPECT_THROW(tov::readFeatureIdSet(in, bytes.size()), lumo::io::IOFormatException);
     EXPECT_EQ(in.remaining(), 16u);
-    EXPECT_EQ(counter.total(), 0u);
+    // The exception itself may come from the heap; nothing sized by the count does.
+    EXPECT_LT(counter.largest(), 1024u);
 }
 
 TEST(FeatureRecordTest, HostileSummaryItemsAreRefusedWithinTheirBytes) {
