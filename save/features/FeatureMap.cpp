@@ -11,10 +11,6 @@
 namespace tov {
 namespace {
 
-const SecOptionString* asString(const SecOptionPtr& node) { return dynamic_cast<const SecOptionString*>(node.get()); }
-
-const SecOptionTuple* asTuple(const SecOptionPtr& node) { return dynamic_cast<const SecOptionTuple*>(node.get()); }
-
 bool fileExists(const SecReader& reader, const std::u16string& name) {
     // resolvePath refuses such names too; the log says why the feature is
     // missing when its file may well be there.
@@ -29,17 +25,17 @@ bool fileExists(const SecReader& reader, const std::u16string& name) {
 
 FeatureMap::Entry makeEntry(const SecOptionMap& element, std::int32_t resourceCount) {
     FeatureMap::Entry entry;
-    if (const SecOptionString* desc = asString(element.find("Desc"))) entry.desc = desc->value;
-    if (const SecOptionTuple* images = asTuple(element.find("Images"))) {
+    if (const auto desc = castToOptionString(element.find("Desc"))) entry.desc = desc->value;
+    if (const auto images = castToOptionTuple(element.find("Images"))) {
         for (const SecOptionPtr& image : images->elements) {
             const auto* resource = dynamic_cast<const SecOptionResource*>(image.get());
             if (resource && resource->value >= 0 && resource->value < resourceCount)
                 entry.images.insert(resource->value);
         }
     }
-    if (const SecOptionTuple* files = asTuple(element.find("Files"))) {
+    if (const auto files = castToOptionTuple(element.find("Files"))) {
         for (const SecOptionPtr& file : files->elements)
-            if (const SecOptionString* name = asString(file)) entry.files.insert(name->value);
+            if (const auto name = castToOptionString(file)) entry.files.insert(name->value);
     }
     return entry;
 }
@@ -68,12 +64,12 @@ bool FeatureMap::Entry::isAvailable(const SecReader& reader) {
 std::shared_ptr<FeatureMap> FeatureMap::create(const SecReader& reader) {
     auto map = std::make_shared<FeatureMap>();
     const SecOptionMapPtr& options = reader.options();
-    const SecOptionTuple* list = options ? asTuple(options->find("Features")) : nullptr;
+    const SecOptionTuplePtr list = options ? castToOptionTuple(options->find("Features")) : nullptr;
     if (!list) return map;
     for (const SecOptionPtr& node : list->elements) {
-        const auto* element = dynamic_cast<const SecOptionMap*>(node.get());
+        const SecOptionMapPtr element = castToOptionMap(node);
         if (!element) continue;
-        const SecOptionString* id = asString(element->find("Id"));
+        const auto id = castToOptionString(element->find("Id"));
         if (!id || map->entries_.count(id->value) != 0) continue;
         map->entries_.emplace(id->value, makeEntry(*element, reader.resourceCount()));
     }
