@@ -1,5 +1,7 @@
 #include "save/header/ContextFileHeaderRich.h"
 
+#include <algorithm>
+
 #include "engine/context/ContextManager.h"
 #include "engine/context/ContextSummaryItems.h"
 #include "platform/io/IOException.h"
