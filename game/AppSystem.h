@@ -84,6 +84,7 @@ class ContextManager;
 class ContextSummarizerChapter;
 class ContextSummarizerComment;
 class ContextSummarizerDate;
+class ContextSummarizerRequiredFeatures;
 class ContextSummarizerTextArea;
 class ContextSummarizerThumbnail;
 class CpmCheckList;
@@ -106,6 +107,9 @@ class Mesh3DLayerCmdExecutor;
 class MovieLayerCmdExecutor;
 class ExecSpeed;
 class ExecSpeedCmdExecutor;
+class FeatureCmdExecutor;
+class FeatureMap;
+class GameFeatureRequest;
 class FrameHider;
 class FrameHiderCmdExecutor;
 class GraphArea;
@@ -220,6 +224,9 @@ public:
     std::shared_ptr<lumo::screen2d::Screen2DByWindow> getScreen() const { return screen_.lock(); }
     std::shared_ptr<RandomGenerator> getRandomGenerator() const { return random_.lock(); }
     std::shared_ptr<MessageHistoryBuffer> getMessageHistoryBuffer() const { return messageHistory_.lock(); }
+    // The optional content features and the ones the game depends on.
+    std::shared_ptr<FeatureMap> getFeatureMap() const { return featureMap_.lock(); }
+    std::shared_ptr<GameFeatureRequest> getGameFeatureRequest() const { return featureRequest_.lock(); }
     std::shared_ptr<UserCmdManager> getUserCmdManager() const { return userCmds_.lock(); }
     std::shared_ptr<UserSettingManager> getUserSettingManager() const { return userSettings_.lock(); }
     std::shared_ptr<CpmCheckList> getCpmCheckList() const { return textReads_.lock(); }
@@ -330,6 +337,10 @@ private:
     std::weak_ptr<CalcCmdExecutor> calcCommands_;
     std::weak_ptr<ResourceCmdExecutor> resourceCommands_;
     std::weak_ptr<ImageResourceCmdExecutor> imageResourceCommands_;
+    std::weak_ptr<FeatureMap> featureMap_;
+    std::weak_ptr<GameFeatureRequest> featureRequest_;
+    std::weak_ptr<FeatureCmdExecutor> featureCommands_;
+    std::weak_ptr<ContextSummarizerRequiredFeatures> featureSummarizer_;
     std::weak_ptr<MessageHistoryBuffer> messageHistory_;
     std::weak_ptr<MessageHistoryCmdExecutor> messageHistoryCommands_;
     // Layer 4.

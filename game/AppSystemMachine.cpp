@@ -12,6 +12,10 @@
 #include "engine/shell/AppSettingsBase.h"
 #include "game/AppSystem.h"
 #include "platform/core/Window.h"
+#include "save/features/ContextSummarizerRequiredFeatures.h"
+#include "save/features/FeatureCmdExecutor.h"
+#include "save/features/FeatureMap.h"
+#include "save/features/GameFeatureRequest.h"
 #include "scenario/NativeFunctionManager.h"
 #include "scenario/RandomGenerator.h"
 #include "scenario/decoder/Decoder.h"
@@ -100,7 +104,19 @@ bool AppSystem::initScreenAndResources() {
         hold(imageResourceCommands_, "ImageResourceCmdExecutor", std::make_shared<ImageResourceCmdExecutor>(*reader_));
     getDecoder()->addExecutor(images.get());
     initImageResourceFunctions(*getNativeFunctionManager(), *reader_);
-    // The optional content features come here.
+    // Optional content: the scenario's feature table, the features the game
+    // depends on (saved with it) and the scenario's commands over both.
+    const auto features = hold(featureMap_, "FeatureMap", FeatureMap::create(*reader_));
+    const auto request = hold(featureRequest_, "GameFeatureRequest",
+                              std::make_shared<GameFeatureRequest>(reader_.get(), features));
+    addGameContextHolder(request.get());
+    const auto featureCommands = hold(featureCommands_, "FeatureCmdExecutor",
+                                      std::make_shared<FeatureCmdExecutor>(features, request, reader_));
+    featureCommands->initNativeFunctions(*getNativeFunctionManager());
+    getDecoder()->addExecutor(featureCommands.get());
+    addContextSummarizer(hold(featureSummarizer_, "ContextSummarizerRequiredFeatures",
+                              std::make_shared<ContextSummarizerRequiredFeatures>(request))
+                             .get());
 
     const auto history =
         hold(messageHistory_, "MessageHistoryBuffer", std::make_shared<MessageHistoryBuffer>());

@@ -56,6 +56,8 @@
 #include "textpres/autoclick/AutoClickManager.h"
 #include "textpres/autoclick/SettingItemsAutoClick.h"
 #include "textpres/autoclick/UserCmdAutoClick.h"
+#include "engine/context/ContextManager.h"
+#include "save/header/ContextFileHeaderRich.h"
 #include "save/summary/ContextSummarizerChapter.h"
 #include "save/summary/ContextSummarizerComment.h"
 #include "save/summary/ContextSummarizerDate.h"
@@ -286,7 +288,11 @@ bool AppSystem::initSaving() {
     const auto text = hold(textAreaSummarizer_, "ContextSummarizerTextArea",
                            std::make_shared<ContextSummarizerTextArea>(getTextArea()));
     addContextSummarizer(text.get());
-    // The file header comes here.
+    // The rich header, only for a game that names itself.
+    static const std::u16string kNoText;
+    getContextManager()->setFileHeader(ContextFileHeaderRich::create(
+        reader_->getOptionString("ContextFileGameGuid", kNoText), reader_->getOptionString("Title", kNoText),
+        getChapterSummarizer(), getCommentSummarizer(), thumbnail));
     // Play time counts over every run, so it goes with the persistent data.
     const auto useTime = hold(useTime_, "UseTimeCounter", std::make_shared<pwlsys::UseTimeCounter>());
     addSystemContextHolder(useTime.get());

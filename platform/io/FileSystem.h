@@ -109,6 +109,9 @@ std::u16string systemComplete(std::u16string_view path);
 // Only the last element may be a file. Absolute paths and ".." are refused, so
 // the result never leaves base. nullopt when nothing matches.
 std::optional<std::u16string> resolveDataPath(std::u16string_view base, std::u16string_view relative);
+// The refusal rule of resolveDataPath alone: false for an empty or absolute
+// path and for one with a ".." element, which could leave the base folder.
+bool staysInsideBase(std::u16string_view relative);
 
 // The whole content of a file, for readers that parse many small values from a
 // MemoryInputStream. nullopt when the file cannot be read or is larger than maxSize.

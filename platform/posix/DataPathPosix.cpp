@@ -63,8 +63,20 @@ std::string findEntry(const std::string& folder, const std::string& element, boo
 
 }  // namespace
 
+bool staysInsideBase(std::u16string_view relative) {
+    if (relative.empty() || isSeparator(relative.front())) return false;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = start;
+        while (end < relative.size() && !isSeparator(relative[end])) ++end;
+        if (relative.substr(start, end - start) == u"..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::optional<std::u16string> resolveDataPath(std::u16string_view base, std::u16string_view relative) {
-    if (relative.empty() || isSeparator(relative.front()) || relative.find(u'\0') != std::u16string_view::npos ||
+    if (!staysInsideBase(relative) || relative.find(u'\0') != std::u16string_view::npos ||
         base.find(u'\0') != std::u16string_view::npos) {
         return std::nullopt;
     }
@@ -74,7 +86,6 @@ std::optional<std::u16string> resolveDataPath(std::u16string_view base, std::u16
         std::size_t end = start;
         while (end < relative.size() && !isSeparator(relative[end])) ++end;
         const std::u16string_view element = relative.substr(start, end - start);
-        if (element == u"..") return std::nullopt;
         if (!element.empty() && element != u".") elements.push_back(text::encodeFileName(element));
         start = end + 1;
     }

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/context/ContextManager.h"
 #include "engine/context/ContextSummaryImage.h"
 #include "engine/context/ContextSummaryItems.h"
 #include "game/AppSystem.h"
 #include "platform/text/Utf8.h"
+#include "save/features/FeatureMap.h"
+#include "save/features/FeatureRefusal.h"
+#include "save/features/GameFeatureRequest.h"
+#include "save/header/ContextFileHeaderRich.h"
 #include "save/summary/ContextSummarizerChapter.h"
 #include "tests/game/GameScenario.h"
 #include "tests/game/GameTestSupport.h"
@@ -46,7 +52,8 @@ TEST_F(AppSystemContextTest, TheDefaultsNameTheFilesAndTheStartIsTheFirstPoint) 
     EXPECT_EQ(manager->getContextDirectory().back(), u'/');
     EXPECT_EQ(manager->makeSlotFilePath(7), manager->getContextDirectory() + u"slot007.sdt");
     EXPECT_EQ(summarizerNames(*manager),
-              (std::vector<std::string>{"date", "chapter", "comment", "thumbnail", "textarea", "use_time"}));
+              (std::vector<std::string>{"features", "date", "chapter", "comment", "thumbnail", "textarea", "use_time"}));
+    EXPECT_EQ(manager->getFileHeader(), nullptr);
     // Saving right after start writes the records of every game holder.
     EXPECT_EQ(manager->getHistory().size(), 1u);
     EXPECT_EQ(manager->getHistoryPosition(), 1);
@@ -95,6 +102,91 @@ TEST_F(AppSystemContextTest, TheScenarioNamesTheFilesAndAGameSavesAndLoads) {
     system.getChapterSummarizer()->setChapter(u"Later");
     ASSERT_TRUE(manager->loadGame(path));
     EXPECT_EQ(system.getChapterSummarizer()->getChapter(), u"Prologue");
+}
+
+std::vector<std::uint8_t> fileBytes(const std::u16string& path) {
+    std::ifstream in(lumo::text::encodeFileName(path), std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+}
+
+// The header goes in front of every game file only for a game with an
+// identifier and a title; its thumbnail fields point at the summary's BMP.
+TEST_F(AppSystemContextTest, AGameWithAnIdentifierAndATitleWritesTheRichHeader) {
+    const char16_t* const guid = u"{0611168F-AD1D-4D56-8C10-4D2C0D113049}";
+    const struct {
+        const char* what;
+        OptionEntries options;
+        bool header;
+    } cases[] = {
+        {"identifier and title", {{"ContextFileGameGuid", OptionNode::text(guid)}, {"Title", OptionNode::text(u"Tale")}},
+         true},
+        {"32 digits alone",
+         {{"ContextFileGameGuid", OptionNode::text(u"0611168fad1d4d568c104d2c0d113049")},
+          {"Title", OptionNode::text(u"Tale")}},
+         true},
+        {"31 digits",
+         {{"ContextFileGameGuid", OptionNode::text(u"0611168fad1d4d568c104d2c0d11304")},
+          {"Title", OptionNode::text(u"Tale")}},
+         false},
+        {"no title", {{"ContextFileGameGuid", OptionNode::text(guid)}, {"ContextTitle", OptionNode::text(u"Tale")}},
+         false},
+        {"no identifier", {{"Title", OptionNode::text(u"Tale")}}, false},
+    };
+    for (const auto& c : cases) {
+        tov::AppSystem& system = openSystem(gametest::gameOptions(c.options));
+        ASSERT_TRUE(system.init()) << c.what;
+        const auto manager = system.getContextManager();
+        EXPECT_EQ(manager->getFileHeader() != nullptr, c.header) << c.what;
+        std::filesystem::create_directories(lumo::text::encodeFileName(manager->getContextDirectory()));
+        const std::u16string path = manager->makeSlotFilePath(1);
+        ASSERT_TRUE(manager->saveGame(path)) << c.what;
+        const std::vector<std::uint8_t> bytes = fileBytes(path);
+        ASSERT_GT(bytes.size(), 8232u) << c.what;
+        if (!c.header) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), std::string("T\0O\0", 4)) << c.what;
+            continue;
+        }
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RGMH");
+        EXPECT_EQ(u32At(bytes, 4), 1u);
+        EXPECT_EQ(u32At(bytes, 8), 8232u);
+        const std::uint64_t offset = u32At(bytes, 12) | (static_cast<std::uint64_t>(u32At(bytes, 16)) << 32);
+        ASSERT_LT(8232 + offset + 1, bytes.size());
+        EXPECT_EQ(bytes[8232 + offset], 'B');
+        EXPECT_EQ(bytes[8233 + offset], 'M');
+        EXPECT_EQ(u32At(bytes, 20), 129654u);
+        EXPECT_EQ(bytes[24], 0x8F);
+        EXPECT_EQ(bytes[40], 'T');
+        EXPECT_NE(manager->readFileSummary(path, nullptr), nullptr);
+        EXPECT_TRUE(manager->loadGame(path));
+    }
+}
+
+TEST_F(AppSystemContextTest, TheFeaturesOfTheScenarioAreReadAndEveryGameNamesThoseItNeeds) {
+    tov::AppSystem& system = openSystem(gametest::gameOptions(
+        {{"Features", OptionNode::tuple({OptionNode::map({{"Id", OptionNode::text(u"extra")}}),
+                                         OptionNode::map({{"Id", OptionNode::text(u"later")},
+                                                          {"Files", OptionNode::tuple({OptionNode::text(u"x.dat")})}})})}}));
+    ASSERT_TRUE(system.init());
+    const auto features = system.getFeatureMap();
+    ASSERT_NE(features, nullptr);
+    EXPECT_EQ(features->entries().size(), 2u);
+    const auto manager = system.getContextManager();
+    std::filesystem::create_directories(lumo::text::encodeFileName(manager->getContextDirectory()));
+    const std::u16string path = manager->makeSlotFilePath(2);
+    system.getGameFeatureRequest()->add(u"extra");
+    ASSERT_TRUE(manager->saveCurrentGame(path));
+    EXPECT_TRUE(manager->loadGame(path));
+    EXPECT_EQ(system.getGameFeatureRequest()->getRequested(), (tov::FeatureIdSet{u"extra"}));
+    system.getGameFeatureRequest()->add(u"later");
+    ASSERT_TRUE(manager->saveCurrentGame(path));
+    const auto summary = manager->readFileSummary(path, nullptr);
+    ASSERT_NE(summary, nullptr);
+    EXPECT_NE(tov::describeUnavailableFeatures(*summary, *features, system.getSecReader().get()), u"");
+    EXPECT_FALSE(manager->loadGame(path));
 }
 
 }  // namespace

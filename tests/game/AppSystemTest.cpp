@@ -12,6 +12,8 @@
 #include "commands/ExecSpeedCmdExecutor.h"
 #include "commands/InputStringCmdExecutorZaf.h"
 #include "commands/ImageResourceCmdExecutor.h"
+#include "save/features/FeatureCmdExecutor.h"
+#include "save/features/GameFeatureRequest.h"
 #include "commands/ResourceCmdExecutor.h"
 #include "commands/WaitCmdExecutor.h"
 #include "engine/audio/AudioCmdExecutor.h"
@@ -122,7 +124,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               (std::vector<std::string>{
                   "ContextManager", "NativeFunctionManager", "PauseState", "ScenarioPauseState", "VariableManager", "Decoder",
                   "ResourceReadCheckList", "DecoderCmdExecutor", "Screen2DByWindow", "RandomGenerator",
-                  "CalcCmdExecutor", "ResourceCmdExecutor", "ImageResourceCmdExecutor",
+                  "CalcCmdExecutor", "ResourceCmdExecutor", "ImageResourceCmdExecutor", "FeatureMap",
+                  "GameFeatureRequest", "FeatureCmdExecutor", "ContextSummarizerRequiredFeatures",
                   "MessageHistoryBuffer", "MessageHistoryCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
                   "ExecSpeedCmdExecutor",
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
@@ -151,6 +154,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     const std::vector<tov::ContextHolder*> gameHolders = {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
         system.getDecoder().get(),            system.getRandomGenerator().get(),
+        system.getGameFeatureRequest().get(),
         system.getMessageHistoryBuffer().get(), system.getExecSpeed().get(),  system.getAudioManager().get(),
         system.getCamera3DManager().get(),    system.getLayerManager().get(),
         system.getScreenArea().get(),         system.getGraphArea().get(),
@@ -344,6 +348,7 @@ TEST_F(AppSystemTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) {
         {0x10, 0x18, isA<tov::CalcCmdExecutor>},
         {0x19, 0x19, nullptr},
         {0x1A, 0x1D, isA<tov::CalcCmdExecutor>},
+        {0x2C, 0x2D, isA<tov::FeatureCmdExecutor>},
         {0x30, 0x32, isA<tov::ResourceCmdExecutor>},
         {0x34, 0x35, isA<tov::ImageResourceCmdExecutor>},
         {0x38, 0x3B, isA<tov::ExecSpeedCmdExecutor>},

@@ -80,3 +80,18 @@ TEST(DataPathTest, ExactNameWinsOverOtherCases) {
     EXPECT_EQ(resolveDataPath(base, u"sub/X"), base + u"/SUB/x");
     EXPECT_EQ(resolveDataPath(base, u"Sub"), base + u"/Sub");
 }
+
+// The names resolveDataPath refuses for where they lead, whether or not
+// anything is there: callers tell a refused name from a missing file by it.
+TEST(DataPathTest, NamesThatCouldLeaveTheBaseAreTold) {
+    const struct {
+        std::u16string relative;
+        bool inside;
+    } cases[] = {
+        {u"bg/room01.iar", true},     {u"./a/./b", true},        {u"a..b/..c", true},    {u"C:\\game\\x.dat", true},
+        {u"bg/../bg/room01.iar", false}, {u"..\\secret", false}, {u"..", false},         {u"a/..", false},
+        {u"/etc/passwd", false},      {u"\\bg\\x", false},       {u"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lumo::io::fs::staysInsideBase(c.relative), c.inside) << lumo::text::utf16ToUtf8(c.relative);
+}
