@@ -103,7 +103,7 @@ bool AppSystem::initSettings() {
                                       std::make_shared<UserSettingCmdExecutor>(getUserSettingManager(),
                                                                                getVariableManager()));
     getDecoder()->addExecutor(settingCommands.get());
-    initUserSettingFunctions(*getNativeFunctionManager(), getUserSettingManager(), getVariableManager());
+    initUserSettingFunctions(*getNativeFunctionManager(), *getUserSettingManager(), *getVariableManager());
     initScenarioSettingItems();
     addDisplaySettingItems();
     return layerBuilt(4);

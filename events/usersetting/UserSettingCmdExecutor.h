@@ -49,7 +49,9 @@ private:
     std::shared_ptr<VariableManager> variables_;
 };
 
-void initUserSettingFunctions(NativeFunctionManager& natives, std::shared_ptr<UserSettingManager> settings,
-                              std::shared_ptr<VariableManager> variables);
+// Both managers must outlive the natives' use: the natives keep plain
+// pointers, so that they hold no service past its own release.
+void initUserSettingFunctions(NativeFunctionManager& natives, UserSettingManager& settings,
+                              VariableManager& variables);
 
 }  // namespace tov

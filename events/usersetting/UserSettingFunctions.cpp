@@ -9,8 +9,10 @@
 
 namespace tov {
 
-void initUserSettingFunctions(NativeFunctionManager& natives, std::shared_ptr<UserSettingManager> settings,
-                              std::shared_ptr<VariableManager> variables) {
+void initUserSettingFunctions(NativeFunctionManager& natives, UserSettingManager& userSettings,
+                              VariableManager& variableManager) {
+    UserSettingManager* settings = &userSettings;
+    VariableManager* variables = &variableManager;
     // GetInt (id, default) -> int
     registerNative(natives, "{47C1EE86-2DE8-4A7A-AC19-049207153FAF}",
                    [settings, variables](ystvm::ExecutionContext& context) {

@@ -188,8 +188,7 @@ TEST_F(UserSettingCommandsTest, AValueOutsideTheRangeIsTheSettingsToRefuse) {
 class UserSettingNativesTest : public UserSettingCommandsTest {
 protected:
     UserSettingNativesTest() {
-        variables_ = std::shared_ptr<tov::VariableManager>(&vars_, [](tov::VariableManager*) {});
-        tov::initUserSettingFunctions(natives_, settings_, variables_);
+        tov::initUserSettingFunctions(natives_, *settings_, vars_);
     }
     // Pushes a result slot, the arguments and the call's own slot, then calls
     // native 0 (the integer one) or 1 (the string one).
