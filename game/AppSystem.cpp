@@ -9,6 +9,7 @@
 #include "engine/shell/StoredKeyBindings.h"
 #include "engine/shell/UserFolder.h"
 #include "engine/usercmd/UserCmdManager.h"
+#include "events/keys/KeyCmdSender.h"
 #include "platform/core/App.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/log/Log.h"
@@ -67,6 +68,8 @@ bool AppSystem::init() {
     loadUserSettings();
     saveOnExitArmed_ = true;
     resumeArmed_ = true;
+    // The commands of the layers above the key sender get their actions now.
+    if (const auto keys = getKeyCmdSender()) keys->registerKeyCommands();
     return true;
 }
 
@@ -79,7 +82,10 @@ void AppSystem::loadUserSettings() {
     if (const auto settings = getUserSettingManager()) settings->load(*reader_);
     lumo::zaf::KeyBindings stored;
     readKeyBindings(*reader_, stored, lumo::zaf::KeyBindings::getDefault());
-    if (!stored.getActionNames().empty()) lumo::zaf::KeyBindings::setCurrent(stored);
+    // Without stored bindings the defaults count as they are now, with the
+    // scenario's first strokes, even when something read the current map
+    // before they were added.
+    lumo::zaf::KeyBindings::setCurrent(stored.getActionNames().empty() ? lumo::zaf::KeyBindings::getDefault() : stored);
     userSettingsLoaded_ = true;
 }
 

@@ -98,6 +98,7 @@ class ImageLayerCmdExecutor;
 class LayerCursorCmdExecutor;
 class LayerCursorManager;
 class InputStringCmdExecutorZaf;
+class KeyCmdSender;
 class LayerManager;
 class LayerManagerCmdExecutor;
 class MessageBoxFactory;
@@ -137,6 +138,7 @@ class UserCmdManager;
 class UserCmdReplayLastVoice;
 class UserLayerAttributeCmdExecutor;
 class UserLayerAttributeManager;
+class UserSettingCmdExecutor;
 class UserSettingManager;
 class VariableManager;
 class VirtualFontNameTable;
@@ -265,6 +267,7 @@ public:
         return userLayerAttributes_.lock();
     }
     std::shared_ptr<MessageBoxFactory> getMessageBoxFactory() const { return messageBoxes_.lock(); }
+    std::shared_ptr<KeyCmdSender> getKeyCmdSender() const { return keySender_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
     // What the save summaries are made of.
     std::shared_ptr<EventManager> getEventManager() const { return eventManager_.lock(); }
@@ -314,6 +317,8 @@ private:
     void buildScreenTree();
     // The frame hider, "HideFrames" over the screen and the frame commands.
     void initFrameHiding();
+    // The key sender on the screen area, with the scenario's first strokes.
+    void initKeySender();
 
     lumo::core::App* app_ = nullptr;
     std::chrono::steady_clock::time_point layerStart_ = std::chrono::steady_clock::now();
@@ -346,6 +351,7 @@ private:
     // Layer 4.
     std::weak_ptr<UserCmdManager> userCmds_;
     std::weak_ptr<UserSettingManager> userSettings_;
+    std::weak_ptr<UserSettingCmdExecutor> userSettingCommands_;
     bool userSettingsLoaded_ = false;
     // Layer 5.
     std::weak_ptr<CpmCheckList> textReads_;
@@ -411,6 +417,8 @@ private:
     std::weak_ptr<pwlsys::UseTimeCounter> useTime_;
     std::weak_ptr<pwlsys::ContextSummarizerUseTime> useTimeSummarizer_;
     std::weak_ptr<MessageBoxFactory> messageBoxes_;
+    // Layer 11.
+    std::weak_ptr<KeyCmdSender> keySender_;
     // Layer 12.
     std::weak_ptr<tov5stage::Stage> stage_;
     std::weak_ptr<tov5stage::StageCmdExecutor> stageCommands_;

@@ -17,6 +17,7 @@
 #include "engine/settings/UserSettingManager.h"
 #include "engine/settings/VirtualFontNameTable.h"
 #include "engine/usercmd/UserCmdManager.h"
+#include "events/usersetting/UserSettingCmdExecutor.h"
 #include "game/AppSystem.h"
 #include "media/manager/AudioFunctions.h"
 #include "media/manager/AudioManager.h"
@@ -98,6 +99,11 @@ bool AppSystem::initSettings() {
     // The user-command executor comes here.
     hold(userSettings_, "UserSettingManager", std::make_shared<UserSettingManager>());
     // The user-setting executor and its natives come here.
+    const auto settingCommands = hold(userSettingCommands_, "UserSettingCmdExecutor",
+                                      std::make_shared<UserSettingCmdExecutor>(getUserSettingManager(),
+                                                                               getVariableManager()));
+    getDecoder()->addExecutor(settingCommands.get());
+    initUserSettingFunctions(*getNativeFunctionManager(), *getUserSettingManager(), *getVariableManager());
     initScenarioSettingItems();
     addDisplaySettingItems();
     return layerBuilt(4);

@@ -7,8 +7,12 @@
 #include "commands/WaitCmdExecutor.h"
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "engine/settings/UserSettingManager.h"
+#include "events/keys/KeyCmdSender.h"
 #include "events/manager/EventManager.h"
 #include "events/manager/EventManagerCmdExecutor.h"
+#include "events/playercmd/UserCmdExit.h"
+#include "events/playercmd/UserCmdRestart.h"
+#include "events/playercmd/UserCmdSkipCommand.h"
 #include "game/AppSystem.h"
 #include "game/stage/Stage.h"
 #include "game/stage/StageCmdExecutor.h"
@@ -310,8 +314,13 @@ bool AppSystem::initSaving() {
 bool AppSystem::initPlayerCommands() {
     if (!initSaving()) return false;
     // The key sender, the main menu and the skip command come first.
+    initKeySender();
+    addUserCmd("UserCmdSkipCommand", std::make_shared<UserCmdSkipCommand>(*getDecoder()));
     addUserCmd("UserCmdSkipFeed", std::make_shared<UserCmdSkipFeed>(*getDecoder()));
     // Exit, restart and rewind come here.
+    addUserCmd("UserCmdExit", std::make_shared<UserCmdExit>(getMainWindow(), getMessageBoxFactory().get()));
+    addUserCmd("UserCmdRestart",
+               std::make_shared<UserCmdRestart>(getContextManager().get(), getMessageBoxFactory().get()));
     return layerBuilt(11);
 }
 

@@ -27,6 +27,7 @@
 #include "engine/usercmd/UserCmdManager.h"
 #include "events/manager/EventManager.h"
 #include "events/manager/EventManagerCmdExecutor.h"
+#include "events/usersetting/UserSettingCmdExecutor.h"
 #include "game/AppSystem.h"
 #include "game/stage/Stage.h"
 #include "game/stage/StageCmdExecutor.h"
@@ -126,7 +127,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "ResourceReadCheckList", "DecoderCmdExecutor", "Screen2DByWindow", "RandomGenerator",
                   "CalcCmdExecutor", "ResourceCmdExecutor", "ImageResourceCmdExecutor", "FeatureMap",
                   "GameFeatureRequest", "FeatureCmdExecutor", "ContextSummarizerRequiredFeatures",
-                  "MessageHistoryBuffer", "MessageHistoryCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
+                  "MessageHistoryBuffer", "MessageHistoryCmdExecutor", "UserCmdManager", "UserSettingManager",
+                  "UserSettingCmdExecutor", "CpmCheckList", "ExecSpeed",
                   "ExecSpeedCmdExecutor",
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
@@ -147,7 +149,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "ContextSummarizerChapter",
                   "ContextSummarizerComment", "ContextSummarizerDate", "ContextSummarizerThumbnail",
                   "ContextSummarizerTextArea", "UseTimeCounter", "ContextSummarizerUseTime",
-                  "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
+                  "MessageBoxFactoryZaf", "KeyCmdSender", "UserCmdSkipCommand", "UserCmdSkipFeed", "UserCmdExit",
+                  "UserCmdRestart", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
 
@@ -188,7 +191,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
                                            u"HideFrames", u"AutoClickOn", u"AutoClickOff", u"AutoClickOffExclusive",
-                                           u"AutoClickToggle", u"SkipFeed", u"Config", u"MessageHistory",
+                                           u"AutoClickToggle", u"SkipCommand", u"SkipFeed", u"Exit", u"Restart",
+                                           u"Config", u"MessageHistory",
                                            u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off.getPriority(), 1);
@@ -360,6 +364,7 @@ TEST_F(AppSystemTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) {
         {0x80, 0x84, isA<tov::MessageHistoryCmdExecutor>},
         {0x90, 0x91, isA<tov::ScreenCmdExecutor>},
         {0xA0, 0xA8, isA<tov::GraphCmdExecutor>},
+        {0xB8, 0xB9, isA<tov::UserSettingCmdExecutor>},
         {0xBC, 0xBD, isA<tov::UserLayerAttributeCmdExecutor>},
         {0xC0, 0xC2, isA<tov::Camera3DCmdExecutor>},
         {0xC4, 0xC5, isA<tov::Camera3DLayerCmdExecutor>},

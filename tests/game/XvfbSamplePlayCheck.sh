@@ -6,7 +6,9 @@
 # button drive it to its end, which must exit with 0. A second run closes the window at
 # the first click wait, which must exit with 0 too. A third has a second copy
 # of the game run "Config" by name, which opens the settings window over the
-# first click wait; Escape closes it.
+# first click wait; Escape closes it. A fourth plays the sample with first
+# key strokes of its own: the wheel opens the message history, Esc asks
+# whether to exit, and the answer Yes ends the program with 0.
 #
 # Usage: XvfbSamplePlayCheck.sh <game program> <output folder>
 # A picture that differs is kept in the output folder (<name>.actual.png and
@@ -62,13 +64,15 @@ fail() {
 }
 
 # Starts the game with settings, data and lock in fresh folders of this run
-# and the sound written to a file; pid and id become its process and window.
+# and the sound written to a file, with the arguments after the run's name;
+# pid and id become its process and window.
 start_game() {
   local run=$1 home=$scratch/$1
+  shift
   mkdir -p "$home"
   log=$out/$run.log
   XDG_RUNTIME_DIR=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$home/audio.raw "$game" >"$log" 2>&1 &
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$home/audio.raw "$game" "$@" >"$log" 2>&1 &
   pid=$!
   id=""
   local deadline=$((SECONDS + step_seconds))
@@ -229,3 +233,22 @@ xdotool key Escape
 expect_picture first_wait
 xdotool windowclose "$id"
 expect_end "the window was closed after the settings window"
+
+# The fourth run: the sample with "InitialKeyMap" entries. The wheel turned
+# forward over the picture opens the message history, which Escape closes
+# (the history has the keyboard then); Esc over the game asks whether to
+# exit: No keeps the game, Return answers Yes and the program ends.
+start_game keys -s "$(dirname "$game")/check-scenarios/keys.sec5"
+expect_picture first_wait
+xdotool click 4
+expect_picture keys_history
+xdotool key Escape
+expect_picture first_wait
+xdotool key Escape
+expect_picture keys_exit_question
+xdotool key Escape
+expect_picture first_wait
+xdotool key Escape
+expect_picture keys_exit_question
+xdotool key Return
+expect_end "Yes to the question whether to exit"

@@ -2,11 +2,12 @@
 // and sounds beside it: a short scene of a few Japanese lines over a drawn
 // landscape, with looping music, one spoken line, a choice of two and a
 // button that opens the message history. It ends after the last click.
-// Usage: make_sample [--end-only | --endless | --tune] <output>.
+// Usage: make_sample [--end-only | --endless | --tune | --keys] <output>.
 // The options write the scenarios the program's own checks run: one that ends
 // at once, one that waits on a sound that loops for ever and so runs until
-// the window is closed, and one that plays the tune once, waits for its end
-// and ends.
+// the window is closed, one that plays the tune once, waits for its end and
+// ends, and the sample with first key strokes of its own: Esc asks to exit,
+// the wheel turned forward opens the message history.
 
 #include <cmath>
 #include <cstdint>
@@ -361,8 +362,8 @@ std::vector<ResourceDesc> sampleResources() {
     return resources;
 }
 
-OptionNode options() {
-    return OptionNode::map({
+OptionNode options(bool withKeys) {
+    std::vector<std::pair<std::string, OptionNode>> entries = {
         {"CODE_CMD_SYSTEM_NAME", OptionNode::text(u"velmarin_sys")},
         {"CODE_CMD_COMPATIBLE_VER", OptionNode::integer(0)},
         {"Title", OptionNode::text(u"Velmarin Trial")},
@@ -371,7 +372,12 @@ OptionNode options() {
         {"MainWindow",
          OptionNode::map({{"ClientWidth", OptionNode::integer(640)}, {"ClientHeight", OptionNode::integer(480)}})},
         {"AudioPath", OptionNode::text(u"sample_sounds")},
-    });
+    };
+    if (withKeys)
+        entries.emplace_back("InitialKeyMap",
+                             OptionNode::tuple({OptionNode::text(u"Esc:Scenario.Exit"),
+                                                OptionNode::text(u"MouseWheelPositive:Scenario.MessageHistory")}));
+    return OptionNode::map(std::move(entries));
 }
 
 }  // namespace
@@ -379,8 +385,8 @@ OptionNode options() {
 int main(int argc, char** argv) {
     const std::string mode = argc == 3 ? argv[1] : "";
     if ((argc != 2 && argc != 3) ||
-        (argc == 3 && mode != "--end-only" && mode != "--endless" && mode != "--tune")) {
-        std::fprintf(stderr, "usage: %s [--end-only | --endless | --tune] <output .sec5>\n", argv[0]);
+        (argc == 3 && mode != "--end-only" && mode != "--endless" && mode != "--tune" && mode != "--keys")) {
+        std::fprintf(stderr, "usage: %s [--end-only | --endless | --tune | --keys] <output .sec5>\n", argv[0]);
         return 2;
     }
     try {
@@ -405,7 +411,7 @@ int main(int argc, char** argv) {
         }
         velmarin::test::ScenarioBuilder()
             .codePages(kCodePage, kCodePage, kStringCodePage)
-            .options(options())
+            .options(options(mode == "--keys"))
             .resources(resources)
             .types({{"i32", TypeNode::primitive(2)},
                     {"Game", TypeNode::record({{"line", TypeNode::reference(0)}})},
