@@ -54,6 +54,10 @@
 #include "textpres/autoclick/AutoClickManager.h"
 #include "textpres/autoclick/SettingItemsAutoClick.h"
 #include "textpres/autoclick/UserCmdAutoClick.h"
+#include "engine/context/ContextManager.h"
+#include "save/commands/ContextCmdExecutor.h"
+#include "save/gate/UserSaveLoadProxy.h"
+#include "save/rewind/UserCmdRewind.h"
 #include "save/summary/ContextSummarizerChapter.h"
 #include "save/summary/ContextSummarizerComment.h"
 #include "save/summary/ContextSummarizerDate.h"
@@ -282,7 +286,16 @@ bool AppSystem::initSaving() {
     addContextSummarizer(hold(useTimeSummarizer_, "ContextSummarizerUseTime",
                               std::make_shared<pwlsys::ContextSummarizerUseTime>(useTime))
                              .get());
-    // The save/load gate and the resume setting come here.
+    // The gate's two command sets go with each game before the gate itself.
+    const auto gate =
+        hold(saveLoadGate_, "UserSaveLoadProxy", std::make_shared<UserSaveLoadProxy>(getContextManager()));
+    addGameContextHolder(gate.get());
+    const auto contextCommands =
+        hold(contextCommands_, "ContextCmdExecutor",
+             std::make_shared<ContextCmdExecutor>(*getContextManager(), *getUserCmdManager(),
+                                                  getChapterSummarizer().get(), *gate));
+    getDecoder()->addExecutor(contextCommands.get());
+    // The resume setting comes here.
     // Boxes open over the root of the component tree.
     const auto screenInput = getScreenInputComponent();
     hold(messageBoxes_, "MessageBoxFactoryZaf",
@@ -294,7 +307,11 @@ bool AppSystem::initPlayerCommands() {
     if (!initSaving()) return false;
     // The key sender, the main menu and the skip command come first.
     addUserCmd("UserCmdSkipFeed", std::make_shared<UserCmdSkipFeed>(*getDecoder()));
-    // Exit, restart and rewind come here.
+    // Exit and restart come here.
+    const auto contexts = getContextManager();
+    contexts->setHistoryLimit(
+        historyLimitForRewindCount(getOptionInt(reader_->getOptionMap("UserCmdRewind"), "MaxCount", 0)));
+    addUserCmd("UserCmdRewind", std::make_shared<UserCmdRewind>(*contexts, *getPauseState(), getMessageBoxFactory()));
     return layerBuilt(11);
 }
 

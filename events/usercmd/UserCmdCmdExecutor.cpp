@@ -1,6 +1,7 @@
 #include "events/usercmd/UserCmdCmdExecutor.h"
 
 #include <optional>
+#include <vector>
 
 #include "engine/usercmd/UserCmdManager.h"
 #include "platform/io/StreamReadWrite.h"
@@ -108,10 +109,12 @@ void UserCmdCmdExecutor::DisabledUserCmdContainer::save(lumo::io::OutputStream& 
 bool UserCmdCmdExecutor::DisabledUserCmdContainer::load(lumo::io::InputStream& in) {
     const std::uint32_t count = lumo::io::readUInt32(in);
     if (count > kMaxNames) return false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::u16string name = lumo::io::readWString(in, kMaxNameLength);
+    // Every name is read before any command is switched off, so a count the
+    // record does not hold fails with no command touched.
+    std::vector<std::u16string> names;
+    for (std::uint32_t i = 0; i < count; ++i) names.push_back(lumo::io::readWString(in, kMaxNameLength));
+    for (const std::u16string& name : names)
         if (!setEnabled(name, false)) return false;
-    }
     return true;
 }
 

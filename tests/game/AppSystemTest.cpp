@@ -23,6 +23,9 @@
 #include "engine/settings/UserSettingManager.h"
 #include "engine/settings/VirtualFontNameTable.h"
 #include "engine/usercmd/UserCmdManager.h"
+#include "events/usercmd/UserCmdCmdExecutor.h"
+#include "save/commands/ContextCmdExecutor.h"
+#include "save/gate/UserSaveLoadProxy.h"
 #include "game/AppSystem.h"
 #include "game/stage/Stage.h"
 #include "game/stage/StageCmdExecutor.h"
@@ -121,7 +124,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "ContextManager", "NativeFunctionManager", "PauseState", "ScenarioPauseState", "VariableManager", "Decoder",
                   "ResourceReadCheckList", "DecoderCmdExecutor", "Screen2DByWindow", "RandomGenerator",
                   "CalcCmdExecutor", "ResourceCmdExecutor", "ImageResourceCmdExecutor",
-                  "MessageHistoryBuffer", "MessageHistoryCmdExecutor", "UserCmdManager", "UserSettingManager", "CpmCheckList", "ExecSpeed",
+                  "MessageHistoryBuffer", "MessageHistoryCmdExecutor", "UserCmdManager", "UserCmdCmdExecutor", "UserSettingManager", "CpmCheckList", "ExecSpeed",
                   "ExecSpeedCmdExecutor",
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
@@ -141,14 +144,16 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "InputStringCmdExecutorZaf", "WaitCmdExecutor", "ContextSummarizerChapter",
                   "ContextSummarizerComment", "ContextSummarizerDate", "ContextSummarizerThumbnail",
                   "ContextSummarizerTextArea", "UseTimeCounter", "ContextSummarizerUseTime",
-                  "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
+                  "UserSaveLoadProxy", "ContextCmdExecutor",
+                  "MessageBoxFactoryZaf", "UserCmdSkipFeed", "UserCmdRewind", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
         system.getDecoder().get(),            system.getRandomGenerator().get(),
-        system.getMessageHistoryBuffer().get(), system.getExecSpeed().get(),  system.getAudioManager().get(),
+        system.getMessageHistoryBuffer().get(), system.getUserCmdCmdExecutor().get(),
+        system.getExecSpeed().get(),  system.getAudioManager().get(),
         system.getCamera3DManager().get(),    system.getLayerManager().get(),
         system.getScreenArea().get(),         system.getGraphArea().get(),
         system.getGraphCmdExecutor().get(),   system.getFrameHiderCmdExecutor().get(),
@@ -157,7 +162,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getSelectCmdExecutor().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
         system.getClickCmdExecutor().get(), system.getAutoClickManager().get(),
-        system.getChapterSummarizer().get(), system.getStage().get()};
+        system.getChapterSummarizer().get(), &system.getSaveLoadGate()->saveCommands(),
+        &system.getSaveLoadGate()->loadCommands(), system.getSaveLoadGate().get(), system.getStage().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -181,7 +187,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
                                            u"HideFrames", u"AutoClickOn", u"AutoClickOff", u"AutoClickOffExclusive",
-                                           u"AutoClickToggle", u"SkipFeed", u"Config", u"MessageHistory",
+                                           u"AutoClickToggle", u"SkipFeed", u"Rewind", u"Config", u"MessageHistory",
                                            u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off.getPriority(), 1);
@@ -345,6 +351,7 @@ TEST_F(AppSystemTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) {
         {0x34, 0x35, isA<tov::ImageResourceCmdExecutor>},
         {0x38, 0x3B, isA<tov::ExecSpeedCmdExecutor>},
         {0x3C, 0x3C, isA<tov::WaitCmdExecutor>},
+        {0x40, 0x47, isA<tov::ContextCmdExecutor>},
         {0x50, 0x52, isA<tov::FrameHiderCmdExecutor>},
         {0x60, 0x63, isA<tov::ClickCmdExecutor>},
         {0x68, 0x6A, isA<tov::AutoClickCmdExecutor>},
@@ -352,6 +359,7 @@ TEST_F(AppSystemTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) {
         {0x80, 0x84, isA<tov::MessageHistoryCmdExecutor>},
         {0x90, 0x91, isA<tov::ScreenCmdExecutor>},
         {0xA0, 0xA8, isA<tov::GraphCmdExecutor>},
+        {0xB0, 0xB1, isA<tov::UserCmdCmdExecutor>},
         {0xBC, 0xBD, isA<tov::UserLayerAttributeCmdExecutor>},
         {0xC0, 0xC2, isA<tov::Camera3DCmdExecutor>},
         {0xC4, 0xC5, isA<tov::Camera3DLayerCmdExecutor>},

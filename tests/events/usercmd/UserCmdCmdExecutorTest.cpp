@@ -234,6 +234,18 @@ TEST_F(UserCmdCommandsTest, SavedNameCountsAndLengthsAreBounded) {
     }
 }
 
+TEST_F(UserCmdCommandsTest, ACountTheRecordDoesNotHoldSwitchesNothingOff) {
+    makeExecutorWithoutCode();
+    lumo::io::ByteArrayOutputStream out;
+    lumo::io::writeUInt32(out, 10000);
+    lumo::io::writeWString(out, u"Save");
+    const std::vector<std::uint8_t> record = bytesOf(out);
+    lumo::io::MemoryInputStream in(record.data(), record.data() + record.size());
+    EXPECT_THROW(executor_->load(in), lumo::io::IOFormatException);
+    EXPECT_EQ(save_->disableCount(), 0);
+    EXPECT_EQ(executor_->container().size(), 0u);
+}
+
 TEST_F(UserCmdCommandsTest, NativesStartAndSwitchCommands) {
     makeExecutorWithoutCode();
     callNative(0, {text(u"Load")});
