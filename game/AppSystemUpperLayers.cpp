@@ -177,7 +177,8 @@ void AppSystem::initTextArea() {
     hold(waitMarks_, "TextWaitMarkManager", std::make_shared<TextWaitMarkManager>(*reader_, *layers, *selector));
     const auto commands =
         hold(textAreaCommands_, "TextAreaLayerCmdExecutor",
-             std::make_shared<TextAreaLayerCmdExecutor>(*layers, *selector, getExecSpeed().get()));
+             std::make_shared<TextAreaLayerCmdExecutor>(*layers, *selector, getExecSpeed().get(),
+                                                        getContextManager().get()));
     getDecoder()->addExecutor(commands.get());
     // Keys for the choices are heard at the root of the component tree,
     // presses and moves on the text areas that hold choices.
@@ -330,7 +331,8 @@ bool AppSystem::initGameExtensions() {
     historyOptions.audioClassId = getOptionInt(voiceOptions, "AudioClassId", 0);
     addUserCmd("UserCmdMsgHistZaf",
                std::make_shared<UserCmdMsgHistZaf>(getScreenInputComponent().get(), *getPauseState(),
-                                                   *getAudioManager(), *getMessageHistoryBuffer(), historyOptions));
+                                                   *getAudioManager(), *getMessageHistoryBuffer(), historyOptions,
+                                                   getContextManager().get(), getMessageBoxFactory()));
     auto replay = std::make_shared<UserCmdReplayLastVoice>(*getMessageHistoryBuffer(), *getAudioManager());
     replay->setAudioClassId(historyOptions.audioClassId);
     replay->setFirstChannel(historyOptions.audioObjectId);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "engine/settings/SettingItem.h"
 #include "engine/settings/UserSettingManager.h"
 #include "engine/settings/VirtualFontNameTable.h"
+#include "engine/context/ContextManager.h"
 #include "engine/usercmd/UserCmdManager.h"
 #include "events/usercmd/UserCmdCmdExecutor.h"
 #include "save/commands/ContextCmdExecutor.h"
@@ -644,6 +647,24 @@ TEST_F(AppSystemTest, TheMessageHistoryTakesItsOptionsFromTheScenario) {
     EXPECT_EQ(command->options().audioVolume, 5000);
     EXPECT_EQ(command->options().audioObjectId, 7);
     EXPECT_EQ(command->options().audioClassId, 2);
+}
+
+TEST_F(AppSystemTest, TheRewindDepthSetsHowManyPointsAreKept) {
+    struct Case {
+        std::optional<std::int32_t> maxCount;
+        std::int32_t limit;
+    };
+    for (const Case& c : {Case{5, 6}, Case{std::nullopt, 1}, Case{-5, 1}, Case{0, 1}}) {
+        gametest::OptionEntries options = gametest::gameOptions();
+        if (c.maxCount)
+            options = gametest::gameOptions(
+                {{"UserCmdRewind", OptionNode::map({{"MaxCount", OptionNode::integer(*c.maxCount)}})}});
+        tov::AppSystem& system = openSystem(options);
+        ASSERT_TRUE(system.init());
+        EXPECT_EQ(system.getContextManager()->getHistoryLimit(), c.limit) << c.limit;
+        EXPECT_NE(system.getUserCmdManager()->findUserCmd(u"Rewind"), nullptr);
+        system_.reset();
+    }
 }
 
 TEST_F(AppSystemTest, ConfigOpensTheSettingsWindowOverTheScreenWhileTheGamePauses) {
