@@ -104,7 +104,8 @@ bool ContextCmdExecutor::saveGame(CodeReader& reader, Decoder& decoder) {
         return true;
     }
     std::optional<std::u16string> path;
-    if (appendExtension) name += contexts_.getExtension();
+    // Only a name is extended: an extension alone would stand in for the slot.
+    if (appendExtension && !name.empty()) name += contexts_.getExtension();
     if (name.empty()) {
         path = contexts_.makeSlotFilePath(slot);
     } else if (isPlainFileName(name) && rotating >= 2) {
