@@ -81,6 +81,7 @@ class UserCmdLayerCmdExecutor;
 class ContextHolder;
 class ContextSummarizer;
 class ContextManager;
+class ContextCmdExecutor;
 class ContextSummarizerChapter;
 class ContextSummarizerComment;
 class ContextSummarizerDate;
@@ -133,11 +134,13 @@ class TextAreaLayerSelector;
 class TextLayerCmdExecutor;
 class TextWaitMarkManager;
 class UserCmd;
+class UserCmdCmdExecutor;
 class UserCmdHideFrames;
 class UserCmdManager;
 class UserCmdReplayLastVoice;
 class UserLayerAttributeCmdExecutor;
 class UserLayerAttributeManager;
+class UserSaveLoadProxy;
 class UserSettingCmdExecutor;
 class UserSettingManager;
 class VariableManager;
@@ -230,6 +233,7 @@ public:
     std::shared_ptr<FeatureMap> getFeatureMap() const { return featureMap_.lock(); }
     std::shared_ptr<GameFeatureRequest> getGameFeatureRequest() const { return featureRequest_.lock(); }
     std::shared_ptr<UserCmdManager> getUserCmdManager() const { return userCmds_.lock(); }
+    std::shared_ptr<UserCmdCmdExecutor> getUserCmdCmdExecutor() const { return userCmdCommands_.lock(); }
     std::shared_ptr<UserSettingManager> getUserSettingManager() const { return userSettings_.lock(); }
     std::shared_ptr<CpmCheckList> getCpmCheckList() const { return textReads_.lock(); }
     std::shared_ptr<ExecSpeed> getExecSpeed() const { return execSpeed_.lock(); }
@@ -274,6 +278,9 @@ public:
     std::shared_ptr<ContextSummarizerChapter> getChapterSummarizer() const { return chapterSummarizer_.lock(); }
     std::shared_ptr<ContextSummarizerComment> getCommentSummarizer() const { return commentSummarizer_.lock(); }
     std::shared_ptr<pwlsys::UseTimeCounter> getUseTimeCounter() const { return useTime_.lock(); }
+    // The gate of the player's saves and loads, and the scenario's context commands.
+    std::shared_ptr<UserSaveLoadProxy> getSaveLoadGate() const { return saveLoadGate_.lock(); }
+    std::shared_ptr<ContextCmdExecutor> getContextCmdExecutor() const { return contextCommands_.lock(); }
     // The actors of the game; its static information is a persistent holder.
     std::shared_ptr<tov5stage::Stage> getStage() const { return stage_.lock(); }
 
@@ -350,6 +357,7 @@ private:
     std::weak_ptr<MessageHistoryCmdExecutor> messageHistoryCommands_;
     // Layer 4.
     std::weak_ptr<UserCmdManager> userCmds_;
+    std::weak_ptr<UserCmdCmdExecutor> userCmdCommands_;
     std::weak_ptr<UserSettingManager> userSettings_;
     std::weak_ptr<UserSettingCmdExecutor> userSettingCommands_;
     bool userSettingsLoaded_ = false;
@@ -416,6 +424,8 @@ private:
     std::weak_ptr<ContextSummarizerTextArea> textAreaSummarizer_;
     std::weak_ptr<pwlsys::UseTimeCounter> useTime_;
     std::weak_ptr<pwlsys::ContextSummarizerUseTime> useTimeSummarizer_;
+    std::weak_ptr<UserSaveLoadProxy> saveLoadGate_;
+    std::weak_ptr<ContextCmdExecutor> contextCommands_;
     std::weak_ptr<MessageBoxFactory> messageBoxes_;
     // Layer 11.
     std::weak_ptr<KeyCmdSender> keySender_;

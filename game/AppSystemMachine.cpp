@@ -122,7 +122,7 @@ bool AppSystem::initScreenAndResources() {
         hold(messageHistory_, "MessageHistoryBuffer", std::make_shared<MessageHistoryBuffer>());
     addGameContextHolder(history.get());
     const auto historyCommands = hold(messageHistoryCommands_, "MessageHistoryCmdExecutor",
-                                      std::make_shared<MessageHistoryCmdExecutor>(*history));
+                                      std::make_shared<MessageHistoryCmdExecutor>(*history, getContextManager().get()));
     getDecoder()->addExecutor(historyCommands.get());
     initMessageHistoryFunctions(*getNativeFunctionManager(), *history, *reader_);
     return layerBuilt(3);

@@ -7,6 +7,7 @@
 #include "engine/execspeed/ExecSpeed.h"
 #include "engine/execspeed/UserCmdFastForward.h"
 #include "engine/readmarks/CpmCheckList.h"
+#include "events/usercmd/UserCmdCmdExecutor.h"
 #include "engine/settings/MessageSpeed.h"
 #include "engine/settings/SettingItemAnyInt.h"
 #include "engine/settings/SettingItemVirtualFontName.h"
@@ -95,8 +96,12 @@ std::int32_t audioClassIndex(const SecOptionMapPtr& entry, const std::string& ke
 
 bool AppSystem::initSettings() {
     if (!initScreenAndResources()) return false;
-    hold(userCmds_, "UserCmdManager", std::make_shared<UserCmdManager>());
-    // The user-command executor comes here.
+    const auto userCmds = hold(userCmds_, "UserCmdManager", std::make_shared<UserCmdManager>());
+    const auto userCmdCommands =
+        hold(userCmdCommands_, "UserCmdCmdExecutor",
+             std::make_shared<UserCmdCmdExecutor>(*getNativeFunctionManager(), *reader_, userCmds));
+    getDecoder()->addExecutor(userCmdCommands.get());
+    addGameContextHolder(userCmdCommands.get());
     hold(userSettings_, "UserSettingManager", std::make_shared<UserSettingManager>());
     // The user-setting executor and its natives come here.
     const auto settingCommands = hold(userSettingCommands_, "UserSettingCmdExecutor",

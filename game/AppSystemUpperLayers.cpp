@@ -61,7 +61,10 @@
 #include "textpres/autoclick/SettingItemsAutoClick.h"
 #include "textpres/autoclick/UserCmdAutoClick.h"
 #include "engine/context/ContextManager.h"
+#include "save/commands/ContextCmdExecutor.h"
+#include "save/gate/UserSaveLoadProxy.h"
 #include "save/header/ContextFileHeaderRich.h"
+#include "save/rewind/UserCmdRewind.h"
 #include "save/summary/ContextSummarizerChapter.h"
 #include "save/summary/ContextSummarizerComment.h"
 #include "save/summary/ContextSummarizerDate.h"
@@ -181,7 +184,8 @@ void AppSystem::initTextArea() {
     hold(waitMarks_, "TextWaitMarkManager", std::make_shared<TextWaitMarkManager>(*reader_, *layers, *selector));
     const auto commands =
         hold(textAreaCommands_, "TextAreaLayerCmdExecutor",
-             std::make_shared<TextAreaLayerCmdExecutor>(*layers, *selector, getExecSpeed().get()));
+             std::make_shared<TextAreaLayerCmdExecutor>(*layers, *selector, getExecSpeed().get(),
+                                                        getContextManager().get()));
     getDecoder()->addExecutor(commands.get());
     // Keys for the choices are heard at the root of the component tree,
     // presses and moves on the text areas that hold choices.
@@ -303,7 +307,16 @@ bool AppSystem::initSaving() {
     addContextSummarizer(hold(useTimeSummarizer_, "ContextSummarizerUseTime",
                               std::make_shared<pwlsys::ContextSummarizerUseTime>(useTime))
                              .get());
-    // The save/load gate and the resume setting come here.
+    // The gate's two command sets go with each game before the gate itself.
+    const auto gate =
+        hold(saveLoadGate_, "UserSaveLoadProxy", std::make_shared<UserSaveLoadProxy>(getContextManager()));
+    addGameContextHolder(gate.get());
+    const auto contextCommands =
+        hold(contextCommands_, "ContextCmdExecutor",
+             std::make_shared<ContextCmdExecutor>(*getContextManager(), *getUserCmdManager(),
+                                                  getChapterSummarizer().get(), *gate));
+    getDecoder()->addExecutor(contextCommands.get());
+    // The resume setting comes here.
     // Boxes open over the root of the component tree.
     const auto screenInput = getScreenInputComponent();
     hold(messageBoxes_, "MessageBoxFactoryZaf",
@@ -317,10 +330,13 @@ bool AppSystem::initPlayerCommands() {
     initKeySender();
     addUserCmd("UserCmdSkipCommand", std::make_shared<UserCmdSkipCommand>(*getDecoder()));
     addUserCmd("UserCmdSkipFeed", std::make_shared<UserCmdSkipFeed>(*getDecoder()));
-    // Exit, restart and rewind come here.
     addUserCmd("UserCmdExit", std::make_shared<UserCmdExit>(getMainWindow(), getMessageBoxFactory().get()));
     addUserCmd("UserCmdRestart",
                std::make_shared<UserCmdRestart>(getContextManager().get(), getMessageBoxFactory().get()));
+    const auto contexts = getContextManager();
+    contexts->setHistoryLimit(
+        historyLimitForRewindCount(getOptionInt(reader_->getOptionMap("UserCmdRewind"), "MaxCount", 0)));
+    addUserCmd("UserCmdRewind", std::make_shared<UserCmdRewind>(*contexts, *getPauseState(), getMessageBoxFactory()));
     return layerBuilt(11);
 }
 
@@ -339,7 +355,8 @@ bool AppSystem::initGameExtensions() {
     historyOptions.audioClassId = getOptionInt(voiceOptions, "AudioClassId", 0);
     addUserCmd("UserCmdMsgHistZaf",
                std::make_shared<UserCmdMsgHistZaf>(getScreenInputComponent().get(), *getPauseState(),
-                                                   *getAudioManager(), *getMessageHistoryBuffer(), historyOptions));
+                                                   *getAudioManager(), *getMessageHistoryBuffer(), historyOptions,
+                                                   getContextManager().get(), getMessageBoxFactory()));
     auto replay = std::make_shared<UserCmdReplayLastVoice>(*getMessageHistoryBuffer(), *getAudioManager());
     replay->setAudioClassId(historyOptions.audioClassId);
     replay->setFirstChannel(historyOptions.audioObjectId);

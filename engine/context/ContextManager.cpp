@@ -4,11 +4,13 @@
 #include <exception>
 
 #include "engine/context/ContextSummaryItems.h"
+#include "platform/i18n/TextDomain.h"
 #include "platform/io/BufferedOutputStream.h"
 #include "platform/io/FileInputStream.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
+#include "platform/log/Log.h"
 #include "platform/posix/ReplacingFileOutputStream.h"
 
 namespace tov {
@@ -182,7 +184,43 @@ bool ContextManager::pushHistory(ContextBlock block) {
     history_.push_back(std::move(block));
     ++historyPosition_;
     while (static_cast<std::int64_t>(history_.size()) > historyLimit_ && !history_.empty()) history_.pop_front();
+    if (!largeHistoryLogged_) {
+        // Each entry is a whole copy of the game: a large limit over a large
+        // game costs memory the player may not expect.
+        std::uint64_t bytes = 0;
+        for (const ContextBlock& entry : history_) bytes += entry ? entry->size() : 0;
+        if (bytes > kLargeHistoryBytes) {
+            largeHistoryLogged_ = true;
+            lumo::log::write(lumo::log::kLevelInformation, lumo::i18n::translate(kLargeHistoryMessage),
+                             static_cast<std::int32_t>(std::min<std::uint64_t>(bytes >> 20, INT32_MAX)),
+                             static_cast<std::int32_t>(history_.size()));
+        }
+    }
     return true;
+}
+
+bool ContextManager::rewind() {
+    while (history_.size() >= 2) {
+        history_.pop_back();
+        --historyPosition_;
+        if (restoreGameContext(history_.back())) return true;
+    }
+    return false;
+}
+
+bool ContextManager::isHistoryPositionHeld(std::int32_t number) const {
+    const std::int64_t position = historyPosition_;
+    return number <= position && position - static_cast<std::int64_t>(history_.size()) < number;
+}
+
+bool ContextManager::restoreHistoryPosition(std::int32_t number) {
+    if (!isHistoryPositionHeld(number)) return false;
+    const std::int64_t index = static_cast<std::int64_t>(history_.size()) + number - historyPosition_ - 1;
+    const ContextBlock entry = history_[static_cast<std::size_t>(index)];
+    if (!entry) return false;
+    history_.erase(history_.begin() + index + 1, history_.end());
+    historyPosition_ = number;
+    return restoreGameContext(entry);
 }
 
 bool ContextManager::writeGameContextFile(const std::u16string& path, const ContextSummary& summary,

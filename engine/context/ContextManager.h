@@ -19,9 +19,13 @@
 #include "engine/context/ContextSummarizer.h"
 #include "engine/context/ContextSummary.h"
 #include "engine/context/GameContextFile.h"
+#include "platform/i18n/MessageId.h"
 #include "scenario/exec/ContextHolder.h"
 
 namespace tov {
+
+inline constexpr const char* kLargeHistoryMessage =
+    lumo::i18n::messageId("The rewind history holds %d MiB in %d entries.");
 
 class ContextManager {
 public:
@@ -96,7 +100,17 @@ public:
     const std::vector<ContextSummarizer*>& getSummarizers() const { return summarizers_; }
 
     // The rewind history: entries numbered up to historyPosition, oldest first.
+    // Beyond the limit the oldest entries go.
     bool pushHistory(ContextBlock block);
+    // Back to the newest earlier entry that restores, dropping the entries
+    // after it (and every candidate that failed); false with fewer than two
+    // entries or when none restores.
+    bool rewind();
+    bool isHistoryPositionHeld(std::int32_t number) const;
+    // Back to the entry of that number, dropping the entries after it. False,
+    // nothing changed, for a number no longer held; false after the drop when
+    // the restore fails, the game then being in no defined state.
+    bool restoreHistoryPosition(std::int32_t number);
     ContextBlock latestHistoryEntry() const { return history_.empty() ? nullptr : history_.back(); }
     const ContextHistory& getHistory() const { return history_; }
     std::int32_t getHistoryPosition() const { return historyPosition_; }
@@ -120,6 +134,8 @@ public:
     void setVersionCode(std::int32_t code) { versionCode_ = code; }
     std::int32_t getVersionCode() const { return versionCode_; }
     void setHistoryLimit(std::int32_t limit) { historyLimit_ = limit; }
+    // The history's size is logged once when it first holds more bytes.
+    static constexpr std::uint64_t kLargeHistoryBytes = std::uint64_t{64} << 20;
     std::int32_t getHistoryLimit() const { return historyLimit_; }
     void setSaveHistoryInFile(bool save) { saveHistoryInFile_ = save; }
     bool getSaveHistoryInFile() const { return saveHistoryInFile_; }
@@ -145,6 +161,7 @@ private:
     std::int32_t historyLimit_ = 1;
     bool saveHistoryInFile_ = false;
     std::int32_t historyPosition_ = 0;
+    bool largeHistoryLogged_ = false;
     std::vector<ContextHolder*> systemHolders_;
     std::vector<ContextSummarizer*> summarizers_;
 };

@@ -5,7 +5,12 @@ namespace tov {
 void UserCmd::setArgument(const std::any&) {}
 
 bool UserCmd::start(const std::any& argument, UserCmdSender* sender) {
-    if (!isEnabled() || running_) return false;
+    if (!isEnabled()) return false;
+    return startEvenIfDisabled(argument, sender);
+}
+
+bool UserCmd::startEvenIfDisabled(const std::any& argument, UserCmdSender* sender) {
+    if (running_) return false;
     sender_ = sender;
     running_ = true;
     setArgument(argument);

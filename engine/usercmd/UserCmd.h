@@ -52,6 +52,10 @@ public:
     // disabled or running; otherwise it runs with the sender recorded, and
     // observers hear that it runs when execute returns without finishing.
     bool start(const std::any& argument, UserCmdSender* sender = nullptr);
+    // The same for a starter that may override the holders that disabled the
+    // command (the scenario opening the save screen while the player may not
+    // save): refused only while it runs.
+    bool startEvenIfDisabled(const std::any& argument, UserCmdSender* sender = nullptr);
 
     void disable();
     void enable();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -24,10 +26,14 @@
 #include "engine/settings/SettingItem.h"
 #include "engine/settings/UserSettingManager.h"
 #include "engine/settings/VirtualFontNameTable.h"
+#include "engine/context/ContextManager.h"
 #include "engine/usercmd/UserCmdManager.h"
 #include "events/manager/EventManager.h"
 #include "events/manager/EventManagerCmdExecutor.h"
+#include "events/usercmd/UserCmdCmdExecutor.h"
 #include "events/usersetting/UserSettingCmdExecutor.h"
+#include "save/commands/ContextCmdExecutor.h"
+#include "save/gate/UserSaveLoadProxy.h"
 #include "game/AppSystem.h"
 #include "game/stage/Stage.h"
 #include "game/stage/StageCmdExecutor.h"
@@ -127,8 +133,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "ResourceReadCheckList", "DecoderCmdExecutor", "Screen2DByWindow", "RandomGenerator",
                   "CalcCmdExecutor", "ResourceCmdExecutor", "ImageResourceCmdExecutor", "FeatureMap",
                   "GameFeatureRequest", "FeatureCmdExecutor", "ContextSummarizerRequiredFeatures",
-                  "MessageHistoryBuffer", "MessageHistoryCmdExecutor", "UserCmdManager", "UserSettingManager",
-                  "UserSettingCmdExecutor", "CpmCheckList", "ExecSpeed",
+                  "MessageHistoryBuffer", "MessageHistoryCmdExecutor", "UserCmdManager", "UserCmdCmdExecutor",
+                  "UserSettingManager", "UserSettingCmdExecutor", "CpmCheckList", "ExecSpeed",
                   "ExecSpeedCmdExecutor",
                   "UserCmdFastForwardOn", "UserCmdFastForwardOnForced", "UserCmdFastForwardOnFastest", "UserCmdFastForwardOff",
                   "UserCmdFastForwardOffExclusive", "UserCmdFastForwardToggle", "AudioPlayerSdl", "AudioManager",
@@ -149,8 +155,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "ContextSummarizerChapter",
                   "ContextSummarizerComment", "ContextSummarizerDate", "ContextSummarizerThumbnail",
                   "ContextSummarizerTextArea", "UseTimeCounter", "ContextSummarizerUseTime",
+                  "UserSaveLoadProxy", "ContextCmdExecutor",
                   "MessageBoxFactoryZaf", "KeyCmdSender", "UserCmdSkipCommand", "UserCmdSkipFeed", "UserCmdExit",
-                  "UserCmdRestart", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
+                  "UserCmdRestart", "UserCmdRewind", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
 
@@ -158,7 +165,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getScenarioPauseState().get(), &system.getVariableManager()->gameContext(),
         system.getDecoder().get(),            system.getRandomGenerator().get(),
         system.getGameFeatureRequest().get(),
-        system.getMessageHistoryBuffer().get(), system.getExecSpeed().get(),  system.getAudioManager().get(),
+        system.getMessageHistoryBuffer().get(), system.getUserCmdCmdExecutor().get(),
+        system.getExecSpeed().get(),  system.getAudioManager().get(),
         system.getCamera3DManager().get(),    system.getLayerManager().get(),
         system.getScreenArea().get(),         system.getGraphArea().get(),
         system.getGraphCmdExecutor().get(),   system.getFrameHiderCmdExecutor().get(),
@@ -167,7 +175,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getSelectCmdExecutor().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
         system.getClickCmdExecutor().get(), system.getAutoClickManager().get(),
-        system.getEventManager().get(), system.getChapterSummarizer().get(), system.getStage().get()};
+        system.getEventManager().get(), system.getChapterSummarizer().get(), &system.getSaveLoadGate()->saveCommands(),
+        &system.getSaveLoadGate()->loadCommands(), system.getSaveLoadGate().get(), system.getStage().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
     const auto cameras = system.getCamera3DManager();
@@ -192,7 +201,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
                                            u"HideFrames", u"AutoClickOn", u"AutoClickOff", u"AutoClickOffExclusive",
                                            u"AutoClickToggle", u"SkipCommand", u"SkipFeed", u"Exit", u"Restart",
-                                           u"Config", u"MessageHistory",
+                                           u"Rewind", u"Config", u"MessageHistory",
                                            u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off.getPriority(), 1);
@@ -357,6 +366,7 @@ TEST_F(AppSystemTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) {
         {0x34, 0x35, isA<tov::ImageResourceCmdExecutor>},
         {0x38, 0x3B, isA<tov::ExecSpeedCmdExecutor>},
         {0x3C, 0x3C, isA<tov::WaitCmdExecutor>},
+        {0x40, 0x47, isA<tov::ContextCmdExecutor>},
         {0x50, 0x52, isA<tov::FrameHiderCmdExecutor>},
         {0x60, 0x63, isA<tov::ClickCmdExecutor>},
         {0x68, 0x6A, isA<tov::AutoClickCmdExecutor>},
@@ -364,6 +374,7 @@ TEST_F(AppSystemTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) {
         {0x80, 0x84, isA<tov::MessageHistoryCmdExecutor>},
         {0x90, 0x91, isA<tov::ScreenCmdExecutor>},
         {0xA0, 0xA8, isA<tov::GraphCmdExecutor>},
+        {0xB0, 0xB1, isA<tov::UserCmdCmdExecutor>},
         {0xB8, 0xB9, isA<tov::UserSettingCmdExecutor>},
         {0xBC, 0xBD, isA<tov::UserLayerAttributeCmdExecutor>},
         {0xC0, 0xC2, isA<tov::Camera3DCmdExecutor>},
@@ -650,6 +661,24 @@ TEST_F(AppSystemTest, TheMessageHistoryTakesItsOptionsFromTheScenario) {
     EXPECT_EQ(command->options().audioVolume, 5000);
     EXPECT_EQ(command->options().audioObjectId, 7);
     EXPECT_EQ(command->options().audioClassId, 2);
+}
+
+TEST_F(AppSystemTest, TheRewindDepthSetsHowManyPointsAreKept) {
+    struct Case {
+        std::optional<std::int32_t> maxCount;
+        std::int32_t limit;
+    };
+    for (const Case& c : {Case{5, 6}, Case{std::nullopt, 1}, Case{-5, 1}, Case{0, 1}}) {
+        gametest::OptionEntries options = gametest::gameOptions();
+        if (c.maxCount)
+            options = gametest::gameOptions(
+                {{"UserCmdRewind", OptionNode::map({{"MaxCount", OptionNode::integer(*c.maxCount)}})}});
+        tov::AppSystem& system = openSystem(options);
+        ASSERT_TRUE(system.init());
+        EXPECT_EQ(system.getContextManager()->getHistoryLimit(), c.limit) << c.limit;
+        EXPECT_NE(system.getUserCmdManager()->findUserCmd(u"Rewind"), nullptr);
+        system_.reset();
+    }
 }
 
 TEST_F(AppSystemTest, ConfigOpensTheSettingsWindowOverTheScreenWhileTheGamePauses) {

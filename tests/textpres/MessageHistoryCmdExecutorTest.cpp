@@ -5,12 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/context/ContextManager.h"
+#include "platform/io/ByteArrayOutputStream.h"
 #include "scenario/NativeFunctionManager.h"
 #include "scenario/vars/VariableManager.h"
 #include "scenario/vm/VMException.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/ExecutorScenario.h"
-#include "tests/support/LogCapture.h"
 #include "tests/textpres/HistoryWalk.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/history/MessageHistoryCmdExecutor.h"
@@ -147,13 +148,29 @@ TEST_F(HistoryCommandsTest, GroupMarkersFollowTheLastValue) {
     }
 }
 
-TEST_F(HistoryCommandsTest, HistoryPointsAddNothingAndSaySoOnce) {
-    const auto log = velmarin::test::captureLog(u"HistoryPointCapture", lumo::log::kLevelInformation);
+TEST_F(HistoryCommandsTest, HistoryPointsNameTheNewestHistoryEntry) {
+    tov::ContextManager contexts;
+    contexts.setHistoryLimit(2);
+    tov::MessageHistoryCmdExecutor executor(history_, &contexts);
+    for (int i = 0; i < 3; ++i) contexts.pushHistory(std::make_shared<lumo::io::ByteArrayOutputStream>());
     // The operands are skipped whole; the command after it still runs.
-    run(Stream().command(0x84).operand(0, kA).end().command(0x84).end().command(0x81).intOperand(1, 1).end());
-    EXPECT_EQ(kinds(history_), (Kinds{K::kLineBreak}));
-    ASSERT_EQ(log->lines.size(), 1u);
-    EXPECT_NE(log->lines[0].find(u"History points"), std::u16string::npos);
+    Stream s;
+    s.command(0x84).operand(0, kA).end().command(0x81).intOperand(1, 1).end().unit(26);
+    world_ = std::make_unique<velmarin::test::ExecutorWorld>(s.bytes, std::vector<std::u16string>{u"a"});
+    world_->run({&executor});
+    contexts.pushHistory(std::make_shared<lumo::io::ByteArrayOutputStream>());
+    world_ = std::make_unique<velmarin::test::ExecutorWorld>(Stream().command(0x84).end().unit(26).bytes);
+    world_->run({&executor});
+    EXPECT_EQ(kinds(history_), (Kinds{K::kHistoryPoint, K::kLineBreak, K::kHistoryPoint}));
+    std::vector<std::uint32_t> points;
+    const auto records = historytest::walkForward(history_);
+    for (const historytest::Record& r : records.value())
+        if (r.kind == K::kHistoryPoint) points.push_back(history_.recordAt(r.offset).readUInt32());
+    EXPECT_EQ(points, (std::vector<std::uint32_t>{3, 4}));
+    // Without a context manager, nothing is named.
+    history_.reset();
+    run(Stream().command(0x84).end());
+    EXPECT_EQ(kinds(history_), Kinds{});
 }
 
 // Natives are called as CALL_NATIVE would: registration order gives the index.

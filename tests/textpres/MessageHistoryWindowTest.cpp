@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/context/ContextManager.h"
 #include "engine/pause/PauseState.h"
+#include "platform/io/StreamReadWrite.h"
 #include "platform/core/Clipboard.h"
 #include "tests/media/AudioManagerFixture.h"
 #include "tests/support/SimdSwitch.h"
@@ -20,6 +22,9 @@
 #include "textpres/history/window/MessageHistoryWindowZaf.h"
 #include "textpres/usercmd/UserCmdMsgHistZaf.h"
 #include "toolkit/component/ToolTip.h"
+#include "toolkit/dialogs/MessageBoxFactoryZaf.h"
+#include "toolkit/dialogs/MessageBoxZaf.h"
+#include "toolkit/dialogs/MessageBoxZafImpl.h"
 
 namespace {
 
@@ -369,6 +374,115 @@ TEST_F(MessageHistoryWindowTest, LooksLikeTheGoldenPicture) {
     page(u"\u300C\u884C\u3063\u3066\u304D\u307E\u3059\u300D");
     open();
     velmarin::test::expectGoldenCanvas("msghist_window.png", *paint());
+}
+
+
+
+// --- Going back to the point of a page -------------------------------------
+
+// The game state at each point: the text of the page shown then.
+class PageTextHolder final : public tov::ContextHolder {
+public:
+    bool reset() override {
+        text.clear();
+        return true;
+    }
+    void save(lumo::io::OutputStream& out) override { lumo::io::writeWString(out, text); }
+    bool load(lumo::io::InputStream& in) override {
+        if (failLoads) return false;
+        text = lumo::io::readWString(in, 64);
+        return true;
+    }
+    std::u16string text;
+    bool failLoads = false;
+};
+
+class MessageHistoryLoadTest : public MessageHistoryWindowTest {
+protected:
+    // Five pages as the text window writes them: each shown, its state
+    // recorded as a history point (clearing for the page), and the point
+    // named in the history, with a rewind depth of 3.
+    MessageHistoryLoadTest() {
+        contexts_.addGameHolder(&pageText_);
+        contexts_.setHistoryLimit(4);
+        contexts_.resetGame();
+        for (int i = 1; i <= 5; ++i) {
+            pageText_.text = u"page " + std::u16string(1, static_cast<char16_t>(u'0' + i));
+            page(pageText_.text);
+            contexts_.recordHistoryPoint();
+            history_.beginRecord(K::kHistoryPoint);
+            history_.appendUInt32(static_cast<std::uint32_t>(contexts_.getHistoryPosition()));
+        }
+        pageText_.text = u"now";
+    }
+    tov::MessageHistoryWindowZaf& openWithPoints() {
+        command_ = std::make_unique<tov::UserCmdMsgHistZaf>(&root_, pause_, *audio_.manager, history_, options_,
+                                                            &contexts_, boxes_);
+        EXPECT_TRUE(command_->start({}));
+        pump();
+        return *command_->getWindow();
+    }
+    const tov::MessageHistoryPageButton* buttonOf(tov::MessageHistoryWindowZaf& window, std::size_t index) {
+        for (const tov::MessageHistoryPageButton* button : window.getBox().pageButtons())
+            if (button->pageIndex() == index) return button;
+        return nullptr;
+    }
+    void answer(tov::MessageHistoryWindowZaf& window, const std::string& button) {
+        auto* question = dynamic_cast<tov::MessageBoxZaf*>(window.getLoadQuestion());
+        ASSERT_NE(question, nullptr);
+        clickOn(*question->getFrame().getButton(button));
+        pump();
+    }
+
+    tov::ContextManager contexts_;
+    PageTextHolder pageText_;
+    std::shared_ptr<tov::MessageBoxFactory> boxes_ = std::make_shared<tov::MessageBoxFactoryZaf>(&root_);
+};
+
+TEST_F(MessageHistoryLoadTest, PagesWhosePointIsHeldOfferToGoBackThere) {
+    auto& window = openWithPoints();
+    ASSERT_EQ(window.getBox().pageButtons().size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        const tov::MessageHistoryPageButton* button = buttonOf(window, i);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->loadButton() != nullptr, i >= 1) << "page " << i;
+        if (button->loadButton()) EXPECT_EQ(button->loadButton()->getText(), u"\u25B2");
+    }
+    // No leaves the window open and the game as it is.
+    clickOn(*buttonOf(window, 2)->loadButton());
+    pump();
+    ASSERT_NE(window.getLoadQuestion(), nullptr);
+    EXPECT_FALSE(window.isInputEnabled());
+    answer(window, "no-button");
+    EXPECT_TRUE(isOpen());
+    EXPECT_TRUE(window.isInputEnabled());
+    EXPECT_EQ(pageText_.text, u"now");
+    // Yes on the third page goes back to it and closes the window.
+    clickOn(*buttonOf(window, 2)->loadButton());
+    pump();
+    answer(window, "yes-button");
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(pause_.pauseCount(), 0);
+    EXPECT_EQ(pageText_.text, u"page 3");
+    EXPECT_EQ(contexts_.getHistoryPosition(), 4) << "entry 1 is the new game";
+    EXPECT_FALSE(contexts_.isHistoryPositionHeld(5));
+}
+
+TEST_F(MessageHistoryLoadTest, AFailedRestoreStartsTheGameOver) {
+    auto& window = openWithPoints();
+    pageText_.failLoads = true;
+    clickOn(*buttonOf(window, 3)->loadButton());
+    pump();
+    answer(window, "yes-button");
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(pageText_.text, u"") << "reset";
+    EXPECT_EQ(contexts_.getHistoryPosition(), 1);
+}
+
+TEST_F(MessageHistoryLoadTest, WithoutTheManagerNoPageOffersToGoBack) {
+    auto& window = open();
+    for (const tov::MessageHistoryPageButton* button : window.getBox().pageButtons())
+        EXPECT_EQ(button->loadButton(), nullptr);
 }
 
 }  // namespace

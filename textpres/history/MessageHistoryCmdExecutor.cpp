@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/i18n/TextDomain.h"
-#include "platform/log/Log.h"
+#include "engine/context/ContextManager.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 
 namespace tov {
@@ -100,13 +99,11 @@ bool MessageHistoryCmdExecutor::addGroupMarker(CodeReader& reader, Decoder&) {
     return false;
 }
 
-// A history point names a position of the rewind history; without one there
-// is nothing to name, and the command only says so, once.
+// The point names the rewind history's newest entry, so the history window
+// can offer a jump back to it while the entry is held.
 bool MessageHistoryCmdExecutor::addHistoryPoint(CodeReader&, Decoder&) {
-    if (!noPositionLogged_) {
-        noPositionLogged_ = true;
-        lumo::log::write(lumo::log::kLevelInformation, u"%s", lumo::i18n::translate(kNoHistoryPositionMessage));
-    }
+    if (!contexts_ || !history_.beginRecord(MessageHistoryBuffer::kHistoryPoint)) return false;
+    if (!history_.appendUInt32(static_cast<std::uint32_t>(contexts_->getHistoryPosition()))) history_.removeLastRecord();
     return false;
 }
 

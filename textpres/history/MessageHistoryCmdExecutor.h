@@ -10,17 +10,14 @@
 
 #include <cstdint>
 
-#include "platform/i18n/MessageId.h"
 #include "scenario/exec/NoBlockCodeCmdExecutorImpl.h"
 
 namespace tov {
 
+class ContextManager;
 class MessageHistoryBuffer;
 class NativeFunctionManager;
 class SecReader;
-
-inline constexpr const char* kNoHistoryPositionMessage =
-    lumo::i18n::messageId("History points are not recorded: the game keeps no rewind history.");
 
 class MessageHistoryCmdExecutor final : public NoBlockCodeCmdExecutorImpl<MessageHistoryCmdExecutor> {
 public:
@@ -32,9 +29,10 @@ public:
     // Values kept per key of 0x82; later ones are read and dropped.
     static constexpr std::size_t kMaxVoices = 256;
 
-    // The history must outlive the executor.
-    explicit MessageHistoryCmdExecutor(MessageHistoryBuffer& history)
-        : NoBlockCodeCmdExecutorImpl(kCommands), history_(history) {}
+    // Both must outlive the executor; without a context manager 0x84 adds
+    // nothing.
+    explicit MessageHistoryCmdExecutor(MessageHistoryBuffer& history, const ContextManager* contexts = nullptr)
+        : NoBlockCodeCmdExecutorImpl(kCommands), history_(history), contexts_(contexts) {}
 
 private:
     bool setState(CodeReader& reader, Decoder& decoder);
@@ -46,7 +44,7 @@ private:
     static const Command kCommands[5];
 
     MessageHistoryBuffer& history_;
-    bool noPositionLogged_ = false;
+    const ContextManager* contexts_;
 };
 
 // Records a voice: its header, the resource and the class; a record that

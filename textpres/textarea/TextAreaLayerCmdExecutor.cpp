@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/CalcCmdExecutor.h"
+#include "engine/context/ContextManager.h"
 #include "layers/manager/LayerManager.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/io/IOException.h"
@@ -72,11 +73,12 @@ const TextAreaLayerCmdExecutor::Command TextAreaLayerCmdExecutor::kCommands[43] 
 };
 
 TextAreaLayerCmdExecutor::TextAreaLayerCmdExecutor(LayerManager& layers, TextAreaLayerSelector& selector,
-                                                   const ExecSpeed* speed)
+                                                   const ExecSpeed* speed, ContextManager* contexts)
     : CodeCmdExecutorImpl(kCommands),
       layers_(layers),
       selector_(selector),
-      speed_(speed) {}
+      speed_(speed),
+      contexts_(contexts) {}
 
 TextAreaLayerCmdExecutor::~TextAreaLayerCmdExecutor() { dropWaitLayers(); }
 
@@ -396,7 +398,7 @@ bool TextAreaLayerCmdExecutor::waitReveal(CodeReader& reader, Decoder&) {
     return keepWhileWaiting();
 }
 
-bool TextAreaLayerCmdExecutor::clearAll(CodeReader& reader, Decoder&) {
+bool TextAreaLayerCmdExecutor::clearAll(CodeReader& reader, Decoder& decoder) {
     std::vector<std::int32_t> ids;
     std::optional<bool> rewindThis;
     readOperands(reader, [&](std::uint8_t key) {
@@ -414,13 +416,12 @@ bool TextAreaLayerCmdExecutor::clearAll(CodeReader& reader, Decoder&) {
         layer->clearText();
         applyTextArea(*layer);
     }
-    // No rewind history is kept yet: a rewind point the command asks for is
-    // only reported, once.
-    if (rewindThis.value_or(rewindOnClear_) && !noRewindLogged_) {
-        noRewindLogged_ = true;
-        lumo::log::write(lumo::log::kLevelInformation, u"%s", lumo::i18n::translate(kNoRewindPointMessage));
-    }
-    return keepWhileWaiting();
+    if (keepWhileWaiting()) return true;
+    // The point is taken with this command finished, so the state recorded
+    // goes on after it.
+    decoder.finishCommand(true);
+    if (contexts_ && rewindThis.value_or(rewindOnClear_)) contexts_->recordHistoryPoint();
+    return true;
 }
 
 }  // namespace tov

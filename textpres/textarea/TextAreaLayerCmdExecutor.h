@@ -32,12 +32,12 @@
 #include <span>
 #include <vector>
 
-#include "platform/i18n/MessageId.h"
 #include "scenario/exec/CodeCmdExecutorImpl.h"
 #include "textpres/textarea/TextAreaLayerListener.h"
 
 namespace tov {
 
+class ContextManager;
 class ExecSpeed;
 class LayerManager;
 class TextAreaLayerSelector;
@@ -46,9 +46,6 @@ namespace textarealayer {
 struct CharAtr;
 class TextAreaLayer;
 }
-
-inline constexpr const char* kNoRewindPointMessage =
-    lumo::i18n::messageId("Clearing text records no rewind point: the game keeps no rewind history.");
 
 class TextAreaLayerCmdExecutor final : public CodeCmdExecutorImpl<TextAreaLayerCmdExecutor>,
                                        public textarealayer::TextAreaLayerListener {
@@ -110,8 +107,9 @@ public:
     static constexpr std::size_t kMaxSpeedStack = 4;
 
     // Everything given must outlive the executor; a null speed never fast
-    // forwards.
-    TextAreaLayerCmdExecutor(LayerManager& layers, TextAreaLayerSelector& selector, const ExecSpeed* speed);
+    // forwards; without a context manager clearing records no rewind point.
+    TextAreaLayerCmdExecutor(LayerManager& layers, TextAreaLayerSelector& selector, const ExecSpeed* speed,
+                             ContextManager* contexts = nullptr);
     ~TextAreaLayerCmdExecutor() override;
 
     void pause() override;
@@ -217,8 +215,8 @@ private:
     LayerManager& layers_;
     TextAreaLayerSelector& selector_;
     const ExecSpeed* speed_;
+    ContextManager* contexts_;
     bool rewindOnClear_ = true;
-    bool noRewindLogged_ = false;
     std::vector<std::shared_ptr<textarealayer::TextAreaLayer>> waitLayers_;
 };
 

@@ -7,8 +7,16 @@
 namespace tov {
 
 UserCmdMsgHistZaf::UserCmdMsgHistZaf(lumo::imagecompo::InputableComponent* root, PauseState& pause,
-                                     AudioManager& audio, const MessageHistoryBuffer& history, const Options& options)
-    : UserCmd(u"MessageHistory"), root_(root), pause_(pause), audio_(audio), history_(history), options_(options) {}
+                                     AudioManager& audio, const MessageHistoryBuffer& history, const Options& options,
+                                     ContextManager* contexts, std::shared_ptr<MessageBoxFactory> messageBoxes)
+    : UserCmd(u"MessageHistory"),
+      root_(root),
+      pause_(pause),
+      audio_(audio),
+      history_(history),
+      options_(options),
+      contexts_(contexts),
+      messageBoxes_(std::move(messageBoxes)) {}
 
 UserCmdMsgHistZaf::~UserCmdMsgHistZaf() {
     if (window_ && window_->isClosable()) {
@@ -27,7 +35,7 @@ void UserCmdMsgHistZaf::execute() {
     }
     pause_.pause();
     deleteWindow();
-    window_ = new MessageHistoryWindowZaf(root_, history_, options_.copyEnabled);
+    window_ = new MessageHistoryWindowZaf(root_, history_, options_.copyEnabled, contexts_, messageBoxes_);
     window_->setVoicePlayer(std::make_unique<MessageHistoryVoicePlayer>(
         audio_, options_.audioClassId, options_.audioObjectId, options_.audioVolume));
     window_->addFrameListener(this, &UserCmdMsgHistZaf::onFrameEvent);

@@ -2,7 +2,8 @@
 // "MessageHistory": pauses the game and opens the message history window
 // over the screen; closing the window resumes the game and finishes the
 // command. Voices replayed from the window use the scenario's
-// "UserCmdMsgHist" values.
+// "UserCmdMsgHist" values. With the context manager and a message-box factory
+// the window offers to go back to the points its pages were shown at.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,8 @@ class InputableComponent;
 namespace tov {
 
 class AudioManager;
+class ContextManager;
+class MessageBoxFactory;
 class MessageHistoryBuffer;
 class MessageHistoryWindowZaf;
 class PauseState;
@@ -34,7 +37,8 @@ public:
     // Everything but the options must outlive the command; root is the
     // window's parent (without one the command finishes at once).
     UserCmdMsgHistZaf(lumo::imagecompo::InputableComponent* root, PauseState& pause, AudioManager& audio,
-                      const MessageHistoryBuffer& history, const Options& options);
+                      const MessageHistoryBuffer& history, const Options& options, ContextManager* contexts = nullptr,
+                      std::shared_ptr<MessageBoxFactory> messageBoxes = nullptr);
     ~UserCmdMsgHistZaf() override;
 
     void execute() override;
@@ -52,6 +56,8 @@ private:
     AudioManager& audio_;
     const MessageHistoryBuffer& history_;
     Options options_;
+    ContextManager* contexts_;
+    std::shared_ptr<MessageBoxFactory> messageBoxes_;
     MessageHistoryWindowZaf* window_ = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/context/ContextManager.h"
 #include "engine/execspeed/ExecSpeed.h"
 #include "engine/readmarks/CpmCheckList.h"
 #include "layers/manager/LayerManager.h"
@@ -59,8 +60,10 @@ protected:
     tov::TextAreaLayerSelector selector_{layers_};
     tov::CpmCheckList marks_{reader_};
     tov::ExecSpeed execSpeed_{marks_};
+    // Holds no holders unless a test adds them.
+    tov::ContextManager contexts_;
     std::unique_ptr<tov::TextAreaLayerCmdExecutor> executor_ =
-        std::make_unique<tov::TextAreaLayerCmdExecutor>(layers_, selector_, &execSpeed_);
+        std::make_unique<tov::TextAreaLayerCmdExecutor>(layers_, selector_, &execSpeed_, &contexts_);
     std::unique_ptr<ExecutorWorld> world_;
 };
 

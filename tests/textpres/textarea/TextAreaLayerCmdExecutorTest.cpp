@@ -174,20 +174,39 @@ TEST_F(TextAreaCmdTest, PauseHoldsTheRevealAndResumeGoesOn) {
     EXPECT_TRUE(executor_->waitLayers().empty());
 }
 
-TEST_F(TextAreaCmdTest, ClearingEmptiesTheListedAreasAndReportsTheRewindPointOnce) {
-    const auto log = captureLog(u"TextAreaClearCapture", lumo::log::kLevelInformation);
+// Saves the decoder of the running world, as the game saves it with each point.
+class DecoderRecord final : public tov::ContextHolder {
+public:
+    explicit DecoderRecord(std::unique_ptr<ExecutorWorld>& world) : world_(world) {}
+    bool reset() override { return true; }
+    void save(lumo::io::OutputStream& out) override { world_->decoder->save(out); }
+    bool load(lumo::io::InputStream&) override { return true; }
+
+private:
+    std::unique_ptr<ExecutorWorld>& world_;
+};
+
+TEST_F(TextAreaCmdTest, ClearingEmptiesTheListedAreasAndRecordsRewindPointsAsAsked) {
     const std::shared_ptr<TextAreaLayer> other = addArea(3);
     other->appendText(u"other");
     layer_->appendText(u"main");
+    // A point taken while the command still ran could not be saved.
+    DecoderRecord decoder(world_);
+    contexts_.addGameHolder(&decoder);
+    contexts_.setHistoryLimit(10);
     CodeStream code;
-    code.command(TextAreaLayerCmdExecutor::kClearAll).intOperand(0, 3).end();
-    code.command(TextAreaLayerCmdExecutor::kClearAll).operand(1, "PUSH_ZERO").end();
-    code.command(TextAreaLayerCmdExecutor::kClearAll).end();
+    code.command(TextAreaLayerCmdExecutor::kClearAll).intOperand(0, 3).end();              // point
+    code.command(TextAreaLayerCmdExecutor::kClearAll).operand(1, "PUSH_ZERO").end();       // off from now
+    code.command(TextAreaLayerCmdExecutor::kClearAll).end();                               // none
+    code.command(TextAreaLayerCmdExecutor::kClearAll).intOperand(2, 1).end();              // this one only
+    code.command(TextAreaLayerCmdExecutor::kClearAll).intOperand(1, 1).intOperand(2, 0).end();  // on, not this
+    code.command(TextAreaLayerCmdExecutor::kClearAll).end();                               // point
     run(code);
     EXPECT_TRUE(other->items().empty());
     EXPECT_TRUE(layer_->items().empty());
-    EXPECT_FALSE(executor_->rewindOnClear());
-    EXPECT_EQ(log->lines.size(), 1u);
+    EXPECT_TRUE(executor_->rewindOnClear());
+    EXPECT_EQ(contexts_.getHistoryPosition(), 3);
+    EXPECT_FALSE(world_->decoder->stoppedByFault());
 }
 
 TEST_F(TextAreaCmdTest, AnInlineImageNeedsAnImageId) {

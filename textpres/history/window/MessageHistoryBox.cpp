@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/context/ContextManager.h"
 #include "platform/core/Clipboard.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/history/layout/HistoryLayouter.h"
@@ -9,6 +10,7 @@
 #include "toolkit/image/ImageLoader.h"
 #include "toolkit/style/StyleGetters.h"
 #include "toolkit/text/TextRenderer.h"
+#include "toolkit/widgets/ShownChild.h"
 
 namespace tov {
 
@@ -32,8 +34,11 @@ void appendCodePoint(std::u16string& text, char32_t c) {
 }  // namespace
 
 MessageHistoryBox::MessageHistoryBox(lumo::imagecompo::Component* parent, std::string id, std::string styleClass,
-                                     const MessageHistoryBuffer& history, bool copyEnabled)
-    : UIComponentWithBG(parent, std::move(id), std::move(styleClass), kTypeName), copyEnabled_(copyEnabled) {
+                                     const MessageHistoryBuffer& history, bool copyEnabled,
+                                     const ContextManager* contexts)
+    : UIComponentWithBG(parent, std::move(id), std::move(styleClass), kTypeName),
+      copyEnabled_(copyEnabled),
+      contexts_(contexts) {
     readStyle();
     msghist::layout::HistoryLayouter layouter(look_.textRenderer.get(), look_.rubyRenderer.get(), lineTextWidth_,
                                               spaceLineToLine_, look_.paddings);
@@ -160,6 +165,17 @@ MessageHistoryPageButton* MessageHistoryBox::createPageButton(std::size_t index)
     button->getModel().setActionCommand(kPageClicked, static_cast<std::int32_t>(index), 0);
     button->getModel().addActionListener(this);
     button->setBounds(0, 0, book_->pageBoxWidth(page), book_->pageBoxHeight(page));
+    if (heldPoint(index)) {
+        auto* load = lumo::zaf::makeShown<lumo::zaf::PushButton>(button, "", "tov-msghist-load-button");
+        load->setText(u"\u25B2");
+        load->getModel().setActionCommand(kLoadClicked, static_cast<std::int32_t>(index), 0);
+        load->getModel().addActionListener(this);
+        // Where and how large the style sheet says, inside the page.
+        const auto at = load->getAbsoluteBounds(lumo::zaf::Size{button->getBounds().width,
+                                                                          button->getBounds().height});
+        load->setBounds(at.x, at.y, at.width, at.height);
+        button->setLoadButton(load);
+    }
     if (page.group != -1) button->setMsgSyncButton(msgSyncButtonFor(index));
     return button;
 }
@@ -198,6 +214,26 @@ void MessageHistoryBox::removePageButton(MessageHistoryPageButton* button) {
     removeChild(button);
 }
 
+std::optional<std::int32_t> MessageHistoryBox::heldPoint(std::size_t index) const {
+    if (!contexts_ || index >= book_->pageCount()) return std::nullopt;
+    const std::optional<std::uint32_t>& point = book_->page(index).point;
+    // The buffer keeps the number as it was written, unsigned.
+    if (!point) return std::nullopt;
+    const auto number = static_cast<std::int32_t>(*point);
+    if (!contexts_->isHistoryPositionHeld(number)) return std::nullopt;
+    return number;
+}
+
+void MessageHistoryBox::addActionListener(lumo::core::ActionListener* listener) {
+    if (listener && std::find(actionListeners_.begin(), actionListeners_.end(), listener) == actionListeners_.end())
+        actionListeners_.push_back(listener);
+}
+
+void MessageHistoryBox::removeActionListener(lumo::core::ActionListener* listener) {
+    actionListeners_.erase(std::remove(actionListeners_.begin(), actionListeners_.end(), listener),
+                           actionListeners_.end());
+}
+
 std::u16string MessageHistoryBox::pageText(std::size_t index) const {
     std::u16string text;
     if (index >= book_->pageCount()) return text;
@@ -222,6 +258,10 @@ void MessageHistoryBox::actionPerformed(const lumo::core::ActionEvent& event) {
             voices.insert(voices.end(), v.begin(), v.end());
         }
         if (!voices.empty() && voicePlayer_) voicePlayer_->play(voices);
+    } else if (event.value1 == kLoadClicked) {
+        if (event.value2 < 0 || event.value2 >= pages) return;
+        if (const std::optional<std::int32_t> point = heldPoint(static_cast<std::size_t>(event.value2)))
+            actionListeners_.fireActionPerformed(lumo::core::ActionEvent{this, 0, actionKind_, *point, 0});
     }
 }
 

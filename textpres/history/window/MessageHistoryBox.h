@@ -4,7 +4,9 @@
 // have buttons, created and dropped as the view scrolls. Clicking a page
 // replays its voices and, when copying is allowed, puts its text (ruby
 // left out) on the clipboard; a group's side button replays every voice of
-// the group's pages.
+// the group's pages. A page whose history point is still held by the
+// context manager gets a load button; clicking it reports the point to the
+// box's own action listeners as (action kind, point, 0).
 //
 // Style properties: "text-renderer", "text-renderer-ruby", "text-color",
 // "book-padding-left/-top/-right/-bottom", "msgsync-position-left",
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +29,7 @@
 
 namespace tov {
 
+class ContextManager;
 class MessageHistoryBuffer;
 class MessageHistoryVoicePlayer;
 
@@ -35,9 +39,11 @@ public:
     // Action commands of the buttons inside the box.
     static constexpr std::int32_t kPageClicked = 1;
     static constexpr std::int32_t kMsgSyncClicked = 2;
+    static constexpr std::int32_t kLoadClicked = 3;
 
+    // Without a context manager no page offers a load button.
     MessageHistoryBox(lumo::imagecompo::Component* parent, std::string id, std::string styleClass,
-                      const MessageHistoryBuffer& history, bool copyEnabled);
+                      const MessageHistoryBuffer& history, bool copyEnabled, const ContextManager* contexts = nullptr);
     ~MessageHistoryBox() override;
 
     lumo::zaf::Size getPreferredSize() override;
@@ -54,6 +60,10 @@ public:
 
     // Not owned; null leaves clicks silent.
     void setVoicePlayer(MessageHistoryVoicePlayer* player) { voicePlayer_ = player; }
+    // Each listener once; told of load clicks with the kind given.
+    void addActionListener(lumo::core::ActionListener* listener);
+    void removeActionListener(lumo::core::ActionListener* listener);
+    void setActionKind(std::int32_t kind) { actionKind_ = kind; }
 
     const msghist::layout::HistoryBook& book() const { return *book_; }
     // The buttons of the pages in view, in page order.
@@ -69,7 +79,13 @@ private:
     MessageHistoryMsgSyncButton* msgSyncButtonFor(std::size_t index);
     static void raise(lumo::imagecompo::Component& component);
 
+    // The page's history point while the context manager still holds it.
+    std::optional<std::int32_t> heldPoint(std::size_t index) const;
+
     bool copyEnabled_;
+    const ContextManager* contexts_;
+    lumo::core::ActionListenerVector actionListeners_;
+    std::int32_t actionKind_ = 0;
     PageLook look_;
     std::int32_t lineTextWidth_ = 520;
     std::int32_t spaceLineToLine_ = 0;

@@ -57,6 +57,9 @@ public:
     std::size_t pageIndex() const { return index_; }
     const msghist::layout::HistoryPage& page() const { return page_; }
     MessageHistoryMsgSyncButton* msgSyncButton() const { return msgSync_; }
+    // The page's load button, a child of the page button; null when none.
+    lumo::zaf::PushButton* loadButton() const { return load_; }
+    void setLoadButton(lumo::zaf::PushButton* button) { load_ = button; }
     void setMsgSyncButton(MessageHistoryMsgSyncButton* button) { msgSync_ = button; }
 
 private:
@@ -64,6 +67,7 @@ private:
     const msghist::layout::HistoryPage& page_;
     const PageLook& look_;
     MessageHistoryMsgSyncButton* msgSync_ = nullptr;
+    lumo::zaf::PushButton* load_ = nullptr;
 };
 
 }  // namespace tov

@@ -1,7 +1,10 @@
 #include "textpres/history/window/MessageHistoryWindowZaf.h"
 
+#include "engine/context/ContextManager.h"
 #include "platform/i18n/TextDomain.h"
 #include "screen/compo/RoutedMouseEvent.h"
+#include "toolkit/dialogs/MessageBoxBase.h"
+#include "toolkit/dialogs/MessageBoxFactory.h"
 #include "toolkit/keys/KeyBindings.h"
 #include "toolkit/widgets/ShownChild.h"
 #include "toolkit/widgets/SliderBase.h"
@@ -11,14 +14,18 @@ namespace tov {
 namespace {
 
 constexpr std::int32_t kCloseCommand = 0;
+// What the box reports a load click as.
+constexpr std::int32_t kLoadCommand = 1;
 
 using lumo::zaf::makeShown;
 
 }  // namespace
 
 MessageHistoryWindowZaf::MessageHistoryWindowZaf(lumo::imagecompo::Component* parent,
-                                                 const MessageHistoryBuffer& history, bool copyEnabled)
-    : Frame(parent, "", "tov-msghist") {
+                                                 const MessageHistoryBuffer& history, bool copyEnabled,
+                                                 ContextManager* contexts,
+                                                 std::shared_ptr<MessageBoxFactory> messageBoxes)
+    : Frame(parent, "", "tov-msghist"), contexts_(contexts), messageBoxes_(std::move(messageBoxes)) {
     setFocusable(true);
     addKeyListener(this);
     addRoutedMouseListener(lumo::imagecompo::kMouseRightButtonDownList, this);
@@ -28,7 +35,10 @@ MessageHistoryWindowZaf::MessageHistoryWindowZaf(lumo::imagecompo::Component* pa
     caption_ = makeShown<lumo::zaf::TextLabel>(header_, "caption", "tov-msghist-caption");
     caption_->setText(lumo::i18n::translate("Message History"));
     body_ = makeShown<lumo::zaf::Panel>(this, "body", "tov-msghist-body");
-    box_ = makeShown<MessageHistoryBox>(body_, "box", "tov-msghist-box", history, copyEnabled);
+    box_ = makeShown<MessageHistoryBox>(body_, "box", "tov-msghist-box", history, copyEnabled,
+                                        messageBoxes_ ? contexts_ : nullptr);
+    box_->setActionKind(kLoadCommand);
+    box_->addActionListener(this);
     scrollbar_ = makeShown<lumo::zaf::Scrollbar>(body_, "", "tov-msghist-scroll", true);
     footer_ = makeShown<lumo::zaf::Panel>(this, "footer", "tov-msghist-footer");
     closeButton_ = makeShown<lumo::zaf::PushButton>(footer_, "close-button", "tov-msghist-close");
@@ -53,6 +63,7 @@ MessageHistoryWindowZaf::MessageHistoryWindowZaf(lumo::imagecompo::Component* pa
 
 MessageHistoryWindowZaf::~MessageHistoryWindowZaf() {
     TimerTask::cancel(this);
+    box_->removeActionListener(this);
     scrollbar_->getTrack().removeChangeListener(this);
 }
 
@@ -132,7 +143,34 @@ void MessageHistoryWindowZaf::keyPressed(const lumo::imagecompo::KeyEvent& event
 }
 
 void MessageHistoryWindowZaf::actionPerformed(const lumo::core::ActionEvent& event) {
-    if (event.value1 == kCloseCommand && isOpen()) close();
+    if (!isOpen()) return;
+    if (event.source == box_) {
+        if (event.value1 == kLoadCommand) askToLoad(event.value2);
+    } else if (event.value1 == kCloseCommand) {
+        close();
+    }
+}
+
+void MessageHistoryWindowZaf::askToLoad(std::int32_t point) {
+    if (loadQuestion_ || !messageBoxes_ || !contexts_) return;
+    loadQuestion_ =
+        messageBoxes_->create(lumo::i18n::translate("Do you want to load the selected point?"), MessageBoxBase::kYesNo);
+    if (!loadQuestion_) return;
+    loadQuestion_->addListener(&loadAnswer_, &LoadAnswer::onAnswer);
+    loadQuestion_->show();
+    setInputEnabled(false);
+    loadPoint_ = point;
+}
+
+void MessageHistoryWindowZaf::onLoadAnswer(const MessageBoxEvent& event) {
+    if (!loadQuestion_) return;
+    loadQuestion_.reset();
+    setInputEnabled(true);
+    if (event.result != MessageBoxBase::kResultYes) return;
+    // A failed restore has already dropped the later points and left the
+    // game in no defined state: only a new game is sound.
+    if (!contexts_->restoreHistoryPosition(loadPoint_)) contexts_->resetGame();
+    if (isOpen()) close();
 }
 
 void MessageHistoryWindowZaf::stateChanged(const lumo::core::ChangeEvent& event) {

@@ -4,17 +4,21 @@
 // it holds the mouse capture and takes every key; "Basic.Escape", a right
 // click or the close button close it. Turning the wheel down past the end
 // hides it at once and closes it after 300 ms without further turns down; a
-// turn up within them brings it back.
+// turn up within them brings it back. A page's load button asks whether to
+// go back to the point where the page was shown; yes restores that point (or
+// starts the game over when it cannot) and closes the window.
 
 #include <cstdint>
 #include <memory>
 
 #include "platform/core/ActionListener.h"
+#include "platform/core/MessageListener.h"
 #include "platform/core/TimerTask.h"
 #include "screen/compo/KeyListener.h"
 #include "screen/compo/RoutedMouseEventListener.h"
 #include "textpres/history/window/MessageHistoryBox.h"
 #include "textpres/history/window/MessageHistoryVoicePlayer.h"
+#include "toolkit/dialogs/MessageBoxBase.h"
 #include "toolkit/widgets/Buttons.h"
 #include "toolkit/widgets/Frame.h"
 #include "toolkit/widgets/Panel.h"
@@ -23,6 +27,8 @@
 
 namespace tov {
 
+class ContextManager;
+class MessageBoxFactory;
 class MessageHistoryBuffer;
 
 class MessageHistoryWindowZaf : public lumo::zaf::Frame,
@@ -36,8 +42,10 @@ public:
     // Wheel notches scroll this many lines each.
     static constexpr std::int32_t kLinesPerNotch = 6;
 
+    // Without a context manager or a message-box factory no point is offered.
     MessageHistoryWindowZaf(lumo::imagecompo::Component* parent, const MessageHistoryBuffer& history,
-                            bool copyEnabled);
+                            bool copyEnabled, ContextManager* contexts = nullptr,
+                            std::shared_ptr<MessageBoxFactory> messageBoxes = nullptr);
     ~MessageHistoryWindowZaf() override;
 
     void open(bool takeFocus) override;
@@ -50,6 +58,8 @@ public:
     lumo::zaf::Scrollbar& getScrollbar() const { return *scrollbar_; }
     lumo::zaf::PushButton& getCloseButton() const { return *closeButton_; }
     bool isClosePending() const { return closePending_; }
+    // The question about loading a point, while it is open.
+    MessageBoxBase* getLoadQuestion() const { return loadQuestion_.get(); }
 
     void mouseRightButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override;
     void mouseWheel(lumo::imagecompo::RoutedMouseEventArgs& args) override;
@@ -61,7 +71,19 @@ public:
     void run() override;
 
 private:
+    // Hears the answer to the load question; it goes with the window.
+    class LoadAnswer : public lumo::core::MemFunEventListener {
+    public:
+        explicit LoadAnswer(MessageHistoryWindowZaf& window) : window_(window) {}
+        void onAnswer(const MessageBoxEvent& event) { window_.onLoadAnswer(event); }
+
+    private:
+        MessageHistoryWindowZaf& window_;
+    };
+
     bool isOpen() { return isClosable() && opened_; }
+    void askToLoad(std::int32_t point);
+    void onLoadAnswer(const MessageBoxEvent& event);
     void startPendingClose();
     void cancelPendingClose();
 
@@ -75,6 +97,11 @@ private:
     std::unique_ptr<MessageHistoryVoicePlayer> voicePlayer_;
     bool opened_ = false;
     bool closePending_ = false;
+    ContextManager* contexts_;
+    std::shared_ptr<MessageBoxFactory> messageBoxes_;
+    std::unique_ptr<MessageBoxBase> loadQuestion_;
+    std::int32_t loadPoint_ = 0;
+    LoadAnswer loadAnswer_{*this};
 };
 
 }  // namespace tov
