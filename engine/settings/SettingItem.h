@@ -23,6 +23,11 @@ public:
         kKindString = 3,
         kKindStringChoice = 4,
     };
+    // The kinds whose value is a number, and those whose value is a string.
+    static constexpr bool isIntegerKind(std::int32_t kind) {
+        return kind == kKindChoice || kind == kKindLinear || kind == kKindSwitch;
+    }
+    static constexpr bool isStringKind(std::int32_t kind) { return kind == kKindString || kind == kKindStringChoice; }
 
     SettingItem() = default;
     virtual ~SettingItem() = default;

@@ -8,14 +8,6 @@
 namespace tov {
 namespace {
 
-bool isIntegerKind(std::int32_t kind) {
-    return kind == SettingItem::kKindChoice || kind == SettingItem::kKindLinear || kind == SettingItem::kKindSwitch;
-}
-
-bool isStringKind(std::int32_t kind) {
-    return kind == SettingItem::kKindString || kind == SettingItem::kKindStringChoice;
-}
-
 bool inRange(const SettingItem& item, std::int32_t value) {
     return value >= item.getMin() && value <= item.getMax();
 }
@@ -57,9 +49,9 @@ void UserSettingManager::load(const SecReader& reader) {
         if (!item || !item->isPersistent()) continue;
         const SecOptionMapPtr forced = forcedStatus ? castToOptionMap(forcedStatus->find(item->getKey())) : nullptr;
         const bool changeable = !forced || getOptionInt(forced, "Changeable", 1) != 0;
-        if (isIntegerKind(item->getKind())) {
+        if (SettingItem::isIntegerKind(item->getKind())) {
             loadInteger(*item, settings, forced, changeable);
-        } else if (isStringKind(item->getKind())) {
+        } else if (SettingItem::isStringKind(item->getKind())) {
             loadString(*item, settings, forced, changeable);
         }
         if (!changeable) item.reset();
@@ -73,9 +65,9 @@ bool UserSettingManager::save(const SecReader& reader) {
     settings.beginBatch();
     for (const auto& item : items_) {
         if (!item || !item->isPersistent()) continue;
-        if (isIntegerKind(item->getKind())) {
+        if (SettingItem::isIntegerKind(item->getKind())) {
             settings.writeInt(item->getKey(), item->getValue());
-        } else if (isStringKind(item->getKind())) {
+        } else if (SettingItem::isStringKind(item->getKind())) {
             settings.writeString(item->getKey(), item->getStringValue());
         }
     }

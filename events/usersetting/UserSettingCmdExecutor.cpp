@@ -8,35 +8,23 @@
 
 namespace tov {
 
-namespace {
-
-bool isIntegerKind(std::int32_t kind) {
-    return kind == SettingItem::kKindChoice || kind == SettingItem::kKindLinear || kind == SettingItem::kKindSwitch;
-}
-
-bool isStringKind(std::int32_t kind) {
-    return kind == SettingItem::kKindString || kind == SettingItem::kKindStringChoice;
-}
-
-}  // namespace
-
 std::int32_t userSettingKindCode(const SettingItem* item) {
     if (!item) return -1;
     const std::int32_t kind = item->getKind();
-    if (isIntegerKind(kind)) return 0;
-    if (isStringKind(kind)) return 1;
+    if (SettingItem::isIntegerKind(kind)) return 0;
+    if (SettingItem::isStringKind(kind)) return 1;
     return -2;
 }
 
 std::int32_t readUserSettingInt(const UserSettingManager& settings, const std::u16string& id, std::int32_t fallback) {
     const std::shared_ptr<SettingItem> item = settings.findItem(id);
-    return item && isIntegerKind(item->getKind()) ? item->getValue() : fallback;
+    return item && SettingItem::isIntegerKind(item->getKind()) ? item->getValue() : fallback;
 }
 
 std::u16string readUserSettingString(const UserSettingManager& settings, const std::u16string& id,
                                      const std::u16string& fallback) {
     const std::shared_ptr<SettingItem> item = settings.findItem(id);
-    return item && isStringKind(item->getKind()) ? item->getStringValue() : fallback;
+    return item && SettingItem::isStringKind(item->getKind()) ? item->getStringValue() : fallback;
 }
 
 const UserSettingCmdExecutor::Command UserSettingCmdExecutor::kCommands[2] = {
@@ -91,8 +79,8 @@ bool UserSettingCmdExecutor::setSetting(CodeReader& reader, Decoder&) {
     if (id.empty()) return false;
     const std::shared_ptr<SettingItem> item = settings_->findItem(id);
     if (!item) return false;
-    if (intValue && isIntegerKind(item->getKind())) item->setValue(*intValue);
-    if (stringValue && isStringKind(item->getKind())) item->setStringValue(*stringValue);
+    if (intValue && SettingItem::isIntegerKind(item->getKind())) item->setValue(*intValue);
+    if (stringValue && SettingItem::isStringKind(item->getKind())) item->setStringValue(*stringValue);
     return false;
 }
 
