@@ -7,6 +7,8 @@
 #include "image/CpuFeatures.h"
 
 #if defined(__SSE2__)
+#include <immintrin.h>
+
 #include "image/kernels/Sse2Support.h"
 #endif
 
@@ -72,6 +74,26 @@ ColumnBlocks columnBlocks(const StretchArgs& a, std::int64_t columns) {
     return blocks;
 }
 
+#if defined(__SSE2__)
+// addRows16's step on 256-bit registers, 32 bytes a step; returns the bytes done.
+__attribute__((target("avx2"))) std::size_t addRows16Avx2(std::uint16_t* sums, const std::uint8_t* first,
+                                                            std::int64_t pitch, std::int64_t rows, std::size_t bytes) {
+    std::size_t k = 0;
+    for (; k + 32 <= bytes; k += 32) {
+        __m256i lo = _mm256_setzero_si256();
+        __m256i hi = _mm256_setzero_si256();
+        const std::uint8_t* p = first + k;
+        for (std::int64_t y = 0; y < rows; ++y, p += pitch) {
+            lo = _mm256_add_epi16(lo, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+            hi = _mm256_add_epi16(hi, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + k), lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + k + 16), hi);
+    }
+    return k;
+}
+#endif
+
 // Sums of `rows` source rows, byte position by byte position, for blocks of at
 // most 257 pixels (so no sum leaves 16 bits).
 void addRows16(std::uint16_t* sums, const std::uint8_t* first, std::int64_t pitch, std::int64_t rows,
@@ -79,6 +101,7 @@ void addRows16(std::uint16_t* sums, const std::uint8_t* first, std::int64_t pitc
     std::size_t k = 0;
 #if defined(__SSE2__)
     if (useSseKernels()) {
+        if (useAvx2Kernels()) k = addRows16Avx2(sums, first, pitch, rows, bytes);
         const __m128i zero = _mm_setzero_si128();
         for (; k + 16 <= bytes; k += 16) {
             __m128i lo = zero;

@@ -81,13 +81,27 @@ TEST(AreaAverage, OtherSizesAndOpacitiesTakeTheNearestSample) {
     }
 }
 
+// The column sums' forms: 2 with AVX2 where the processor has it, 1 SSE2
+// only, 0 none.
+class ColumnSumForm {
+public:
+    explicit ColumnSumForm(int form) : simd_(form > 0), avx2_(avx2KernelsEnabled) {
+        avx2KernelsEnabled = avx2_ && form == 2;
+    }
+    ~ColumnSumForm() { avx2KernelsEnabled = avx2_; }
+
+private:
+    velmarin::test::SimdSwitch simd_;
+    bool avx2_;
+};
+
 // Random reductions, clipped, against block sums computed from the mapping,
-// with the SIMD column sums and without. Sources up to 80 wide make blocks of
-// a few pixels and of several hundred, on either side of the 16-bit form's
+// with each form of the column sums. Sources up to 80 wide make blocks of a
+// few pixels and of several hundred, on either side of the 16-bit form's
 // limit of 257 pixels.
 TEST(AreaAverage, RandomReductionsMatchTheBlockMeans) {
-    for (const bool simd : {true, false}) {
-    const velmarin::test::SimdSwitch simdSwitch(simd);
+    for (const int simd : {2, 1, 0}) {
+    const ColumnSumForm form(simd);
     std::mt19937 rng(210);
     for (int round = 0; round < 300; ++round) {
         PixelPlane s(2 + rng() % (round % 3 ? 30 : 80), 2 + rng() % 30, 3, rng() % 2);
@@ -119,8 +133,8 @@ TEST(AreaAverage, FullBlocksAtTheSixteenBitLimit) {
         std::int32_t sw, sh, dw, dh;
     };
     const Case cases[] = {{32, 32, 2, 2}, {128, 4, 1, 2}, {34, 32, 2, 2}, {257, 2, 1, 1}, {600, 300, 1, 1}};
-    for (const bool simd : {true, false}) {
-        const velmarin::test::SimdSwitch simdSwitch(simd);
+    for (const int simd : {2, 1, 0}) {
+        const ColumnSumForm form(simd);
         for (const Case& c : cases) {
             PixelPlane s(c.sw, c.sh, 3);
             for (std::size_t i = 0; i < s.size(); ++i) s.block[i] = 255;
