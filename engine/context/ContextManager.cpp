@@ -89,7 +89,12 @@ bool ContextManager::saveBlock(const std::u16string& path, const ContextBlock& b
     }
 }
 
-ContextBlock ContextManager::captureGameContext() { return saveHolders(gameHolders_); }
+// A game's state changes little from one capture to the next: the last one's
+// size spares the new block its growing copies.
+ContextBlock ContextManager::captureGameContext() {
+    const ContextBlock latest = latestHistoryEntry();
+    return saveHolders(gameHolders_, latest ? latest->size() : 0);
+}
 
 bool ContextManager::restoreGameContext(const ContextBlock& block) {
     if (!hasBytes(block)) return false;
@@ -115,9 +120,10 @@ bool ContextManager::resetHolders(const std::vector<ContextHolder*>& holders) {
     return all;
 }
 
-ContextBlock ContextManager::saveHolders(const std::vector<ContextHolder*>& holders) {
+ContextBlock ContextManager::saveHolders(const std::vector<ContextHolder*>& holders, std::size_t expectedSize) {
     try {
         auto block = std::make_shared<lumo::io::ByteArrayOutputStream>();
+        block->reserve(expectedSize);
         for (ContextHolder* holder : holders) holder->save(*block);
         return block;
     } catch (const lumo::io::IOException&) {

@@ -56,7 +56,7 @@ public:
     bool restoreGameContext(const ContextBlock& block);
 
     static bool resetHolders(const std::vector<ContextHolder*>& holders);
-    static ContextBlock saveHolders(const std::vector<ContextHolder*>& holders);
+    static ContextBlock saveHolders(const std::vector<ContextHolder*>& holders, std::size_t expectedSize = 0);
     static bool loadHolders(const std::vector<ContextHolder*>& holders, lumo::io::InputStream& in);
 
     ContextSummary makeSummary();

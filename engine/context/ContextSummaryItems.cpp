@@ -7,8 +7,7 @@
 namespace tov {
 
 void ContextSummaryString::write(lumo::io::OutputStream& out) const {
-    for (char16_t unit : value_) lumo::io::writeUInt16(out, unit);
-    lumo::io::writeUInt16(out, 0);
+    lumo::io::writeWCString(out, value_);
 }
 
 std::int32_t ContextSummaryString::getSize() const {

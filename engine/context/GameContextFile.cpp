@@ -51,16 +51,6 @@ public:
         return lumo::io::readUInt32(in_) <= static_cast<std::uint32_t>(format.versionCode);
     }
 
-    // Bytes up to a 0 byte; the key cannot outgrow the bytes left.
-    std::string readKey() {
-        std::string key;
-        for (;;) {
-            const std::uint8_t b = lumo::io::readByte(in_);
-            if (b == 0) return key;
-            key.push_back(static_cast<char>(b));
-        }
-    }
-
     std::uint32_t readCount(std::uint64_t smallestEntry) {
         const std::uint32_t count = lumo::io::readUInt32(in_);
         if (count > left() / smallestEntry) lumo::io::throwIOFormatException();
@@ -72,7 +62,7 @@ public:
         if (count >= kContextSummaryItemLimit) return false;
         if (wantedKeys && wantedKeys->empty() && !bodyWanted) return true;
         for (std::uint32_t i = 0; i < count; ++i) {
-            const std::string key = readKey();
+            const std::string key = lumo::io::readCString(in_);
             const auto wanted = wantedKeys ? std::find(wantedKeys->begin(), wantedKeys->end(), key)
                                            : std::vector<std::string>::iterator();
             if (wantedKeys && wanted == wantedKeys->end()) {
@@ -93,7 +83,7 @@ public:
         const std::uint32_t count = lumo::io::readUInt32(in_);
         if (count >= kContextSummaryItemLimit) return false;
         for (std::uint32_t i = 0; i < count; ++i) {
-            readKey();
+            lumo::io::readCString(in_);
             ContextSummary::skipItem(in_, left());
         }
         return true;
@@ -149,8 +139,7 @@ bool writeGameContext(lumo::io::OutputStream& out, const GameContextFormat& form
                       const ContextBlock& body, std::int32_t position, const ContextHistory& history) {
     try {
         if (format.header && format.manager) format.header->write(out, summary, *format.manager);
-        for (char16_t unit : format.title) lumo::io::writeUInt16(out, unit);
-        lumo::io::writeUInt16(out, 0);
+        lumo::io::writeWCString(out, format.title);
         lumo::io::writeInt32(out, format.versionCode);
         lumo::io::writeUInt32(out, static_cast<std::uint32_t>(summary.size()));
         for (const auto& [key, item] : summary.entries()) {

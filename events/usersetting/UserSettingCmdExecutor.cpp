@@ -16,15 +16,25 @@ std::int32_t userSettingKindCode(const SettingItem* item) {
     return -2;
 }
 
-std::int32_t readUserSettingInt(const UserSettingManager& settings, const std::u16string& id, std::int32_t fallback) {
-    const std::shared_ptr<SettingItem> item = settings.findItem(id);
+namespace {
+
+std::int32_t intValueOf(const SettingItem* item, std::int32_t fallback) {
     return item && SettingItem::isIntegerKind(item->getKind()) ? item->getValue() : fallback;
+}
+
+std::u16string stringValueOf(const SettingItem* item, const std::u16string& fallback) {
+    return item && SettingItem::isStringKind(item->getKind()) ? item->getStringValue() : fallback;
+}
+
+}  // namespace
+
+std::int32_t readUserSettingInt(const UserSettingManager& settings, const std::u16string& id, std::int32_t fallback) {
+    return intValueOf(settings.findItem(id).get(), fallback);
 }
 
 std::u16string readUserSettingString(const UserSettingManager& settings, const std::u16string& id,
                                      const std::u16string& fallback) {
-    const std::shared_ptr<SettingItem> item = settings.findItem(id);
-    return item && SettingItem::isStringKind(item->getKind()) ? item->getStringValue() : fallback;
+    return stringValueOf(settings.findItem(id).get(), fallback);
 }
 
 const UserSettingCmdExecutor::Command UserSettingCmdExecutor::kCommands[2] = {
@@ -58,8 +68,8 @@ bool UserSettingCmdExecutor::getSetting(CodeReader& reader, Decoder&) {
     const std::shared_ptr<SettingItem> item = settings_->findItem(id);
     if (exists) setBoolValue(*exists, item != nullptr);
     if (kind) setIntValue(*kind, userSettingKindCode(item.get()));
-    if (intValue) setIntValue(*intValue, readUserSettingInt(*settings_, id, intDefault));
-    if (stringValue) variables_->setStringValue(*stringValue, readUserSettingString(*settings_, id, stringDefault));
+    if (intValue) setIntValue(*intValue, intValueOf(item.get(), intDefault));
+    if (stringValue) variables_->setStringValue(*stringValue, stringValueOf(item.get(), stringDefault));
     return false;
 }
 

@@ -112,6 +112,9 @@ std::optional<std::u16string> resolveDataPath(std::u16string_view base, std::u16
 // The refusal rule of resolveDataPath alone: false for an empty or absolute
 // path and for one with a ".." element, which could leave the base folder.
 bool staysInsideBase(std::u16string_view relative);
+// Whether name names one entry of a folder: not empty, not "." or "..", and
+// without a separator or a NUL.
+bool isSingleName(std::u16string_view name);
 
 // The whole content of a file, for readers that parse many small values from a
 // MemoryInputStream. nullopt when the file cannot be read or is larger than maxSize.

@@ -122,6 +122,11 @@ void writeString(OutputStream& out, std::string_view s) {
     out.write(s.data(), s.size());
 }
 
+void writeWCString(OutputStream& out, std::u16string_view s) {
+    for (char16_t unit : s) writeUInt16(out, unit);
+    writeUInt16(out, 0);
+}
+
 void writeWString(OutputStream& out, std::u16string_view s) {
     writeUInt32(out, static_cast<std::uint32_t>(s.size()));
     std::string bytes(2 * s.size(), '\0');

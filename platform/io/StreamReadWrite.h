@@ -49,5 +49,7 @@ void writeUInt64(OutputStream& out, std::uint64_t v);
 // bytes or the UTF-16LE units.
 void writeString(OutputStream& out, std::string_view s);
 void writeWString(OutputStream& out, std::u16string_view s);
+// The counterpart of readWCString: the UTF-16LE units, then a 0 unit.
+void writeWCString(OutputStream& out, std::u16string_view s);
 
 }  // namespace lumo::io

@@ -63,6 +63,11 @@ std::string findEntry(const std::string& folder, const std::string& element, boo
 
 }  // namespace
 
+bool isSingleName(std::u16string_view name) {
+    return !name.empty() && name != u"." && name != u".." &&
+           name.find_first_of(std::u16string_view(u"/\\\0", 3)) == std::u16string_view::npos;
+}
+
 bool staysInsideBase(std::u16string_view relative) {
     if (relative.empty() || isSeparator(relative.front())) return false;
     std::size_t start = 0;

@@ -10,11 +10,6 @@ namespace {
 
 bool isValidKind(std::int32_t kind) { return kind >= 1 && kind <= 3; }
 
-bool isSingleFolderName(std::u16string_view name) {
-    return !name.empty() && name != u"." && name != u".." &&
-           name.find_first_of(std::u16string_view(u"/\\\0", 3)) == std::u16string_view::npos;
-}
-
 std::u16string dataFolderPath(const std::u16string& appData, std::u16string_view manufacturer,
                               std::u16string_view application, std::u16string_view category, bool joinOnly) {
     if (appData.empty() || manufacturer.empty() || application.empty()) return {};
@@ -101,7 +96,7 @@ std::u16string resolveUserDataFolder(std::int32_t kind, std::u16string_view fold
 }
 
 std::u16string joinAndCreateDirectory(std::u16string_view parent, std::u16string_view name, bool joinOnly) {
-    if (parent.empty() || !isSingleFolderName(name)) return {};
+    if (parent.empty() || !io::fs::isSingleName(name)) return {};
     if (!joinOnly) return io::fs::createSubdirectory(parent, name);
     std::u16string path = io::fs::removeTrailingSeparator(parent);
     if (path.empty() || path.back() != u'/') path += u'/';

@@ -42,13 +42,8 @@ ContextCmdExecutor::ContextCmdExecutor(ContextManager& contexts, UserCmdManager&
       gate_(gate),
       saveSystemContext_(std::move(saveSystemContext)) {}
 
-bool ContextCmdExecutor::isPlainFileName(std::u16string_view name) {
-    if (name.empty() || name == u"." || name == u"..") return false;
-    return name.find_first_of(std::u16string_view(u"/\\\0", 3)) == std::u16string_view::npos;
-}
-
 std::optional<std::u16string> ContextCmdExecutor::contextFilePath(std::u16string_view name) const {
-    if (isPlainFileName(name)) return contexts_.makeContextFilePath(name);
+    if (lumo::io::fs::isSingleName(name)) return contexts_.makeContextFilePath(name);
     lumo::log::write(lumo::log::kLevelWarning, lumo::i18n::translate(kRefusedContextFileNameMessage),
                      std::u16string(name));
     return std::nullopt;
@@ -108,7 +103,7 @@ bool ContextCmdExecutor::saveGame(CodeReader& reader, Decoder& decoder) {
     if (appendExtension && !name.empty()) name += contexts_.getExtension();
     if (name.empty()) {
         path = contexts_.makeSlotFilePath(slot);
-    } else if (isPlainFileName(name) && rotating >= 2) {
+    } else if (lumo::io::fs::isSingleName(name) && rotating >= 2) {
         path = contexts_.chooseQuickSaveFilePath(lumo::io::fs::getStem(name), rotating, lumo::io::fs::getExtension(name));
     } else {
         path = contextFilePath(name);

@@ -47,9 +47,6 @@ public:
     ContextCmdExecutor(ContextManager& contexts, UserCmdManager& commands, ContextSummarizerChapter* chapter,
                        UserSaveLoadProxy& gate, std::function<bool()> saveSystemContext = {});
 
-    // Whether a scenario's file name names a file in the save folder itself.
-    static bool isPlainFileName(std::u16string_view name);
-
 private:
     bool saveGame(CodeReader& reader, Decoder& decoder);
     bool setSaveEnabled(CodeReader& reader, Decoder& decoder);

@@ -20,8 +20,7 @@ bool ContextSummarizerChapter::reset() {
 }
 
 void ContextSummarizerChapter::save(lumo::io::OutputStream& out) {
-    for (char16_t unit : chapter_) lumo::io::writeUInt16(out, unit);
-    lumo::io::writeUInt16(out, 0);
+    lumo::io::writeWCString(out, chapter_);
 }
 
 bool ContextSummarizerChapter::load(lumo::io::InputStream& in) {

@@ -9,11 +9,6 @@
 namespace tov5settings {
 namespace {
 
-template <class T>
-void appendOnce(std::vector<T>& list, const T& value) {
-    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-}
-
 // "%d" shows the value as the signed number it was stored as.
 std::u16string format(const char16_t* pattern, std::uint32_t a, std::uint32_t b = 0) {
     const lumo::log::FormatArg args[] = {static_cast<std::int32_t>(a), static_cast<std::int32_t>(b)};

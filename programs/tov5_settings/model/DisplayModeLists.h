@@ -3,6 +3,7 @@
 // refresh rates, each in the order its values first appear. They are not
 // combined: any listed depth and rate may go with any listed resolution.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -11,6 +12,12 @@
 #include "platform/core/DisplayMode.h"
 
 namespace tov5settings {
+
+// Adds value to the end of list unless the list holds it already.
+template <class T>
+void appendOnce(std::vector<T>& list, const T& value) {
+    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+}
 
 struct Resolution {
     std::uint32_t width = 0;

@@ -21,11 +21,6 @@ int indexOf(const std::vector<T>& list, const T& value) {
 }
 
 template <class T>
-void appendIfMissing(std::vector<T>& list, const T& value) {
-    if (indexOf(list, value) < 0) list.push_back(value);
-}
-
-template <class T>
 bool isSelected(const std::vector<T>& list, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < list.size();
 }
@@ -84,9 +79,9 @@ void ScreenPageModel::fillModeLists() {
     const std::vector<lumo::core::DisplayMode> modes = modes_.displayModes();
     collectDisplayModes(lists_, modes, static_cast<std::uint32_t>(context_.minWidth),
                         static_cast<std::uint32_t>(context_.minHeight), kMinimumDepth, kMinimumRate);
-    appendIfMissing(lists_.resolutions, resolutionOf(values_));
-    appendIfMissing(lists_.depths, static_cast<std::uint32_t>(values_.fullscreenBits));
-    appendIfMissing(lists_.rates, static_cast<std::uint32_t>(values_.fullscreenFreq));
+    appendOnce(lists_.resolutions, resolutionOf(values_));
+    appendOnce(lists_.depths, static_cast<std::uint32_t>(values_.fullscreenBits));
+    appendOnce(lists_.rates, static_cast<std::uint32_t>(values_.fullscreenFreq));
 }
 
 void ScreenPageModel::showSettings(ScreenPageControls& controls) const {

@@ -24,9 +24,7 @@ constexpr std::uint64_t kMaxJournalBytes = 16 << 20;
 bool isPresent(const std::u16string& path) { return fs::isSymbolicLink(path) || fs::exists(path); }
 
 bool isPlainName(const std::u16string& name) {
-    return !name.empty() && name != u"." && name != u".." &&
-           name.find_first_of(std::u16string_view(u"/\\\0", 3)) == std::u16string::npos &&
-           lumo::text::encodeFileName(name).size() <= kMaxEntryNameBytes;
+    return fs::isSingleName(name) && lumo::text::encodeFileName(name).size() <= kMaxEntryNameBytes;
 }
 
 void put32(std::string& out, std::uint32_t v) {
