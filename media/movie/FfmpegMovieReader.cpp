@@ -29,7 +29,8 @@ constexpr std::int64_t kTimeLimit = std::int64_t{1} << 61;
 constexpr std::int64_t kSeekLead = 2 * FfmpegMovieReader::kUnitsPerSecond;
 // Sound left in the ring below which silence is added: about one period of the device.
 constexpr std::uint32_t kStarved = 1024;
-// The longest sleep while running: sound must be written before the ring runs dry.
+// The longest sleep while running with sound, which must be written before
+// the ring runs dry, or with no frame to wait for.
 constexpr std::int64_t kMaxSleepNs = 5000000;
 // The sound clock is followed once it strays this far from the monotonic one.
 constexpr std::int64_t kClockTolerance = FfmpegMovieReader::kUnitsPerSecond / 50;
@@ -159,7 +160,9 @@ bool FfmpegMovieReader::Impl::step(std::int64_t& wait) {
         events->post(GraphEvent::kComplete, 0);
         return true;
     }
-    if (!moved && current.target == MoviePlayState::kRunning) wait = wait < 0 ? kMaxSleepNs : std::min(wait, kMaxSleepNs);
+    // Without sound the worker sleeps until its next frame is due.
+    if (!moved && current.target == MoviePlayState::kRunning)
+        wait = wait < 0 ? kMaxSleepNs : voice ? std::min(wait, kMaxSleepNs) : wait;
     return moved;
 }
 

@@ -9,6 +9,7 @@
 
 #include "render3d/raster/SimdSpanFillers.h"
 #include "render3d/raster/SimdSpanPixels.h"
+#include "render3d/raster/SimdSpanScaledRow.h"
 #include "render3d/raster/SimdSpanSteps.h"
 #include "render3d/raster/SimdSpanTexels.h"
 #include "render3d/raster/SimdSpanWide.h"
@@ -259,20 +260,42 @@ private:
             }
         } else if (step == kFixedOne && (u0 & (kFixedOne - 1)) == 0 && (fixedV & (kFixedOne - 1)) == 0) {
             consecutiveRun(insideCount, start);
-        } else if (step == kFixedOne) {
+        } else {
+            if constexpr (Wide && !Depth && (P == 4 || P == 6)) {
+                // A scaled row of 24-bit texels: eight pixels a step as far
+                // as the texels can be read four bytes at a time.
+                const std::uint32_t done = scaledRowReach(insideStart, step, insideCount, width_);
+                if (done > 0) {
+                    scaledRowEights<L::kPixelBytes>(row, fy != 0 ? row + texturePitch_ : row, insideStart, step,
+                                                    done, fy, target_);
+                    target_ += static_cast<std::ptrdiff_t>(done) * L::kPixelBytes;
+                    insideStart = column(insideStart, step, done);
+                    insideCount -= done;
+                }
+            }
+            filteredRun(insideCount, insideStart, step, row, fy);
+        }
+        edgeRun(trailCount, trailValue, row, fy);
+    }
+
+    // count pixels at 15.17 positions start, start + step, ... along row,
+    // filtered down with fy.
+    void filteredRun(std::uint32_t count, std::int32_t insideStart, std::int32_t step, const std::uint8_t* row,
+                     std::int32_t fy) {
+        const std::uint8_t* start = row + static_cast<std::ptrdiff_t>(insideStart >> kFixedShift) * L::kTexelBytes;
+        if (step == kFixedOne) {
             const std::int32_t fx = (insideStart >> 2) & 0x7FFF;
-            run(insideCount, [&](std::uint32_t k) {
+            run(count, [&](std::uint32_t k) {
                 return bilinear<L::kTexelBytes, 15>(start + static_cast<std::ptrdiff_t>(k) * L::kTexelBytes,
                                                     texturePitch_, fx, fy);
             });
         } else {
-            run(insideCount, [&](std::uint32_t k) {
+            run(count, [&](std::uint32_t k) {
                 const std::int32_t pos = column(insideStart, step, k);
                 return bilinear<L::kTexelBytes, 15>(row + (pos >> kFixedShift) * L::kTexelBytes, texturePitch_,
                                                     (pos >> 2) & 0x7FFF, fy);
             });
         }
-        edgeRun(trailCount, trailValue, row, fy);
     }
 
     const RasterVertex& left_;

@@ -370,6 +370,65 @@ INSTANTIATE_TEST_SUITE_P(Positions, SimdSpanSweep, ::testing::ValuesIn(sweepCase
                                     (info.param.reciprocal == SpanReciprocal::Exact ? "Exact" : "Estimate");
                          });
 
+// Rows of an image scaled without turning, 24-bit texels drawn opaque onto
+// 24- and 32-bit targets (positions 4 and 6), in both encodings: every
+// scale that steps at most a texel a pixel and some faster ones, starts
+// before, on and between texel centres, rows between two texel rows, on one
+// and on the last, textures just wide enough for eight pixels a step and
+// narrower, and a texture stored bottom-up. Every row must equal the model's
+// byte for byte, and nothing outside the span may change. The textures are
+// exactly their size, so a sanitizer build sees any read past the last texel.
+TEST(SimdSpanScaledRows, EveryScaleStartAndRowEqualsTheModel) {
+    const ReciprocalChoice exact(SpanReciprocal::Exact);
+    EncodingChoice encoding;
+    std::mt19937 random(4242);
+    const float steps[] = {2.0f / 3.0f, 0.5f, 1.0f / 3.0f, 0.99f, 1.0f, 1.01f, 2.0f, 0.0f, 0.123f};
+    const float starts[] = {-3.2f, 0.5f, 0.77f, 5.31f};
+    const float rows[] = {1.5f, 1.3f, 0.5f, 2.5f, 2.9f, 0.2f};
+    constexpr std::int32_t kTextureHeight = 3, kRow = 131;
+    for (bool wide : {true, false}) {
+        encoding.wide(wide);
+        for (std::int32_t position : {4, 6}) {
+            for (std::int32_t textureWidth : {11, 12, 13, 40, 97}) {
+                for (bool bottomUp : {false, true}) {
+                    for (float du : steps) {
+                        for (float u0 : starts) {
+                            for (float v : rows) {
+                                SpanCanvas simd(position, textureWidth, kTextureHeight, kRow, 1);
+                                simd.randomise(random);
+                                SpanCanvas model = simd;
+                                const std::int32_t x0 = static_cast<std::int32_t>(random() % 9);
+                                const std::int32_t x1 = kRow - static_cast<std::int32_t>(random() % 9);
+                                const RasterVertex l = spanEnd(static_cast<float>(x0), u0, v);
+                                const RasterVertex r =
+                                    spanEnd(static_cast<float>(x1), u0 + du * static_cast<float>(x1 - x0), v);
+                                auto params = [&](SpanCanvas& c) {
+                                    SpanParams p = c.params();
+                                    if (bottomUp) {
+                                        const std::int32_t pitch = textureWidth * 3;
+                                        p.texturePixels = c.texture.data() + (kTextureHeight - 1) * pitch;
+                                        p.texturePitch = -pitch;
+                                    }
+                                    return p;
+                                };
+                                const SpanParams ps = params(simd);
+                                const SpanForm form = sse2SpanFiller(position)(ps, 0, x0, x1, l, r);
+                                const SpanParams pm = params(model);
+                                SimdSpanModel(position, false, true).fill(pm, 0, x0, x1, l, r);
+                                ASSERT_EQ(form, SpanForm::kFixedRow);
+                                ASSERT_EQ(simd.target, model.target)
+                                    << (wide ? "wide, " : "") << "position " << position << ", texture width "
+                                    << textureWidth << (bottomUp ? ", bottom-up" : "") << ", step " << du
+                                    << ", u " << u0 << ", v " << v << ", x " << x0 << ".." << x1;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Runs that read one texel per pixel at positions 0, 4, 8 and 12 become block
 // copies and 8-byte blends; at every alignment of the target they write what
 // the pixel-by-pixel rule writes, and nothing outside the span.
