@@ -23,7 +23,7 @@ __attribute__((target("avx2"))) inline __m256i lerpLanesFifteen(__m256i a, __m25
 }
 
 // Runs stepping at most one texel a pixel (an image shown at its size or
-// larger) take the texels of each group of eight from two 32-byte reads of
+// larger) take the texels of each group of eight from one 32-byte read of
 // each row, spread to 32-bit lanes and picked per pixel; faster steps gather
 // every texel on its own.
 inline bool scaledRowFromWindows(std::int32_t step) { return step <= (1 << 17); }
@@ -39,9 +39,9 @@ inline std::uint32_t scaledRowReach(std::int32_t start, std::int32_t step, std::
     const std::uint32_t groups = count / 8;
     std::int64_t reach = 0;
     if (scaledRowFromWindows(step)) {
-        // A group's two reads end 35 bytes after its first texel begins.
-        if (columns < 12) return 0;
-        const std::int64_t lastFirst = (std::int64_t{columns} - 12) * kOne + (kOne - 1);
+        // A group's read ends 32 bytes after its first texel begins.
+        if (columns < 11) return 0;
+        const std::int64_t lastFirst = (std::int64_t{columns} - 11) * kOne + (kOne - 1);
         if (start > lastFirst) return 0;
         reach = step == 0 ? groups : (lastFirst - start) / (std::int64_t{step} * 8) + 1;
     } else {
@@ -55,14 +55,20 @@ inline std::uint32_t scaledRowReach(std::int32_t start, std::int32_t step, std::
     return static_cast<std::uint32_t>(reach) * 8;
 }
 
-// Eight texels from p on as the low three bytes of 32-bit lanes (the fourth
-// byte is the next texel's first): one unaligned 32-byte read.
-__attribute__((target("avx2"))) inline __m256i eightTexels24(const std::uint8_t* p) {
+// Texels 0 to 7 from p on, and texels 1 to 8, as the low three bytes of
+// 32-bit lanes (the fourth byte is the next texel's first): one unaligned
+// 32-byte read.
+struct TexelWindow {
+    __m256i left, right;
+};
+__attribute__((target("avx2"))) inline TexelWindow texelWindow24(const std::uint8_t* p) {
     const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     // Bytes 0 to 15 in the low half, 12 to 27 in the high one.
     const __m256i halves = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
-    return _mm256_shuffle_epi8(halves, _mm256_setr_epi8(0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12, 0, 1,
-                                                        2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12));
+    return {_mm256_shuffle_epi8(halves, _mm256_setr_epi8(0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12, 0, 1, 2,
+                                                         3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12)),
+            _mm256_shuffle_epi8(halves, _mm256_setr_epi8(3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12, 12, 13, 14, 15, 3, 4,
+                                                         5, 6, 6, 7, 8, 9, 9, 10, 11, 12, 12, 13, 14, 15))};
 }
 
 // Draws pixels 0 .. count - 1 (count a multiple of 8, see scaledRowReach) at
@@ -98,10 +104,11 @@ __attribute__((target("avx2"))) void scaledRowEights(const std::uint8_t* row, co
             // Columns first .. first + 7 and their right neighbours.
             const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(first >> 17) * 3;
             const __m256i pick = _mm256_sub_epi32(column, _mm256_set1_epi32(static_cast<int>(first >> 17)));
-            p00 = _mm256_permutevar8x32_epi32(eightTexels24(row + at), pick);
-            p10 = _mm256_permutevar8x32_epi32(eightTexels24(row + at + 3), pick);
-            p01 = _mm256_permutevar8x32_epi32(eightTexels24(below + at), pick);
-            p11 = _mm256_permutevar8x32_epi32(eightTexels24(below + at + 3), pick);
+            const TexelWindow upper = texelWindow24(row + at), lower = texelWindow24(below + at);
+            p00 = _mm256_permutevar8x32_epi32(upper.left, pick);
+            p10 = _mm256_permutevar8x32_epi32(upper.right, pick);
+            p01 = _mm256_permutevar8x32_epi32(lower.left, pick);
+            p11 = _mm256_permutevar8x32_epi32(lower.right, pick);
         } else {
             const __m256i offset = _mm256_add_epi32(_mm256_add_epi32(column, column), column);
             p00 = _mm256_i32gather_epi32(top, offset, 1);

@@ -389,7 +389,7 @@ TEST(SimdSpanScaledRows, EveryScaleStartAndRowEqualsTheModel) {
     for (bool wide : {true, false}) {
         encoding.wide(wide);
         for (std::int32_t position : {4, 6}) {
-            for (std::int32_t textureWidth : {11, 12, 13, 40, 97}) {
+            for (std::int32_t textureWidth : {10, 11, 12, 13, 40, 97}) {
                 for (bool bottomUp : {false, true}) {
                     for (float du : steps) {
                         for (float u0 : starts) {
