@@ -32,6 +32,8 @@ constexpr std::uint32_t kStarved = 1024;
 // The longest sleep while running with sound, which must be written before
 // the ring runs dry, or with no frame to wait for.
 constexpr std::int64_t kMaxSleepNs = 5000000;
+// The longest sleep towards the next frame of a movie without sound.
+constexpr std::int64_t kMaxSilentSleepNs = 1000000000;
 // The sound clock is followed once it strays this far from the monotonic one.
 constexpr std::int64_t kClockTolerance = FfmpegMovieReader::kUnitsPerSecond / 50;
 
@@ -162,7 +164,7 @@ bool FfmpegMovieReader::Impl::step(std::int64_t& wait) {
     }
     // Without sound the worker sleeps until its next frame is due.
     if (!moved && current.target == MoviePlayState::kRunning)
-        wait = wait < 0 ? kMaxSleepNs : voice ? std::min(wait, kMaxSleepNs) : wait;
+        wait = wait < 0 ? kMaxSleepNs : std::min(wait, voice ? kMaxSleepNs : kMaxSilentSleepNs);
     return moved;
 }
 

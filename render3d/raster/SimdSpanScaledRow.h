@@ -5,7 +5,7 @@
 // decoded. The samples are those of bilinear<3, 15> lane for lane: each
 // pixel's texel and its right neighbour are read from the row and from the
 // row below, filtered across by the pixel's own weight, then down by the
-// span's one weight. Texels are read in whole 32-bit or 32-byte pieces, so
+// span's one weight. Texels are read 4 or 32 bytes at a time, so
 // only the pixels whose reads end inside their row are taken here; the rest
 // is left to the four-pixel steps.
 // Included only by the SSE2 filler source, inside "#if defined(__SSE2__)".
@@ -13,7 +13,6 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace lumo::gl::simd_span {
 
@@ -131,14 +130,16 @@ __attribute__((target("avx2"))) void scaledRowEights(const std::uint8_t* row, co
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(target),
                                 _mm256_or_si256(samples, _mm256_set1_epi32(static_cast<int>(0xFF000000u))));
         } else {
-            const __m256i packed = _mm256_shuffle_epi8(samples, pack24);
-            // The low half's four spare bytes fall where the high half goes;
-            // the high half writes its twelve bytes exactly.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm256_castsi256_si128(packed));
-            const __m128i high = _mm256_extracti128_si256(packed, 1);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(target + 12), high);
-            const auto last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(high, 8)));
-            std::memcpy(target + 20, &last, 4);
+            // The 24 bytes of the eight pixels first, in order.
+            const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(samples, pack24),
+                                                               _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+            if (k + 8 < count) {
+                // The eight spare bytes fall where the next group goes.
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), packed);
+            } else {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm256_castsi256_si128(packed));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(target + 16), _mm256_extracti128_si256(packed, 1));
+            }
         }
     }
 }
