@@ -328,6 +328,8 @@ TEST_F(TimerFunctionalTest, DamagedRecordsAreRefusedCleanly) {
         {"a count of 2^31 - 1 with one entry",
          ByteWriter().tag("FEHM").i32(std::numeric_limits<std::int32_t>::max()).bytes(entry(1, "Timer", timerBody(0, 1))).take(),
          Outcome::Malformed},
+        {"three handlers counted, one there",
+         ByteWriter().tag("FEHM").i32(3).bytes(entry(1, "Timer", timerBody(0, 1))).take(), Outcome::Malformed},
         {"an unregistered kind", ByteWriter().tag("FEHM").i32(1).bytes(entry(1, "Mouse", timerBody(0, 1))).take(),
          Outcome::Refused},
         {"an empty kind name", ByteWriter().tag("FEHM").i32(1).bytes(entry(1, "", timerBody(0, 1))).take(),
@@ -342,6 +344,8 @@ TEST_F(TimerFunctionalTest, DamagedRecordsAreRefusedCleanly) {
         AllocationCounter allocations;
         EXPECT_EQ(load(c.record), c.outcome);
         EXPECT_LT(allocations.largest(), 4096u);
+        // A count the bytes cannot hold is refused before any handler is read.
+        if (c.outcome == Outcome::Malformed) EXPECT_TRUE(w.manager->handlers().empty());
     }
     for (std::size_t size = 0; size < valid.size(); ++size) {
         const std::vector<std::uint8_t> cut(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(size));

@@ -161,6 +161,8 @@ TEST_F(TimerEventRecordTest, DamagedRecords) {
         AllocationCounter allocations;
         EXPECT_EQ(load(*w.source, c.record), c.outcome);
         EXPECT_LT(allocations.largest(), 4096u);
+        // A count the bytes cannot hold is refused before any bridge is read.
+        if (c.outcome == Outcome::Malformed) EXPECT_TRUE(w.source->bridges().empty());
         w.timers->deleteTimer(7);  // a loaded bridge goes with its timer
         w.timers->createTimer(7, 10, 10, false);
     }
