@@ -85,16 +85,21 @@ bool FunctionalEventHandlerManager::load(lumo::io::InputStream& in) {
 void initFunctionalEventHandlerFunctions(NativeFunctionManager& natives,
                                          std::shared_ptr<FunctionalEventHandlerManager> manager) {
     using Context = ystvm::ExecutionContext;
-    registerNative(natives, "{13D3B977-734A-449F-AE1A-3C74131BD9B8}",
-                   [manager](Context& c) { manager->removeHandlerById(NativeArgs(c, 1, false).intAt(0)); });
-    registerNative(natives, "{2A8801AB-65B7-49C2-BABD-57234DBF2F3D}", [manager](Context& c) {
+    // The natives outlive the game's services: they hold the manager weakly.
+    const std::weak_ptr<FunctionalEventHandlerManager> weak = manager;
+    registerNative(natives, "{13D3B977-734A-449F-AE1A-3C74131BD9B8}", [weak](Context& c) {
+        const std::int32_t id = NativeArgs(c, 1, false).intAt(0);
+        if (const auto manager = weak.lock()) manager->removeHandlerById(id);
+    });
+    registerNative(natives, "{2A8801AB-65B7-49C2-BABD-57234DBF2F3D}", [weak](Context& c) {
         const NativeArgs args(c, 2, false);
         const std::int32_t first = args.intAt(0);
-        manager->removeHandlersInRange(first, args.intAt(1));
+        const std::int32_t last = args.intAt(1);
+        if (const auto manager = weak.lock()) manager->removeHandlersInRange(first, last);
     });
-    registerNative(natives, "{62E8C30A-149E-41B7-941C-EF29464047B8}", [manager](Context& c) {
+    registerNative(natives, "{62E8C30A-149E-41B7-941C-EF29464047B8}", [weak](Context& c) {
         NativeArgs(c, 0, false);
-        manager->removeAllHandlers();
+        if (const auto manager = weak.lock()) manager->removeAllHandlers();
     });
 }
 

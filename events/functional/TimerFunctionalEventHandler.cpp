@@ -92,12 +92,17 @@ void TimerFunctionalEventHandlerType::loadHandler(std::shared_ptr<FunctionalEven
 void initTimerFunctionalEventHandlerFunctions(NativeFunctionManager& natives,
                                               std::shared_ptr<FunctionalEventHandlerManager> manager,
                                               std::shared_ptr<TimerFunctionalEventHandlerType> type) {
+    // The natives outlive the game's services: they hold both weakly.
     registerNative(natives, "{7439141C-54CB-4E42-8D01-5076C1145601}",
-                   [manager, type](ystvm::ExecutionContext& c) {
+                   [weakManager = std::weak_ptr<FunctionalEventHandlerManager>(manager),
+                    weakType = std::weak_ptr<TimerFunctionalEventHandlerType>(type)](ystvm::ExecutionContext& c) {
                        const NativeArgs args(c, 3, false);
                        const std::int32_t id = args.intAt(0);
                        const std::int32_t timerId = args.intAt(1);
                        ystvm::Object* object = args.objectAt(2);
+                       const auto manager = weakManager.lock();
+                       const auto type = weakType.lock();
+                       if (!manager || !type) return;
                        if (auto handler = type->createHandler(type->makeObjectRef(object), timerId))
                            manager->addHandler(id, std::move(handler));
                    });

@@ -134,20 +134,28 @@ bool TimerManager::load(lumo::io::InputStream& in) {
 
 void initTimerFunctions(NativeFunctionManager& natives, std::shared_ptr<TimerManager> timers) {
     using Context = ystvm::ExecutionContext;
-    registerNative(natives, "{B92D7CBC-6DDA-4F9F-94FA-B9AB4316447C}", [timers](Context& c) {
+    // The natives outlive the game's services: they hold the manager weakly.
+    const std::weak_ptr<TimerManager> weak = timers;
+    registerNative(natives, "{B92D7CBC-6DDA-4F9F-94FA-B9AB4316447C}", [weak](Context& c) {
         const NativeArgs args(c, 4, false);
         const std::int32_t id = args.intAt(0);
         const std::int32_t delayMs = args.intAt(1);
         const std::int32_t intervalMs = args.intAt(2);
         const bool fixedRate = args.intAt(3) != 0;
-        timers->createTimer(id, delayMs, intervalMs, fixedRate);
+        if (const auto timers = weak.lock()) timers->createTimer(id, delayMs, intervalMs, fixedRate);
     });
-    registerNative(natives, "{201DEC12-83B5-4638-A2FC-835837FE1867}",
-                   [timers](Context& c) { timers->deleteTimer(NativeArgs(c, 1, false).intAt(0)); });
-    registerNative(natives, "{563FD47E-8D95-40BF-AB5F-7C690981B153}",
-                   [timers](Context& c) { timers->startTimer(NativeArgs(c, 1, false).intAt(0)); });
-    registerNative(natives, "{822BA0E3-7F95-4F5F-A067-E1F48D4C09DC}",
-                   [timers](Context& c) { timers->stopTimer(NativeArgs(c, 1, false).intAt(0)); });
+    registerNative(natives, "{201DEC12-83B5-4638-A2FC-835837FE1867}", [weak](Context& c) {
+        const std::int32_t id = NativeArgs(c, 1, false).intAt(0);
+        if (const auto timers = weak.lock()) timers->deleteTimer(id);
+    });
+    registerNative(natives, "{563FD47E-8D95-40BF-AB5F-7C690981B153}", [weak](Context& c) {
+        const std::int32_t id = NativeArgs(c, 1, false).intAt(0);
+        if (const auto timers = weak.lock()) timers->startTimer(id);
+    });
+    registerNative(natives, "{822BA0E3-7F95-4F5F-A067-E1F48D4C09DC}", [weak](Context& c) {
+        const std::int32_t id = NativeArgs(c, 1, false).intAt(0);
+        if (const auto timers = weak.lock()) timers->stopTimer(id);
+    });
 }
 
 }  // namespace tov

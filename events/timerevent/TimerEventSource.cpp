@@ -1,5 +1,6 @@
 #include "events/timerevent/TimerEventSource.h"
 
+#include <string_view>
 #include <vector>
 
 #include "events/manager/EventManager.h"
@@ -31,7 +32,9 @@ TimerEventHandler::~TimerEventHandler() {
 
 bool TimerEventHandler::matches(const ManagedEvent& event) const {
     const auto* timerEvent = dynamic_cast<const TimerEvent*>(&event);
-    return timerEvent && event.getTypeName() == kTimerEventName && timerEvent->timerId() == timerId_;
+    // By content: the constant's address may differ between translation units.
+    return timerEvent && std::string_view(event.getTypeName()) == kTimerEventName &&
+           timerEvent->timerId() == timerId_;
 }
 
 TimerEventSource::TimerEventSource(const SecReader* reader, std::shared_ptr<TimerManager> timers)

@@ -66,8 +66,12 @@ ScenarioAdditions additionsFor(const ScenarioCode& code, Exports exports) {
     std::vector<std::pair<std::string, OptionNode>> functions;
     switch (exports) {
     case Exports::None: return additions;
-    case Exports::Dispatch: functions.push_back({"__std_dispatch_timer_event", OptionNode::integer(code.dispatch)}); break;
-    case Exports::Faulty: functions.push_back({"__std_dispatch_timer_event", OptionNode::integer(code.faulty)}); break;
+    case Exports::Dispatch:
+        functions.push_back({"__std_dispatch_timer_event", OptionNode::integer(code.dispatch)});
+        break;
+    case Exports::Faulty:
+        functions.push_back({"__std_dispatch_timer_event", OptionNode::integer(code.faulty)});
+        break;
     case Exports::NoStop:
         functions.push_back({"__std_dispatch_timer_event", OptionNode::integer(code.dispatch)});
         additions.options.push_back({"EXPORT_FUNS", OptionNode::map(std::move(functions))});
@@ -303,8 +307,12 @@ TEST_F(TimerFunctionalTest, DamagedRecordsAreRefusedCleanly) {
     const auto entry = [&](std::int32_t id, std::string_view name, const std::vector<std::uint8_t>& body) {
         return ByteWriter().i32(id).i32(static_cast<std::int32_t>(name.size())).ascii(name).bytes(body).take();
     };
-    const std::vector<std::uint8_t> valid =
-        ByteWriter().tag("FEHM").i32(2).bytes(entry(1, "Timer", timerBody(1, 1))).bytes(entry(2, "Timer", timerBody(0, 5))).take();
+    const std::vector<std::uint8_t> valid = ByteWriter()
+                                                .tag("FEHM")
+                                                .i32(2)
+                                                .bytes(entry(1, "Timer", timerBody(1, 1)))
+                                                .bytes(entry(2, "Timer", timerBody(0, 5)))
+                                                .take();
     enum class Outcome { Loaded, Refused, Malformed };
     const auto load = [&](const std::vector<std::uint8_t>& record) {
         w.manager->reset();
@@ -326,7 +334,11 @@ TEST_F(TimerFunctionalTest, DamagedRecordsAreRefusedCleanly) {
         {"a foreign tag", ByteWriter().tag("FEHN").i32(0).take(), Outcome::Refused},
         {"a negative count", ByteWriter().tag("FEHM").i32(-1).take(), Outcome::Malformed},
         {"a count of 2^31 - 1 with one entry",
-         ByteWriter().tag("FEHM").i32(std::numeric_limits<std::int32_t>::max()).bytes(entry(1, "Timer", timerBody(0, 1))).take(),
+         ByteWriter()
+             .tag("FEHM")
+             .i32(std::numeric_limits<std::int32_t>::max())
+             .bytes(entry(1, "Timer", timerBody(0, 1)))
+             .take(),
          Outcome::Malformed},
         {"three handlers counted, one there",
          ByteWriter().tag("FEHM").i32(3).bytes(entry(1, "Timer", timerBody(0, 1))).take(), Outcome::Malformed},

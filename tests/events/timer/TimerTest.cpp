@@ -177,7 +177,8 @@ public:
 TEST_F(TimerTest, RangesActOnTheTimersThereInAscendingOrder) {
     DeletionCounter counter;
     timers.addListener(&counter);
-    for (const std::int32_t id : {std::numeric_limits<std::int32_t>::max(), -7, 3}) timers.createTimer(id, 10, 0, false);
+    for (const std::int32_t id : {std::numeric_limits<std::int32_t>::max(), -7, 3})
+        timers.createTimer(id, 10, 0, false);
     timers.deleteTimersInRange(5, 4);
     EXPECT_TRUE(counter.deleted.empty());
     timers.startTimersInRange(-7, 3);
