@@ -270,8 +270,13 @@ bool AppSystem::initEvents() {
         hold(waitCommands_, "WaitCmdExecutor", std::make_shared<WaitCmdExecutor>(getExecSpeed())).get());
     // The scenario's timers pause with the game; their record comes before
     // the timer events', and both before the event manager's.
-    const auto timers = hold(timerManager_, "TimerManager", std::make_shared<TimerManager>());
+    const auto timers = std::make_shared<TimerManager>();
+    timerManager_ = timers;
     getPauseState()->addListener(timers.get());
+    services_.pushRegistered("TimerManager", timers,
+                             [pause = std::weak_ptr<PauseState>(getPauseState()), listener = timers.get()] {
+                                 if (const auto state = pause.lock()) state->removeListener(listener);
+                             });
     addGameContextHolder(timers.get());
     const auto timerEvents =
         hold(timerEvents_, "TimerEventSource", std::make_shared<TimerEventSource>(reader_.get(), timers));
