@@ -95,7 +95,12 @@ class DynamicLayerController;
 class DynamicLayerControllerCmdExecutor;
 class EventManager;
 class EventManagerCmdExecutor;
+class FunctionalEventHandlerManager;
 class ImageLayerCmdExecutor;
+class TimerEventCmdExecutor;
+class TimerEventSource;
+class TimerFunctionalEventHandlerType;
+class TimerManager;
 class LayerCursorCmdExecutor;
 class LayerCursorManager;
 class InputStringCmdExecutorZaf;
@@ -275,6 +280,11 @@ public:
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
     // What the save summaries are made of.
     std::shared_ptr<EventManager> getEventManager() const { return eventManager_.lock(); }
+    std::shared_ptr<TimerManager> getTimerManager() const { return timerManager_.lock(); }
+    std::shared_ptr<TimerEventSource> getTimerEventSource() const { return timerEvents_.lock(); }
+    std::shared_ptr<FunctionalEventHandlerManager> getFunctionalEventHandlerManager() const {
+        return functionalHandlers_.lock();
+    }
     std::shared_ptr<ContextSummarizerChapter> getChapterSummarizer() const { return chapterSummarizer_.lock(); }
     std::shared_ptr<ContextSummarizerComment> getCommentSummarizer() const { return commentSummarizer_.lock(); }
     std::shared_ptr<pwlsys::UseTimeCounter> getUseTimeCounter() const { return useTime_.lock(); }
@@ -414,8 +424,13 @@ private:
     std::weak_ptr<InputStringCmdExecutorZaf> inputStringCommands_;
     // Layer 9.
     std::weak_ptr<WaitCmdExecutor> waitCommands_;
+    std::weak_ptr<TimerManager> timerManager_;
+    std::weak_ptr<TimerEventSource> timerEvents_;
     std::weak_ptr<EventManager> eventManager_;
     std::weak_ptr<EventManagerCmdExecutor> eventManagerCommands_;
+    std::weak_ptr<FunctionalEventHandlerManager> functionalHandlers_;
+    std::weak_ptr<TimerFunctionalEventHandlerType> timerFunctionalHandlers_;
+    std::weak_ptr<TimerEventCmdExecutor> timerEventCommands_;
     std::weak_ptr<ContextSummarizerChapter> chapterSummarizer_;
     std::weak_ptr<ContextSummarizerComment> commentSummarizer_;
     std::weak_ptr<ContextSummarizerDate> dateSummarizer_;

@@ -6,13 +6,19 @@
 #include "commands/InputStringCmdExecutorZaf.h"
 #include "commands/WaitCmdExecutor.h"
 #include "engine/execspeed/UserCmdSkipFeed.h"
+#include "engine/pause/PauseState.h"
 #include "engine/settings/UserSettingManager.h"
+#include "events/functional/FunctionalEventHandlerManager.h"
+#include "events/functional/TimerFunctionalEventHandler.h"
 #include "events/keys/KeyCmdSender.h"
 #include "events/manager/EventManager.h"
 #include "events/manager/EventManagerCmdExecutor.h"
 #include "events/playercmd/UserCmdExit.h"
 #include "events/playercmd/UserCmdRestart.h"
 #include "events/playercmd/UserCmdSkipCommand.h"
+#include "events/timer/TimerManager.h"
+#include "events/timerevent/TimerEventCmdExecutor.h"
+#include "events/timerevent/TimerEventSource.h"
 #include "game/AppSystem.h"
 #include "game/stage/Stage.h"
 #include "game/stage/StageCmdExecutor.h"
@@ -262,7 +268,20 @@ bool AppSystem::initEvents() {
     if (!initInteraction()) return false;
     getDecoder()->addExecutor(
         hold(waitCommands_, "WaitCmdExecutor", std::make_shared<WaitCmdExecutor>(getExecSpeed())).get());
-    // The scenario's timers come here.
+    // The scenario's timers pause with the game; their record comes before
+    // the timer events', and both before the event manager's.
+    const auto timers = std::make_shared<TimerManager>();
+    timerManager_ = timers;
+    getPauseState()->addListener(timers.get());
+    services_.pushRegistered("TimerManager", timers,
+                             [pause = std::weak_ptr<PauseState>(getPauseState()), listener = timers.get()] {
+                                 if (const auto state = pause.lock()) state->removeListener(listener);
+                             });
+    addGameContextHolder(timers.get());
+    const auto timerEvents =
+        hold(timerEvents_, "TimerEventSource", std::make_shared<TimerEventSource>(reader_.get(), timers));
+    addGameContextHolder(timerEvents.get());
+    initTimerFunctions(*getNativeFunctionManager(), timers);
     // Managed events and the event loop; the loop command waits with the decoder.
     const auto events = hold(eventManager_, "EventManager",
                              std::make_shared<EventManager>(*getVariableManager(), reader_.get(), *getDecoder()));
@@ -271,7 +290,23 @@ bool AppSystem::initEvents() {
                                    std::make_shared<EventManagerCmdExecutor>(*events))
                                   .get());
     initEventManagerFunctions(*getNativeFunctionManager(), *events);
+    const auto functional = hold(functionalHandlers_, "FunctionalEventHandlerManager",
+                                 std::make_shared<FunctionalEventHandlerManager>());
+    addGameContextHolder(functional.get());
+    initFunctionalEventHandlerFunctions(*getNativeFunctionManager(), functional);
     // The functional event handlers, the layer events and the timer events come here.
+    // Timer events: the source as an event kind, the "Timer" handlers, the commands.
+    timerEvents->setEventManager(events.get());
+    events->addEventType(timerEvents);
+    const auto timerFunctional = hold(timerFunctionalHandlers_, "TimerFunctionalEventHandlerType",
+                                      std::make_shared<TimerFunctionalEventHandlerType>(
+                                          *getVariableManager(), *getNativeFunctionManager(), *reader_, timers));
+    functional->addType(timerFunctional);
+    initTimerFunctionalEventHandlerFunctions(*getNativeFunctionManager(), functional, timerFunctional);
+    getDecoder()->addExecutor(hold(timerEventCommands_, "TimerEventCmdExecutor",
+                                   std::make_shared<TimerEventCmdExecutor>(*events, *timerEvents, *timers))
+                                  .get());
+    initTimerEventFunctions(*getNativeFunctionManager(), *events, *timerEvents);
     // The summarizers of the save files; the chapter also goes with each game.
     const auto chapter = hold(chapterSummarizer_, "ContextSummarizerChapter",
                               std::make_shared<ContextSummarizerChapter>());

@@ -33,6 +33,8 @@ public:
     ystvm::Object* objectAt(std::uint32_t i) const { return slot(i, ystvm::kTagObject).object; }
     // A variable reference; its object may be null.
     const ystvm::RefTarget& refAt(std::uint32_t i) const { return slot(i, ystvm::kTagRef).ref; }
+    // A code position (a native pointer).
+    std::uint32_t codeAt(std::uint32_t i) const { return slot(i, ystvm::kTagCode).code; }
 
     // Writes the result slot, releasing the object or reference it held.
     void setInt(std::int32_t value) { setResult(ystvm::Slot::int32(value)); }

@@ -2,12 +2,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "events/manager/EventManager.h"
 #include "platform/io/IOException.h"
-#include "platform/io/MemoryInputStream.h"
 #include "platform/io/StreamReadWrite.h"
 #include "platform/log/Log.h"
 #include "scenario/vars/VariableManager.h"
@@ -22,23 +20,6 @@ constexpr std::int32_t kSavedParameterCount = 6;
 // byte of name (an empty name never loads); an event's name length and byte.
 constexpr std::uint64_t kLeastHandlerBytes = 9;
 constexpr std::uint64_t kLeastEventBytes = 5;
-
-// The bytes a memory stream has left; unknown for other streams, whose reads
-// then find the end as they go.
-std::optional<std::uint64_t> bytesLeft(const lumo::io::InputStream& in) {
-    if (const auto* memory = dynamic_cast<const lumo::io::MemoryInputStream*>(&in)) return memory->remaining();
-    return std::nullopt;
-}
-
-// A count of entries: negative, or more than the bytes left can hold, is
-// damage, found before any entry is read.
-std::uint32_t readEntryCount(lumo::io::InputStream& in, std::uint64_t leastEntryBytes) {
-    const std::int32_t count = lumo::io::readInt32(in);
-    if (count < 0) lumo::io::throwIOFormatException();
-    const std::optional<std::uint64_t> left = bytesLeft(in);
-    if (left && static_cast<std::uint64_t>(count) * leastEntryBytes > *left) lumo::io::throwIOFormatException();
-    return static_cast<std::uint32_t>(count);
-}
 
 }  // namespace
 
@@ -96,7 +77,7 @@ bool EventManager::load(lumo::io::InputStream& in) {
     stopRequested_ = lumo::io::readByte(in) != 0;
     nextHandlerId_ = lumo::io::readInt32(in);
 
-    const std::uint32_t handlerCount = readEntryCount(in, kLeastHandlerBytes);
+    const std::uint32_t handlerCount = readRecordCount(in, kLeastHandlerBytes);
     for (std::uint32_t i = 0; i < handlerCount; ++i) {
         const std::int32_t id = lumo::io::readInt32(in);
         ManagedEventType* type = readType(in);
@@ -106,7 +87,7 @@ bool EventManager::load(lumo::io::InputStream& in) {
         addHandler(id, std::move(handler));
     }
 
-    const std::uint32_t eventCount = readEntryCount(in, kLeastEventBytes);
+    const std::uint32_t eventCount = readRecordCount(in, kLeastEventBytes);
     for (std::uint32_t i = 0; i < eventCount; ++i) {
         ManagedEventType* type = readType(in);
         if (!type) return false;

@@ -32,5 +32,9 @@ void writeRecordTag(lumo::io::OutputStream& out, std::string_view fourChars);
 // Reads four bytes (fewer throw lumo::io::IOFormatException) and tells
 // whether they are the tag.
 bool readRecordTag(lumo::io::InputStream& in, std::string_view fourChars);
+// Reads a record's int32 count of entries that take at least leastEntryBytes
+// each. A negative count, or one the bytes left in a memory stream cannot
+// hold, is damage: lumo::io::IOFormatException before any entry is read.
+std::uint32_t readRecordCount(lumo::io::InputStream& in, std::uint64_t leastEntryBytes);
 
 }  // namespace tov

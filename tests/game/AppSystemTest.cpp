@@ -28,8 +28,12 @@
 #include "engine/settings/VirtualFontNameTable.h"
 #include "engine/context/ContextManager.h"
 #include "engine/usercmd/UserCmdManager.h"
+#include "events/functional/FunctionalEventHandlerManager.h"
 #include "events/manager/EventManager.h"
 #include "events/manager/EventManagerCmdExecutor.h"
+#include "events/timer/TimerManager.h"
+#include "events/timerevent/TimerEventCmdExecutor.h"
+#include "events/timerevent/TimerEventSource.h"
 #include "events/usercmd/UserCmdCmdExecutor.h"
 #include "events/usersetting/UserSettingCmdExecutor.h"
 #include "save/commands/ContextCmdExecutor.h"
@@ -151,8 +155,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "DynamicLayerController", "DynamicLayerControllerCmdExecutor", "LayerCursorManager",
                   "LayerCursorCmdExecutor", "ClickCmdExecutor", "AutoClickManager", "AutoClickCmdExecutor",
                   "UserCmdAutoClickOn", "UserCmdAutoClickOff", "UserCmdAutoClickOffExclusive", "UserCmdAutoClickToggle",
-                  "InputStringCmdExecutorZaf", "WaitCmdExecutor", "EventManager", "EventManagerCmdExecutor",
-                  "ContextSummarizerChapter",
+                  "InputStringCmdExecutorZaf", "WaitCmdExecutor", "TimerManager", "TimerEventSource", "EventManager",
+                  "EventManagerCmdExecutor", "FunctionalEventHandlerManager", "TimerFunctionalEventHandlerType",
+                  "TimerEventCmdExecutor", "ContextSummarizerChapter",
                   "ContextSummarizerComment", "ContextSummarizerDate", "ContextSummarizerThumbnail",
                   "ContextSummarizerTextArea", "UseTimeCounter", "ContextSummarizerUseTime",
                   "UserSaveLoadProxy", "ContextCmdExecutor",
@@ -175,7 +180,9 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
         system.getSelectCmdExecutor().get(),
         system.getDynamicLayerController().get(), system.getLayerCursorManager().get(),
         system.getClickCmdExecutor().get(), system.getAutoClickManager().get(),
-        system.getEventManager().get(), system.getChapterSummarizer().get(), &system.getSaveLoadGate()->saveCommands(),
+        system.getTimerManager().get(), system.getTimerEventSource().get(),
+        system.getEventManager().get(), system.getFunctionalEventHandlerManager().get(),
+        system.getChapterSummarizer().get(), &system.getSaveLoadGate()->saveCommands(),
         &system.getSaveLoadGate()->loadCommands(), system.getSaveLoadGate().get(), system.getStage().get()};
     EXPECT_EQ(system.getGameContextHolders(), gameHolders);
     // Camera 0 is the default camera of the screen from the start.
@@ -395,6 +402,7 @@ TEST_F(AppSystemTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) {
         {0x194, 0x195, isA<tov::Mesh3DLayerCmdExecutor>},
         {0x1A0, 0x1A1, isA<tov::LayerCursorCmdExecutor>},
         {0x1B0, 0x1B3, isA<tov::EventManagerCmdExecutor>},
+        {0x1D0, 0x1D4, isA<tov::TimerEventCmdExecutor>},
         {0x1E0, 0x1E1, isA<tov::AdjustmentLayerCmdExecutor>},
         {0x1F0, 0x1F1, isA<tov::TextAreaLayerCmdExecutor>},
         {0x1F2, 0x1F2, nullptr},
@@ -679,6 +687,23 @@ TEST_F(AppSystemTest, TheRewindDepthSetsHowManyPointsAreKept) {
         EXPECT_NE(system.getUserCmdManager()->findUserCmd(u"Rewind"), nullptr);
         system_.reset();
     }
+}
+
+TEST_F(AppSystemTest, TheScenarioTimersPauseAndResumeWithTheGame) {
+    tov::AppSystem& system = openSystem(gametest::gameOptions({}));
+    ASSERT_TRUE(system.init());
+    const auto timers = system.getTimerManager();
+    EXPECT_EQ(system.getEventManager()->findEventType("TIMER_EVENT"), system.getTimerEventSource().get());
+    timers->createTimer(3, 1000, 0, false);
+    timers->startTimer(3);
+    system.getPauseState()->pause();
+    lumo::core::MessagePump::getInstance()->process();
+    EXPECT_TRUE(timers->findTimer(3)->isPaused());
+    system.getPauseState()->resume();
+    lumo::core::MessagePump::getInstance()->process();
+    EXPECT_FALSE(timers->findTimer(3)->isPaused());
+    EXPECT_TRUE(timers->findTimer(3)->isRunning());
+    timers->deleteAllTimers();
 }
 
 TEST_F(AppSystemTest, ConfigOpensTheSettingsWindowOverTheScreenWhileTheGamePauses) {

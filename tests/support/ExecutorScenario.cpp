@@ -39,9 +39,11 @@ std::unique_ptr<tov::SecReader> executorScenario(const std::vector<std::uint8_t>
     types.insert(types.end(), additions.types.begin(), additions.types.end());
     std::vector<OptionNode> imports;
     for (const std::string& key : additions.imports) imports.push_back(OptionNode::binary(key));
+    std::vector<std::pair<std::string, OptionNode>> options = {{"IMPORT_FUNS", OptionNode::tuple(std::move(imports))}};
+    options.insert(options.end(), additions.options.begin(), additions.options.end());
     ScenarioBuilder builder;
     builder.codePages(932, 932, 1200)
-        .options(OptionNode::map({{"IMPORT_FUNS", OptionNode::tuple(std::move(imports))}}))
+        .options(OptionNode::map(std::move(options)))
         .types(types)
         .variables(2, 3)
         .code(code);

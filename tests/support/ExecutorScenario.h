@@ -35,6 +35,8 @@ struct ScenarioAdditions {
     std::vector<std::pair<std::string, TypeNode>> gameVariables;
     std::vector<std::pair<std::string, TypeNode>> types;
     std::vector<std::string> imports;
+    // Further entries of the root option map, after "IMPORT_FUNS".
+    std::vector<std::pair<std::string, OptionNode>> options;
 };
 std::unique_ptr<tov::SecReader> executorScenario(const std::vector<std::uint8_t>& code,
                                                  const ScenarioAdditions& additions);

@@ -41,8 +41,9 @@ inline std::int32_t addHandlerCode(CodeStream& code, int digit) {
 
 class EventWorld {
 public:
-    explicit EventWorld(const std::vector<std::uint8_t>& code)
-        : reader(executorScenario(code)),
+    explicit EventWorld(const std::vector<std::uint8_t>& code) : EventWorld(executorScenario(code)) {}
+    explicit EventWorld(std::unique_ptr<tov::SecReader> scenario)
+        : reader(std::move(scenario)),
           variables(std::make_unique<tov::VariableManager>(*reader)),
           decoder(std::make_unique<tov::Decoder>(variables.get(), &natives, reader.get(), timer)),
           calc(*variables, random),
