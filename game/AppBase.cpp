@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/context/ContextManager.h"
 #include "engine/shell/HandOverSender.h"
 #include "engine/shell/MainWindow.h"
 #include "engine/shell/MainWindowPlacement.h"
@@ -68,6 +69,7 @@ void AppBase::markStep(const char* step) {
 bool AppBase::init() {
     stepStart_ = std::chrono::steady_clock::now();
     if (!runStartUp()) return false;
+    started_ = true;
     lumo::core::TimerTask::schedule(firstStepMark_.get(), 0);
     return true;
 }
@@ -116,9 +118,21 @@ bool AppBase::runStartUp() {
     if (!system_->startScenario()) return stopStartUp(u"the scenario could not be started");
     markStep("scenario start");
 
-    // A save file named on the command line is loaded by the context
-    // manager, which this program does not have yet: the game starts from
-    // the scenario's entry.
+    // A resume file wins over a save file named on the command line.
+    if (system_->resumeOnStartup()) {
+        markStep("resume");
+        return true;
+    }
+    const std::u16string startFile = findStartContextFile();
+    const auto contexts = system_->getContextManager();
+    if (startFile.empty() || !contexts) return true;
+    if (contexts->loadGame(startFile)) {
+        markStep("start file");
+        return true;
+    }
+    lumo::log::write(lumo::log::kLevelWarning, u"The save file %s could not be loaded; the game starts anew.", startFile);
+    if (!contexts->resetGame()) return stopStartUp(u"the game could not be reset");
+    markStep("start file");
     return true;
 }
 
@@ -157,7 +171,9 @@ void AppBase::stopHandOverServer() {
 void AppBase::onMainWindowDestroyed() {
     // The hand-over server stays until the destructor: a handed-over request
     // may be what closed the window, and it is still being answered.
-    if (system_ && system_->getSecReader()) saveMainWindowPlacement(*system_->getSecReader(), getMainWindow().get());
+    // A start that failed writes nothing.
+    if (started_ && system_ && system_->getSecReader())
+        saveMainWindowPlacement(*system_->getSecReader(), getMainWindow().get());
 }
 
 void AppBase::onDecoderStopped(Decoder* decoder, std::int32_t) {

@@ -15,13 +15,14 @@
 //    8 the style sheet ("-k" or the built-in one)
 //    9 the system object's services, then the hand-over receiver
 //   10 listening to the decoder, and starting the scenario
-// A save file named on the command line is loaded by the context manager,
-// once there is one; until then the game starts from the scenario's entry.
+//   11 a resume file, when there is one (used once, then removed)
+//   12 otherwise a save file named on the command line; one that cannot be
+//      loaded starts the game anew
 // Each step's time is logged at level 5 ("--log-level DebugString:5"); a step
 // that fails logs where start-up stopped, after its own reason.
 // When the scenario ends, the main window is destroyed, which ends the main
 // loop; destroying the window saves its placement. The destructor writes what
-// outlives the run.
+// outlives the run. A start that failed writes neither.
 
 #include <chrono>
 #include <cstdint>
@@ -68,6 +69,8 @@ public:
 
     // Start-up ended because another copy runs and took this one's requests.
     bool handedOver() const { return handedOver_; }
+    // init went through to the end.
+    bool isStarted() const { return started_; }
     // The scenario was stopped by a fault rather than ended.
     bool stoppedByFault() const { return stoppedByFault_; }
 
@@ -108,6 +111,7 @@ private:
 
     std::unique_ptr<lumo::core::HandOverServerPosix> handOver_;
     bool handedOver_ = false;
+    bool started_ = false;
     bool stoppedByFault_ = false;
     std::chrono::steady_clock::time_point stepStart_;
     std::unique_ptr<FirstStepMark> firstStepMark_;

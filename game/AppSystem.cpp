@@ -89,15 +89,6 @@ void AppSystem::loadUserSettings() {
     userSettingsLoaded_ = true;
 }
 
-void AppSystem::shutdown() {
-    const auto settings = getUserSettingManager();
-    if (!userSettingsLoaded_ || !reader_ || !settings) return;
-    if (!settings->save(*reader_))
-        lumo::log::write(lumo::log::kLevelWarning, u"%s", lumo::i18n::translate("The user settings could not be saved."));
-    if (!writeKeyBindings(*reader_, lumo::zaf::KeyBindings::getCurrent()))
-        lumo::log::write(lumo::log::kLevelWarning, u"%s", lumo::i18n::translate("The key bindings could not be saved."));
-}
-
 std::u16string AppSystem::getContextFileExtension() const { return tov::getContextFileExtension(reader_.get()); }
 
 std::u16string AppSystem::getUserFolder() const { return tov::getUserFolder(reader_.get()); }
@@ -105,11 +96,6 @@ std::u16string AppSystem::getUserFolder() const { return tov::getUserFolder(read
 std::u16string AppSystem::getUserFolderFor(std::u16string_view manufacturer, std::u16string_view application,
                                            std::u16string_view category, bool create) const {
     return tov::getUserFolderFor(reader_.get(), manufacturer, application, category, create);
-}
-
-bool AppSystem::loadPersistentData() {
-    // The persistent data are the context manager's to read and write.
-    return true;
 }
 
 void AppSystem::addUserCmd(std::string_view name, std::shared_ptr<UserCmd> command) {

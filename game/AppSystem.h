@@ -36,6 +36,8 @@
 #include <vector>
 
 #include "game/ServiceStack.h"
+#include "game/StartUpBox.h"
+#include "platform/util/TimeValues.h"
 #include "screen/screen2d/FullscreenSettings.h"
 
 namespace lumo::core {
@@ -123,6 +125,7 @@ class GraphArea;
 class GraphCmdExecutor;
 class ImageEffector;
 class ScreenArea;
+class SettingItemResumeOnStartup;
 class ScreenCmdExecutor;
 class ImageResourceCmdExecutor;
 class MessageSpeed;
@@ -185,7 +188,9 @@ public:
     // Runs the scenario's code from its entry in the main loop; false when
     // the decoder runs already or does not exist.
     bool startScenario();
-    // Writes what outlives the run: the user settings and key bindings.
+    // Writes what outlives the run, in this order: the resume file, the save
+    // on exit, the user settings and key bindings, the persistent data. A
+    // start that failed before the persistent data were read writes nothing.
     void shutdown();
 
     bool initContext();
@@ -213,9 +218,30 @@ public:
     std::u16string getUserFolder() const;
     std::u16string getUserFolderFor(std::u16string_view manufacturer, std::u16string_view application,
                                     std::u16string_view category, bool create) const;
-    // Without a context manager there is nothing to read: it succeeds and
-    // leaves the loaded flag clear, so nothing is written at exit either.
+    // Reads the persistent data from the game's own folder, then from the
+    // folders of "InitialSystemContextSources". Data that cannot be read are
+    // the player's question (Yes goes on with fresh data); false when the
+    // player stops or the holders refuse to reset. Once only. Without a
+    // context manager there is nothing to read: it succeeds and leaves the
+    // loaded flag clear, so nothing is written at exit either.
     bool loadPersistentData();
+    // Writes the persistent data to the game's own file. A file that could
+    // not be read at start is first kept beside it as "<name>.bad".
+    bool savePersistentData();
+    // The resume file's path; empty when "ResumeOnStartupFileName" is empty.
+    std::u16string getResumeFilePath() const;
+    // Loads a resume file that exists (a reset game when it cannot be
+    // loaded; the file is then kept as "<name>.bad") and removes it; true
+    // when there was one.
+    bool resumeOnStartup();
+    bool isSaveOnExitEnabled() const;
+    // "SaveOnExitFileName", by default "onexit" and the context-file extension.
+    std::u16string getSaveOnExitFileName() const;
+    // The boxes shown before the main window go through the prompt.
+    void setStartUpPrompt(StartUpPrompt prompt) { startUpPrompt_ = std::move(prompt); }
+    StartUpBox::Answer ask(const StartUpBox& box) const;
+    // The wall clock the play time is counted by; set before init (tests).
+    void setPlayTimeClock(std::function<lumo::util::TimeStamp()> clock) { playTimeClock_ = std::move(clock); }
 
     bool isPersistentDataLoaded() const { return persistentDataLoaded_; }
     bool isUserSettingsLoaded() const { return userSettingsLoaded_; }
@@ -291,6 +317,7 @@ public:
     // The gate of the player's saves and loads, and the scenario's context commands.
     std::shared_ptr<UserSaveLoadProxy> getSaveLoadGate() const { return saveLoadGate_.lock(); }
     std::shared_ptr<ContextCmdExecutor> getContextCmdExecutor() const { return contextCommands_.lock(); }
+    std::shared_ptr<SettingItemResumeOnStartup> getResumeSetting() const { return resumeSetting_.lock(); }
     // The actors of the game; its static information is a persistent holder.
     std::shared_ptr<tov5stage::Stage> getStage() const { return stage_.lock(); }
 
@@ -441,6 +468,7 @@ private:
     std::weak_ptr<pwlsys::ContextSummarizerUseTime> useTimeSummarizer_;
     std::weak_ptr<UserSaveLoadProxy> saveLoadGate_;
     std::weak_ptr<ContextCmdExecutor> contextCommands_;
+    std::weak_ptr<SettingItemResumeOnStartup> resumeSetting_;
     std::weak_ptr<MessageBoxFactory> messageBoxes_;
     // Layer 11.
     std::weak_ptr<KeyCmdSender> keySender_;
@@ -450,6 +478,11 @@ private:
     std::weak_ptr<tov5ext::LayerBmpCaptureCmdExecutor> layerCapture_;
     // Context layer's flag: set once the persistent data were read.
     bool persistentDataLoaded_ = false;
+    // The player went on over a file that could not be read; it is kept
+    // aside before the first write replaces it.
+    bool persistentFileUnreadable_ = false;
+    StartUpPrompt startUpPrompt_ = showStartUpBox;
+    std::function<lumo::util::TimeStamp()> playTimeClock_;
     // Saving layer's flags, set at the end of init.
     bool saveOnExitArmed_ = false;
     bool resumeArmed_ = false;

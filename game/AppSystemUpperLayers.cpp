@@ -7,6 +7,7 @@
 #include "commands/WaitCmdExecutor.h"
 #include "engine/execspeed/UserCmdSkipFeed.h"
 #include "engine/pause/PauseState.h"
+#include "engine/settings/SettingItemResumeOnStartup.h"
 #include "engine/settings/UserSettingManager.h"
 #include "events/functional/FunctionalEventHandlerManager.h"
 #include "events/functional/TimerFunctionalEventHandler.h"
@@ -337,7 +338,7 @@ bool AppSystem::initSaving() {
         reader_->getOptionString("ContextFileGameGuid", kNoText), reader_->getOptionString("Title", kNoText),
         getChapterSummarizer(), getCommentSummarizer(), thumbnail));
     // Play time counts over every run, so it goes with the persistent data.
-    const auto useTime = hold(useTime_, "UseTimeCounter", std::make_shared<pwlsys::UseTimeCounter>());
+    const auto useTime = hold(useTime_, "UseTimeCounter", std::make_shared<pwlsys::UseTimeCounter>(playTimeClock_));
     addSystemContextHolder(useTime.get());
     addContextSummarizer(hold(useTimeSummarizer_, "ContextSummarizerUseTime",
                               std::make_shared<pwlsys::ContextSummarizerUseTime>(useTime))
@@ -349,9 +350,12 @@ bool AppSystem::initSaving() {
     const auto contextCommands =
         hold(contextCommands_, "ContextCmdExecutor",
              std::make_shared<ContextCmdExecutor>(*getContextManager(), *getUserCmdManager(),
-                                                  getChapterSummarizer().get(), *gate));
+                                                  getChapterSummarizer().get(), *gate,
+                                                  [this] { return savePersistentData(); }));
     getDecoder()->addExecutor(contextCommands.get());
-    // The resume setting comes here.
+    // Read at exit; stored with the player's settings.
+    getUserSettingManager()->addItem(
+        hold(resumeSetting_, "SettingItemResumeOnStartup", std::make_shared<SettingItemResumeOnStartup>()));
     // Boxes open over the root of the component tree.
     const auto screenInput = getScreenInputComponent();
     hold(messageBoxes_, "MessageBoxFactoryZaf",

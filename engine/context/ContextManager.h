@@ -29,6 +29,23 @@ inline constexpr const char* kLargeHistoryMessage =
 
 class ContextManager {
 public:
+    // A place the persistent data may be read from. folder ends with "/".
+    struct SystemContextSource {
+        std::u16string folder;
+        std::u16string title;
+        std::int32_t versionCode = 0;
+    };
+    // What reading the persistent data came to.
+    enum SystemContextResult : std::int32_t {
+        kSystemContextLoaded = 0,
+        kSystemContextMissing = 1,      // no file, or the path names a folder
+        kSystemContextUnopenable = 2,   // the file exists but cannot be opened
+        kSystemContextForeign = 3,      // the title differs
+        kSystemContextNewer = 4,        // the version code is above the accepted one
+        kSystemContextDamaged = 5,      // cut short or refused; the holders are reset
+        kSystemContextResetRefused = 6  // a holder refused to reset
+    };
+
     ContextManager();
     virtual ~ContextManager();
     ContextManager(const ContextManager&) = delete;
@@ -99,6 +116,28 @@ public:
     const std::vector<ContextHolder*>& getSystemHolders() const { return systemHolders_; }
     const std::vector<ContextSummarizer*>& getSummarizers() const { return summarizers_; }
 
+    // The persistent data, in the system holders. The file: the source's
+    // title as UTF-16LE units and a 0 unit, its version code (int32), then one
+    // body block as in game-context files (length bounded by the bytes left,
+    // scrambled with the key byte).
+    //
+    // Appends a source unless one with an equal folder is listed already.
+    void addSystemContextSource(std::u16string folder, std::u16string title, std::int32_t versionCode);
+    const std::vector<SystemContextSource>& getSystemContextSources() const { return systemSources_; }
+    void setSystemFileName(std::u16string name) { systemFileName_ = std::move(name); }
+    const std::u16string& getSystemFileName() const { return systemFileName_; }
+    // The file the persistent data are written to: the first source's
+    // folder and the system file name; empty without sources.
+    std::u16string getSystemContextFilePath() const;
+    // Resets the system holders, then tries the sources in order until one
+    // loads: 0; otherwise the last source's result (0 without sources).
+    std::int32_t loadSystemContext();
+    // One attempt; a SystemContextResult.
+    std::int32_t readSystemContextFile(const std::u16string& path, const std::u16string& title,
+                                       std::int32_t versionCode);
+    // Replaces the first source's file whole, or leaves it as it was.
+    bool saveSystemContext();
+
     // The rewind history: entries numbered up to historyPosition, oldest first.
     // Beyond the limit the oldest entries go.
     bool pushHistory(ContextBlock block);
@@ -163,6 +202,8 @@ private:
     std::int32_t historyPosition_ = 0;
     bool largeHistoryLogged_ = false;
     std::vector<ContextHolder*> systemHolders_;
+    std::vector<SystemContextSource> systemSources_;
+    std::u16string systemFileName_ = u"persists.cfg";
     std::vector<ContextSummarizer*> summarizers_;
 };
 

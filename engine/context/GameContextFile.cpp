@@ -17,19 +17,6 @@ namespace {
 
 constexpr std::size_t kBodyPiece = 64 * 1024;
 
-void writeBodyBlock(lumo::io::OutputStream& out, const ContextBlock& block, std::uint8_t keyByte) {
-    if (!hasBytes(block) || block->size() >= kContextBodyLimit) lumo::io::throwIOFormatException();
-    lumo::io::writeUInt32(out, static_cast<std::uint32_t>(block->size()));
-    if (keyByte == 0) {
-        out.write(block->data(), block->size());
-        return;
-    }
-    // A fresh scrambler for every block: each starts from the key byte.
-    lumo::io::EasyEncryptStream scrambled(out, keyByte);
-    scrambled.write(block->data(), block->size());
-    scrambled.flush();
-}
-
 // The reading side keeps count of the bytes left, so that every length is
 // measured against them before it is believed.
 class ContextReader {
@@ -89,24 +76,7 @@ public:
         return true;
     }
 
-    // Null for a length out of range, beyond the file, or cut short.
-    ContextBlock readBody(std::uint8_t keyByte) {
-        const std::uint32_t length = lumo::io::readUInt32(in_);
-        if (length == 0 || length >= kContextBodyLimit || length > left()) return nullptr;
-        auto block = std::make_shared<lumo::io::ByteArrayOutputStream>();
-        block->reserve(length);
-        std::vector<std::uint8_t> piece(std::min<std::size_t>(length, kBodyPiece));
-        std::unique_ptr<lumo::io::EasyDecryptStream> plain;
-        if (keyByte != 0) plain = std::make_unique<lumo::io::EasyDecryptStream>(in_, keyByte);
-        lumo::io::InputStream& source = plain ? static_cast<lumo::io::InputStream&>(*plain) : in_;
-        for (std::size_t done = 0; done < length;) {
-            const std::size_t want = std::min<std::size_t>(length - done, piece.size());
-            if (source.read(piece.data(), want) != want) return nullptr;
-            block->write(piece.data(), want);
-            done += want;
-        }
-        return block;
-    }
+    ContextBlock readBody(std::uint8_t keyByte) { return readBodyBlock(in_, left(), keyByte); }
 
     bool readTail(std::uint8_t keyByte, std::int32_t& position, ContextHistory& history) {
         for (;;) {
@@ -134,6 +104,37 @@ private:
 }  // namespace
 
 bool hasBytes(const ContextBlock& block) { return block && block->size() > 0; }
+
+void writeBodyBlock(lumo::io::OutputStream& out, const ContextBlock& block, std::uint8_t keyByte) {
+    if (!hasBytes(block) || block->size() >= kContextBodyLimit) lumo::io::throwIOFormatException();
+    lumo::io::writeUInt32(out, static_cast<std::uint32_t>(block->size()));
+    if (keyByte == 0) {
+        out.write(block->data(), block->size());
+        return;
+    }
+    // A fresh scrambler for every block: each starts from the key byte.
+    lumo::io::EasyEncryptStream scrambled(out, keyByte);
+    scrambled.write(block->data(), block->size());
+    scrambled.flush();
+}
+
+ContextBlock readBodyBlock(lumo::io::InputStream& in, std::uint64_t left, std::uint8_t keyByte) {
+    const std::uint32_t length = lumo::io::readUInt32(in);
+    if (length == 0 || length >= kContextBodyLimit || length > left - std::min<std::uint64_t>(left, 4)) return nullptr;
+    auto block = std::make_shared<lumo::io::ByteArrayOutputStream>();
+    block->reserve(length);
+    std::vector<std::uint8_t> piece(std::min<std::size_t>(length, kBodyPiece));
+    std::unique_ptr<lumo::io::EasyDecryptStream> plain;
+    if (keyByte != 0) plain = std::make_unique<lumo::io::EasyDecryptStream>(in, keyByte);
+    lumo::io::InputStream& source = plain ? static_cast<lumo::io::InputStream&>(*plain) : in;
+    for (std::size_t done = 0; done < length;) {
+        const std::size_t want = std::min<std::size_t>(length - done, piece.size());
+        if (source.read(piece.data(), want) != want) return nullptr;
+        block->write(piece.data(), want);
+        done += want;
+    }
+    return block;
+}
 
 bool writeGameContext(lumo::io::OutputStream& out, const GameContextFormat& format, const ContextSummary& summary,
                       const ContextBlock& body, std::int32_t position, const ContextHistory& history) {

@@ -67,6 +67,14 @@ struct GameContextOutputs {
 
 bool hasBytes(const ContextBlock& block);
 
+// One body block: the length, then the bytes, scrambled with the key byte
+// when it is not 0. Writing throws IOException (an empty or too long block
+// is a format error). Reading: left is what the input holds from the length
+// field on; null for a length out of range or beyond left, or data cut short.
+// Stream errors reach the caller.
+void writeBodyBlock(lumo::io::OutputStream& out, const ContextBlock& block, std::uint8_t keyByte);
+ContextBlock readBodyBlock(lumo::io::InputStream& in, std::uint64_t left, std::uint8_t keyByte);
+
 // False for a summary entry without an item, no body, a missing history
 // block, or a stream failure.
 bool writeGameContext(lumo::io::OutputStream& out, const GameContextFormat& format, const ContextSummary& summary,

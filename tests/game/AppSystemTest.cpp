@@ -160,7 +160,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "TimerEventCmdExecutor", "ContextSummarizerChapter",
                   "ContextSummarizerComment", "ContextSummarizerDate", "ContextSummarizerThumbnail",
                   "ContextSummarizerTextArea", "UseTimeCounter", "ContextSummarizerUseTime",
-                  "UserSaveLoadProxy", "ContextCmdExecutor",
+                  "UserSaveLoadProxy", "ContextCmdExecutor", "SettingItemResumeOnStartup",
                   "MessageBoxFactoryZaf", "KeyCmdSender", "UserCmdSkipCommand", "UserCmdSkipFeed", "UserCmdExit",
                   "UserCmdRestart", "UserCmdRewind", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
@@ -202,7 +202,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                                            u"WindowResizable", u"UseGameController", u"HideMouseCursor",
                                            u"SuppressScreenSaver", u"FastForwardAlways", u"FastForwardAuto",
                                            u"FastForwardSpeed", u"UserMessageSpeed", u"VisualEffect",
-                                           u"LayerCursorEnabled", u"AutoClickWait", u"AutoClickVoiceEnabled"}));
+                                           u"LayerCursorEnabled", u"AutoClickWait", u"AutoClickVoiceEnabled",
+                                           u"ResumeOnStartup"}));
     EXPECT_EQ(commandNames(system),
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
@@ -326,8 +327,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
     EXPECT_TRUE(system.isUserSettingsLoaded());
     EXPECT_TRUE(system.isSaveOnExitArmed());
     EXPECT_TRUE(system.isResumeArmed());
-    // Nothing reads the persistent data before the context manager exists.
-    EXPECT_FALSE(system.isPersistentDataLoaded());
+    // The persistent data were read (there were none yet), so the exit writes them.
+    EXPECT_TRUE(system.isPersistentDataLoaded());
 
     // Everything the object held goes with it; the services below outlive those above them
     // (ServiceStackTest), and the commands leave the manager before they go.
@@ -642,7 +643,8 @@ TEST_F(AppSystemTest, TheScenarioDescribesItsOwnSettingsAudioClassesAndFonts) {
     EXPECT_EQ(*(voice + 5), u"LayerCursorEnabled");
     EXPECT_EQ(*(voice + 6), u"AutoClickWait");
     EXPECT_EQ(*(voice + 7), u"AutoClickVoiceEnabled");
-    EXPECT_EQ(voice + 8, ids.end());
+    EXPECT_EQ(*(voice + 8), u"ResumeOnStartup");
+    EXPECT_EQ(voice + 9, ids.end());
 
     const auto audio = system.getAudioManager();
     EXPECT_EQ(audio->audioClass(3)->parent, -1);

@@ -2,7 +2,7 @@
 // and sounds beside it: a short scene of a few Japanese lines over a drawn
 // landscape, with looping music, one spoken line, a choice of two and a
 // button that opens the message history. It ends after the last click.
-// Usage: make_sample [--end-only | --endless | --tune | --keys] <output>.
+// Usage: make_sample [--end-only | --endless | --tune | --keys | --autosave] <output>.
 // The options write the scenarios the program's own checks run: one that ends
 // at once, one that waits on a sound that loops for ever and so runs until
 // the window is closed, one that plays the tune once, waits for its end and
@@ -251,6 +251,18 @@ Bytes sampleCode() {
 }
 
 // Plays resource 0 on channel 0, waits until it has ended, ends.
+// Names the chapter, saves the game as the automatic save, and waits for a
+// click that never comes where nobody plays.
+Bytes autosaveCode() {
+    constexpr std::uint16_t kSaveGame = 0x40;
+    constexpr std::uint16_t kSetChapter = 0x44;
+    CodeStream code;
+    code.command(kSetChapter).operand(0, wideString(u"Autosaved")).end();
+    code.command(kSaveGame).operand(1, wideString(u"autosave.sdt.bak")).end();
+    clickWait(code);
+    return code.unit(kEnd).bytes;
+}
+
 Bytes playAndWaitCode() {
     CodeStream code;
     play(code, 0, 0);
@@ -385,8 +397,10 @@ OptionNode options(bool withKeys) {
 int main(int argc, char** argv) {
     const std::string mode = argc == 3 ? argv[1] : "";
     if ((argc != 2 && argc != 3) ||
-        (argc == 3 && mode != "--end-only" && mode != "--endless" && mode != "--tune" && mode != "--keys")) {
-        std::fprintf(stderr, "usage: %s [--end-only | --endless | --tune | --keys] <output .sec5>\n", argv[0]);
+        (argc == 3 && mode != "--end-only" && mode != "--endless" && mode != "--tune" && mode != "--keys" &&
+         mode != "--autosave")) {
+        std::fprintf(stderr, "usage: %s [--end-only | --endless | --tune | --keys | --autosave] <output .sec5>\n",
+                     argv[0]);
         return 2;
     }
     try {
@@ -401,6 +415,8 @@ int main(int argc, char** argv) {
         } else if (mode == "--endless") {
             resources = {{"loop", "audio", "file-war", P{{"path", std::string(kLoopFile)}, {"arc-index", 0}}}};
             code = playAndWaitCode();
+        } else if (mode == "--autosave") {
+            code = autosaveCode();
         } else if (mode == "--tune") {
             resources = {{"tune", "audio", "file-wav", P{{"path", std::string(kTuneFile)}}}};
             code = playAndWaitCode();

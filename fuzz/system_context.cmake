@@ -1,0 +1,1 @@
+velmarin_fuzzer(system_context SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/system_context.cpp DEPS engine)
