@@ -212,11 +212,15 @@ SaveSlotButton* SaveWindow::buttonOfSlot(std::int32_t slot) const {
     return slots_[position];
 }
 
-std::int32_t SaveWindow::slotOfButtonModel(const void* model) const {
+std::int32_t SaveWindow::slotOfButton(const void* source) const {
+    // A button's model names the button as the source of its events.
+    const auto is = [source](const SaveSlotButton* button) {
+        return button && source == static_cast<const void*>(static_cast<const lumo::zaf::AbstractButton*>(button));
+    };
     for (std::int32_t i = 0; i < kSlotsPerPage; ++i)
-        if (model == &slots_[i]->getModel()) return page_ * kSlotsPerPage + i;
-    if (saveOnExitButton_ && model == &saveOnExitButton_->getModel()) return kSaveOnExitSlot;
-    if (quickButton_ && model == &quickButton_->getModel()) return kQuickSlot;
+        if (is(slots_[i])) return page_ * kSlotsPerPage + i;
+    if (is(saveOnExitButton_)) return kSaveOnExitSlot;
+    if (is(quickButton_)) return kQuickSlot;
     return -1;
 }
 
@@ -261,7 +265,7 @@ void SaveWindow::stateChanged(const lumo::core::ChangeEvent& event) {
         pageGroup_.selectIndex(page);
         return;
     }
-    const std::int32_t slot = slotOfButtonModel(event.source);
+    const std::int32_t slot = slotOfButton(event.source);
     if (slot == -1) return;
     constexpr std::int32_t kHoverBits = lumo::zaf::ButtonModel::kRollover | lumo::zaf::ButtonModel::kFocused;
     if (!(event.changed & kHoverBits)) return;

@@ -133,7 +133,8 @@ private:
     void updateSlot(SaveSlotButton& button, std::int32_t slot);
     bool isSlotEnabled(const SaveSlotButton& button) const;
     SaveSlotButton* buttonOfSlot(std::int32_t slot) const;
-    std::int32_t slotOfButtonModel(const void* model) const;
+    // The slot of the button that sent an event; -1 for another sender.
+    std::int32_t slotOfButton(const void* source) const;
     void showInfoTip(std::int32_t slot);
     void hideInfoTip();
     void placeInfoTip(const SaveSlotButton& button);
