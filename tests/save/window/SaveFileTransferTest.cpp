@@ -117,10 +117,11 @@ TEST_F(SaveFileTransferTest, CopyFailingHalfWayLeavesTheTargetAsItWas) {
 // Rounds of moves and copies onto one target, each round ended by SIGKILL at
 // a random moment. VELMARIN_SAVE_KILL_ROUNDS sets the number of rounds.
 TEST_F(SaveFileTransferTest, KilledMovesAndCopiesLeaveAWholeTarget) {
-    int rounds = 8;
+    int rounds = 20;
     if (const char* n = std::getenv("VELMARIN_SAVE_KILL_ROUNDS")) rounds = std::max(1, std::atoi(n));
-    const std::vector<std::vector<std::uint8_t>> versions = {content(1 << 20, 10), content(3 << 19, 20),
-                                                             content(1 << 19, 30)};
+    // Big enough that writing one takes a while next to flushing it.
+    const std::vector<std::vector<std::uint8_t>> versions = {content(8 << 20, 10), content(6 << 20, 20),
+                                                             content(4 << 20, 30)};
     writeAll(file("first.sdt"), versions[0]);
     writeAll(file("second.sdt"), versions[1]);
     std::mt19937 rng(99);

@@ -249,6 +249,26 @@ TEST_F(SaveWindowTest, MoveToAnEmptySlotNeedsNoQuestion) {
     EXPECT_EQ(markedSlots(), std::vector<std::int32_t>{5});
 }
 
+TEST_F(SaveWindowTest, MovingASlotOntoTheQuickSlotReplacesTheNewestQuickSave) {
+    writeSave(0, kBaseDate + 9, u"zero");
+    writeSaveAt(manager_->makeQuickSaveFilePath(0), kBaseDate + 1, u"older", u"", 0xFF000000u, {});
+    writeSaveAt(manager_->makeQuickSaveFilePath(1), kBaseDate + 2, u"newer", u"", 0xFF000000u, {});
+    const auto zero = readAll(slotFile(0));
+    SaveWindow& w = openWindow(false);
+    chooseMode("menu-item-move");
+    clickSlot(0);
+    clickOn(*w.getQuickButton());
+    ASSERT_EQ(boxes_->shown.size(), 1u);
+    EXPECT_EQ(boxes_->shown[0].text, u"移動先にデータがあります。\n上書きしますが、よろしいですか？");
+    boxes_->live()->answer(tov::MessageBoxBase::kResultYes);
+    pump();
+    EXPECT_EQ(readAll(lumo::text::encodeFileName(manager_->makeQuickSaveFilePath(1))), zero);
+    EXPECT_FALSE(fileExists(0));
+    // The newest save left the numbered slots.
+    EXPECT_EQ(w.getLatestSlot(), -1);
+    EXPECT_EQ(w.getQuickButton()->getChapter(), u"zero");
+}
+
 TEST_F(SaveWindowTest, PickingTheSourceAgainClearsItAndTheRightButtonThenCloses) {
     writeSave(0, kBaseDate);
     SaveWindow& w = openWindow(false);
