@@ -1,5 +1,7 @@
 #include "engine/context/ContextSummary.h"
 
+#include "engine/context/ContextSummaryImage.h"
+#include "engine/context/ContextSummaryItems.h"
 #include "platform/io/IOException.h"
 #include "platform/io/StreamReadWrite.h"
 
@@ -19,6 +21,22 @@ std::shared_ptr<ContextSummaryItem> ContextSummary::find(std::string_view key) c
     for (const Entry& entry : entries_)
         if (entry.first == key) return entry.second;
     return nullptr;
+}
+
+std::shared_ptr<ContextSummaryString> ContextSummary::findString(std::string_view key) const {
+    return findAs<ContextSummaryString>(key);
+}
+
+std::shared_ptr<ContextSummaryDate> ContextSummary::findDate(std::string_view key) const {
+    return findAs<ContextSummaryDate>(key);
+}
+
+std::shared_ptr<ContextSummaryInt> ContextSummary::findInt(std::string_view key) const {
+    return findAs<ContextSummaryInt>(key);
+}
+
+std::shared_ptr<ContextSummaryImage> ContextSummary::findImage(std::string_view key) const {
+    return findAs<ContextSummaryImage>(key);
 }
 
 std::string ContextSummary::keyAt(std::size_t index) const {

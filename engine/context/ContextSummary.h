@@ -20,6 +20,11 @@
 
 namespace tov {
 
+class ContextSummaryDate;
+class ContextSummaryImage;
+class ContextSummaryInt;
+class ContextSummaryString;
+
 class ContextSummary {
 public:
     using Entry = std::pair<std::string, std::shared_ptr<ContextSummaryItem>>;
@@ -33,6 +38,11 @@ public:
     std::shared_ptr<Item> findAs(std::string_view key) const {
         return std::dynamic_pointer_cast<Item>(find(key));
     }
+    // The item of the key when it is of that kind, else null.
+    std::shared_ptr<ContextSummaryString> findString(std::string_view key) const;
+    std::shared_ptr<ContextSummaryDate> findDate(std::string_view key) const;
+    std::shared_ptr<ContextSummaryInt> findInt(std::string_view key) const;
+    std::shared_ptr<ContextSummaryImage> findImage(std::string_view key) const;
     // Out of range: an empty key, a null item.
     std::string keyAt(std::size_t index) const;
     std::shared_ptr<ContextSummaryItem> itemAt(std::size_t index) const;

@@ -81,6 +81,10 @@ bool createDirectory(std::u16string_view path);
 // link. Files and folders move where the file system renames without replacing
 // in one step; elsewhere only files, by a second name and the removal of the first.
 bool rename(std::u16string_view from, std::u16string_view to);
+// Moves from onto to in one step, replacing a file there (never a folder),
+// then flushes the folder of to: afterwards to is either what it was or the
+// whole of from, also when the process dies on the way.
+bool renameOver(std::u16string_view from, std::u16string_view to);
 // A new file to with the content and permissions of the plain file from,
 // flushed to the disk. False, and no file to left behind, when anything fails;
 // an existing to is never touched.
@@ -90,6 +94,18 @@ std::int64_t fileSize(std::u16string_view path);
 // The last time the plain file's content changed, in seconds since 1 January
 // 1970 UTC; nullopt when it cannot be read.
 std::optional<std::int64_t> lastWriteTime(std::u16string_view path);
+// What tells one content of a plain file from another without reading it:
+// a file replaced or rewritten gets another identity, size or time.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// nullopt when path is not a plain file whose status can be read.
+std::optional<FileStamp> fileStamp(std::u16string_view path);
 // A new folder inside parent, readable only by the user, named prefix and six
 // characters that make it unique; empty when none can be made.
 std::u16string createUniqueFolder(std::u16string_view parent, std::u16string_view prefix);

@@ -116,6 +116,15 @@ bool rename(std::u16string_view from, std::u16string_view to) {
     return false;
 }
 
+bool renameOver(std::u16string_view from, std::u16string_view to) {
+    const auto source = nativeName(from), target = nativeName(to);
+    if (!source || !target) return false;
+    if (::rename(source->c_str(), target->c_str()) != 0) return false;
+    const std::u16string folder = getFullPathDirectory(to);
+    if (!folder.empty()) syncFolder(folder);
+    return true;
+}
+
 bool copyFile(std::u16string_view from, std::u16string_view to) {
     const auto source = nativeName(from), target = nativeName(to);
     if (!source || !target) return false;
@@ -155,6 +164,18 @@ std::optional<std::int64_t> lastWriteTime(std::u16string_view path) {
     struct stat st {};
     if (!statOf(path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
     return static_cast<std::int64_t>(st.st_mtim.tv_sec);
+}
+
+std::optional<FileStamp> fileStamp(std::u16string_view path) {
+    struct stat st {};
+    if (!statOf(path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
+    FileStamp stamp;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::int64_t>(st.st_size);
+    stamp.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
 }
 
 std::u16string createUniqueFolder(std::u16string_view parent, std::u16string_view prefix) {
