@@ -153,6 +153,7 @@ class UserSettingCmdExecutor;
 class UserSettingManager;
 class VariableManager;
 class VirtualFontNameTable;
+class ZafVirtualFontMapper;
 class WaitCmdExecutor;
 namespace textarealayer {
 class TextAreaLayer;
@@ -320,6 +321,8 @@ public:
     std::shared_ptr<SettingItemResumeOnStartup> getResumeSetting() const { return resumeSetting_.lock(); }
     // The actors of the game; its static information is a persistent holder.
     std::shared_ptr<tov5stage::Stage> getStage() const { return stage_.lock(); }
+    // Gives the toolkit's text renderers the faces of the scenario's virtual fonts.
+    std::shared_ptr<ZafVirtualFontMapper> getZafVirtualFontMapper() const { return fontMapper_.lock(); }
 
     // Registration orders, kept by the context manager (empty without one).
     const std::vector<ContextHolder*>& getGameContextHolders() const;
@@ -473,6 +476,7 @@ private:
     // Layer 11.
     std::weak_ptr<KeyCmdSender> keySender_;
     // Layer 12.
+    std::weak_ptr<ZafVirtualFontMapper> fontMapper_;
     std::weak_ptr<tov5stage::Stage> stage_;
     std::weak_ptr<tov5stage::StageCmdExecutor> stageCommands_;
     std::weak_ptr<tov5ext::LayerBmpCaptureCmdExecutor> layerCapture_;

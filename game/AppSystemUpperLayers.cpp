@@ -57,6 +57,7 @@
 #include "layers/text/TextLayer.h"
 #include "media/manager/AudioManager.h"
 #include "menus/config/UserCmdConfigZaf.h"
+#include "menus/fontmap/ZafVirtualFontMapper.h"
 #include "media/player/AudioPlayerSdl.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
@@ -401,7 +402,9 @@ bool AppSystem::initGameExtensions() {
     replay->setFirstChannel(historyOptions.audioObjectId);
     replay->setVolume(historyOptions.audioVolume);
     addUserCmd("UserCmdReplayLastVoice", std::move(replay));
-    // The toolkit's font mapping comes here.
+    hold(fontMapper_, "ZafVirtualFontMapper",
+         std::make_shared<ZafVirtualFontMapper>(getVirtualFontNameTable(), getScreenInputComponent().get()))
+        ->loadMappings(*reader_);
     // The stage in the coordinates of the screen area (the whole screen at
     // the root's origin); the actors go with each game, the declarations
     // with the persistent data.

@@ -39,6 +39,10 @@
 #include "save/commands/ContextCmdExecutor.h"
 #include "save/gate/UserSaveLoadProxy.h"
 #include "game/AppSystem.h"
+#include "platform/io/MemoryInputStream.h"
+#include "toolkit/style/StyleSheetObjectFactory.h"
+#include "toolkit/zssl/Parser.h"
+#include "menus/fontmap/ZafVirtualFontMapper.h"
 #include "game/stage/Stage.h"
 #include "game/stage/StageCmdExecutor.h"
 #include "layers/animation/DynamicLayerController.h"
@@ -163,7 +167,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "UserSaveLoadProxy", "ContextCmdExecutor", "SettingItemResumeOnStartup",
                   "MessageBoxFactoryZaf", "KeyCmdSender", "UserCmdSkipCommand", "UserCmdSkipFeed", "UserCmdExit",
                   "UserCmdRestart", "UserCmdRewind", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
-                  "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
+                  "ZafVirtualFontMapper", "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
 
     const std::vector<tov::ContextHolder*> gameHolders = {
@@ -652,6 +656,33 @@ TEST_F(AppSystemTest, TheScenarioDescribesItsOwnSettingsAudioClassesAndFonts) {
     EXPECT_EQ(audio->audioClass(2)->parent, -1);  // 2 -> 1 would close a cycle
     EXPECT_EQ(system.getVirtualFontNameTable()->getTitle(u"main"), u"Main text");
     EXPECT_EQ(system.getVirtualFontNameTable()->getTitle(u"odd"), u"odd");  // unknown ids come back as they are
+}
+
+TEST_F(AppSystemTest, TheFontMapperFollowsTheVirtualFontsOfTheScenario) {
+    // A sheet rule naming a renderer for the toolkit id "vfont-test".
+    lumo::zaf::StyleSheet::getInstance().clear();
+    const std::string_view rules =
+        "ZafVirtualFontMapperEntry#vfont-test { text-renderer: TextRenderer { face: \"IPAPGothic\"; height: 14px; }; }";
+    lumo::io::MemoryInputStream in(rules.data(), rules.data() + rules.size());
+    lumo::zaf::StyleSheetObjectFactory factory(nullptr);
+    lumo::zaf::zssl::ParseError error;
+    ASSERT_TRUE(lumo::zaf::zssl::parse(in, &error, lumo::zaf::StyleSheet::getInstance(), factory)) << error.message;
+    tov::AppSystem& system = openSystem(gametest::gameOptions(
+        {{"VirtualFontMappings", OptionNode::tuple({OptionNode::text(u"main:Main text:VARIABLE:IPAMincho")})},
+         {"ZafVirtualFontMappings",
+          OptionNode::tuple({OptionNode::map({{"ZafId", OptionNode::text(u"vfont-test")},
+                                              {"VirtualId", OptionNode::text(u"main")}})})}}));
+    ASSERT_TRUE(system.init());
+    const auto mapper = system.getZafVirtualFontMapper();
+    ASSERT_NE(mapper, nullptr);
+    ASSERT_EQ(mapper->getEntries().size(), 1u);
+    const auto renderer = mapper->getEntries()[0].textRenderer;
+    EXPECT_EQ(renderer->getFontDesc().face, u"IPAMincho");
+    // The player's choice of face reaches the renderer through the table.
+    system.getVirtualFontNameTable()->setFontName(u"main", u"IPAGothic");
+    lumo::core::MessagePump::getInstance()->process();
+    EXPECT_EQ(renderer->getFontDesc().face, u"IPAGothic");
+    lumo::zaf::StyleSheet::getInstance().clear();
 }
 
 TEST_F(AppSystemTest, TheMessageHistoryTakesItsOptionsFromTheScenario) {

@@ -8,7 +8,11 @@
 # of the game run "Config" by name, which opens the settings window over the
 # first click wait; Escape closes it. A fourth plays the sample with first
 # key strokes of its own: the wheel opens the message history, Esc asks
-# whether to exit, and the answer Yes ends the program with 0.
+# whether to exit, and the answer Yes ends the program with 0. A fifth and a
+# sixth run share a settings file that holds stored key bindings: the key
+# tab shows the first two of them, one is removed, and after the game ends
+# the file holds only the other, which the next run shows; the removed key
+# then starts nothing.
 #
 # Usage: XvfbSamplePlayCheck.sh <game program> <output folder>
 # A picture that differs is kept in the output folder (<name>.actual.png and
@@ -67,7 +71,7 @@ fail() {
 # and the sound written to a file, with the arguments after the run's name;
 # pid and id become its process and window.
 start_game() {
-  local run=$1 home=$scratch/$1
+  local run=$1 home=$scratch/${home_run:-$1}
   shift
   mkdir -p "$home"
   log=$out/$run.log
@@ -252,3 +256,48 @@ xdotool key Escape
 expect_picture keys_exit_question
 xdotool key Return
 expect_end "Yes to the question whether to exit"
+
+# The fifth run: stored bindings "bind0", "bind1" and "bind3" (no "bind2"),
+# so F2 opens the settings window and H the message history, and Esc is
+# not bound. The key tab lists F2 and H; H is removed and OK keeps that.
+keymap_home=$scratch/keymap
+mkdir -p "$keymap_home/config/Velmarin"
+settings=$keymap_home/config/Velmarin/Trial.reg
+printf '%s\n' 'Windows Registry Editor Version 5.00' '' \
+  '[HKEY_CURRENT_USER\SOFTWARE\Velmarin\Trial\keybindings]' \
+  '"bind0"="Scenario.Config:F2"' '"bind1"="Scenario.MessageHistory:H"' '"bind3"="Scenario.Exit:Esc"' >"$settings"
+# Where the key tab's parts are in the window.
+history_row_x=150 history_row_y=174
+remove_x=86 remove_y=347
+ok_x=457 ok_y=438
+start_game keymap -s "$(dirname "$game")/check-scenarios/keys.sec5"
+expect_picture first_wait
+xdotool key F2
+expect_picture keymap_two_bindings
+xdotool mousemove --window "$id" "$history_row_x" "$history_row_y" click 1
+xdotool mousemove --window "$id" "$remove_x" "$remove_y" click 1
+park
+expect_picture keymap_one_binding
+xdotool mousemove --window "$id" "$ok_x" "$ok_y" click 1
+park
+expect_picture first_wait
+xdotool windowclose "$id"
+expect_end "the window was closed after a binding was removed"
+bindings=$(grep -c '^"bind' "$settings")
+[ "$bindings" -eq 1 ] && grep -qx '"bind0"="Scenario.Config:F2"' "$settings" ||
+  fail "the settings file does not hold exactly the remaining binding: $(cat "$settings")"
+echo "ok: the settings file holds exactly the remaining binding"
+
+# The sixth run, on the same settings: H starts nothing (were the history
+# open, it would have the keyboard and F2 would not reach the game), F2
+# shows the one binding left.
+home_run=keymap start_game keymap_again -s "$(dirname "$game")/check-scenarios/keys.sec5"
+expect_picture first_wait
+xdotool key H
+xdotool key F2
+expect_picture keymap_one_binding
+xdotool mousemove --window "$id" "$ok_x" "$ok_y" click 1
+park
+expect_picture first_wait
+xdotool windowclose "$id"
+expect_end "the window was closed after the restart"

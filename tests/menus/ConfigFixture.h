@@ -2,7 +2,7 @@
 // The settings window under the built-in sheet on a 640 x 480 input root,
 // opened by its user command over fake pages: "General" holds one widget per
 // item of the user-setting manager (as the general page will), "Audio"
-// records what the window asks of it, "Key" is the empty page of its kind.
+// records what the window asks of it, "Key" is the real key-binding page.
 
 #include <memory>
 #include <string>

@@ -152,5 +152,33 @@ TEST_F(ListBoxTest, TwoTextItemsHoldTwoLabels) {
     EXPECT_EQ(list_->getContent().getChild(0), first);
 }
 
+TEST_F(ListBoxTest, RemovedItemsLeaveTheListAndTheSelectionFollows) {
+    fill(10);
+    list_->setSelectedIndex(9);
+    pump();
+    recorder_.events.clear();
+    AbstractButton* third = list_->getGroup().getButton(3);
+    list_->removeItem(2, true);
+    ASSERT_EQ(list_->getItemCount(), 9u);
+    EXPECT_EQ(list_->getContent().getChildCount(), 9u);
+    EXPECT_EQ(list_->getGroup().getButton(2), third);
+    EXPECT_EQ(list_->getItemText(2), u"item 3");
+    EXPECT_EQ(list_->getContent().getBounds().height, 180);
+    // The chosen item moved up with the rest.
+    EXPECT_EQ(list_->getGroup().getSelectedIndex(), 8);
+    list_->removeItem(8, false);
+    list_->removeItem(8, false);  // past the end: nothing
+    EXPECT_EQ(list_->getItemCount(), 8u);
+    pump();
+    EXPECT_EQ(recorder_.from(list_), (Reports{{1, 8}, {1, -1}}));
+
+    track().setValue(30, true);
+    list_->removeAllItems();
+    EXPECT_EQ(list_->getItemCount(), 0u);
+    EXPECT_EQ(list_->getContent().getChildCount(), 0u);
+    EXPECT_EQ(track().getValue(), 0);
+    EXPECT_EQ(contentY(), 0);
+}
+
 }  // namespace
 }  // namespace lumo::zaf

@@ -65,6 +65,24 @@ void ListBox::addItemTwoColumns(std::size_t index, const std::u16string& text1, 
     if (relayout) relayoutItems();
 }
 
+void ListBox::removeItem(std::size_t index, bool relayout) {
+    AbstractButton* button = group_.getButton(index);
+    if (!button) return;
+    // The group's reference may be the last one but the content panel's.
+    const imagecompo::ComponentRef<AbstractButton> removed(button);
+    button->getModel().removeChangeListener(this);
+    group_.removeButton(index);
+    content_->removeChild(button);
+    if (relayout) relayoutItems();
+}
+
+void ListBox::removeAllItems() {
+    while (group_.getButtonCount() > 0) removeItem(group_.getButtonCount() - 1, false);
+    ScrollTrack& track = scrollbar_->getTrack();
+    track.setValue(track.getMinimum(), true);
+    content_->setPosition(content_->getX(), saturateToInt32(-std::int64_t{track.getValue()}));
+}
+
 std::u16string ListBox::getItemText(std::int32_t index) const {
     if (index < 0) return {};
     const AbstractButton* button = group_.getButton(static_cast<std::size_t>(index));

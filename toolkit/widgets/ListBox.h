@@ -43,6 +43,11 @@ public:
     void insertItem(std::size_t index, AbstractButton* button);
     void addItemTwoColumns(std::size_t index, const std::u16string& text1, const std::u16string& text2,
                            bool relayout);
+    // Takes the item out of the list and the content panel; nothing past
+    // the end. The group moves its selection as it does for any removal.
+    void removeItem(std::size_t index, bool relayout);
+    // Every item, then the list is scrolled back to the top.
+    void removeAllItems();
     std::u16string getItemText(std::int32_t index) const;
     std::size_t getItemCount() const { return group_.getButtonCount(); }
     // Selects the item (the group reports it once the change is delivered)

@@ -7,7 +7,8 @@
 // at once, one that waits on a sound that loops for ever and so runs until
 // the window is closed, one that plays the tune once, waits for its end and
 // ends, and the sample with first key strokes of its own: Esc asks to exit,
-// the wheel turned forward opens the message history.
+// the wheel turned forward opens the message history, and the settings
+// window has the key-binding tab.
 
 #include <cmath>
 #include <cstdint>
@@ -385,10 +386,16 @@ OptionNode options(bool withKeys) {
          OptionNode::map({{"ClientWidth", OptionNode::integer(640)}, {"ClientHeight", OptionNode::integer(480)}})},
         {"AudioPath", OptionNode::text(u"sample_sounds")},
     };
-    if (withKeys)
+    if (withKeys) {
         entries.emplace_back("InitialKeyMap",
                              OptionNode::tuple({OptionNode::text(u"Esc:Scenario.Exit"),
                                                 OptionNode::text(u"MouseWheelPositive:Scenario.MessageHistory")}));
+        // A settings window of one tab, the key bindings.
+        entries.emplace_back(
+            "ConfigWindow",
+            OptionNode::map({{"Tabs", OptionNode::tuple({OptionNode::map(
+                                          {{"Name", OptionNode::text(u"Keys")}, {"Type", OptionNode::text(u"Key")}})})}}));
+    }
     return OptionNode::map(std::move(entries));
 }
 
