@@ -78,17 +78,18 @@ struct TimerEventCmdExecutor::TimerSelection {
 
 void TimerEventCmdExecutor::actOnTimers(CodeReader& reader, const TimerSelection& act) {
     std::optional<std::int32_t> first;
-    readOperands(reader, [&](std::uint8_t key) {
+    TimerManager& timers = timers_;
+    readOperands(reader, [&timers, &reader, &act, &first](std::uint8_t key) {
         switch (key) {
-        case 0: (timers_.*act.one)(reader.readInt()); return true;
+        case 0: (timers.*act.one)(reader.readInt()); return true;
         case 1: first = reader.readInt(); return true;
         case 2: {
             const std::int32_t last = reader.readInt();
-            if (first) (timers_.*act.range)(*first, last);
+            if (first) (timers.*act.range)(*first, last);
             return true;
         }
         case 3:
-            if (reader.readBool()) (timers_.*act.all)();
+            if (reader.readBool()) (timers.*act.all)();
             return true;
         default: return false;
         }
