@@ -20,20 +20,15 @@
 #include "menus/config/EmptyConfigPage.h"
 #include "menus/config/UserCmdConfigZaf.h"
 #include "menus/settingui/SettingItemUIFontString.h"
-#include "platform/core/MessageQueue.h"
-#include "platform/core/ResourceTable.h"
-#include "platform/io/MemoryInputStream.h"
 #include "platform/text/Utf8.h"
 #include "scenario/file/SecReader.h"
 #include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Canvas.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
-#include "toolkit/style/StyleSheet.h"
-#include "toolkit/style/StyleSheetObjectFactory.h"
 #include "toolkit/widgets/DropDownList.h"
-#include "toolkit/zssl/Parser.h"
 #include "bench/SizeOnlyScreen.h"
+#include "bench/WindowBench.h"
 
 namespace {
 
@@ -42,19 +37,8 @@ using velmarin::test::OptionNode;
 constexpr std::int32_t kWidth = 640;
 constexpr std::int32_t kHeight = 480;
 
-void pump() {
-    while (lumo::core::MessageQueue::getInstance()->dispatchOne()) {
-    }
-}
-
-void loadBuiltInSheet() {
-    const auto bytes = lumo::core::findResource("ZSSL", "ID_ZSSL_DEFAULT_STYLE");
-    if (!bytes) return;
-    lumo::io::MemoryInputStream in(bytes->data(), bytes->data() + bytes->size());
-    lumo::zaf::StyleSheetObjectFactory factory(nullptr);
-    lumo::zaf::zssl::ParseError error;
-    lumo::zaf::zssl::parse(in, &error, lumo::zaf::StyleSheet::getInstance(), factory);
-}
+using velmarin::bench::loadBuiltInSheet;
+using velmarin::bench::pump;
 
 // The game as the window sees it: one virtual font listing every installed
 // face, on a general tab that holds its font list.

@@ -14,9 +14,6 @@
 #include "engine/context/ContextSummaryImage.h"
 #include "engine/context/ContextSummaryItems.h"
 #include "image/ImageBRGB.h"
-#include "platform/core/MessageQueue.h"
-#include "platform/core/ResourceTable.h"
-#include "platform/io/MemoryInputStream.h"
 #include "platform/text/Utf8.h"
 #include "save/gate/UserSaveLoadProxy.h"
 #include "save/summary/ContextSummarizerDate.h"
@@ -25,29 +22,16 @@
 #include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Canvas.h"
 #include "tests/support/TempDir.h"
-#include "toolkit/style/StyleSheet.h"
-#include "toolkit/style/StyleSheetObjectFactory.h"
-#include "toolkit/zssl/Parser.h"
 #include "bench/SizeOnlyScreen.h"
+#include "bench/WindowBench.h"
 
 namespace {
 
 constexpr std::int32_t kWidth = 640;
 constexpr std::int32_t kHeight = 480;
 
-void pump() {
-    while (lumo::core::MessageQueue::getInstance()->dispatchOne()) {
-    }
-}
-
-void loadBuiltInSheet() {
-    const auto bytes = lumo::core::findResource("ZSSL", "ID_ZSSL_DEFAULT_STYLE");
-    if (!bytes) return;
-    lumo::io::MemoryInputStream in(bytes->data(), bytes->data() + bytes->size());
-    lumo::zaf::StyleSheetObjectFactory factory(nullptr);
-    lumo::zaf::zssl::ParseError error;
-    lumo::zaf::zssl::parse(in, &error, lumo::zaf::StyleSheet::getInstance(), factory);
-}
+using velmarin::bench::loadBuiltInSheet;
+using velmarin::bench::pump;
 
 // The summary items a game's save carries.
 class Item final : public tov::ContextSummarizer {

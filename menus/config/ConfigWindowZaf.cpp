@@ -10,6 +10,7 @@
 #include "toolkit/dialogs/MessageBoxFactory.h"
 #include "toolkit/keys/KeyBindings.h"
 #include "toolkit/widgets/Buttons.h"
+#include "toolkit/widgets/CommandButton.h"
 #include "toolkit/widgets/Panel.h"
 #include "toolkit/widgets/ShownChild.h"
 #include "toolkit/widgets/TextLabel.h"
@@ -57,15 +58,9 @@ void ConfigWindowZaf::build(const std::vector<ConfigPageType>& pageTypes) {
     if (!panels_.empty()) tabHeader_->showPage(0);
 
     auto* footer = makeShown<lumo::zaf::Panel>(this, "footer", "tov-config-footer");
-    const auto addButton = [&](const char* id, const char* styleClass, const char* caption, std::int32_t command) {
-        auto* button = makeShown<lumo::zaf::PushButton>(footer, id, styleClass);
-        button->setText(lumo::i18n::translate(caption));
-        button->getModel().setActionCommand(command, 0, 0);
-        button->getModel().addActionListener(this);
-        return button;
-    };
-    okButton_ = addButton("ok-button", "tov-config-ok", "OK", kCommandOk);
-    cancelButton_ = addButton("cancel-button", "tov-config-cancel", "Cancel", kCommandCancel);
+    okButton_ = lumo::zaf::makeCommandButton(footer, "ok-button", "tov-config-ok", "OK", kCommandOk, this);
+    cancelButton_ =
+        lumo::zaf::makeCommandButton(footer, "cancel-button", "tov-config-cancel", "Cancel", kCommandCancel, this);
 
     pack();
     centerInParent();

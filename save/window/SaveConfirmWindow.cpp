@@ -9,6 +9,7 @@
 #include "screen/compo/RoutedMouseEvent.h"
 #include "toolkit/keys/KeyBindings.h"
 #include "toolkit/widgets/Buttons.h"
+#include "toolkit/widgets/CommandButton.h"
 #include "toolkit/widgets/DropDownList.h"
 #include "toolkit/widgets/EditBox.h"
 #include "toolkit/widgets/ImageLabel.h"
@@ -55,15 +56,10 @@ SaveConfirmWindow::SaveConfirmWindow(lumo::imagecompo::Component* parent, bool s
     date_ = makeShown<lumo::zaf::TextLabel>(infoPanel_, "date", "tov-saveconfirm-date");
 
     auto* footer = makeShown<lumo::zaf::Panel>(this, "footer", "tov-saveconfirm-footer");
-    const auto addButton = [&](const char* id, const char* styleClass, const char* caption, std::int32_t command) {
-        auto* button = makeShown<lumo::zaf::PushButton>(footer, id, styleClass);
-        button->setText(lumo::i18n::translate(caption));
-        button->getModel().setActionCommand(command, 0, 0);
-        button->getModel().addActionListener(this);
-        return button;
-    };
-    okButton_ = addButton("ok-button", "tov-saveconfirm-ok", saveMode_ ? "Save" : "Load", kCommandOk);
-    cancelButton_ = addButton("cancel-button", "tov-saveconfirm-cancel", "Cancel", kCommandCancel);
+    okButton_ = lumo::zaf::makeCommandButton(footer, "ok-button", "tov-saveconfirm-ok", saveMode_ ? "Save" : "Load",
+                                             kCommandOk, this);
+    cancelButton_ =
+        lumo::zaf::makeCommandButton(footer, "cancel-button", "tov-saveconfirm-cancel", "Cancel", kCommandCancel, this);
 
     addKeyListener(this);
     addRoutedMouseListener(lumo::imagecompo::kMouseRightButtonDownList, this);

@@ -5,6 +5,7 @@
 #include "screen/compo/RoutedMouseEvent.h"
 #include "toolkit/dialogs/MessageBoxBase.h"
 #include "toolkit/keys/KeyBindings.h"
+#include "toolkit/widgets/CommandButton.h"
 
 namespace tov {
 
@@ -39,13 +40,7 @@ MessageBoxZafImpl::MessageBoxZafImpl(lumo::imagecompo::Component* parent, const 
 }
 
 PushButton* MessageBoxZafImpl::addButton(const char* id, const char* caption, std::int32_t code) {
-    auto* button = new PushButton(panel_, id, "tov-msgbox-button");
-    button->release();
-    button->setText(lumo::i18n::translate(caption));
-    button->getModel().setActionCommand(code, 0, 0);
-    button->getModel().addActionListener(this);
-    button->setVisible(true);
-    return button;
+    return makeCommandButton(panel_, id, "tov-msgbox-button", caption, code, this);
 }
 
 PushButton* MessageBoxZafImpl::getButton(const std::string& id) const {
