@@ -24,9 +24,7 @@ using lumo::imagecompo::KeyEvent;
 using lumo::imagecompo::RoutedMouseEventArgs;
 using lumo::zaf::KeyBindings;
 
-constexpr std::int32_t kShiftCode = 16;
 constexpr std::int32_t kCtrlCode = 17;
-constexpr std::int32_t kAltCode = 18;
 
 constexpr bool isSeparator(char16_t c) { return c == u' ' || c == u'\t' || c == u'+' || c == u':'; }
 
@@ -93,11 +91,9 @@ void KeyCmdSender::parseKeyBindingSpec(std::u16string_view keys, std::u16string_
             onPress = !release;
             break;
         }
-        if (code != kShiftCode && code != kCtrlCode && code != kAltCode) return;
-        if (release) continue;
-        modifiers |= code == kShiftCode ? lumo::zaf::KeyStroke::kShift
-                     : code == kAltCode ? lumo::zaf::KeyStroke::kAlt
-                                        : lumo::zaf::KeyStroke::kCtrl;
+        const std::int32_t modifier = lumo::zaf::KeyStroke::modifierOfKey(code);
+        if (modifier == 0) return;
+        if (!release) modifiers |= modifier;
     }
     if (keyCode < 0) return;
     lumo::zaf::KeyStroke stroke;

@@ -9,24 +9,10 @@ namespace {
 
 using imagecompo::KeyEvent;
 
-// The modifier bit a key sets by being held, which a stroke of that key
-// ignores on both sides.
-std::int32_t ownModifier(std::int32_t keyCode) {
-    switch (keyCode) {
-        case 16:
-            return KeyStroke::kShift;
-        case 17:
-            return KeyStroke::kCtrl;
-        case 18:
-            return KeyStroke::kAlt;
-        default:
-            return 0;
-    }
-}
-
 bool strokeMatches(const KeyStroke& stroke, const KeyEvent& event) {
     if (stroke.keyCode != event.keyCode || stroke.onPress != (event.kind == KeyEvent::kPressed)) return false;
-    const std::int32_t kept = ~ownModifier(stroke.keyCode);
+    // The bit a modifier key sets by being held is ignored on both sides.
+    const std::int32_t kept = ~KeyStroke::modifierOfKey(stroke.keyCode);
     return (stroke.modifiers & kept) == (event.modifiers & kept);
 }
 

@@ -18,6 +18,19 @@ std::string KeyStroke::toString() const {
 
 std::u16string KeyStroke::toWString() const { return text::stringToWString(toString(), text::kCodePageAnsi); }
 
+std::int32_t KeyStroke::modifierOfKey(std::int32_t keyCode) {
+    switch (keyCode) {
+        case 16:
+            return kShift;
+        case 17:
+            return kCtrl;
+        case 18:
+            return kAlt;
+        default:
+            return 0;
+    }
+}
+
 KeyStroke KeyStroke::parse(std::string_view text) {
     KeyStroke stroke;
     std::int32_t modifiers = 0;
@@ -34,19 +47,9 @@ KeyStroke KeyStroke::parse(std::string_view text) {
             stroke.onPress = !release;
             return stroke;
         }
-        switch (code) {
-            case 16:
-                modifiers |= kShift;
-                break;
-            case 17:
-                modifiers |= kCtrl;
-                break;
-            case 18:
-                modifiers |= kAlt;
-                break;
-            default:
-                return KeyStroke{};
-        }
+        const std::int32_t modifier = modifierOfKey(code);
+        if (modifier == 0) return KeyStroke{};
+        modifiers |= modifier;
         pos = text.find_first_not_of('+', plus);
         if (pos == std::string_view::npos) return KeyStroke{};
     }

@@ -32,6 +32,10 @@ struct KeyStroke {
     static KeyStroke parse(std::string_view text);
     static KeyStroke parseWString(std::u16string_view text);
 
+    // The modifier bit that holding the key with this code sets (the codes
+    // of Shift, Ctrl and Alt); 0 for every other key.
+    static std::int32_t modifierOfKey(std::int32_t keyCode);
+
     friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
 };
 
