@@ -18,6 +18,7 @@
 #include "scenario/vm/ExecutionContext.h"
 #include "scenario/vm/VMException.h"
 #include "tests/support/CodeStream.h"
+#include "tests/support/CountingUserCmd.h"
 #include "tests/support/ExecutorScenario.h"
 
 namespace {
@@ -26,15 +27,7 @@ using Stream = velmarin::test::CodeStream;
 using tov::UserCmdCmdExecutor;
 using Container = UserCmdCmdExecutor::DisabledUserCmdContainer;
 
-class CountingCmd final : public tov::UserCmd {
-public:
-    explicit CountingCmd(std::u16string name) : UserCmd(std::move(name)) {}
-    void execute() override {
-        ++runs;
-        finish(1);
-    }
-    int runs = 0;
-};
+using CountingCmd = velmarin::test::CountingUserCmd;
 
 std::vector<std::uint8_t> bytesOf(const lumo::io::ByteArrayOutputStream& out) {
     return {out.data(), out.data() + out.size()};

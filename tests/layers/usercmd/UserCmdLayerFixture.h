@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,25 +18,11 @@
 #include "scenario/file/SecReader.h"
 #include "screen/compo/RoutedMouseEvent.h"
 #include "tests/support/ButtonPictures.h"
+#include "tests/support/CountingUserCmd.h"
 #include "tests/support/FakeLayer.h"
 #include "tests/support/TempDir.h"
 
 namespace velmarin::test {
-
-// Counts its runs; finishes at once unless told to keep running.
-class CountingUserCmd final : public tov::UserCmd {
-public:
-    using UserCmd::UserCmd;
-    void execute() override {
-        ++runs;
-        if (onRun) onRun();
-        if (!keepRunning) finish(0);
-    }
-
-    int runs = 0;
-    bool keepRunning = false;
-    std::function<void()> onRun;
-};
 
 // Opens the scenario of the button pictures in a folder of its own.
 struct ButtonScenario {

@@ -16,21 +16,14 @@
 #include "save/summary/ContextSummarizerComment.h"
 #include "tests/engine/context/ContextTestManager.h"
 #include "tests/support/CodeStream.h"
+#include "tests/support/CountingUserCmd.h"
 #include "tests/support/ExecutorScenario.h"
 
 namespace gatetest {
 
 using velmarin::test::CodeStream;
 
-class CountingCmd final : public tov::UserCmd {
-public:
-    explicit CountingCmd(std::u16string name) : UserCmd(std::move(name)) {}
-    void execute() override {
-        ++runs;
-        finish(1);
-    }
-    int runs = 0;
-};
+using CountingCmd = velmarin::test::CountingUserCmd;
 
 // Saves the decoder's code position; a load keeps what it read.
 class PositionHolder final : public tov::ContextHolder {
