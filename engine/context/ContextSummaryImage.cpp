@@ -1,64 +1,34 @@
 #include "engine/context/ContextSummaryImage.h"
 
-#include <cstring>
 #include <limits>
-#include <vector>
 
+#include "image/io/BmpWriter.h"
 #include "platform/io/IOException.h"
 #include "platform/io/StreamReadWrite.h"
 
 namespace tov {
 namespace {
 
+using lumo::image::bmpStride;
+using lumo::image::kBmpHeaderSize;
+
 constexpr std::uint32_t kInfoHeaderSize = 40;
 
-std::int64_t payloadSize(const lumo::image::ImageBRGB* image) {
-    if (!image) return ContextSummaryImage::kHeaderSize;
-    return ContextSummaryImage::kHeaderSize +
-           ContextSummaryImage::strideOf(image->getWidth()) * std::int64_t{image->getHeight()};
+std::uint64_t payloadSize(const lumo::image::ImageBRGB* image) {
+    if (!image) return kBmpHeaderSize;
+    return kBmpHeaderSize + bmpStride(static_cast<std::uint64_t>(image->getWidth())) *
+                                static_cast<std::uint64_t>(image->getHeight());
 }
 
 }  // namespace
 
 std::int32_t ContextSummaryImage::getSize() const {
-    const std::int64_t size = payloadSize(image_.get());
+    const std::uint64_t size = payloadSize(image_.get());
     return size > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
                                                            : static_cast<std::int32_t>(size);
 }
 
-void ContextSummaryImage::write(lumo::io::OutputStream& out) const {
-    const std::int32_t width = image_ ? image_->getWidth() : 0;
-    const std::int32_t height = image_ ? image_->getHeight() : 0;
-    const std::int64_t stride = strideOf(width);
-    const auto imageBytes = static_cast<std::uint32_t>(stride * height);
-    out.write("BM", 2);
-    lumo::io::writeUInt32(out, static_cast<std::uint32_t>(payloadSize(image_.get())));
-    lumo::io::writeUInt16(out, 0);
-    lumo::io::writeUInt16(out, 0);
-    lumo::io::writeUInt32(out, kHeaderSize);
-    lumo::io::writeUInt32(out, kInfoHeaderSize);
-    lumo::io::writeInt32(out, width);
-    lumo::io::writeInt32(out, height);
-    lumo::io::writeUInt16(out, 1);
-    lumo::io::writeUInt16(out, 24);
-    lumo::io::writeUInt32(out, 0);
-    lumo::io::writeUInt32(out, imageBytes);
-    for (int i = 0; i < 4; ++i) lumo::io::writeUInt32(out, 0);
-    if (width <= 0 || height <= 0) return;
-    // A bottom-up image padded to four bytes lies in memory as the file
-    // stores it, last row first; any other layout goes row by row.
-    const std::uint8_t* last = image_->getPixelAddress(0, height - 1);
-    if (image_->getPitch() == -stride) {
-        out.write(last, static_cast<std::size_t>(stride * height));
-        return;
-    }
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    const std::uint8_t padding[4] = {0, 0, 0, 0};
-    for (std::int32_t y = height - 1; y >= 0; --y) {
-        out.write(image_->getPixelAddress(0, y), rowBytes);
-        out.write(padding, static_cast<std::size_t>(stride) - rowBytes);
-    }
-}
+void ContextSummaryImage::write(lumo::io::OutputStream& out) const { lumo::image::writeBmp(out, image_.get()); }
 
 const ContextSummaryImage::Type& ContextSummaryImage::Type::instance() {
     static const Type type;
@@ -88,8 +58,8 @@ std::shared_ptr<ContextSummaryItem> ContextSummaryImage::Type::read(lumo::io::In
     if (headerSize != kInfoHeaderSize || width > kMaxSide || height > kMaxSide || planes != 1 || bits != 24 ||
         compression != 0 || coloursUsed != 0 || coloursImportant != 0)
         lumo::io::throwIOFormatException();
-    const std::uint64_t pixelBytes = static_cast<std::uint64_t>(strideOf(width)) * height;
-    if (pixelBytes + kHeaderSize > bytesLeft) lumo::io::throwIOFormatException();
+    const std::uint64_t pixelBytes = bmpStride(width) * height;
+    if (pixelBytes + kBmpHeaderSize > bytesLeft) lumo::io::throwIOFormatException();
     if (width == 0 || height == 0) return std::make_shared<ContextSummaryImage>(nullptr);
     std::shared_ptr<lumo::image::ImageBRGB> image = lumo::image::ImageBRGB::create(
         static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), 4, true);

@@ -20,7 +20,6 @@ inline constexpr std::uint32_t kSummaryTagImage = makeTag("Imag");
 
 class ContextSummaryImage : public ContextSummaryItem {
 public:
-    static constexpr std::int32_t kHeaderSize = 54;
     static constexpr std::int32_t kMaxSide = 1024;
 
     // A null image stores the header alone.
@@ -29,9 +28,6 @@ public:
     void write(lumo::io::OutputStream& out) const override;
     std::int32_t getSize() const override;
     const std::shared_ptr<lumo::image::ImageBRGB>& getImage() const { return image_; }
-
-    // Bytes of one stored row: width × 3 rounded up to a multiple of 4.
-    static std::int64_t strideOf(std::int64_t width) { return (width * 3 + 3) & ~std::int64_t{3}; }
 
     class Type : public ContextSummaryItem::Type {
     public:

@@ -1,64 +1,61 @@
 #include "image/io/BmpWriter.h"
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <new>
-#include <vector>
 
 #include "platform/io/IOException.h"
+#include "platform/io/StreamReadWrite.h"
 #include "platform/posix/ReplacingFileOutputStream.h"
 
 namespace lumo::image {
-namespace {
 
-constexpr std::uint32_t kHeaderSize = 54;
-
-void put16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
+void writeBmp(io::OutputStream& out, const Image* image) {
+    const std::int32_t width = image ? image->getWidth() : 0;
+    const std::int32_t height = image ? image->getHeight() : 0;
+    const std::uint64_t stride = bmpStride(static_cast<std::uint64_t>(width));
+    const auto dataSize = static_cast<std::uint32_t>(stride * static_cast<std::uint64_t>(height));
+    out.write("BM", 2);
+    io::writeUInt32(out, dataSize + kBmpHeaderSize);
+    io::writeUInt16(out, 0);
+    io::writeUInt16(out, 0);
+    io::writeUInt32(out, kBmpHeaderSize);
+    io::writeUInt32(out, 40);  // the size of the info header
+    io::writeInt32(out, width);
+    io::writeInt32(out, height);
+    io::writeUInt16(out, 1);
+    io::writeUInt16(out, 24);
+    io::writeUInt32(out, 0);
+    io::writeUInt32(out, dataSize);
+    for (int i = 0; i < 4; ++i) io::writeUInt32(out, 0);
+    if (width <= 0 || height <= 0) return;
+    // A bottom-up image padded to four bytes lies in memory as the file
+    // stores it, last row first; any other layout goes row by row.
+    const std::uint8_t* last = image->getPixelAddress(0, height - 1);
+    if (image->getPitch() == -static_cast<std::int64_t>(stride)) {
+        out.write(last, static_cast<std::size_t>(dataSize));
+        return;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    const std::uint8_t padding[4] = {0, 0, 0, 0};
+    for (std::int32_t y = height - 1; y >= 0; --y) {
+        out.write(image->getPixelAddress(0, y), rowBytes);
+        out.write(padding, static_cast<std::size_t>(stride) - rowBytes);
+    }
 }
-
-void put32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-}  // namespace
 
 bool saveBmp(const std::u16string& path, const Image& image) {
     if (!image.isBitmap() || image.getType() != kImageTypeBRGB) return false;
-    const auto width = static_cast<std::uint64_t>(image.getWidth());
-    const auto height = static_cast<std::uint64_t>(image.getHeight());
-    const std::uint64_t rowBytes = width * 3;
-    const std::uint64_t pitch = (rowBytes + 3) & ~std::uint64_t{3};
-    const std::uint64_t dataSize = pitch * height;
+    const std::uint64_t dataSize =
+        bmpStride(static_cast<std::uint64_t>(image.getWidth())) * static_cast<std::uint64_t>(image.getHeight());
     // The size fields hold 32 bits; a larger picture cannot be described.
-    if (dataSize + kHeaderSize > std::numeric_limits<std::uint32_t>::max()) return false;
+    if (dataSize + kBmpHeaderSize > std::numeric_limits<std::uint32_t>::max()) return false;
 
     io::ReplacingFileOutputStream out(path);
     if (!out.isOpen()) return false;
     try {
-        std::uint8_t header[kHeaderSize] = {'B', 'M'};
-        put32(header + 2, static_cast<std::uint32_t>(dataSize + kHeaderSize));
-        put32(header + 10, kHeaderSize);
-        put32(header + 14, 40);
-        put32(header + 18, static_cast<std::uint32_t>(width));
-        put32(header + 22, static_cast<std::uint32_t>(height));
-        put16(header + 26, 1);
-        put16(header + 28, 24);
-        put32(header + 34, static_cast<std::uint32_t>(dataSize));
-        out.write(header, sizeof header);
-
-        // One write a row; the padding bytes stay 0.
-        std::vector<std::uint8_t> row(pitch, 0);
-        for (std::int32_t y = image.getHeight() - 1; y >= 0; --y) {
-            if (rowBytes != 0) std::memcpy(row.data(), image.getPixelAddress(0, y), rowBytes);
-            out.write(row.data(), row.size());
-        }
+        writeBmp(out, &image);
     } catch (const io::IOException&) {
         return false;  // the stream removes its unfinished file
-    } catch (const std::bad_alloc&) {
-        return false;
     }
     return out.commit();
 }
