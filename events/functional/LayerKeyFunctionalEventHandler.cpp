@@ -27,6 +27,13 @@ LayerKeyFunctionalEventHandlerBase::~LayerKeyFunctionalEventHandlerBase() {
     if (!type_.expired()) detachListener();
 }
 
+std::shared_ptr<ManagedLayer> LayerKeyFunctionalEventHandlerBase::layer() const {
+    const std::shared_ptr<LayerKeyFunctionalEventHandlerTypeBase> type = type_.lock();
+    std::shared_ptr<ManagedLayer> layer = layer_.lock();
+    if (!type || !layer || type->layerManager().findLayer(layerId_) != layer) return nullptr;
+    return layer;
+}
+
 void LayerKeyFunctionalEventHandlerBase::detachListener() {
     const std::shared_ptr<ManagedLayer> layer = layer_.lock();
     if (lumo::imagecompo::InputableComponent* component = layerInputComponent(layer.get()))

@@ -51,7 +51,10 @@ public:
 
     void detachListener();
     std::int32_t layerId() const { return layerId_; }
-    std::shared_ptr<ManagedLayer> layer() const { return layer_.lock(); }
+    // The layer while it is registered under its id; null for a detached
+    // handler and once the layer has left the layer manager, even when
+    // someone still holds it.
+    std::shared_ptr<ManagedLayer> layer() const;
 
 protected:
     virtual void onKey(std::int32_t kind, const lumo::imagecompo::KeyEvent& event) = 0;
@@ -111,6 +114,7 @@ public:
                                            const SecReader& reader, std::shared_ptr<LayerManager> layers);
 
     void dispatchKeyEvent(LayerKeyFunctionalEventHandlerBase& handler, const lumo::imagecompo::KeyEvent& event);
+    LayerManager& layerManager() const { return *layers_; }
 
 protected:
     // The layer when it has an input component, else null.

@@ -58,6 +58,13 @@ LayerMouseFunctionalEventHandler::~LayerMouseFunctionalEventHandler() {
     if (!type_.expired()) detachListener();
 }
 
+std::shared_ptr<ManagedLayer> LayerMouseFunctionalEventHandler::layer() const {
+    const std::shared_ptr<LayerMouseFunctionalEventHandlerType> type = type_.lock();
+    std::shared_ptr<ManagedLayer> layer = layer_.lock();
+    if (!type || !layer || type->layerManager().findLayer(layerId_) != layer) return nullptr;
+    return layer;
+}
+
 void LayerMouseFunctionalEventHandler::detachListener() {
     const std::shared_ptr<ManagedLayer> layer = layer_.lock();
     lumo::imagecompo::InputableComponent* component = layerInputComponent(layer.get());

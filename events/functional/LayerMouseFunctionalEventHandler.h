@@ -64,8 +64,10 @@ public:
 
     std::int32_t layerId() const { return layerId_; }
     std::int32_t kind() const { return kind_; }
-    // The layer while it exists; null for a detached handler.
-    std::shared_ptr<ManagedLayer> layer() const { return layer_.lock(); }
+    // The layer while it is registered under its id; null for a detached
+    // handler and once the layer has left the layer manager, even when
+    // someone still holds it.
+    std::shared_ptr<ManagedLayer> layer() const;
 
 private:
     void onMouse(std::int32_t kind, lumo::imagecompo::RoutedMouseEventArgs& args);
