@@ -30,7 +30,8 @@ LayerKeyFunctionalEventHandlerBase::~LayerKeyFunctionalEventHandlerBase() {
 std::shared_ptr<ManagedLayer> LayerKeyFunctionalEventHandlerBase::layer() const {
     const std::shared_ptr<LayerKeyFunctionalEventHandlerTypeBase> type = type_.lock();
     std::shared_ptr<ManagedLayer> layer = layer_.lock();
-    if (!type || !layer || type->layerManager().findLayer(layerId_) != layer) return nullptr;
+    const std::shared_ptr<LayerManager> layers = type ? type->layerManager() : nullptr;
+    if (!layers || !layer || layers->findLayer(layerId_) != layer) return nullptr;
     return layer;
 }
 
@@ -68,7 +69,8 @@ LayerKeyFunctionalEventHandlerTypeBase::LayerKeyFunctionalEventHandlerTypeBase(V
     : FunctionalEventHandlerType(variables, natives, reader), layers_(std::move(layers)) {}
 
 std::shared_ptr<ManagedLayer> LayerKeyFunctionalEventHandlerTypeBase::findInputLayer(std::int32_t layerId) const {
-    std::shared_ptr<ManagedLayer> layer = layers_->findLayer(layerId);
+    const std::shared_ptr<LayerManager> layers = layers_.lock();
+    std::shared_ptr<ManagedLayer> layer = layers ? layers->findLayer(layerId) : nullptr;
     return layerInputComponent(layer.get()) ? layer : nullptr;
 }
 

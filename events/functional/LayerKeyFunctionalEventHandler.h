@@ -114,7 +114,8 @@ public:
                                            const SecReader& reader, std::shared_ptr<LayerManager> layers);
 
     void dispatchKeyEvent(LayerKeyFunctionalEventHandlerBase& handler, const lumo::imagecompo::KeyEvent& event);
-    LayerManager& layerManager() const { return *layers_; }
+    // Null once the layer manager is gone.
+    std::shared_ptr<LayerManager> layerManager() const { return layers_.lock(); }
 
 protected:
     // The layer when it has an input component, else null.
@@ -124,7 +125,7 @@ protected:
     // The alive byte, the object and the layer id; the caller writes the rest.
     void saveCommon(lumo::io::OutputStream& out, const LayerKeyFunctionalEventHandlerBase& handler);
 
-    std::shared_ptr<LayerManager> layers_;
+    std::weak_ptr<LayerManager> layers_;
 };
 
 class LayerKeyFunctionalEventHandlerType final : public LayerKeyFunctionalEventHandlerTypeBase {

@@ -61,7 +61,8 @@ LayerMouseFunctionalEventHandler::~LayerMouseFunctionalEventHandler() {
 std::shared_ptr<ManagedLayer> LayerMouseFunctionalEventHandler::layer() const {
     const std::shared_ptr<LayerMouseFunctionalEventHandlerType> type = type_.lock();
     std::shared_ptr<ManagedLayer> layer = layer_.lock();
-    if (!type || !layer || type->layerManager().findLayer(layerId_) != layer) return nullptr;
+    const std::shared_ptr<LayerManager> layers = type ? type->layerManager() : nullptr;
+    if (!layers || !layer || layers->findLayer(layerId_) != layer) return nullptr;
     return layer;
 }
 
@@ -112,7 +113,8 @@ LayerMouseFunctionalEventHandlerType::LayerMouseFunctionalEventHandlerType(Varia
 
 std::shared_ptr<LayerMouseFunctionalEventHandler> LayerMouseFunctionalEventHandlerType::createHandler(
     ystvm::ValueRef object, std::int32_t layerId, std::int32_t kind) {
-    const std::shared_ptr<ManagedLayer> layer = layers_->findLayer(layerId);
+    const std::shared_ptr<LayerManager> layers = layers_.lock();
+    const std::shared_ptr<ManagedLayer> layer = layers ? layers->findLayer(layerId) : nullptr;
     lumo::imagecompo::InputableComponent* component = layerInputComponent(layer.get());
     const auto list = routedListOfLayerMouseKind(kind);
     if (!component || !list) return nullptr;

@@ -101,10 +101,11 @@ public:
     void dispatchMouseEvent(LayerMouseFunctionalEventHandler& handler,
                             const lumo::imagecompo::RoutedMouseEventArgs& args);
 
-    LayerManager& layerManager() const { return *layers_; }
+    // Null once the layer manager is gone.
+    std::shared_ptr<LayerManager> layerManager() const { return layers_.lock(); }
 
 private:
-    std::shared_ptr<LayerManager> layers_;
+    std::weak_ptr<LayerManager> layers_;
 };
 
 // Sends a mouse action of a layer mouse kind to the layer's component as

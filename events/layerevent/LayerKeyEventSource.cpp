@@ -66,7 +66,7 @@ bool LayerKeyEventHandlerCmd::matches(const ManagedEvent& event) const {
 LayerKeyEventSource::LayerKeyEventSource(EventManager* events, std::shared_ptr<LayerManager> layers,
                                          const SecReader* reader)
     : events_(events), layers_(std::move(layers)), reader_(reader) {
-    if (layers_) layers_->addDeleteListener(this);
+    if (const std::shared_ptr<LayerManager> layers = layers_.lock()) layers->addDeleteListener(this);
 }
 
 std::unique_ptr<LayerKeyEventHandlerRaw> LayerKeyEventSource::createRawHandler(std::int32_t codePosition,
@@ -84,7 +84,8 @@ std::unique_ptr<LayerKeyEventHandlerCmd> LayerKeyEventSource::createCmdHandler(s
                                                                                std::int32_t remainingRuns,
                                                                                std::int32_t layerId,
                                                                                const std::u16string& actionName) {
-    std::shared_ptr<ManagedLayer> layer = layers_ ? layers_->findLayer(layerId) : nullptr;
+    const std::shared_ptr<LayerManager> layers = layers_.lock();
+    std::shared_ptr<ManagedLayer> layer = layers ? layers->findLayer(layerId) : nullptr;
     if (!layer) return nullptr;
     auto handler = std::make_unique<LayerKeyEventHandlerCmd>(codePosition, remainingRuns, layerId, actionName,
                                                              std::move(layer), weak_from_this());
@@ -112,14 +113,16 @@ void LayerKeyEventSource::removeHandlerEntry(const LayerKeyEventHandlerBase* han
 }
 
 bool LayerKeyEventSource::attachListener(std::int32_t layerId) {
-    lumo::imagecompo::InputableComponent* component = layers_ ? layerInputComponent(*layers_, layerId) : nullptr;
+    const std::shared_ptr<LayerManager> layers = layers_.lock();
+    lumo::imagecompo::InputableComponent* component = layers ? layerInputComponent(*layers, layerId) : nullptr;
     if (!component) return false;
     component->addKeyListener(this);
     return true;
 }
 
 bool LayerKeyEventSource::detachListener(std::int32_t layerId) {
-    lumo::imagecompo::InputableComponent* component = layers_ ? layerInputComponent(*layers_, layerId) : nullptr;
+    const std::shared_ptr<LayerManager> layers = layers_.lock();
+    lumo::imagecompo::InputableComponent* component = layers ? layerInputComponent(*layers, layerId) : nullptr;
     if (!component) return false;
     component->removeKeyListener(this);
     return true;
@@ -134,8 +137,9 @@ bool LayerKeyEventSource::keyEvent(const lumo::imagecompo::KeyEvent& event) {
 }
 
 void LayerKeyEventSource::onLayerKey(std::int32_t kind, const lumo::imagecompo::KeyEvent& event) {
-    if (!events_ || !layers_ || !event.target) return;
-    const std::optional<std::int32_t> layerId = layers_->findIdByComponent(event.target);
+    const std::shared_ptr<LayerManager> layers = layers_.lock();
+    if (!events_ || !layers || !event.target) return;
+    const std::optional<std::int32_t> layerId = layers->findIdByComponent(event.target);
     if (!layerId) return;
     events_->postEvent(
         std::make_shared<LayerKeyEvent>(*layerId, event.keyCode, kind, kind == 0 && event.repeat, event.modifiers));

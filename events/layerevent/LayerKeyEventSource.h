@@ -74,7 +74,8 @@ private:
     void onLayerKey(std::int32_t kind, const lumo::imagecompo::KeyEvent& event);
 
     EventManager* events_;
-    std::shared_ptr<LayerManager> layers_;
+    // Weak: the sources must not keep the layers beyond their own order.
+    std::weak_ptr<LayerManager> layers_;
     const SecReader* reader_;
     std::multimap<std::int32_t, const LayerKeyEventHandlerBase*> handlers_;
 };

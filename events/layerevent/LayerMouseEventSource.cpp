@@ -29,7 +29,7 @@ bool LayerMouseEventHandler::matches(const ManagedEvent& event) const {
 LayerMouseEventSource::LayerMouseEventSource(EventManager* events, std::shared_ptr<LayerManager> layers,
                                              const SecReader* reader, std::shared_ptr<PauseState> pause)
     : events_(events), layers_(std::move(layers)), reader_(reader), pause_(std::move(pause)) {
-    if (layers_) layers_->addDeleteListener(this);
+    if (const std::shared_ptr<LayerManager> layers = layers_.lock()) layers->addDeleteListener(this);
 }
 
 std::unique_ptr<LayerMouseEventHandler> LayerMouseEventSource::createHandler(std::int32_t codePosition,
@@ -66,7 +66,8 @@ void LayerMouseEventSource::removeHandlerEntry(const LayerMouseEventHandler* han
 }
 
 bool LayerMouseEventSource::attachListener(std::int32_t layerId, std::int32_t kind) {
-    lumo::imagecompo::InputableComponent* component = layers_ ? layerInputComponent(*layers_, layerId) : nullptr;
+    const std::shared_ptr<LayerManager> layers = layers_.lock();
+    lumo::imagecompo::InputableComponent* component = layers ? layerInputComponent(*layers, layerId) : nullptr;
     const auto list = routedListOfLayerMouseKind(kind);
     if (!component || !list) return false;
     component->addRoutedMouseListener(*list, this);
@@ -74,7 +75,8 @@ bool LayerMouseEventSource::attachListener(std::int32_t layerId, std::int32_t ki
 }
 
 bool LayerMouseEventSource::detachListener(std::int32_t layerId, std::int32_t kind) {
-    lumo::imagecompo::InputableComponent* component = layers_ ? layerInputComponent(*layers_, layerId) : nullptr;
+    const std::shared_ptr<LayerManager> layers = layers_.lock();
+    lumo::imagecompo::InputableComponent* component = layers ? layerInputComponent(*layers, layerId) : nullptr;
     const auto list = routedListOfLayerMouseKind(kind);
     if (!component || !list) return false;
     component->removeRoutedMouseListener(*list, this);
@@ -82,8 +84,9 @@ bool LayerMouseEventSource::detachListener(std::int32_t layerId, std::int32_t ki
 }
 
 void LayerMouseEventSource::onLayerMouse(std::int32_t kind, RoutedMouseEventArgs& args) {
-    if (!events_ || !layers_) return;
-    const std::optional<std::int32_t> layerId = layers_->findIdByComponent(args.current);
+    const std::shared_ptr<LayerManager> layers = layers_.lock();
+    if (!events_ || !layers) return;
+    const std::optional<std::int32_t> layerId = layers->findIdByComponent(args.current);
     if (!layerId) return;
     // Paused, the action goes on to the listeners further up, a window's among them.
     if (pause_ && pause_->isPaused()) return;

@@ -79,7 +79,8 @@ private:
     void onLayerMouse(std::int32_t kind, lumo::imagecompo::RoutedMouseEventArgs& args);
 
     EventManager* events_;
-    std::shared_ptr<LayerManager> layers_;
+    // Weak: the sources must not keep the layers beyond their own order.
+    std::weak_ptr<LayerManager> layers_;
     const SecReader* reader_;
     std::shared_ptr<PauseState> pause_;
     std::multimap<std::int32_t, const LayerMouseEventHandler*> handlers_;
