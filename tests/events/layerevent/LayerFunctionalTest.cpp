@@ -18,6 +18,7 @@
 #include "scenario/vm/VMException.h"
 #include "tests/events/layerevent/LayerEventWorld.h"
 #include "tests/scenario/VmTypeFixtures.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/ByteMutator.h"
 #include "tests/support/ByteWriter.h"
 #include "tests/support/LogCapture.h"
@@ -350,6 +351,34 @@ TEST_F(LayerFunctionalTest, TheBodiesAreSavedInTheirFixedForms) {
         lumo::io::ByteArrayOutputStream out;
         body.type->saveHandler(out, body.handler);
         EXPECT_EQ(std::vector<std::uint8_t>(out.data(), out.data() + out.size()), body.expected);
+    }
+}
+
+TEST_F(LayerFunctionalTest, ANameLongerThanTheBytesLeftIsRefusedBeforeAnythingIsAllocated) {
+    FunctionalLayerWorld w;
+    w.addLayer(4, 20, 10);
+    lumo::io::ByteArrayOutputStream out;
+    w.variables->gameContext().save(out);
+    const std::vector<std::uint8_t> variables(out.data(), out.data() + out.size());
+    for (const std::uint32_t units : {1000000u, 0x80000000u, 1048577u}) {
+        SCOPED_TRACE(units);
+        const std::vector<std::uint8_t> record = ByteWriter()
+                                                     .bytes(variables)
+                                                     .tag("FEHM")
+                                                     .i32(1)
+                                                     .i32(7)
+                                                     .u32(11)
+                                                     .ascii("LayerCmdKey")
+                                                     .u8(0)
+                                                     .u8(1)  // no object
+                                                     .i32(4)
+                                                     .u32(units)
+                                                     .utf16(u"Basic.Enter")
+                                                     .take();
+        AllocationCounter allocations;
+        EXPECT_FALSE(w.load(record));
+        EXPECT_LT(allocations.largest(), 4096u);
+        EXPECT_TRUE(w.manager->handlers().empty());
     }
 }
 
