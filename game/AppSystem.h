@@ -99,6 +99,12 @@ class EventManager;
 class EventManagerCmdExecutor;
 class FunctionalEventHandlerManager;
 class ImageLayerCmdExecutor;
+class LayerCmdKeyFunctionalEventHandlerType;
+class LayerEventCmdExecutor;
+class LayerKeyEventSource;
+class LayerKeyFunctionalEventHandlerType;
+class LayerMouseEventSource;
+class LayerMouseFunctionalEventHandlerType;
 class TimerEventCmdExecutor;
 class TimerEventSource;
 class TimerFunctionalEventHandlerType;
@@ -312,6 +318,8 @@ public:
     std::shared_ptr<FunctionalEventHandlerManager> getFunctionalEventHandlerManager() const {
         return functionalHandlers_.lock();
     }
+    std::shared_ptr<LayerMouseEventSource> getLayerMouseEventSource() const { return layerMouseEvents_.lock(); }
+    std::shared_ptr<LayerKeyEventSource> getLayerKeyEventSource() const { return layerKeyEvents_.lock(); }
     std::shared_ptr<ContextSummarizerChapter> getChapterSummarizer() const { return chapterSummarizer_.lock(); }
     std::shared_ptr<ContextSummarizerComment> getCommentSummarizer() const { return commentSummarizer_.lock(); }
     std::shared_ptr<pwlsys::UseTimeCounter> getUseTimeCounter() const { return useTime_.lock(); }
@@ -459,6 +467,12 @@ private:
     std::weak_ptr<EventManager> eventManager_;
     std::weak_ptr<EventManagerCmdExecutor> eventManagerCommands_;
     std::weak_ptr<FunctionalEventHandlerManager> functionalHandlers_;
+    std::weak_ptr<LayerMouseEventSource> layerMouseEvents_;
+    std::weak_ptr<LayerKeyEventSource> layerKeyEvents_;
+    std::weak_ptr<LayerEventCmdExecutor> layerEventCommands_;
+    std::weak_ptr<LayerMouseFunctionalEventHandlerType> layerMouseFunctional_;
+    std::weak_ptr<LayerKeyFunctionalEventHandlerType> layerKeyFunctional_;
+    std::weak_ptr<LayerCmdKeyFunctionalEventHandlerType> layerCmdKeyFunctional_;
     std::weak_ptr<TimerFunctionalEventHandlerType> timerFunctionalHandlers_;
     std::weak_ptr<TimerEventCmdExecutor> timerEventCommands_;
     std::weak_ptr<ContextSummarizerChapter> chapterSummarizer_;

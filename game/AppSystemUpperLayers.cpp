@@ -10,8 +10,13 @@
 #include "engine/settings/SettingItemResumeOnStartup.h"
 #include "engine/settings/UserSettingManager.h"
 #include "events/functional/FunctionalEventHandlerManager.h"
+#include "events/functional/LayerKeyFunctionalEventHandler.h"
+#include "events/functional/LayerMouseFunctionalEventHandler.h"
 #include "events/functional/TimerFunctionalEventHandler.h"
 #include "events/keys/KeyCmdSender.h"
+#include "events/layerevent/LayerEventCmdExecutor.h"
+#include "events/layerevent/LayerKeyEventSource.h"
+#include "events/layerevent/LayerMouseEventSource.h"
 #include "events/manager/EventManager.h"
 #include "events/manager/EventManagerCmdExecutor.h"
 #include "events/playercmd/UserCmdExit.h"
@@ -297,6 +302,36 @@ bool AppSystem::initEvents() {
     addGameContextHolder(functional.get());
     initFunctionalEventHandlerFunctions(*getNativeFunctionManager(), functional);
     // The functional event handlers, the layer events and the timer events come here.
+    // Layer events: mouse actions and keys on layers, managed and functional.
+    const auto layers = getLayerManager();
+    const auto layerMouse = hold(layerMouseEvents_, "LayerMouseEventSource",
+                                 std::make_shared<LayerMouseEventSource>(events.get(), layers, reader_.get(),
+                                                                         getPauseState()));
+    events->addEventType(layerMouse);
+    const auto layerKeys = hold(layerKeyEvents_, "LayerKeyEventSource",
+                                std::make_shared<LayerKeyEventSource>(events.get(), layers, reader_.get()));
+    events->addEventType(layerKeys);
+    getDecoder()->addExecutor(hold(layerEventCommands_, "LayerEventCmdExecutor",
+                                   std::make_shared<LayerEventCmdExecutor>(*events, *layerMouse, *layerKeys))
+                                  .get());
+    initLayerEventFunctions(*getNativeFunctionManager(), *events, *layerMouse, *layerKeys, *reader_);
+    const auto mouseFunctional = hold(layerMouseFunctional_, "LayerMouseFunctionalEventHandlerType",
+                                      std::make_shared<LayerMouseFunctionalEventHandlerType>(
+                                          *getVariableManager(), *getNativeFunctionManager(), *reader_, layers));
+    functional->addType(mouseFunctional);
+    initLayerMouseFunctionalEventHandlerFunctions(*getNativeFunctionManager(), functional, mouseFunctional, layers,
+                                                  getScreenInputComponent());
+    const auto keyFunctional = hold(layerKeyFunctional_, "LayerKeyFunctionalEventHandlerType",
+                                    std::make_shared<LayerKeyFunctionalEventHandlerType>(
+                                        *getVariableManager(), *getNativeFunctionManager(), *reader_, layers));
+    functional->addType(keyFunctional);
+    initLayerKeyFunctionalEventHandlerFunctions(*getNativeFunctionManager(), functional, keyFunctional);
+    const auto cmdKeyFunctional = hold(layerCmdKeyFunctional_, "LayerCmdKeyFunctionalEventHandlerType",
+                                       std::make_shared<LayerCmdKeyFunctionalEventHandlerType>(
+                                           *getVariableManager(), *getNativeFunctionManager(), *reader_, layers));
+    functional->addType(cmdKeyFunctional);
+    initLayerCmdKeyFunctionalEventHandlerFunctions(*getNativeFunctionManager(), functional, cmdKeyFunctional,
+                                                   *reader_);
     // Timer events: the source as an event kind, the "Timer" handlers, the commands.
     timerEvents->setEventManager(events.get());
     events->addEventType(timerEvents);

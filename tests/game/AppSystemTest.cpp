@@ -30,6 +30,7 @@
 #include "engine/usercmd/UserCmdManager.h"
 #include "events/functional/FunctionalEventHandlerManager.h"
 #include "events/manager/EventManager.h"
+#include "events/layerevent/LayerEventCmdExecutor.h"
 #include "events/manager/EventManagerCmdExecutor.h"
 #include "events/timer/TimerManager.h"
 #include "events/timerevent/TimerEventCmdExecutor.h"
@@ -160,7 +161,10 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "LayerCursorCmdExecutor", "ClickCmdExecutor", "AutoClickManager", "AutoClickCmdExecutor",
                   "UserCmdAutoClickOn", "UserCmdAutoClickOff", "UserCmdAutoClickOffExclusive", "UserCmdAutoClickToggle",
                   "InputStringCmdExecutorZaf", "WaitCmdExecutor", "TimerManager", "TimerEventSource", "EventManager",
-                  "EventManagerCmdExecutor", "FunctionalEventHandlerManager", "TimerFunctionalEventHandlerType",
+                  "EventManagerCmdExecutor", "FunctionalEventHandlerManager", "LayerMouseEventSource",
+                  "LayerKeyEventSource", "LayerEventCmdExecutor", "LayerMouseFunctionalEventHandlerType",
+                  "LayerKeyFunctionalEventHandlerType", "LayerCmdKeyFunctionalEventHandlerType",
+                  "TimerFunctionalEventHandlerType",
                   "TimerEventCmdExecutor", "ContextSummarizerChapter",
                   "ContextSummarizerComment", "ContextSummarizerDate", "ContextSummarizerThumbnail",
                   "ContextSummarizerTextArea", "UseTimeCounter", "ContextSummarizerUseTime",
@@ -407,6 +411,7 @@ TEST_F(AppSystemTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) {
         {0x194, 0x195, isA<tov::Mesh3DLayerCmdExecutor>},
         {0x1A0, 0x1A1, isA<tov::LayerCursorCmdExecutor>},
         {0x1B0, 0x1B3, isA<tov::EventManagerCmdExecutor>},
+        {0x1C0, 0x1C2, isA<tov::LayerEventCmdExecutor>},
         {0x1D0, 0x1D4, isA<tov::TimerEventCmdExecutor>},
         {0x1E0, 0x1E1, isA<tov::AdjustmentLayerCmdExecutor>},
         {0x1F0, 0x1F1, isA<tov::TextAreaLayerCmdExecutor>},

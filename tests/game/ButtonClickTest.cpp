@@ -1,8 +1,9 @@
-// Buttons that a scenario places, clicked as a player clicks them: the
-// pointer moves onto the button and the left button goes down and up in
-// SDL's event queue for the game's window, and the main loop takes it from
-// there (the platform's pump, the screen's input, the routed events, the
-// button's command).
+// Buttons that a scenario places, and layers with the scenario's mouse
+// handlers, clicked as a player clicks them: the pointer moves onto the
+// layer and the left button goes down and up in SDL's event queue for the
+// game's window, and the main loop takes it from there (the platform's pump,
+// the screen's input, the routed events, the button's command or the event
+// manager's handler).
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -16,8 +17,16 @@
 
 #include "engine/usercmd/UserCmd.h"
 #include "engine/usercmd/UserCmdManager.h"
+#include "events/layerevent/LayerEventCmdExecutor.h"
+#include "events/layerevent/LayerMouseKind.h"
+#include "events/manager/EventManager.h"
+#include "events/manager/EventManagerCmdExecutor.h"
 #include "game/AppSystem.h"
+#include "commands/DecoderCmdExecutor.h"
+#include "layers/color/ColorLayer.h"
+#include "layers/commands/ColorLayerCmdExecutor.h"
 #include "layers/commands/UserCmdLayerCmdExecutor.h"
+#include "layers/manager/CommonLayerProperties.h"
 #include "layers/image/ImageLayerProperties.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/usercmd/UserCmdLayer.h"
@@ -28,6 +37,7 @@
 #include "tests/game/GameWindowApp.h"
 #include "tests/support/ButtonPictures.h"
 #include "tests/support/CodeStream.h"
+#include "tests/support/ExecutorScenario.h"
 #include "tests/support/SdlEventInput.h"
 #include "textpres/click/ClickCmdExecutor.h"
 #include "textpres/textarea/TextAreaLayerCmdExecutor.h"
@@ -216,6 +226,58 @@ TEST_F(ButtonClickTest, AButtonWithOnlyAHitPictureTakesClicksOverIt) {
     EXPECT_TRUE(runUntil([&] { return history->isRunning(); })) << "the click did not reach the button";
     // A click that reached the click wait would have ended the scenario.
     EXPECT_NE(decoder().state(), tov::Decoder::kStopped);
+}
+
+// A scenario that handles left presses on colour layer 5, made to take the
+// mouse, in its event loop:
+// the handler, a subroutine of the loop, counts in the game variable x.
+TEST_F(ButtonClickTest, ALayerMouseHandlerRunsForAClickOnTheLayersPixelsOnly) {
+    constexpr std::int32_t kLayer = 5;
+    const auto scenario = [](std::int32_t handlerAt) {
+        CodeStream code;
+        stage(code);
+        code.command(tov::ColorLayerCmdExecutor::kCreate)
+            .intOperand(0, kLayer)
+            .doubleOperand(16 + tov::imageprop::kX, 200)
+            .doubleOperand(16 + tov::imageprop::kY, 100)
+            .intOperand(16 + tov::ColorLayer::kWidth, 50)
+            .intOperand(16 + tov::ColorLayer::kHeight, 40)
+            .intOperand(2, 0xC03020)
+            .intOperand(16 + tov::kPropMouseEnabled, 1)
+            .intOperand(16 + tov::kPropMouseTransparent, 0)
+            .end();
+        code.command(tov::LayerEventCmdExecutor::kAddMouseHandler)
+            .operand(1, "PUSH_CODE " + std::to_string(handlerAt))
+            .intOperand(3, kLayer)
+            .intOperand(4, tov::kLayerMouseLeftDown)
+            .end();
+        code.command(tov::EventManagerCmdExecutor::kEventLoop).end().unit(kEnd);
+        const std::string x = velmarin::test::gameVariableRef(0);
+        const std::int32_t at = code.here();
+        code.command(0x10).operand(5, x + "\n" + x + "\nLOAD_I32\nPUSH_I32 1\nADD_I32\nSTORE_I32").end();
+        code.command(tov::DecoderCmdExecutor::kReturn).end();
+        return std::make_pair(code, at);
+    };
+    const std::int32_t handlerAt = scenario(0).second;
+    start(scenario(handlerAt).first);
+    const auto events = system_->getEventManager();
+    ASSERT_TRUE(runUntil([&] { return events->state() == tov::EventManager::kWaiting; }));
+    ASSERT_EQ(events->handlers().size(), 1u);
+    const auto clicks = [this] {
+        ystvm::RefTarget target{system_->getVariableManager()->gameVariables().get(), 0,
+                                system_->getVariableManager()->gameVariables()->type().get()};
+        target.selectRecordMember(0);
+        return target.int32Ptr().load();
+    };
+    // Beside the layer, on the graph area: nothing.
+    click(190, 120);
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    runUntil([&] { return std::chrono::steady_clock::now() > settled; });
+    EXPECT_EQ(clicks(), 0);
+    click(225, 120);
+    EXPECT_TRUE(runUntil([&] { return clicks() == 1; }));
+    EXPECT_TRUE(runUntil([&] { return events->state() == tov::EventManager::kWaiting; }));
+    EXPECT_FALSE(decoder().stoppedByFault());
 }
 
 }  // namespace
