@@ -112,7 +112,7 @@ private:
 };
 
 // The affine form with the positions of ExactSteps, four a step: the same
-// values as AffineSteps.
+// values as u and v stepped one addition at a time.
 class ExactAffineSteps {
 public:
     ExactAffineSteps(float u, float v, float du, float dv) : u_(u, du), v_(v, dv) {}

@@ -84,16 +84,24 @@ __attribute__((target("avx2"))) inline void storeEight24(std::uint8_t* p, __m256
 }
 
 // Each pixel's texel and its right neighbour in one 8-byte read at the
-// byte offsets of pixels a and b, then of c and d: left a, left b, right a,
-// right b in each half.
-__attribute__((target("avx2"))) inline __m256i texelPairsEight(const std::uint8_t* texture,
-                                                               const std::int32_t* offset, int a, int b, int c,
-                                                               int d) {
-    auto two = [&](int e, int f) {
-        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texture + offset[e]));
-        return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(texture + offset[f])));
+// byte offsets of eight pixels: pixels 0, 1, 4 and 5, then 2, 3, 6 and 7,
+// each register holding left a, left b, right a, right b in each half.
+struct PairsEight {
+    __m256i first, second;
+};
+__attribute__((target("avx2"))) inline PairsEight texelPairsEight(const std::uint8_t* texture, __m256i offsets) {
+    // Two offsets at a time through a 64-bit move, each sign-extended.
+    const __m128i low = _mm256_castsi256_si128(offsets), high = _mm256_extracti128_si256(offsets, 1);
+    const auto o01 = static_cast<std::int64_t>(_mm_cvtsi128_si64(low));
+    const auto o23 = static_cast<std::int64_t>(_mm_extract_epi64(low, 1));
+    const auto o45 = static_cast<std::int64_t>(_mm_cvtsi128_si64(high));
+    const auto o67 = static_cast<std::int64_t>(_mm_extract_epi64(high, 1));
+    auto two = [texture](std::int64_t both) {
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texture + static_cast<std::int32_t>(both)));
+        return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(texture + (both >> 32))));
     };
-    return _mm256_shuffle_epi32(joinHalves(two(a, b), two(c, d)), _MM_SHUFFLE(3, 1, 2, 0));
+    return {_mm256_shuffle_epi32(joinHalves(two(o01), two(o45)), _MM_SHUFFLE(3, 1, 2, 0)),
+            _mm256_shuffle_epi32(joinHalves(two(o23), two(o67)), _MM_SHUFFLE(3, 1, 2, 0))};
 }
 
 // Four pixels' samples from their top pairs t and bottom pairs b (as
@@ -145,17 +153,15 @@ __attribute__((target("avx2"))) std::int32_t turnedEights(ExactAffineSteps& step
             const __m256i fx = _mm256_and_si256(u, nine), fy = _mm256_and_si256(v, nine);
             const __m256i at =
                 _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 9), rowBytes), _mm256_slli_epi32(column, 2));
-            alignas(32) std::int32_t top[8], bottom[8];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(top), at);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(bottom),
-                               _mm256_add_epi32(at, _mm256_andnot_si256(_mm256_cmpeq_epi32(fy, zero), rowBytes)));
-            const __m256i t01 = texelPairsEight(texture, top, 0, 1, 4, 5), t23 = texelPairsEight(texture, top, 2, 3, 6, 7);
-            const __m256i b01 = texelPairsEight(texture, bottom, 0, 1, 4, 5), b23 = texelPairsEight(texture, bottom, 2, 3, 6, 7);
+            const PairsEight top = texelPairsEight(texture, at);
+            const PairsEight bottom = texelPairsEight(
+                texture, _mm256_add_epi32(at, _mm256_andnot_si256(_mm256_cmpeq_epi32(fy, zero), rowBytes)));
             // Each pixel's weights in the four 16-bit lanes of its unpacked texel.
             const __m256i fx2 = bothHalves(fx), fy2 = bothHalves(fy);
             const __m256i wxLo = _mm256_unpacklo_epi32(fx2, fx2), wxHi = _mm256_unpackhi_epi32(fx2, fx2);
             const __m256i wyLo = _mm256_unpacklo_epi32(fy2, fy2), wyHi = _mm256_unpackhi_epi32(fy2, fy2);
-            s = _mm256_packus_epi16(filterPairs(t01, b01, wxLo, wyLo), filterPairs(t23, b23, wxHi, wyHi));
+            s = _mm256_packus_epi16(filterPairs(top.first, bottom.first, wxLo, wyLo),
+                                    filterPairs(top.second, bottom.second, wxHi, wyHi));
         }
 
         // Every sample transparent: the target stays as it is. (Onto 24-bit
