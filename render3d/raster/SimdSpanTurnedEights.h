@@ -56,27 +56,27 @@ __attribute__((target("avx2"))) inline __m256i lerpEight16(__m256i d, __m256i s,
 __attribute__((target("avx2"))) inline __m256i lerpPixelsEight(__m256i d, __m256i s, __m256i a) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i a2 = bothHalves(a);
-    const __m256i lo = lerpEight16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero),
-                                   _mm256_unpacklo_epi32(a2, a2));
-    const __m256i hi = lerpEight16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero),
-                                   _mm256_unpackhi_epi32(a2, a2));
+    const __m256i lo =
+        lerpEight16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi32(a2, a2));
+    const __m256i hi =
+        lerpEight16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi32(a2, a2));
     return _mm256_packus_epi16(lo, hi);
 }
 
 // Eight adjacent 24-bit pixels as the low bytes of 32-bit lanes (byte 3 of
 // each lane zero), and back; exactly the 24 bytes are touched.
 __attribute__((target("avx2"))) inline __m256i loadEight24(const std::uint8_t* p) {
-    const __m256i bytes = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16)), 1);
+    const __m256i bytes =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16)), 1);
     // Bytes 0 to 15 in the low half, 12 to 23 in the high one.
     const __m256i halves = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6));
-    return _mm256_shuffle_epi8(halves, _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1,
-                                                        2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
+    return _mm256_shuffle_epi8(halves, _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2,
+                                                        -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
 }
 __attribute__((target("avx2"))) inline void storeEight24(std::uint8_t* p, __m256i v) {
-    const __m256i pack24 = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
-                                            8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i pack24 = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
+                                            9, 10, 12, 13, 14, -1, -1, -1, -1);
     const __m256i packed =
         _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, pack24), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
@@ -98,7 +98,8 @@ __attribute__((target("avx2"))) inline PairsEight texelPairsEight(const std::uin
     const auto o67 = static_cast<std::int64_t>(_mm_extract_epi64(high, 1));
     auto two = [texture](std::int64_t both) {
         const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texture + static_cast<std::int32_t>(both)));
-        return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(texture + (both >> 32))));
+        return _mm_castpd_si128(
+            _mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(texture + (both >> 32))));
     };
     return {_mm256_shuffle_epi32(joinHalves(two(o01), two(o45)), _MM_SHUFFLE(3, 1, 2, 0)),
             _mm256_shuffle_epi32(joinHalves(two(o23), two(o67)), _MM_SHUFFLE(3, 1, 2, 0))};
@@ -115,8 +116,8 @@ __attribute__((target("avx2"))) inline __m256i filterPairs(__m256i t, __m256i b,
 // Whether turnedEights serves a texture: 32-bit offsets reach every texel
 // and every texel has a right neighbour or a row below to stand for.
 inline bool turnedEightsFit(std::ptrdiff_t pitch, std::int32_t width, std::int32_t height) {
-    const std::int64_t span = static_cast<std::int64_t>(pitch < 0 ? -pitch : pitch) * (height - 1) +
-                              static_cast<std::int64_t>(width) * 4;
+    const std::int64_t span =
+        static_cast<std::int64_t>(pitch < 0 ? -pitch : pitch) * (height - 1) + static_cast<std::int64_t>(width) * 4;
     return width >= 1 && height >= 1 && span < (std::int64_t{1} << 31);
 }
 
@@ -126,9 +127,9 @@ inline bool turnedEightsFit(std::ptrdiff_t pitch, std::int32_t width, std::int32
 // left to the four-pixel steps, which continue from steps.
 template <int P>
 __attribute__((target("avx2"))) std::int32_t turnedEights(ExactAffineSteps& steps, float hiU, float hiV,
-                                                           const std::uint8_t* texture, std::ptrdiff_t pitch,
-                                                           std::int32_t width, std::uint8_t* target, std::int32_t n,
-                                                           std::int32_t opacity) {
+                                                          const std::uint8_t* texture, std::ptrdiff_t pitch,
+                                                          std::int32_t width, std::uint8_t* target, std::int32_t n,
+                                                          std::int32_t opacity) {
     using L = Layout<P>;
     static_assert(L::kBilinear && L::kTexture32);
     const __m256 limitU = _mm256_set1_ps(hiU), limitV = _mm256_set1_ps(hiV);

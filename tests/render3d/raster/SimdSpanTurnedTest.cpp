@@ -87,14 +87,13 @@ TEST(SimdSpanExactSteps, EveryValueIsTheSumFormedOneAdditionAtATime) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float tiny = std::numeric_limits<float>::denorm_min();
     const float cases[][2] = {
-        {0.0f, 0.0f},          {0.0f, 1.0f},          {-3000.0f, 1.0f},      {300.0f, 0.8f},
-        {131072.0f, 409.6f},   {262143.0f, -409.6f},  {-700.25f, 3.3f},      {8388607.0f, 1.0f},
-        {1.0f, 0x1p-24f},      {1.0f, 0x1p-23f},      {1.0f, 3 * 0x1p-24f},  {1.5f, -0x1p-24f},
-        {2.0f, -0x1p-24f},     {1e6f, 0.0625f},       {1e6f, 0.03125f},      {-1e6f, 0.03125f},
-        {1e-3f, -1e-4f},       {5.0f, -1.0f},         {tiny, tiny},          {-tiny, tiny},
-        {1e-38f, -1e-39f},     {3.0e38f, 1.0e37f},    {-3.0e38f, -2.0e37f},  {inf, 1.0f},
-        {1.0f, inf},           {nan, 1.0f},           {1.0f, nan},           {12345.678f, -0.001f},
-        {0.3f, 0.1f},          {256.0f, 0.3f},        {-256.0f, 0.3f},       {65535.5f, 0.5f},
+        {0.0f, 0.0f},         {0.0f, 1.0f},       {-3000.0f, 1.0f},      {300.0f, 0.8f},   {131072.0f, 409.6f},
+        {262143.0f, -409.6f}, {-700.25f, 3.3f},   {8388607.0f, 1.0f},    {1.0f, 0x1p-24f}, {1.0f, 0x1p-23f},
+        {1.0f, 3 * 0x1p-24f}, {1.5f, -0x1p-24f},  {2.0f, -0x1p-24f},     {1e6f, 0.0625f},  {1e6f, 0.03125f},
+        {-1e6f, 0.03125f},    {1e-3f, -1e-4f},    {5.0f, -1.0f},         {tiny, tiny},     {-tiny, tiny},
+        {1e-38f, -1e-39f},    {3.0e38f, 1.0e37f}, {-3.0e38f, -2.0e37f},  {inf, 1.0f},      {1.0f, inf},
+        {nan, 1.0f},          {1.0f, nan},        {12345.678f, -0.001f}, {0.3f, 0.1f},     {256.0f, 0.3f},
+        {-256.0f, 0.3f},      {65535.5f, 0.5f},
     };
     for (const auto& c : cases) expectSequential(c[0], c[1]);
 }
@@ -115,13 +114,13 @@ TEST(SimdSpanExactSteps, RandomStartsAndStepsMatchTheSequentialSums) {
 
 // The members with AVX2 switched on or off for one scope; restores it.
 class WideSwitch {
-public:
+   public:
     explicit WideSwitch(bool on) : saved_(image::avx2KernelsEnabled) { image::avx2KernelsEnabled = saved_ && on; }
     ~WideSwitch() { image::avx2KernelsEnabled = saved_; }
     WideSwitch(const WideSwitch&) = delete;
     WideSwitch& operator=(const WideSwitch&) = delete;
 
-private:
+   private:
     bool saved_;
 };
 
@@ -160,7 +159,8 @@ TEST(SimdSpanTurnedSprites, EveryTurnScaleAndTextureEqualsTheModel) {
                             const auto width = static_cast<float>(x1 - x0);
                             const RasterVertex l = spanEnd(static_cast<float>(x0), u0, v0);
                             const RasterVertex r = spanEnd(static_cast<float>(x1), u0 + du * width, v0 + dv * width);
-                            const std::int32_t opacity = (position & 8) != 0 ? 1 + static_cast<std::int32_t>(random() % 254) : 255;
+                            const std::int32_t opacity =
+                                (position & 8) != 0 ? 1 + static_cast<std::int32_t>(random() % 254) : 255;
                             auto params = [&](SpanCanvas& c) {
                                 SpanParams p = c.params(opacity);
                                 if (bottomUp) {
@@ -171,7 +171,8 @@ TEST(SimdSpanTurnedSprites, EveryTurnScaleAndTextureEqualsTheModel) {
                                 return p;
                             };
                             const SpanForm form = sse2SpanFiller(position)(params(simd), 0, x0, x1, l, r);
-                            const SpanForm want = SimdSpanModel(position, false, true).fill(params(model), 0, x0, x1, l, r);
+                            const SpanForm want =
+                                SimdSpanModel(position, false, true).fill(params(model), 0, x0, x1, l, r);
                             ASSERT_EQ(form, want);
                             ASSERT_EQ(form, SpanForm::kAffine);
                             ASSERT_EQ(simd.target, model.target)
