@@ -156,9 +156,35 @@ struct PixmanTallSprite {
     }
 };
 
+// The screen pixels whose centres the sprites cover, counted once per
+// sprite: the pixels each frame samples bilinearly and blends.
+inline std::int64_t spritePixelsOnScreen(bool turned) {
+    const double angle = turned ? kTallDegrees / 180.0 * 3.14159265358979 : 0.0;
+    const double scale = turned ? kTallScale : 1.0, c = std::cos(angle), s = std::sin(angle);
+    std::int64_t count = 0;
+    for (int k = 0; k < kTallSprites; ++k) {
+        const double cx = kTallPlaces[k][0] + kTallW / 2.0, cy = kTallPlaces[k][1] + kTallH / 2.0;
+        for (int y = 0; y < kFrameH; ++y)
+            for (int x = 0; x < kFrameW; ++x) {
+                const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                const double u = (c * dx + s * dy) / scale, v = (c * dy - s * dx) / scale;
+                if (std::fabs(u) <= kTallW / 2.0 && std::fabs(v) <= kTallH / 2.0) ++count;
+            }
+    }
+    return count;
+}
+
 inline void countFrames(benchmark::State& state) {
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The frame time divided by the sprite pixels each frame samples and blends,
+// in nanoseconds (the counter inverts pixels per second, counted in 10^9s).
+inline void countSpritePixels(benchmark::State& state, bool turned) {
+    state.counters["ns_per_sprite_pixel"] =
+        benchmark::Counter(static_cast<double>(spritePixelsOnScreen(turned)) / 1e9,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace velmarin::bench

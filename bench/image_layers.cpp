@@ -6,7 +6,8 @@
 // the background, then the sprites' premultiplied copies, made before the
 // timing, OVER with a bilinear filter and the same transform, opacity through
 // a solid mask) into x8r8g8b8 (range 0) and r8g8b8 (range 1). Only speed is
-// compared; the arithmetic differs.
+// compared; the arithmetic differs. ns_per_sprite_pixel is the frame time
+// over the screen pixels the sprites cover (the background copy included).
 //
 // Run: build/rel/bench/bench_image_layers
 
@@ -87,6 +88,7 @@ void BM_ImageLayerFrame(benchmark::State& state) {
     layers.clear();
     root->release();
     countFrames(state);
+    countSpritePixels(state, true);
 }
 BENCHMARK(BM_ImageLayerFrame)->Unit(benchmark::kMicrosecond);
 
@@ -117,6 +119,7 @@ void BM_PixmanLayerFrame(benchmark::State& state) {
     pixman_image_unref(background);
     pixman_image_unref(screen);
     countFrames(state);
+    countSpritePixels(state, true);
 }
 BENCHMARK(BM_PixmanLayerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

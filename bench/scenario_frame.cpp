@@ -284,24 +284,6 @@ private:
     int textX_ = 0, textY_ = 0, textW_ = 0, textH_ = 0;
 };
 
-// The screen pixels whose centres the sprites cover, counted once per
-// sprite: the pixels each frame samples bilinearly and blends.
-std::int64_t spritePixelsOnScreen(bool turned) {
-    const double angle = turned ? kTallDegrees / 180.0 * 3.14159265358979 : 0.0;
-    const double scale = turned ? kTallScale : 1.0, c = std::cos(angle), s = std::sin(angle);
-    std::int64_t count = 0;
-    for (int k = 0; k < kTallSprites; ++k) {
-        const double cx = kTallPlaces[k][0] + kTallW / 2.0, cy = kTallPlaces[k][1] + kTallH / 2.0;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-                const double u = (c * dx + s * dy) / scale, v = (c * dy - s * dx) / scale;
-                if (std::fabs(u) <= kTallW / 2.0 && std::fabs(v) <= kTallH / 2.0) ++count;
-            }
-    }
-    return count;
-}
-
 struct FrameComparison {
     double offShare = 1.0;
     int maxDifference = 255;

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "render3d/raster/SimdSpanExactSteps.h"
 #include "render3d/raster/SimdSpanFillers.h"
 #include "render3d/raster/SimdSpanPixels.h"
 #include "render3d/raster/SimdSpanScaledRow.h"
 #include "render3d/raster/SimdSpanSteps.h"
 #include "render3d/raster/SimdSpanTexels.h"
+#include "render3d/raster/SimdSpanTurnedEights.h"
 #include "render3d/raster/SimdSpanWide.h"
 #include "render3d/raster/SpanSampling.h"
 
@@ -124,17 +126,18 @@ private:
     // steps.next(). Untested spans sample and write whole groups of four
     // adjacent pixels at once; the depth-tested ones and the last pixels
     // go one at a time.
+    // The first k pixels are drawn already.
     template <class Steps>
-    void pixels(Steps steps) {
+    void pixels(Steps& steps, std::int32_t k = 0) {
         const float scale = L::kBilinear ? 512.0f : 1.0f;
         const FourLimits<L::kBilinear> limits(scale * lastColumn_, scale * lastRow_);
         const TexelGrid<L::kTexelBytes> grid(texture_, texturePitch_);
-        std::int32_t k = 0;
         if constexpr (Wide && !Depth && (P == 3 || P == 7)) {
-            k = overEights<L::kBilinear>(steps, limits, grid, target_, n_);
-            target_ += k * L::kPixelBytes;
+            const std::int32_t done = overEights<L::kBilinear>(steps, limits, grid, target_, n_ - k);
+            target_ += done * L::kPixelBytes;
+            k += done;
         } else if constexpr (Wide && !Depth && L::kBilinear && L::kTexture32) {
-            k = bilinearEights(steps, limits, grid, n_, [this](__m128i first, __m128i second) {
+            k += bilinearEights(steps, limits, grid, n_ - k, [this](__m128i first, __m128i second) {
                 batch_.writeFour(target_, first);
                 batch_.writeFour(target_ + 4 * L::kPixelBytes, second);
                 target_ += 8 * L::kPixelBytes;
@@ -173,8 +176,16 @@ private:
 
     void affine() {
         const float r = L::kBilinear ? recip(q0_ / 512.0f, exact_) : recip(q0_, exact_);
-        AffineSteps steps(uq0_ * r, vq0_ * r, duq_ * r, dvq_ * r);
-        pixels(steps);
+        ExactAffineSteps steps(uq0_ * r, vq0_ * r, duq_ * r, dvq_ * r);
+        std::int32_t k = 0;
+        if constexpr (Wide && !Depth && L::kBilinear && L::kTexture32) {
+            if (turnedEightsFit(texturePitch_, width_, height_)) {
+                k = turnedEights<P>(steps, 512.0f * lastColumn_, 512.0f * lastRow_, texture_, texturePitch_, width_,
+                                    target_, n_, opacity_);
+                target_ += k * L::kPixelBytes;
+            }
+        }
+        pixels(steps, k);
     }
 
     // count pixels with the samples sample(0), sample(1), ... (sample(k)

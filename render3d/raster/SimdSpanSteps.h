@@ -1,9 +1,10 @@
 #pragma once
-// The texel positions of four pixels at a time for the perspective and
-// affine forms of the SSE2 span fillers. The interpolants are still summed
-// one pixel at a time (one lane each, so every sum is the one a pixel-by-pixel
-// loop forms), but the reciprocal, the products, the limits and the
-// truncations are done on the four pixels together.
+// The texel positions of four pixels at a time for the perspective form of
+// the SSE2 span fillers (the affine form's are in SimdSpanExactSteps.h), and
+// the limits both forms share. The perspective interpolants are still
+// summed one pixel at a time (one lane each, so every sum is the one a
+// pixel-by-pixel loop forms), but the reciprocal, the products, the limits
+// and the truncations are done on the four pixels together.
 // Included only by the SSE2 filler source, inside "#if defined(__SSE2__)".
 
 #include <emmintrin.h>
@@ -72,29 +73,6 @@ public:
 private:
     __m128 at_, step_;
     bool exact_;
-};
-
-// The affine form: u and v stepped pixel by pixel in two lanes.
-class AffineSteps {
-public:
-    AffineSteps(float u, float v, float du, float dv)
-        : at_(_mm_setr_ps(u, v, 0.0f, 0.0f)), step_(_mm_setr_ps(du, dv, 0.0f, 0.0f)) {}
-
-    template <bool Bilinear>
-    FourPositions next(const FourLimits<Bilinear>& limits) {
-        const __m128 p0 = at_;
-        const __m128 p1 = _mm_add_ps(p0, step_);
-        const __m128 p2 = _mm_add_ps(p1, step_);
-        const __m128 p3 = _mm_add_ps(p2, step_);
-        at_ = _mm_add_ps(p3, step_);
-        const __m128 p01 = _mm_movelh_ps(p0, p1);  // u0 v0 u1 v1
-        const __m128 p23 = _mm_movelh_ps(p2, p3);  // u2 v2 u3 v3
-        return limits.positions(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)),
-                                _mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
-    }
-
-private:
-    __m128 at_, step_;
 };
 
 }  // namespace lumo::gl::simd_span

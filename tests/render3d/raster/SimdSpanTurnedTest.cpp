@@ -1,0 +1,191 @@
+// The affine form's positions stepped on the sums' bit patterns, against the
+// sums formed one addition at a time, and the eight-pixel steps of turned
+// and scaled sprites over 32-bit texels (positions 5, 7, 13 and 15) against
+// the scalar model, with AVX2 and with the SSE2 steps.
+#include <gtest/gtest.h>
+#include <immintrin.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "image/CpuFeatures.h"
+#include "render3d/raster/SimdSpanFillers.h"
+#include "render3d/raster/SimdSpanTurnedEights.h"
+#include "tests/render3d/raster/SimdSpanModel.h"
+#include "tests/render3d/raster/SpanTestSupport.h"
+
+namespace lumo::gl {
+namespace {
+
+using testing::SimdSpanModel;
+using testing::SpanCanvas;
+using testing::spanEnd;
+
+constexpr int kValues = 3000;
+
+// The values at, at + step, ... one addition at a time, as bit patterns.
+std::vector<std::int32_t> sequentialSums(float at, float step) {
+    std::vector<std::int32_t> out;
+    for (int k = 0; k < kValues; ++k) {
+        out.push_back(std::bit_cast<std::int32_t>(at));
+        at += step;
+    }
+    return out;
+}
+
+std::vector<std::int32_t> fourAtATime(float at, float step) {
+    simd_span::ExactSteps steps(at, step);
+    std::vector<std::int32_t> out;
+    while (out.size() < kValues) {
+        alignas(16) std::int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_castps_si128(steps.four()));
+        out.insert(out.end(), lanes, lanes + 4);
+    }
+    out.resize(kValues);
+    return out;
+}
+
+// Eight at a time, with four now and then as the span's last pixels take them.
+__attribute__((target("avx2"))) std::vector<std::int32_t> eightAtATime(float at, float step) {
+    simd_span::ExactSteps steps(at, step);
+    std::vector<std::int32_t> out;
+    for (int group = 0; out.size() < kValues; ++group) {
+        if (group % 7 == 3) {
+            alignas(16) std::int32_t lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_castps_si128(steps.four()));
+            out.insert(out.end(), lanes, lanes + 4);
+            continue;
+        }
+        alignas(32) std::int32_t lanes[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), simd_span::exactEight(steps));
+        out.insert(out.end(), lanes, lanes + 8);
+    }
+    out.resize(kValues);
+    return out;
+}
+
+void expectSequential(float at, float step) {
+    const std::vector<std::int32_t> want = sequentialSums(at, step);
+    const std::vector<std::int32_t> four = fourAtATime(at, step);
+    for (int k = 0; k < kValues; ++k)
+        ASSERT_EQ(four[k], want[k]) << "four at a time from " << at << " by " << step << ", value " << k;
+    if (!image::useAvx2Kernels()) return;
+    const std::vector<std::int32_t> eight = eightAtATime(at, step);
+    for (int k = 0; k < kValues; ++k)
+        ASSERT_EQ(eight[k], want[k]) << "eight at a time from " << at << " by " << step << ", value " << k;
+}
+
+// Steps within a binade, across binades up and down, across zero, steps half
+// an ulp from a whole number of ulps (rounding to even), steps below half an
+// ulp, subnormals, the largest floats, infinities and NaN.
+TEST(SimdSpanExactSteps, EveryValueIsTheSumFormedOneAdditionAtATime) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    const float cases[][2] = {
+        {0.0f, 0.0f},         {0.0f, 1.0f},       {-3000.0f, 1.0f},      {300.0f, 0.8f},   {131072.0f, 409.6f},
+        {262143.0f, -409.6f}, {-700.25f, 3.3f},   {8388607.0f, 1.0f},    {1.0f, 0x1p-24f}, {1.0f, 0x1p-23f},
+        {1.0f, 3 * 0x1p-24f}, {1.5f, -0x1p-24f},  {2.0f, -0x1p-24f},     {1e6f, 0.0625f},  {1e6f, 0.03125f},
+        {-1e6f, 0.03125f},    {1e-3f, -1e-4f},    {5.0f, -1.0f},         {tiny, tiny},     {-tiny, tiny},
+        {1e-38f, -1e-39f},    {3.0e38f, 1.0e37f}, {-3.0e38f, -2.0e37f},  {inf, 1.0f},      {1.0f, inf},
+        {nan, 1.0f},          {1.0f, nan},        {12345.678f, -0.001f}, {0.3f, 0.1f},     {256.0f, 0.3f},
+        {-256.0f, 0.3f},      {65535.5f, 0.5f},
+    };
+    for (const auto& c : cases) expectSequential(c[0], c[1]);
+}
+
+// Random starts and steps over a wide range of magnitudes and both signs.
+TEST(SimdSpanExactSteps, RandomStartsAndStepsMatchTheSequentialSums) {
+    std::mt19937 random(9393);
+    std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+    std::uniform_int_distribution<int> exponent(-12, 24), sign(0, 1), ratio(-30, 0);
+    for (int i = 0; i < 3000; ++i) {
+        const float at = (sign(random) ? -1.0f : 1.0f) * std::ldexp(mantissa(random), exponent(random));
+        // Steps from a whole number of ulps of the start (ties included) to far larger.
+        float step = (sign(random) ? -1.0f : 1.0f) * std::ldexp(mantissa(random), exponent(random) + ratio(random));
+        if (i % 5 == 0) step = std::ldexp(std::round(step * 0x1p10f) + 0.5f, -10);
+        expectSequential(at, step);
+    }
+}
+
+// The members with AVX2 switched on or off for one scope; restores it.
+class WideSwitch {
+   public:
+    explicit WideSwitch(bool on) : saved_(image::avx2KernelsEnabled) { image::avx2KernelsEnabled = saved_ && on; }
+    ~WideSwitch() { image::avx2KernelsEnabled = saved_; }
+    WideSwitch(const WideSwitch&) = delete;
+    WideSwitch& operator=(const WideSwitch&) = delete;
+
+   private:
+    bool saved_;
+};
+
+// Long rows of a sprite turned by several angles and scaled by several
+// factors, crossing the texture's edges, over textures from one texel wide
+// to wider than the row reads in a step, stored top-down and bottom-up, at
+// every opacity class, drawn by the member and by the model: each row must
+// come out byte for byte the same, and nothing outside the span may change.
+// The textures are exactly their size, so a sanitizer build sees any read
+// past the last texel.
+TEST(SimdSpanTurnedSprites, EveryTurnScaleAndTextureEqualsTheModel) {
+    const testing::ScopedSpanReciprocal exact(SpanReciprocal::Exact);
+    std::mt19937 random(931);
+    constexpr std::int32_t kRow = 203;
+    const float angles[] = {0.087f, -0.5f, 1.3f, 3.0f};
+    const float scales[] = {1.25f, 0.4f, 3.7f};
+    for (bool wide : {true, false}) {
+        const WideSwitch encoding(wide);
+        for (std::int32_t position : {5, 7, 13, 15}) {
+            for (const auto& [textureWidth, textureHeight] : {std::pair{1, 1}, {2, 3}, {7, 5}, {64, 40}}) {
+                for (bool bottomUp : {false, true}) {
+                    for (float angle : angles) {
+                        for (float scale : scales) {
+                            SpanCanvas simd(position, textureWidth, textureHeight, kRow, 1);
+                            simd.randomise(random);
+                            // Whole groups of transparent texels now and then.
+                            if (angle < 0.0f)
+                                for (std::size_t i = 3; i < simd.texture.size(); i += 4)
+                                    if (i % 48 < 24) simd.texture[i] = 0;
+                            SpanCanvas model = simd;
+                            const std::int32_t x0 = static_cast<std::int32_t>(random() % 9);
+                            const std::int32_t x1 = kRow - static_cast<std::int32_t>(random() % 9);
+                            const float du = std::cos(angle) / scale, dv = std::sin(angle) / scale;
+                            const float u0 = static_cast<float>(textureWidth) / 2 - du * 100.0f;
+                            const float v0 = static_cast<float>(textureHeight) / 2 - dv * 100.0f + 0.37f;
+                            const auto width = static_cast<float>(x1 - x0);
+                            const RasterVertex l = spanEnd(static_cast<float>(x0), u0, v0);
+                            const RasterVertex r = spanEnd(static_cast<float>(x1), u0 + du * width, v0 + dv * width);
+                            const std::int32_t opacity =
+                                (position & 8) != 0 ? 1 + static_cast<std::int32_t>(random() % 254) : 255;
+                            auto params = [&](SpanCanvas& c) {
+                                SpanParams p = c.params(opacity);
+                                if (bottomUp) {
+                                    const std::int32_t pitch = textureWidth * 4;
+                                    p.texturePixels = c.texture.data() + (textureHeight - 1) * pitch;
+                                    p.texturePitch = -pitch;
+                                }
+                                return p;
+                            };
+                            const SpanForm form = sse2SpanFiller(position)(params(simd), 0, x0, x1, l, r);
+                            const SpanForm want =
+                                SimdSpanModel(position, false, true).fill(params(model), 0, x0, x1, l, r);
+                            ASSERT_EQ(form, want);
+                            ASSERT_EQ(form, SpanForm::kAffine);
+                            ASSERT_EQ(simd.target, model.target)
+                                << (wide ? "wide, " : "") << "position " << position << ", texture " << textureWidth
+                                << " x " << textureHeight << (bottomUp ? ", bottom-up" : "") << ", angle " << angle
+                                << ", scale " << scale << ", x " << x0 << ".." << x1;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumo::gl
