@@ -14,11 +14,8 @@
 #include "menus/config/ConfigPanel.h"
 #include "menus/config/ConfigWindowZaf.h"
 #include "menus/config/UserCmdConfigZaf.h"
-#include "menus/settingui/SettingItemUICheckbox.h"
-#include "menus/settingui/SettingItemUIDropDownListString.h"
 #include "menus/settingui/SettingItemUIFontString.h"
-#include "menus/settingui/SettingItemUIRadioButton.h"
-#include "menus/settingui/SettingItemUISlider.h"
+#include "menus/settingui/SettingItemUIFactory.h"
 #include "scenario/file/SecReader.h"
 #include "tests/menus/FakeSettingItem.h"
 #include "tests/support/ScenarioBuilder.h"
@@ -32,29 +29,13 @@ namespace velmarin::test {
 
 using Log = std::vector<std::string>;
 
-// A widget of the item's kind, as the general page makes them.
+// A widget of the item's kind, as the general page makes them; the font list
+// for any kind without a widget of its own.
 inline tov::SettingItemUI* makeSettingWidget(lumo::imagecompo::Component* parent, tov::SettingItem& item,
                                              tov::SettingItemUI::SettingItemValueChangedCallback* callback) {
-    const std::string id = "panel_" + item.getKey();
-    const char* styleClass = "tov-config-setting-item-panel";
-    tov::SettingItemUI* widget = nullptr;
-    switch (item.getKind()) {
-        case tov::SettingItem::kKindChoice:
-            widget = new tov::SettingItemUIRadioButton(parent, id, styleClass, item, callback);
-            break;
-        case tov::SettingItem::kKindLinear:
-            widget = new tov::SettingItemUISlider(parent, id, styleClass, item, callback);
-            break;
-        case tov::SettingItem::kKindSwitch:
-            widget = new tov::SettingItemUICheckbox(parent, id, styleClass, item, callback);
-            break;
-        case tov::SettingItem::kKindString:
-            widget = new tov::SettingItemUIDropDownListString(parent, id, styleClass, item, callback);
-            break;
-        default:
-            widget = new tov::SettingItemUIFontString(parent, id, styleClass, item, callback);
-            break;
-    }
+    if (tov::SettingItemUI* widget = tov::makeSettingItemUI(parent, item, callback)) return widget;
+    auto* widget = new tov::SettingItemUIFontString(parent, "panel_" + item.getKey(), "tov-config-setting-item-panel",
+                                                    item, callback);
     widget->release();  // the parent holds it
     return widget;
 }
