@@ -1,8 +1,8 @@
 #pragma once
 // The settings window under the built-in sheet on a 640 x 480 input root,
-// opened by its user command over fake pages: "General" holds one widget per
-// item of the user-setting manager (as the general page will), "Audio"
-// records what the window asks of it, "Key" is the real key-binding page.
+// opened by its user command over fake pages ("General" holds one widget per
+// item of the user-setting manager, "Audio" records what the window asks of
+// it, "Key" is the real key-binding page) or over the game's own pages.
 
 #include <memory>
 #include <string>
@@ -11,6 +11,8 @@
 #include "engine/pause/PauseState.h"
 #include "engine/settings/SettingItem.h"
 #include "engine/settings/UserSettingManager.h"
+#include "engine/settings/VirtualFontNameTable.h"
+#include "media/manager/AudioManager.h"
 #include "menus/config/ConfigPanel.h"
 #include "menus/config/ConfigWindowZaf.h"
 #include "menus/config/UserCmdConfigZaf.h"
@@ -118,13 +120,25 @@ protected:
     }
     // The scenario with "ConfigWindow" holding these entries of "Tabs" and
     // more values; no "ConfigWindow" at all without both.
+    // rootOptions_ and resources_ join the scenario.
     void useTabs(std::vector<OptionNode> tabs, std::vector<std::pair<std::string, OptionNode>> more = {}) {
         std::vector<std::pair<std::string, OptionNode>> window = std::move(more);
         if (!tabs.empty()) window.emplace_back("Tabs", OptionNode::tuple(std::move(tabs)));
         ScenarioBuilder builder;
         builder.codePages(932, 932, 1200);
-        if (!window.empty()) builder.options(OptionNode::map({{"ConfigWindow", OptionNode::map(std::move(window))}}));
+        std::vector<std::pair<std::string, OptionNode>> root = rootOptions_;
+        if (!window.empty()) root.emplace_back("ConfigWindow", OptionNode::map(std::move(window)));
+        if (!root.empty()) builder.options(OptionNode::map(std::move(root)));
+        if (!resources_.empty()) builder.resources(resources_);
         reader_ = std::shared_ptr<tov::SecReader>(scenarioInMemory(builder.build()));
+    }
+    // A "General" tab listing these items.
+    static OptionNode generalTab(std::vector<std::u16string> items) {
+        std::vector<OptionNode> texts;
+        for (auto& item : items) texts.push_back(OptionNode::text(std::move(item)));
+        return OptionNode::map({{"Name", OptionNode::text(u"General")},
+                                {"Type", OptionNode::text(u"General")},
+                                {"Items", OptionNode::tuple(std::move(texts))}});
     }
 
     FakeSettingItem& addItem(FakeSettingItem::Values values) {
@@ -135,8 +149,8 @@ protected:
 
     std::unique_ptr<tov::UserCmdConfigZaf> makeCommand() {
         if (!reader_) useTabs({});
-        return std::make_unique<tov::UserCmdConfigZaf>(settings_, &root_, pause_, nullptr, reader_, nullptr, boxes_,
-                                                       fakePageTypes());
+        return std::make_unique<tov::UserCmdConfigZaf>(settings_, &root_, pause_, audio_, reader_, fonts_, boxes_,
+                                                       realPages_ ? tov::defaultConfigPageTypes() : fakePageTypes());
     }
     tov::ConfigWindowZaf& open() {
         if (!command_) command_ = makeCommand();
@@ -168,6 +182,12 @@ protected:
     }
 
     Log log_;
+    // The pages the game makes instead of the stand-ins.
+    bool realPages_ = false;
+    std::vector<std::pair<std::string, OptionNode>> rootOptions_;
+    std::vector<ResourceDesc> resources_;
+    std::shared_ptr<tov::AudioManager> audio_;
+    std::shared_ptr<tov::VirtualFontNameTable> fonts_;
     std::shared_ptr<tov::MessageBoxFactory> boxes_;
     std::shared_ptr<tov::UserSettingManager> settings_;
     std::shared_ptr<tov::PauseState> pause_;
