@@ -8,6 +8,9 @@
 #include "menus/config/GeneralConfigPanel.h"
 #include "menus/config/TabHeader.h"
 #include "tests/menus/AudioConfigFixture.h"
+#include "tests/toolkit/ToolkitObjectFactory.h"
+#include "toolkit/widgets/ContentRect.h"
+#include "toolkit/widgets/ScrollablePanel.h"
 #include "toolkit/widgets/Buttons.h"
 
 namespace {
@@ -53,6 +56,90 @@ TEST_F(AudioConfigPanelTest, RowsFollowTheClassTreeInAnyOptionOrder) {
         window().close();
         pump();
     }
+}
+
+TEST_F(AudioConfigPanelTest, AnAudioTabScrollsThePanelInsideItsPage) {
+    useTree({0, 1});
+    open();
+    auto* page = find("tab0-panel");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getStyleClass(), "tov-config-audio-type-panel");
+    auto* scrollable = dynamic_cast<lumo::zaf::ScrollablePanel*>(page->getChild(0));
+    ASSERT_NE(scrollable, nullptr);
+    EXPECT_EQ(scrollable->getStyleClass(), "tov-config-audio-panel");
+    EXPECT_EQ(scrollable->getContent(), &soundPanel());
+    EXPECT_EQ(soundPanel().getParent(), &scrollable->getWindow());
+    EXPECT_EQ(soundPanel().getStyleClass(), "tov-config-audio-panel-content");
+    // The sheet's look: flat rows, both button pairs, no labels.
+    EXPECT_FALSE(soundPanel().hasNestedClassPanels());
+    EXPECT_TRUE(soundPanel().hasUpDownButtons());
+    EXPECT_TRUE(soundPanel().hasMinMaxButtons());
+    EXPECT_FALSE(soundPanel().hasSliderLabels());
+    EXPECT_EQ(find("sound-class1-dec-text"), nullptr);
+}
+
+TEST_F(AudioConfigPanelTest, TheTreeLinesJoinEachChildToItsParent) {
+    useTree({0, 3, 1, 2});
+    open();
+    const std::shared_ptr<lumo::image::ImageBitmap> picture = paint();
+    const lumo::image::ColorARGB color = soundPanel().getTreeLineColor();
+    ASSERT_NE(color >> 24, 0u);
+    // The content rectangle of a row's name in the root.
+    const auto nameRect = [&](std::int32_t index) {
+        auto* name = find("sound-class" + std::to_string(index) + "-name");
+        const lumo::imagecompo::Point at = rootPosition(*name);
+        const lumo::Rect content = lumo::zaf::contentRect(*name);
+        return lumo::Rect{at.x + content.x, at.y + content.y, content.width, content.height};
+    };
+    const auto pixel = [&](std::int32_t x, std::int32_t y) {
+        const std::uint8_t* p = picture->getPixelAddress(x, y);
+        return static_cast<lumo::image::ColorARGB>(0xFF000000u | p[2] << 16 | p[1] << 8 | p[0]);
+    };
+    const lumo::Rect root = nameRect(0);
+    const lumo::Rect child = nameRect(3);
+    const lumo::Rect grandchild = nameRect(2);
+    const std::int32_t hang = root.x + 7;
+    const std::int32_t childMid = child.y + child.height / 2;
+    // The line down from 3 pixels under the parent's name, and the stub to the child's.
+    EXPECT_EQ(pixel(hang, root.y + root.height + 3), color | 0xFF000000u);
+    EXPECT_EQ(pixel(hang, childMid), color | 0xFF000000u);
+    EXPECT_EQ(pixel(hang + 1, childMid), color | 0xFF000000u);
+    EXPECT_EQ(pixel(child.x - 2, childMid), color | 0xFF000000u);
+    EXPECT_NE(pixel(child.x - 1, childMid), color | 0xFF000000u);
+    // The grandchild hangs 7 pixels right of its parent's name.
+    const std::int32_t grandchildMid = grandchild.y + grandchild.height / 2;
+    EXPECT_EQ(pixel(child.x + 7, grandchildMid), color | 0xFF000000u);
+    EXPECT_EQ(pixel(grandchild.x - 2, grandchildMid), color | 0xFF000000u);
+}
+
+TEST_F(AudioConfigPanelTest, TheSheetCanNestTheRowsAndChangeTheButtons) {
+    velmarin::test::addToolkitRules(R"(
+.tov-config-audio-panel-content {
+    nested-class-panel: 1; slider-label-enabled: 1; updown-button-enabled: 0; minmax-button-enabled: 0;
+    tree-line-color: #00000000;
+}
+)");
+    useTree({2, 3, 1, 0});
+    open();
+    EXPECT_TRUE(soundPanel().hasNestedClassPanels());
+    EXPECT_EQ(soundPanel().getTreeLineColor(), 0u);
+    const auto parentId = [&](const std::string& id) {
+        auto* parent = dynamic_cast<lumo::zaf::UIComponent*>(find(id)->getParent());
+        return parent ? parent->getId() : std::string("?");
+    };
+    EXPECT_EQ(parentId("sound-class0-control"), "sound-class0-panel");
+    EXPECT_EQ(parentId("sound-class0-children"), "sound-class0-panel");
+    EXPECT_EQ(parentId("sound-class1-panel"), "sound-class0-children");
+    EXPECT_EQ(parentId("sound-class3-panel"), "sound-class0-children");
+    EXPECT_EQ(parentId("sound-class2-panel"), "sound-class3-children");
+    EXPECT_EQ(parentId("sound-class2-volume"), "sound-class2-control");
+    // Only a class followed by its child gets a children panel.
+    EXPECT_EQ(find("sound-class1-children"), nullptr);
+    EXPECT_EQ(find("sound-class2-children"), nullptr);
+    EXPECT_EQ(find("sound-class2-down"), nullptr);
+    EXPECT_EQ(find("sound-class2-max"), nullptr);
+    EXPECT_EQ(find<lumo::zaf::TextLabel>("sound-class2-dec-text")->getText(), u"0%");
+    EXPECT_EQ(find<lumo::zaf::TextLabel>("sound-class2-inc-text")->getText(), u"100%");
 }
 
 TEST_F(AudioConfigPanelTest, ThePathKeyPutsEveryClassAfterItsParent) {
