@@ -17,7 +17,6 @@
 #include "image/ImageBRGB.h"
 #include "image/text/freetype/FontFamilyList.h"
 #include "menus/config/ConfigWindowZaf.h"
-#include "menus/config/EmptyConfigPage.h"
 #include "menus/config/UserCmdConfigZaf.h"
 #include "menus/settingui/SettingItemUIFontString.h"
 #include "platform/text/Utf8.h"
@@ -41,7 +40,7 @@ using velmarin::bench::loadBuiltInSheet;
 using velmarin::bench::pump;
 
 // The game as the window sees it: one virtual font listing every installed
-// face, on a general tab that holds its font list.
+// face, on a general tab that lists its font setting.
 struct World {
     World() : root(std::make_shared<velmarin::bench::SizeOnlyScreen<kWidth, kHeight>>()) {
         loadBuiltInSheet();
@@ -61,26 +60,18 @@ struct World {
             .options(OptionNode::map({{"ConfigWindow",
                                        OptionNode::map({{"Tabs", OptionNode::tuple({OptionNode::map(
                                                                      {{"Name", OptionNode::text(u"General")},
-                                                                      {"Type", OptionNode::text(u"General")}})})}})}}));
+                                                                      {"Type", OptionNode::text(u"General")},
+                                                                      {"Items", OptionNode::tuple({OptionNode::text(
+                                                                                    font->getId())})}})})}})}}));
         reader = velmarin::test::scenarioInMemory(builder.build());
-        std::vector<tov::ConfigPageType> pages = tov::defaultConfigPageTypes();
-        pages[0].build = [this](lumo::imagecompo::Component& container, const std::string& pageId,
-                                const tov::ConfigPageSource&) {
-            auto* page = new tov::EmptyConfigPage(&container, pageId, "tov-config-general-panel");
-            page->release();
-            list = new tov::SettingItemUIFontString(page, "panel_" + font->getKey(), "tov-config-setting-item-panel",
-                                                    *font, nullptr);
-            list->release();
-            return tov::ConfigPage{page, page};
-        };
-        command = std::make_unique<tov::UserCmdConfigZaf>(settings, &root, pause, nullptr, reader, fonts, nullptr,
-                                                          std::move(pages));
+        command = std::make_unique<tov::UserCmdConfigZaf>(settings, &root, pause, nullptr, reader, fonts, nullptr);
         canvasImage = lumo::image::ImageBRGB::create(kWidth, kHeight, 4, false);
     }
 
     // Opens the window and its font list and paints the screen once.
     void openAndPaint() {
         command->start({});
+        list = dynamic_cast<tov::SettingItemUIFontString*>(command->getWindow()->findById("panel_" + font->getKey()));
         list->getList().openPopup();
         pump();
         root.applyPendingChanges();

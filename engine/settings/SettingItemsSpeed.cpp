@@ -75,4 +75,6 @@ void SettingItemUserMessageSpeed::setValue(std::int32_t value) {
     if (speed_) speed_->setLevel(value);
 }
 
+double SettingItemUserMessageSpeed::getFactor() const { return speed_ ? speed_->getFactor() : 1.0; }
+
 }  // namespace tov

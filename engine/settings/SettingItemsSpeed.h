@@ -49,6 +49,8 @@ public:
     explicit SettingItemUserMessageSpeed(std::shared_ptr<MessageSpeed> speed);
     std::int32_t getValue() const override;
     void setValue(std::int32_t value) override;
+    // The factor the time per character is multiplied by; 1 without a speed.
+    double getFactor() const;
 
 private:
     std::shared_ptr<MessageSpeed> speed_;

@@ -1,8 +1,8 @@
 #pragma once
 // The settings window under the built-in sheet on a 640 x 480 input root,
-// opened by its user command over fake pages: "General" holds one widget per
-// item of the user-setting manager (as the general page will), "Audio"
-// records what the window asks of it, "Key" is the real key-binding page.
+// opened by its user command over fake pages ("General" holds one widget per
+// item of the user-setting manager, "Audio" records what the window asks of
+// it, "Key" is the real key-binding page) or over the game's own pages.
 
 #include <memory>
 #include <string>
@@ -11,14 +11,13 @@
 #include "engine/pause/PauseState.h"
 #include "engine/settings/SettingItem.h"
 #include "engine/settings/UserSettingManager.h"
+#include "engine/settings/VirtualFontNameTable.h"
+#include "media/manager/AudioManager.h"
 #include "menus/config/ConfigPanel.h"
 #include "menus/config/ConfigWindowZaf.h"
 #include "menus/config/UserCmdConfigZaf.h"
-#include "menus/settingui/SettingItemUICheckbox.h"
-#include "menus/settingui/SettingItemUIDropDownListString.h"
 #include "menus/settingui/SettingItemUIFontString.h"
-#include "menus/settingui/SettingItemUIRadioButton.h"
-#include "menus/settingui/SettingItemUISlider.h"
+#include "menus/settingui/SettingItemUIFactory.h"
 #include "scenario/file/SecReader.h"
 #include "tests/menus/FakeSettingItem.h"
 #include "tests/support/ScenarioBuilder.h"
@@ -32,29 +31,13 @@ namespace velmarin::test {
 
 using Log = std::vector<std::string>;
 
-// A widget of the item's kind, as the general page makes them.
+// A widget of the item's kind, as the general page makes them; the font list
+// for any kind without a widget of its own.
 inline tov::SettingItemUI* makeSettingWidget(lumo::imagecompo::Component* parent, tov::SettingItem& item,
                                              tov::SettingItemUI::SettingItemValueChangedCallback* callback) {
-    const std::string id = "panel_" + item.getKey();
-    const char* styleClass = "tov-config-setting-item-panel";
-    tov::SettingItemUI* widget = nullptr;
-    switch (item.getKind()) {
-        case tov::SettingItem::kKindChoice:
-            widget = new tov::SettingItemUIRadioButton(parent, id, styleClass, item, callback);
-            break;
-        case tov::SettingItem::kKindLinear:
-            widget = new tov::SettingItemUISlider(parent, id, styleClass, item, callback);
-            break;
-        case tov::SettingItem::kKindSwitch:
-            widget = new tov::SettingItemUICheckbox(parent, id, styleClass, item, callback);
-            break;
-        case tov::SettingItem::kKindString:
-            widget = new tov::SettingItemUIDropDownListString(parent, id, styleClass, item, callback);
-            break;
-        default:
-            widget = new tov::SettingItemUIFontString(parent, id, styleClass, item, callback);
-            break;
-    }
+    if (tov::SettingItemUI* widget = tov::makeSettingItemUI(parent, item, callback)) return widget;
+    auto* widget = new tov::SettingItemUIFontString(parent, "panel_" + item.getKey(), "tov-config-setting-item-panel",
+                                                    item, callback);
     widget->release();  // the parent holds it
     return widget;
 }
@@ -137,13 +120,25 @@ protected:
     }
     // The scenario with "ConfigWindow" holding these entries of "Tabs" and
     // more values; no "ConfigWindow" at all without both.
+    // rootOptions_ and resources_ join the scenario.
     void useTabs(std::vector<OptionNode> tabs, std::vector<std::pair<std::string, OptionNode>> more = {}) {
         std::vector<std::pair<std::string, OptionNode>> window = std::move(more);
         if (!tabs.empty()) window.emplace_back("Tabs", OptionNode::tuple(std::move(tabs)));
         ScenarioBuilder builder;
         builder.codePages(932, 932, 1200);
-        if (!window.empty()) builder.options(OptionNode::map({{"ConfigWindow", OptionNode::map(std::move(window))}}));
+        std::vector<std::pair<std::string, OptionNode>> root = rootOptions_;
+        if (!window.empty()) root.emplace_back("ConfigWindow", OptionNode::map(std::move(window)));
+        if (!root.empty()) builder.options(OptionNode::map(std::move(root)));
+        if (!resources_.empty()) builder.resources(resources_);
         reader_ = std::shared_ptr<tov::SecReader>(scenarioInMemory(builder.build()));
+    }
+    // A "General" tab listing these items.
+    static OptionNode generalTab(std::vector<std::u16string> items) {
+        std::vector<OptionNode> texts;
+        for (auto& item : items) texts.push_back(OptionNode::text(std::move(item)));
+        return OptionNode::map({{"Name", OptionNode::text(u"General")},
+                                {"Type", OptionNode::text(u"General")},
+                                {"Items", OptionNode::tuple(std::move(texts))}});
     }
 
     FakeSettingItem& addItem(FakeSettingItem::Values values) {
@@ -154,8 +149,8 @@ protected:
 
     std::unique_ptr<tov::UserCmdConfigZaf> makeCommand() {
         if (!reader_) useTabs({});
-        return std::make_unique<tov::UserCmdConfigZaf>(settings_, &root_, pause_, nullptr, reader_, nullptr, boxes_,
-                                                       fakePageTypes());
+        return std::make_unique<tov::UserCmdConfigZaf>(settings_, &root_, pause_, audio_, reader_, fonts_, boxes_,
+                                                       realPages_ ? tov::defaultConfigPageTypes() : fakePageTypes());
     }
     tov::ConfigWindowZaf& open() {
         if (!command_) command_ = makeCommand();
@@ -187,6 +182,12 @@ protected:
     }
 
     Log log_;
+    // The pages the game makes instead of the stand-ins.
+    bool realPages_ = false;
+    std::vector<std::pair<std::string, OptionNode>> rootOptions_;
+    std::vector<ResourceDesc> resources_;
+    std::shared_ptr<tov::AudioManager> audio_;
+    std::shared_ptr<tov::VirtualFontNameTable> fonts_;
     std::shared_ptr<tov::MessageBoxFactory> boxes_;
     std::shared_ptr<tov::UserSettingManager> settings_;
     std::shared_ptr<tov::PauseState> pause_;

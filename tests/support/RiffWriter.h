@@ -3,6 +3,7 @@
 // of files the tools wrote.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -48,6 +49,17 @@ inline std::vector<std::uint8_t> chunkBody(const std::vector<std::uint8_t>& file
         at += 8 + size + (size & 1);
     }
     return {};
+}
+
+// A mono 16-bit PCM file of a sine at frequency for frames frames, peak
+// amplitude out of 32767.
+inline std::vector<std::uint8_t> toneWave(double frequency, std::uint32_t frames, std::uint32_t rate,
+                                          double amplitude = 8000) {
+    ByteWriter samples;
+    for (std::uint32_t i = 0; i < frames; ++i)
+        samples.u16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(amplitude * std::sin(i * 2 * M_PI * frequency / rate))));
+    return riffFile({{"fmt ", formatBlock(1, 1, rate, 16, 2)}, {"data", samples.take()}});
 }
 
 }  // namespace velmarin::test

@@ -23,6 +23,8 @@ void SettingItemAutoClickWaitPerChar::setValue(std::int32_t value) {
     manager_.setMsPerChar(std::clamp(value, minValue_, maxValue_));
 }
 
+std::int32_t SettingItemAutoClickWaitPerChar::getCurrentWait() const { return manager_.msPerChar(); }
+
 SettingItemAutoClickVoiceEnabled::SettingItemAutoClickVoiceEnabled(AutoClickManager& manager)
     : SettingItemBool(u"AutoClickVoiceEnabled", {}), manager_(manager) {}
 

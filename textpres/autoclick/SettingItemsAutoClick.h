@@ -17,6 +17,8 @@ public:
     SettingItemAutoClickWaitPerChar(AutoClickManager& manager, std::int32_t maxMs);
     std::int32_t getValue() const override;
     void setValue(std::int32_t value) override;
+    // The manager's wait per character as it stands, outside the range too.
+    std::int32_t getCurrentWait() const;
 
 private:
     AutoClickManager& manager_;

@@ -30,12 +30,13 @@ void UIComponentWithBG::releaseBackground() {
     background_.reset();
 }
 
+std::int32_t UIComponentWithBG::getBackgroundOpacity() const {
+    return backgroundOpacity_.kind == LayoutProperty::kNumber ? std::clamp(backgroundOpacity_.value, 0, 255) : 255;
+}
+
 void UIComponentWithBG::paintSelf(screen2d::Canvas& canvas) {
     if (!background_) return;
-    const std::int32_t own = backgroundOpacity_.kind == LayoutProperty::kNumber
-                                 ? std::clamp(backgroundOpacity_.value, 0, 255)
-                                 : 255;
-    background_->draw(*canvas.getImage(), getBounds(), own * getOpacity() / 255);
+    background_->draw(*canvas.getImage(), getBounds(), getBackgroundOpacity() * getOpacity() / 255);
 }
 
 bool UIComponentWithBG::acceptsPoint(std::int32_t x, std::int32_t y) {

@@ -23,6 +23,11 @@ public:
     // Attaches the shape; the previous one is detached.
     void setBackground(std::shared_ptr<Shape> shape);
     void releaseBackground();
+    // The shape's own opacity, 0 to 255 (the style's "background-shape-opacity"
+    // until set); takes effect at the next painting.
+    void setBackgroundOpacity(std::int32_t opacity) { backgroundOpacity_ = LayoutProperty{LayoutProperty::kNumber, opacity}; }
+    // 255 when the style gives no plain number.
+    std::int32_t getBackgroundOpacity() const;
     // The content size with the padding insets around it (nothing when the
     // view insets are unbounded), at least the shape's minimum.
     Size fitPreferredSize(std::int32_t contentWidth, std::int32_t contentHeight);

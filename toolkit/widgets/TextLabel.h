@@ -28,6 +28,8 @@ public:
     const std::u16string& getText() const { return text_; }
     // Takes effect at the next painting.
     void setTextRenderer(std::shared_ptr<TextRenderer> renderer) { renderer_ = std::move(renderer); }
+    // Shared with every widget of the same style; may be null.
+    const std::shared_ptr<TextRenderer>& getTextRenderer() const { return renderer_; }
     image::ColorARGB getTextColor() const { return color_; }
     std::int32_t getLineSpacing() const { return lineSpacing_; }
 

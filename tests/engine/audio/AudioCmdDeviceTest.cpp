@@ -21,11 +21,7 @@ namespace {
 // Half a second of a 440 Hz tone, 22,050 Hz mono 16-bit.
 void writeTone(const std::string& path) {
     constexpr std::uint32_t kRate = 22050;
-    velmarin::test::ByteWriter samples;
-    for (std::uint32_t i = 0; i < kRate / 2; ++i)
-        samples.u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * M_PI * 440 / kRate))));
-    const Bytes file = velmarin::test::riffFile(
-        {{"fmt ", velmarin::test::formatBlock(1, 1, kRate, 16, 2)}, {"data", samples.take()}});
+    const Bytes file = velmarin::test::toneWave(440, kRate / 2, kRate);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
                                                 static_cast<std::streamsize>(file.size()));
 }
