@@ -56,6 +56,20 @@ TEST_F(SaveLoadCommandTest, ASaveMadeInTheWindowIsWrittenWhileTheRunLasts) {
     expectRunsEnded(1);
 }
 
+TEST_F(SaveLoadCommandTest, ALoadMadeInTheWindowClosesItAndEndsTheRun) {
+    value_.value = 42;
+    writeSave(4, kBaseDate, u"Four");
+    value_.value = 5;
+    ASSERT_TRUE(start(*load_));
+    clickOn(load_->getWindow()->getSlotButton(4));
+    press(VK_RETURN);
+    pump();
+    EXPECT_EQ(value_.value, 42);
+    EXPECT_EQ(load_->getWindow(), nullptr);
+    EXPECT_FALSE(load_->isRunning());
+    expectRunsEnded(1);
+}
+
 TEST_F(SaveLoadCommandTest, AnEmptySaveOnExitNameNamesNoFile) {
     writeSaveAt(manager_->makeContextFilePath(u"onexit.sdt"), kBaseDate, u"On exit", u"", 0xFF000000u, {});
     struct Case {
