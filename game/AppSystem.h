@@ -214,6 +214,8 @@ public:
     bool initSaving();
     bool initPlayerCommands();
     bool initGameExtensions();
+    // "Save", "Load", "QuickSave" and "QuickLoad", each entered in the gate.
+    void initSaveLoadCommands();
 
     // The stored full-screen values over the given record: width and height
     // when both are non-zero, bits and rate when non-zero, the stretch method

@@ -418,6 +418,7 @@ bool AppSystem::initPlayerCommands() {
 bool AppSystem::initGameExtensions() {
     if (!initPlayerCommands()) return false;
     // The save and load commands come first.
+    initSaveLoadCommands();
     addUserCmd("UserCmdConfigZaf",
                std::make_shared<UserCmdConfigZaf>(getUserSettingManager(), getScreenInputComponent().get(),
                                                   getPauseState(), getAudioManager(), reader_,

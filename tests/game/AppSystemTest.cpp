@@ -170,7 +170,8 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "ContextSummarizerTextArea", "UseTimeCounter", "ContextSummarizerUseTime",
                   "UserSaveLoadProxy", "ContextCmdExecutor", "SettingItemResumeOnStartup",
                   "MessageBoxFactoryZaf", "KeyCmdSender", "UserCmdSkipCommand", "UserCmdSkipFeed", "UserCmdExit",
-                  "UserCmdRestart", "UserCmdRewind", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
+                  "UserCmdRestart", "UserCmdRewind", "UserCmdSaveLoad", "UserCmdSaveLoad", "UserCmdQuickSave",
+                  "UserCmdQuickLoad", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "ZafVirtualFontMapper", "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
                   "AppExternalCommandReceiver"}));
 
@@ -217,7 +218,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
                                            u"HideFrames", u"AutoClickOn", u"AutoClickOff", u"AutoClickOffExclusive",
                                            u"AutoClickToggle", u"SkipCommand", u"SkipFeed", u"Exit", u"Restart",
-                                           u"Rewind", u"Config", u"MessageHistory",
+                                           u"Rewind", u"Save", u"Load", u"QuickSave", u"QuickLoad", u"Config", u"MessageHistory",
                                            u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");
     EXPECT_EQ(off.getPriority(), 1);

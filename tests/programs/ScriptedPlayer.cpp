@@ -9,6 +9,8 @@
 #include "media/manager/Sound.h"
 #include "platform/core/Window.h"
 #include "platform/sdl/WindowSdl.h"
+#include "save/usercmd/UserCmdQuickLoad.h"
+#include "save/window/SaveConfirmWindow.h"
 #include "scenario/decoder/Decoder.h"
 #include "tests/support/SdlEventInput.h"
 #include "textpres/choice/SelectCmdExecutor.h"
@@ -60,6 +62,7 @@ void ScriptedPlayer::run() {
         if (const auto marks = system->getTextWaitMarkManager()) view.waitMarkShown = marks->isShown();
         view.position = system->getDecoder()->runningPosition();
         views_.push_back(std::move(view));
+        if (step.action) step.action(*system);
         send(step);
         stepStart_ = now;
         return;
@@ -75,6 +78,17 @@ bool ScriptedPlayer::ready(const PlayerStep& step, tov::AppSystem& system) const
             // A wait of its own: the one the last input ended has gone.
             const bool newWait = views_.empty() || views_.back().position != position;
             return click && click->waitState() == tov::ClickCmdExecutor::kClickWait && !click->isPaused() && newWait;
+        }
+        case PlayerStep::Awaits::kQuickLoadConfirmation:
+        case PlayerStep::Awaits::kQuickLoadMessage: {
+            const auto commands = system.getUserCmdManager();
+            const auto* quickLoad = commands ? dynamic_cast<const pwlsys::UserCmdQuickLoad*>(
+                                                   commands->findUserCmd(u"QuickLoad").get())
+                                             : nullptr;
+            if (!quickLoad) return false;
+            if (step.awaits == PlayerStep::Awaits::kQuickLoadMessage)
+                return !quickLoad->isRunning() && quickLoad->getMessageBox();
+            return quickLoad->getConfirmWindow() && quickLoad->getConfirmWindow()->isClosable();
         }
         case PlayerStep::Awaits::kChoice: {
             const auto select = system.getSelectCmdExecutor();
@@ -118,7 +132,7 @@ void ScriptedPlayer::send(const PlayerStep& step) {
         pushMotionEvent(window, step.x, step.y);
         pushButtonEvent(window, true, SDL_BUTTON_LEFT, 1, step.x, step.y);
         pushButtonEvent(window, false, SDL_BUTTON_LEFT, 1, step.x, step.y);
-    } else {
+    } else if (step.input == PlayerStep::Input::kKey) {
         pushKeyEvent(window, true, step.keycode, step.scancode);
         pushKeyEvent(window, false, step.keycode, step.scancode);
     }

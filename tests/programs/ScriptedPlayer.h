@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,12 +32,20 @@ struct PlayerStep {
     enum class Awaits {
         kClickWait,  // the click wait listens
         kChoice,     // the choices are offered with `highlighted` highlighted (-1: none)
+        kQuickLoadConfirmation,  // "QuickLoad" asks which save to load
+        kQuickLoadMessage,       // "QuickLoad" has ended with a message
     };
-    enum class Input { kClick, kKey };
+    enum class Input { kClick, kKey, kNone };
 
     static PlayerStep click(Awaits awaits, int x, int y) { return {awaits, -1, Input::kClick, x, y}; }
     static PlayerStep key(Awaits awaits, std::int32_t highlighted, SDL_Keycode key, SDL_Scancode scancode) {
         return {awaits, highlighted, Input::kKey, 0, 0, key, scancode};
+    }
+    // Does what the test needs at that state, and gives no input.
+    static PlayerStep act(Awaits awaits, std::function<void(tov::AppSystem&)> action) {
+        PlayerStep step{awaits, -1, Input::kNone};
+        step.action = std::move(action);
+        return step;
     }
 
     Awaits awaits;
@@ -46,6 +55,8 @@ struct PlayerStep {
     int y = 0;
     SDL_Keycode keycode = SDLK_UNKNOWN;
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    // Run when the state is reached, before the input.
+    std::function<void(tov::AppSystem&)> action;
 };
 
 // What the player saw when it gave a step's input.

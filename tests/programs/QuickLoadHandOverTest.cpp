@@ -1,0 +1,151 @@
+// A second copy of the game started with a save file hands it to the first,
+// which offers it in the quick-load confirmation and, confirmed with Enter,
+// loads it: the game goes back to the click wait it was saved at. The first
+// copy is the program's application inside this test, the second the game
+// program itself, both on one temporary runtime folder; the file lies in a
+// folder named in Japanese and in one whose name holds a byte that is not
+// UTF-8. A file that is no saved game is only answered with a message.
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VelmarinSysApp.h"
+#include "engine/context/ContextManager.h"
+#include "game/AppSystem.h"
+#include "platform/core/App.h"
+#include "platform/io/FileSystem.h"
+#include "platform/text/Utf8.h"
+#include "save/commands/ContextCmdExecutor.h"
+#include "scenario/decoder/Decoder.h"
+#include "tests/game/GameScenario.h"
+#include "tests/media/ScopedEnvironment.h"
+#include "tests/programs/ScriptedPlayer.h"
+#include "tests/support/CodeStream.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempDir.h"
+
+namespace velmarin::test {
+namespace {
+
+using Awaits = PlayerStep::Awaits;
+
+constexpr std::uint16_t kWaitClick = 0x60;
+constexpr auto kStepDeadline = std::chrono::seconds(30);
+
+// Loading on, two click waits, the end.
+void writeScenario(const std::string& path) {
+    CodeStream code;
+    code.command(tov::ContextCmdExecutor::kSetLoadEnabled).intOperand(0, 1).end();
+    code.command(kWaitClick).end();
+    code.command(kWaitClick).end();
+    code.unit(26);
+    auto builder = gametest::scenarioBuilder();
+    builder.options(gametest::OptionNode::map(gametest::gameOptions()));
+    builder.code(code.bytes);
+    builder.writeTo(path);
+}
+
+PlayerStep clickAtWait() { return PlayerStep::click(Awaits::kClickWait, 120, 160); }
+
+TEST(QuickLoadHandOver, ASaveFileGivenToASecondCopyIsLoadedByTheFirst) {
+    TempDir home("velmarin-quickload-handover");
+    chmod(home.path().c_str(), 0700);
+    const std::string scenario = home.file("game.sec5");
+    writeScenario(scenario);
+    const std::string folders[] = {home.file("セーブ"), home.file("bad\xff" "folder")};
+    std::vector<std::string> paths;
+    for (const std::string& folder : folders) {
+        TempDir::makeFolder(folder);
+        paths.push_back(folder + "/スロット001.sdt");
+    }
+
+    std::int32_t savedPosition = -1;
+    std::vector<std::unique_ptr<ChildProgram>> seconds;
+    const std::vector<std::pair<std::string, std::string>> secondEnvironment = {
+        {"XDG_RUNTIME_DIR", home.path()},
+        {"XDG_CONFIG_HOME", home.path() + "/config"},
+        {"XDG_DATA_HOME", home.path() + "/data"},
+        {"SDL_VIDEODRIVER", "no-such-driver"},
+        {"SDL_AUDIODRIVER", "dummy"}};
+    // At the first wait the game is saved into both files; the player goes on
+    // to the second wait.
+    std::vector<PlayerStep> steps;
+    steps.push_back(clickAtWait());
+    steps.back().action = [&](tov::AppSystem& system) {
+        savedPosition = system.getDecoder()->runningPosition();
+        for (const std::string& path : paths)
+            EXPECT_TRUE(system.getContextManager()->saveCurrentGame(lumo::text::decodeFileName(path))) << path;
+    };
+    // For each file: a second copy hands it over at the second wait; Enter
+    // confirms; the game is back at the first wait, and goes on to the second.
+    for (const std::string& path : paths) {
+        steps.push_back(PlayerStep::act(Awaits::kClickWait, [&seconds, &secondEnvironment, &scenario, path](
+                                                                tov::AppSystem&) {
+            seconds.push_back(std::make_unique<ChildProgram>(
+                VELMARIN_SYS_PROGRAM, std::vector<std::string>{"-s", scenario, "-na", path}, secondEnvironment));
+        }));
+        steps.push_back(
+            PlayerStep::key(Awaits::kQuickLoadConfirmation, -1, SDLK_RETURN, SDL_SCANCODE_RETURN));
+        steps.push_back(clickAtWait());
+    }
+    // A file that is no saved game: only the message, and the game stays at
+    // the second wait until the window is closed.
+    const std::string notAGame = home.file("セーブ/メモ.sdt");
+    std::ofstream(notAGame) << "not a saved game\n";
+    steps.push_back(PlayerStep::act(Awaits::kClickWait, [&seconds, &secondEnvironment, &scenario, notAGame](
+                                                            tov::AppSystem&) {
+        seconds.push_back(std::make_unique<ChildProgram>(
+            VELMARIN_SYS_PROGRAM, std::vector<std::string>{"-s", scenario, "-na", notAGame}, secondEnvironment));
+    }));
+    steps.push_back(PlayerStep::act(Awaits::kQuickLoadMessage, [](tov::AppSystem&) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }));
+
+    int exitCode = -1;
+    std::string failure;
+    std::vector<PlayerView> views;
+    {
+        ScopedEnvironment environment;
+        for (const auto& [name, value] : secondEnvironment) environment.set(name.c_str(), value);
+        environment.set("SDL_VIDEODRIVER", "offscreen");
+        std::string program = VELMARIN_SYS_PROGRAM;
+        std::string option = "-s";
+        std::string path = scenario;
+        char* argv[] = {program.data(), option.data(), path.data()};
+        lumo::core::initFromMain(3, argv);
+        VelmarinSysApp app;
+        ScriptedPlayer player(app, std::move(steps), {}, kStepDeadline);
+        player.start();
+        exitCode = app.play();
+        failure = player.failure();
+        views = player.views();
+    }
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_EQ(seconds.size(), 3u);
+    for (auto& second : seconds) {
+        const ProgramRun run = second->finish(20);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+    }
+    // Steps: the save and a click at wait 1; per file: the hand-over at
+    // wait 2, Enter, a click at wait 1 again; the hand-over of the scenario
+    // at wait 2 and its message.
+    ASSERT_EQ(views.size(), 9u);
+    ASSERT_GE(savedPosition, 0);
+    EXPECT_EQ(views[0].position, savedPosition);
+    for (const std::size_t loaded : {3u, 6u}) EXPECT_EQ(views[loaded].position, savedPosition) << loaded;
+    for (const std::size_t later : {1u, 2u, 4u, 5u, 7u, 8u})
+        EXPECT_NE(views[later].position, savedPosition) << later;
+    EXPECT_EQ(views[8].position, views[7].position) << "nothing was loaded";
+}
+
+}  // namespace
+}  // namespace velmarin::test
