@@ -6,10 +6,24 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
 endif()
 
+option(VELMARIN_PCH "Precompile the GoogleTest header once for every test program" ON)
+
+# A compile that reads a precompiled header reaches the cache only when ccache
+# is told to overlook the macros and time stamps inside it; the settings are
+# added to the user's own. ccache takes settings on its command line only from
+# version 4.8 on, so they are passed through the environment.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  execute_process(COMMAND ${CCACHE_PROGRAM} --get-config sloppiness
+    OUTPUT_VARIABLE velmarin_sloppiness OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  string(REPLACE " " "" velmarin_sloppiness "${velmarin_sloppiness}")
+  if(velmarin_sloppiness)
+    string(APPEND velmarin_sloppiness ",")
+  endif()
+  string(APPEND velmarin_sloppiness "pch_defines,time_macros")
+  set(velmarin_launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=${velmarin_sloppiness} ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${velmarin_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${velmarin_launcher})
 endif()
 
 # The programs are large (the sanitizer builds carry hundreds of megabytes of
