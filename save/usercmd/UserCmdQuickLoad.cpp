@@ -69,7 +69,7 @@ void UserCmdQuickLoad::execute() {
 void UserCmdQuickLoad::onConfirmClosed(const lumo::zaf::FrameEvent& event) {
     if (runState_ != kConfirming || !confirm_ || event.source != confirm_) return;
     if (confirm_->isConfirmed() && !proxy_->loadGame(confirm_->getChosenPath()))
-        showMessage(kQuickLoadFailedMessage);
+        showMessage(kLoadFailedMessage);
     dropConfirmWindow();
     // Idle before the finish, so that a run started from it (by an observer)
     // is not refused.

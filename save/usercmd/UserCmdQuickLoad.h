@@ -34,8 +34,6 @@ class SaveConfirmWindow;
 
 inline constexpr const char* kQuickLoadCaption = lumo::i18n::messageId("Quick Load Confirmation");
 inline constexpr const char* kNoQuickSavesMessage = lumo::i18n::messageId("There are no quick saved data.");
-inline constexpr const char* kQuickLoadFailedMessage =
-    lumo::i18n::messageId("Failed to load game.\nThe program will restart.");
 
 class UserCmdQuickLoad final : public tov::UserCmd, public lumo::core::MemFunEventListener {
 public:

@@ -18,6 +18,7 @@
 #include "engine/context/ContextManager.h"
 #include "platform/core/ActionListener.h"
 #include "platform/core/TimerTask.h"
+#include "platform/i18n/MessageId.h"
 #include "screen/compo/KeyListener.h"
 #include "screen/compo/RoutedMouseEventListener.h"
 #include "toolkit/widgets/Frame.h"
@@ -36,6 +37,11 @@ class TextLabel;
 }  // namespace lumo::zaf
 
 namespace pwlsys {
+
+// What a player is told when a chosen save fails to load, from the save
+// window or from a quick load; the game then starts over.
+inline constexpr const char* kLoadFailedMessage =
+    lumo::i18n::messageId("Failed to load game.\nThe program will restart.");
 
 class SaveConfirmWindow : public lumo::zaf::Frame,
                           public lumo::core::TimerTask,

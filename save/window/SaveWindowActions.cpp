@@ -28,7 +28,6 @@ constexpr char16_t kMoveQuestion[] = u"移動先にデータがあります。\n
 constexpr char16_t kCopyQuestion[] = u"コピー先にデータがあります。\n上書きしますが、よろしいですか？";
 
 constexpr const char* kSaveFailedMessage = lumo::i18n::messageId("Failed to save game.");
-constexpr const char* kLoadFailedMessage = lumo::i18n::messageId("Failed to load game.\nThe program will restart.");
 
 bool isNumberedSlot(std::int32_t slot) { return slot >= 0 && slot < SaveWindow::kSlotCount; }
 

@@ -414,7 +414,7 @@ bool readableOrAbsent(const std::string& path, bool persistent) {
 
 // Exits killed while writing: every file is the old one or the new one. The
 // game runs in a child process that writes its exit data over and over; it
-// says when it has started, and is killed at a random moment after.
+// says when its first round is written, and is killed at a random moment after.
 TEST_F(ResumeTest, AGameKilledWhileWritingItsExitDataLeavesEveryFileReadable) {
     const OptionEntries options = gametest::gameOptions({{"SaveOnExitEnabled", OptionNode::integer(1)}});
     // A damaged file the player went on over is among them.
@@ -433,17 +433,19 @@ TEST_F(ResumeTest, AGameKilledWhileWritingItsExitDataLeavesEveryFileReadable) {
             if (!system.init()) _exit(3);
             system.getSaveLoadGate()->saveCommands().setEnabled(true);
             system.getResumeSetting()->setBool(true);
-            const char started = 1;
-            if (write(ready[1], &started, 1) != 1) _exit(4);
             for (int round = 0;; ++round) {
                 system.getChapterSummarizer()->setChapter(u"Round " + u16(std::to_string(round)));
                 system.getContextManager()->recordHistoryPoint();
                 system.shutdown();
+                // Told once every file has been written whole, however slow
+                // the machine; the kill then falls on a later round.
+                const char started = 1;
+                if (round == 0 && write(ready[1], &started, 1) != 1) _exit(4);
             }
         }
         close(ready[1]);
         char started = 0;
-        ASSERT_EQ(read(ready[0], &started, 1), 1) << "the game did not start";
+        ASSERT_EQ(read(ready[0], &started, 1), 1) << "the game did not write its first round";
         close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
         kill(child, SIGKILL);
