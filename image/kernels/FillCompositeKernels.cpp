@@ -381,13 +381,52 @@ inline void addStep(const AddColor<V>& f, typename V::I& lo, typename V::I& hi) 
 }
 
 // Each returns the pixels of the row it has done; the pixel form does the rest.
+//
+// With one colour the weight, the result alpha and the divisor depend on the
+// target alpha alone, and a step's target alphas are mostly one value (a
+// layer cleared to one colour, or brought to one alpha by repeated fills).
+// The row keeps them for the last such alpha below 255 and takes a step of
+// that alpha alone with them, without working them out again; other steps
+// take overStep, as does an opaque step, which moves by the shift.
 template <class V>
 inline std::int32_t overRow(std::uint8_t* d, std::int32_t width, std::uint32_t color) {
+    using I = typename V::I;
+    constexpr int kHalf = 4 * V::kPixels / 2;
     const ColorPlanes<V> c(color);
-    const auto a = V::set16(static_cast<std::int32_t>(color >> 24));
+    const I a = V::set16(static_cast<std::int32_t>(color >> 24));
     const ColorPlanes<V> ca(c, a);
+    const I alphaBits = V::set32(0xFF000000u);
+    // The kept target alpha in place in 32-bit lanes; 1 matches no pixel.
+    I knownBits = V::set32(1);
+    I w = V::zero(), ao = a;
+    Divisor<V> div(a);
     std::int32_t x = 0;
-    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels) overStep<V, false>(d, c, a, &ca);
+    for (; x + V::kPixels <= width; x += V::kPixels, d += 4 * V::kPixels) {
+        I lo = V::load(d), hi = V::load(d + kHalf);
+        const I alphaLo = V::and_(lo, alphaBits), alphaHi = V::and_(hi, alphaBits);
+        if (!V::all(V::and_(V::cmpeq32(alphaLo, knownBits), V::cmpeq32(alphaHi, knownBits)))) {
+            const std::uint32_t firstBits = V::first(alphaLo);
+            const I candidate = V::set32(firstBits);
+            if (firstBits == 0xFF000000u ||
+                !V::all(V::and_(V::cmpeq32(alphaLo, candidate), V::cmpeq32(alphaHi, candidate)))) {
+                overStep<V, false>(d, c, a, &ca);
+                continue;
+            }
+            // overStep's weights for a target alpha below 255.
+            knownBits = candidate;
+            w = divide255<V>(V::mullo16(V::sub16(V::set16(255), a), V::set16(static_cast<std::int32_t>(firstBits >> 24))));
+            ao = V::add16(a, w);
+            div = Divisor<V>(ao);
+        }
+        Planes<V> p = toPlanes<V>(lo, hi);
+        p.b = div.quotient(V::add16(V::mullo16(p.b, w), ca.b));
+        p.g = div.quotient(V::add16(V::mullo16(p.g, w), ca.g));
+        p.r = div.quotient(V::add16(V::mullo16(p.r, w), ca.r));
+        p.a = ao;
+        fromPlanes<V>(p, lo, hi);
+        V::store(d, lo);
+        V::store(d + kHalf, hi);
+    }
     return x;
 }
 

@@ -99,6 +99,36 @@ TEST(FillCompositeKernels, AddFillOnRunsOfFewPixelsEqualsThePixelForm) {
     });
 }
 
+// The over fill keeps the weights of the last target alpha a whole group had:
+// rows of runs of every length, each run of one target alpha drawn from a few
+// (clear, opaque, translucent), so that groups of one alpha, the same alpha
+// after a mixed group or an opaque one, and a new alpha all occur, for every
+// colour alpha.
+TEST(FillCompositeKernels, OverFillOnRunsOfFewTargetAlphasEqualsThePixelForm) {
+    constexpr std::int32_t kWidth = 61, kHeight = 24, kPitch = kWidth * 4;
+    forBothWidths([] {
+        std::mt19937 rng(17);
+        for (std::uint32_t alpha = 1; alpha <= 254; ++alpha) {
+            const std::uint32_t color = alpha << 24 | static_cast<std::uint32_t>(rng() & 0xFFFFFFu);
+            const std::uint8_t alphas[] = {0, 255, static_cast<std::uint8_t>(rng()), 254, 1};
+            std::vector<std::uint8_t> pixel(kPitch * kHeight);
+            for (auto& b : pixel) b = static_cast<std::uint8_t>(rng());
+            for (std::int32_t y = 0; y < kHeight; ++y) {
+                const std::int32_t run = 1 + y * 3;
+                std::uint8_t a = alphas[rng() % 5];
+                for (std::int32_t x = 0; x < kWidth; ++x) {
+                    if (x % run == 0) a = alphas[y % 2 == 0 ? rng() % 2 + 2 : rng() % 5];
+                    pixel[y * kPitch + 4 * x + 3] = a;
+                }
+            }
+            std::vector<std::uint8_t> simd = pixel;
+            kernelFillArgbOver(pixel.data(), kPitch, kWidth, kHeight, color);
+            kernelFillArgbOverSse2(simd.data(), kPitch, kWidth, kHeight, color);
+            ASSERT_EQ(simd, pixel) << "colour " << std::hex << color;
+        }
+    });
+}
+
 // Every width, alignment and row order, on blocky data whose groups are all
 // opaque or all clear as well as mixed; nothing outside the rectangle moves.
 TEST(FillCompositeKernels, SweepsEqualThePixelForm) {
