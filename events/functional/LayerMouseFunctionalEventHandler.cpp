@@ -73,7 +73,7 @@ void LayerMouseFunctionalEventHandler::detachListener() {
     if (component && list) component->removeRoutedMouseListener(*list, this);
 }
 
-void LayerMouseFunctionalEventHandler::onMouse(std::int32_t kind, RoutedMouseEventArgs& args) {
+void LayerMouseFunctionalEventHandler::onLayerMouse(std::int32_t kind, RoutedMouseEventArgs& args) {
     const std::shared_ptr<LayerMouseFunctionalEventHandlerType> type = type_.lock();
     if (kind != kind_ || !type) return;
     // The scenario may remove this very handler while it runs.
@@ -82,28 +82,6 @@ void LayerMouseFunctionalEventHandler::onMouse(std::int32_t kind, RoutedMouseEve
     args.handled = true;
 }
 
-void LayerMouseFunctionalEventHandler::mouseEnter(RoutedMouseEventArgs& args) { onMouse(kLayerMouseEnter, args); }
-void LayerMouseFunctionalEventHandler::mouseLeave(RoutedMouseEventArgs& args) { onMouse(kLayerMouseLeave, args); }
-void LayerMouseFunctionalEventHandler::mouseLeftButtonDown(RoutedMouseEventArgs& args) {
-    onMouse(kLayerMouseLeftDown, args);
-}
-void LayerMouseFunctionalEventHandler::mouseLeftButtonUp(RoutedMouseEventArgs& args) {
-    onMouse(kLayerMouseLeftUp, args);
-}
-void LayerMouseFunctionalEventHandler::mouseRightButtonDown(RoutedMouseEventArgs& args) {
-    onMouse(kLayerMouseRightDown, args);
-}
-void LayerMouseFunctionalEventHandler::mouseRightButtonUp(RoutedMouseEventArgs& args) {
-    onMouse(kLayerMouseRightUp, args);
-}
-void LayerMouseFunctionalEventHandler::mouseMiddleButtonDown(RoutedMouseEventArgs& args) {
-    onMouse(kLayerMouseMiddleDown, args);
-}
-void LayerMouseFunctionalEventHandler::mouseMiddleButtonUp(RoutedMouseEventArgs& args) {
-    onMouse(kLayerMouseMiddleUp, args);
-}
-void LayerMouseFunctionalEventHandler::mouseMove(RoutedMouseEventArgs& args) { onMouse(kLayerMouseMove, args); }
-void LayerMouseFunctionalEventHandler::mouseWheel(RoutedMouseEventArgs& args) { onMouse(kLayerMouseWheel, args); }
 
 LayerMouseFunctionalEventHandlerType::LayerMouseFunctionalEventHandlerType(VariableManager& variables,
                                                                            NativeFunctionManager& natives,

@@ -19,8 +19,8 @@
 #include <string>
 
 #include "events/functional/FunctionalEventHandler.h"
+#include "events/layerevent/LayerMouseKind.h"
 #include "screen/compo/RoutedMouseEvent.h"
-#include "screen/compo/RoutedMouseEventListener.h"
 
 namespace lumo::imagecompo {
 class ScreenInputComponent;
@@ -37,7 +37,7 @@ inline constexpr const char* kLayerMouseFunctionalKind = "LayerMouse";
 
 class LayerMouseFunctionalEventHandler final
     : public FunctionalEventHandler,
-      public lumo::imagecompo::RoutedMouseEventListener,
+      public LayerMouseKindListener,
       public std::enable_shared_from_this<LayerMouseFunctionalEventHandler> {
 public:
     LayerMouseFunctionalEventHandler(ystvm::ValueRef object, std::int32_t layerId, std::int32_t kind,
@@ -48,16 +48,6 @@ public:
 
     void getTypeName(std::string& name) const override { name = kLayerMouseFunctionalKind; }
 
-    void mouseEnter(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseLeave(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseLeftButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseLeftButtonUp(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseRightButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseRightButtonUp(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseMiddleButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseMiddleButtonUp(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseMove(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseWheel(lumo::imagecompo::RoutedMouseEventArgs& args) override;
 
     // Takes the handler out of its layer's component's list.
     void detachListener();
@@ -70,7 +60,7 @@ public:
     std::shared_ptr<ManagedLayer> layer() const;
 
 private:
-    void onMouse(std::int32_t kind, lumo::imagecompo::RoutedMouseEventArgs& args);
+    void onLayerMouse(std::int32_t kind, lumo::imagecompo::RoutedMouseEventArgs& args) override;
 
     std::int32_t layerId_;
     std::int32_t kind_;

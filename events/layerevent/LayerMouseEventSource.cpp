@@ -98,26 +98,6 @@ void LayerMouseEventSource::onLayerMouse(std::int32_t kind, RoutedMouseEventArgs
     args.handled = true;
 }
 
-void LayerMouseEventSource::mouseEnter(RoutedMouseEventArgs& args) { onLayerMouse(kLayerMouseEnter, args); }
-void LayerMouseEventSource::mouseLeave(RoutedMouseEventArgs& args) { onLayerMouse(kLayerMouseLeave, args); }
-void LayerMouseEventSource::mouseLeftButtonDown(RoutedMouseEventArgs& args) {
-    onLayerMouse(kLayerMouseLeftDown, args);
-}
-void LayerMouseEventSource::mouseLeftButtonUp(RoutedMouseEventArgs& args) { onLayerMouse(kLayerMouseLeftUp, args); }
-void LayerMouseEventSource::mouseRightButtonDown(RoutedMouseEventArgs& args) {
-    onLayerMouse(kLayerMouseRightDown, args);
-}
-void LayerMouseEventSource::mouseRightButtonUp(RoutedMouseEventArgs& args) {
-    onLayerMouse(kLayerMouseRightUp, args);
-}
-void LayerMouseEventSource::mouseMiddleButtonDown(RoutedMouseEventArgs& args) {
-    onLayerMouse(kLayerMouseMiddleDown, args);
-}
-void LayerMouseEventSource::mouseMiddleButtonUp(RoutedMouseEventArgs& args) {
-    onLayerMouse(kLayerMouseMiddleUp, args);
-}
-void LayerMouseEventSource::mouseMove(RoutedMouseEventArgs& args) { onLayerMouse(kLayerMouseMove, args); }
-void LayerMouseEventSource::mouseWheel(RoutedMouseEventArgs& args) { onLayerMouse(kLayerMouseWheel, args); }
 
 void LayerMouseEventSource::onLayerDeleted(int id, ManagedLayer*) {
     std::vector<const LayerMouseEventHandler*> handlers;

@@ -17,9 +17,9 @@
 #include <memory>
 
 #include "events/layerevent/LayerMouseEvent.h"
+#include "events/layerevent/LayerMouseKind.h"
 #include "layers/manager/ManagedLayer.h"
 #include "screen/compo/RoutedMouseEvent.h"
-#include "screen/compo/RoutedMouseEventListener.h"
 
 namespace tov {
 
@@ -29,7 +29,7 @@ class PauseState;
 class SecReader;
 
 class LayerMouseEventSource final : public ManagedEventType,
-                                    public lumo::imagecompo::RoutedMouseEventListener,
+                                    public LayerMouseKindListener,
                                     public ManagedLayerDeleteListener,
                                     public std::enable_shared_from_this<LayerMouseEventSource> {
 public:
@@ -60,23 +60,12 @@ public:
     // Null when the layer is missing or the kind refused.
     std::unique_ptr<ManagedEventHandler> loadHandler(lumo::io::InputStream& in) override;
 
-    // ---- RoutedMouseEventListener: the bubble pass only ----
-    void mouseEnter(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseLeave(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseLeftButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseLeftButtonUp(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseRightButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseRightButtonUp(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseMiddleButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseMiddleButtonUp(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseMove(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-    void mouseWheel(lumo::imagecompo::RoutedMouseEventArgs& args) override;
-
     // ---- ManagedLayerDeleteListener ----
     void onLayerDeleted(int id, ManagedLayer* layer) override;
 
 private:
-    void onLayerMouse(std::int32_t kind, lumo::imagecompo::RoutedMouseEventArgs& args);
+    // ---- LayerMouseKindListener: the bubble pass only ----
+    void onLayerMouse(std::int32_t kind, lumo::imagecompo::RoutedMouseEventArgs& args) override;
 
     EventManager* events_;
     // Weak: the sources must not keep the layers beyond their own order.

@@ -44,4 +44,35 @@ inline std::optional<lumo::imagecompo::RoutedMouseList> routedListOfLayerMouseKi
     }
 }
 
+// A listener on a layer's routed lists that hears every action of the
+// bubble pass as its layer mouse kind.
+class LayerMouseKindListener : public lumo::imagecompo::RoutedMouseEventListener {
+public:
+    void mouseEnter(lumo::imagecompo::RoutedMouseEventArgs& args) override { onLayerMouse(kLayerMouseEnter, args); }
+    void mouseLeave(lumo::imagecompo::RoutedMouseEventArgs& args) override { onLayerMouse(kLayerMouseLeave, args); }
+    void mouseLeftButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override {
+        onLayerMouse(kLayerMouseLeftDown, args);
+    }
+    void mouseLeftButtonUp(lumo::imagecompo::RoutedMouseEventArgs& args) override {
+        onLayerMouse(kLayerMouseLeftUp, args);
+    }
+    void mouseRightButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override {
+        onLayerMouse(kLayerMouseRightDown, args);
+    }
+    void mouseRightButtonUp(lumo::imagecompo::RoutedMouseEventArgs& args) override {
+        onLayerMouse(kLayerMouseRightUp, args);
+    }
+    void mouseMiddleButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override {
+        onLayerMouse(kLayerMouseMiddleDown, args);
+    }
+    void mouseMiddleButtonUp(lumo::imagecompo::RoutedMouseEventArgs& args) override {
+        onLayerMouse(kLayerMouseMiddleUp, args);
+    }
+    void mouseMove(lumo::imagecompo::RoutedMouseEventArgs& args) override { onLayerMouse(kLayerMouseMove, args); }
+    void mouseWheel(lumo::imagecompo::RoutedMouseEventArgs& args) override { onLayerMouse(kLayerMouseWheel, args); }
+
+protected:
+    virtual void onLayerMouse(std::int32_t kind, lumo::imagecompo::RoutedMouseEventArgs& args) = 0;
+};
+
 }  // namespace tov
