@@ -8,8 +8,13 @@
 // The frequent handlers are templates over the context type and run on this
 // view; it offers the same operations with the same checks and messages as
 // ExecutionContext. Every other handler runs on the context itself, between
-// writeBack() and reload(), and the loop writes back before it returns or lets
-// a fault pass, so the context is current however the loop is left.
+// writeBack() and reload(), and the loop writes back before it returns.
+//
+// A fault raised on the view writes the view back before it is thrown (fail),
+// so the context is current however the loop is left, and the loop needs no
+// handler of its own to catch and write back: such a handler would need the
+// view's values after any call that can throw, and the compiler would then
+// keep them in the few registers that calls preserve, or in memory.
 
 #include <cstdint>
 #include <cstring>
@@ -30,7 +35,13 @@ public:
 
     YSTVM_INLINE ExecutionContext& context() { return context_; }
 
-    YSTVM_INLINE void writeBack() {
+    // The context made current, then the fault raised.
+    [[noreturn]] YSTVM_INLINE void fail(const char* message) const {
+        writeBack();
+        raise(message);
+    }
+
+    YSTVM_INLINE void writeBack() const {
         context_.count_ = count_;
         context_.frameBase_ = frameBase_;
         context_.reader_.current_ = current_;
@@ -47,7 +58,7 @@ public:
     // --- stack, as ExecutionContext ---------------------------------------
     YSTVM_INLINE std::uint32_t count() const { return count_; }
     YSTVM_INLINE void require(std::uint32_t n) const {
-        if (count_ < n) raise(kShortStack);
+        if (count_ < n) fail(kShortStack);
     }
     YSTVM_INLINE Slot& fromTop(std::uint32_t depth) { return slots_[count_ - 1 - depth]; }
 
@@ -78,7 +89,7 @@ public:
     }
 
     YSTVM_INLINE void pop() {
-        if (count_ == 0) raise(kStackEmpty);
+        if (count_ == 0) fail(kStackEmpty);
         dropTop();
     }
     YSTVM_INLINE void popN(std::uint32_t n) {
@@ -87,19 +98,19 @@ public:
     }
     YSTVM_INLINE void dropTop() {
         --count_;
-        Object::release(slots_[count_].countedObject());
+        release(slots_[count_].countedObject());
     }
 
     YSTVM_INLINE void copySlot(std::uint32_t from, std::uint32_t to) {
-        if (from >= count_ || to >= count_) raise(kOutOfStackRange);
+        if (from >= count_ || to >= count_) fail(kOutOfStackRange);
         if (from == to) return;
         Object::addRef(slots_[from].countedObject());
         Object* old = slots_[to].countedObject();
         copySlotValue(slots_[to], slots_[from]);
-        Object::release(old);
+        release(old);
     }
     YSTVM_INLINE void pushCopyOf(std::uint32_t i) {
-        if (i >= count_) raise(kOutOfStackRange);
+        if (i >= count_) fail(kOutOfStackRange);
         Slot& top = newTop();  // first: it may move the stack
         const Slot& from = slots_[i];
         Object::addRef(from.countedObject());
@@ -118,16 +129,16 @@ public:
     }
 
     YSTVM_INLINE std::int32_t popInt32() {
-        if (count_ == 0) raise(kShortStack);
+        if (count_ == 0) fail(kShortStack);
         const Slot& top = slots_[count_ - 1];
-        if (top.tag != kTagInt32) raise(kTypeMismatch);
+        if (top.tag != kTagInt32) fail(kTypeMismatch);
         --count_;
         return top.i32;
     }
     YSTVM_INLINE std::uint32_t popCodeAddress() {
-        if (count_ == 0) raise(kShortStack);
+        if (count_ == 0) fail(kShortStack);
         const Slot& top = slots_[count_ - 1];
-        if (top.tag != kTagCode) raise(kTypeMismatch);
+        if (top.tag != kTagCode) fail(kTypeMismatch);
         --count_;
         return top.code;
     }
@@ -141,10 +152,10 @@ public:
     }
     YSTVM_INLINE void leaveFrame() {
         const auto base = static_cast<std::uint32_t>(frameBase_);
-        if (base >= count_) raise(kFrameUnderflow);
+        if (base >= count_) fail(kFrameUnderflow);
         while (count_ > base + 1) dropTop();
         const Slot& saved = slots_[base];
-        if (saved.tag != kTagInt32) raise(kTypeMismatch);
+        if (saved.tag != kTagInt32) fail(kTypeMismatch);
         frameBase_ = saved.i32;
         --count_;
     }
@@ -160,7 +171,7 @@ public:
         current_ = code.begin_ + (position < code.size_ ? position : code.size_);
     }
     YSTVM_INLINE std::uint8_t fetch() {
-        if (current_ == end_) raise(kInstructionOverrun);
+        if (current_ == end_) fail(kInstructionOverrun);
         return *current_++;
     }
 
@@ -171,6 +182,13 @@ public:
     YSTVM_INLINE std::int32_t peekInt32(std::uint32_t at) const {
         std::int32_t value;
         std::memcpy(&value, current_ + at, sizeof value);
+        return value;
+    }
+    // The eight bytes after the cursor as one little-endian word; at least
+    // eight must be available.
+    YSTVM_INLINE std::uint64_t peekWord() const {
+        std::uint64_t value;
+        std::memcpy(&value, current_, sizeof value);
         return value;
     }
     YSTVM_INLINE void advance(std::uint32_t n) { current_ += n; }
@@ -194,7 +212,7 @@ public:
 private:
     template <class T>
     YSTVM_INLINE T read() {
-        if (static_cast<std::size_t>(end_ - current_) < sizeof(T)) raise(kInstructionOverrun);
+        if (static_cast<std::size_t>(end_ - current_) < sizeof(T)) fail(kInstructionOverrun);
         T value;
         std::memcpy(&value, current_, sizeof value);
         current_ += sizeof value;
@@ -206,6 +224,18 @@ private:
             grow();
         return slots_[count_++];
     }
+    // A count dropped. Destroying the object is a call, and the view is
+    // written back before it and loaded after it, as around any handler run
+    // on the context: no value of the view then lives across a call, which
+    // leaves the compiler every register for them.
+    YSTVM_INLINE void release(Object* object) {
+        if (Object::dropCount(object)) [[unlikely]] {
+            writeBack();
+            Object::destroyReleased(object);
+            reload();
+        }
+    }
+
     // Growing moves the stack, so it runs on the context and the view follows.
     YSTVM_INLINE void grow() {
         writeBack();
