@@ -34,7 +34,6 @@
 
 namespace ystvm::op {
 
-template <bool statements = false>
 YSTVM_FUSED void loadLocalFused(RegisterContext& r);
 YSTVM_FUSED void leaveFrameFused(RegisterContext& r);
 
@@ -236,80 +235,6 @@ YSTVM_FUSED bool localOperationConstant(RegisterContext& r, std::uint32_t c, std
     return true;
 }
 
-// The statements of code over a frame's locals, told apart by the eight
-// bytes after LOAD_LOCAL's opcode in one word (w) instead of byte by byte:
-//   LOAD_LOCAL a, LOAD_LOCAL b or PUSH_I8 k, an operation, STORE_LOCAL t
-//   LOAD_LOCAL a, LOAD_LOCAL b or PUSH_I8 k, an operation, JUMP_IF_REL d
-//   LOAD_LOCAL a, LOAD_LOCAL b or PUSH_I8 k, an operation, CALL (the
-//     result is pushed as the argument; the call is dispatched on its own)
-//   LOAD_LOCAL a, JUMP_IF_REL d
-//   LOAD_LOCAL a, STORE_LOCAL t (and LEAVE_FRAME, RETURN after it)
-// Local a holds the int32 `a` and the stack of c slots has room for two more.
-// Every local read lies below c and holds an int32, and so does the one
-// written. Anything else is left to the byte-by-byte forms below.
-constexpr std::uint32_t byteOf(std::uint64_t w, unsigned i) { return static_cast<std::uint8_t>(w >> (8 * i)); }
-
-YSTVM_FUSED std::uint32_t localAt(RegisterContext& r, std::uint64_t w, unsigned i) {
-    return static_cast<std::uint32_t>(r.frameBase()) + static_cast<std::uint32_t>(static_cast<std::int8_t>(byteOf(w, i)));
-}
-
-YSTVM_FUSED bool localStatement(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint64_t w,
-                                std::uint32_t left) {
-    const std::uint32_t second = byteOf(w, 1);
-    if (second == byte(Opcode::JUMP_IF_REL)) {
-        const auto offset = static_cast<std::uint32_t>(w >> 16);
-        r.advance(6);
-        if (a != 0) r.setPosition(r.position() + offset);
-        return true;
-    }
-    if (second == byte(Opcode::STORE_LOCAL)) {
-        const std::uint32_t target = localAt(r, w, 2);
-        if (target >= c || r.slot(target).tag != kTagInt32) return false;
-        r.slot(target).i32 = a;
-        r.advance(3);
-        // A function's result stored: it returns.
-        if (byteOf(w, 3) == byte(Opcode::LEAVE_FRAME)) {
-            r.advance(1);
-            leaveFrameFused(r);
-        }
-        return true;
-    }
-    const std::uint8_t operation = kOperations[byteOf(w, 3)];
-    if (!operation) return false;
-    std::int32_t b;
-    if (second == byte(Opcode::PUSH_I8)) {
-        b = static_cast<std::int8_t>(byteOf(w, 2));
-    } else if (second == byte(Opcode::LOAD_LOCAL)) {
-        const std::uint32_t from = localAt(r, w, 2);
-        if (from >= c || r.slot(from).tag != kTagInt32) return false;
-        b = r.slot(from).i32;
-    } else {
-        return false;
-    }
-    const std::int32_t v = apply(operation, a, b);
-    const std::uint32_t fifth = byteOf(w, 4);
-    if (fifth == byte(Opcode::STORE_LOCAL)) {
-        const std::uint32_t target = localAt(r, w, 5);
-        if (target >= c || r.slot(target).tag != kTagInt32) return false;
-        r.slot(target).i32 = v;
-        r.advance(6);
-        return true;
-    }
-    if (fifth == byte(Opcode::JUMP_IF_REL) && left >= 9) {
-        const auto offset = static_cast<std::uint32_t>(r.peekInt32(5));
-        r.advance(9);
-        if (v != 0) r.setPosition(r.position() + offset);
-        return true;
-    }
-    if (fifth == byte(Opcode::CALL)) {
-        setInt32(r.slot(c), v);
-        r.setCount(c + 1);
-        r.advance(4);
-        return true;
-    }
-    return false;
-}
-
 // The int32 operation on the top two slots, when both are int32.
 YSTVM_FUSED bool binary(RegisterContext& r, Operation operation) {
     const std::uint32_t c = r.count();
@@ -328,7 +253,7 @@ YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
         setInt32(r.slot(c + 1), r.frameBase());
         r.setFrameBase(static_cast<std::int32_t>(c + 1));
         r.setCount(c + 2);
-        r.setPosition(target + 1);
+        r.setPositionWithin(target + 1);
         if (r.available() != 0 && r.peek(0) == byte(Opcode::LOAD_LOCAL)) {
             r.advance(1);
             loadLocalFused(r);
@@ -369,19 +294,9 @@ YSTVM_FUSED void pickFused(RegisterContext& r) {
     pick(r);
 }
 
-// The whole statements are looked for only where LOAD_LOCAL is dispatched on
-// its own; after a call or a pushed zero the instruction begins an argument
-// and the forms below take it.
-template <bool statements>
 YSTVM_FUSED void loadLocalFused(RegisterContext& r) {
     const std::uint32_t c = r.count();
     const std::uint32_t left = r.available();
-    if (statements && left >= 8 && r.fits(c + 2)) {
-        const std::uint64_t w = r.peekWord();
-        const std::uint32_t from = fused::localAt(r, w, 0);
-        if (from < c && r.slot(from).tag == kTagInt32 && fused::localStatement(r, c, r.slot(from).i32, w, left))
-            return;
-    }
     if (canFuse(r, left, 1)) {
         const std::uint32_t from = static_cast<std::uint32_t>(r.frameBase()) +
                                    static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(0)));

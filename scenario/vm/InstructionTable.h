@@ -117,7 +117,7 @@ inline constexpr InstructionDef kInstructionSet[] = {
     {0x55, "PUSH_ZEROS", "B", op::pushZeros, op::pushZeros},
     {0x56, "ENTER_FRAME", "", op::enterFrame, op::enterFrame},
     {0x57, "LEAVE_FRAME", "", op::leaveFrame, op::leaveFrameFused},
-    {0x58, "LOAD_LOCAL", "b", op::loadLocal, op::loadLocalFused<true>},
+    {0x58, "LOAD_LOCAL", "b", op::loadLocal, op::loadLocalFused},
     {0x59, "STORE_LOCAL", "b", op::storeLocal, op::storeLocal},
     {0x5A, "NEW_ARRAY", "I", op::newArray},
     {0x5B, "CONCAT_ARRAYS", "", op::concatArrays},

@@ -42,16 +42,6 @@ public:
         if (object->refCount_ <= 0) destroy(object);
     }
 
-    // release in two steps, for a caller with work to do before an object is
-    // destroyed: drops one count (null accepted) and tells whether the object
-    // must now be destroyed, which destroyReleased does.
-    static bool dropCount(Object* object) noexcept {
-        if (!object) return false;
-        object->refCount_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(object->refCount_) - 1u);
-        return object->refCount_ <= 0;
-    }
-    static void destroyReleased(Object* object) noexcept { destroy(object); }
-
 private:
     Object(TypePtr type, std::uint32_t size) : type_(std::move(type)), size_(size) {}
     ~Object() = default;

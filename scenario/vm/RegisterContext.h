@@ -12,9 +12,8 @@
 //
 // A fault raised on the view writes the view back before it is thrown (fail),
 // so the context is current however the loop is left, and the loop needs no
-// handler of its own to catch and write back: such a handler would need the
-// view's values after any call that can throw, and the compiler would then
-// keep them in the few registers that calls preserve, or in memory.
+// handler of its own to catch and write back, which would need the view's
+// values kept for it after every call that can throw.
 
 #include <cstdint>
 #include <cstring>
@@ -98,7 +97,7 @@ public:
     }
     YSTVM_INLINE void dropTop() {
         --count_;
-        release(slots_[count_].countedObject());
+        Object::release(slots_[count_].countedObject());
     }
 
     YSTVM_INLINE void copySlot(std::uint32_t from, std::uint32_t to) {
@@ -107,7 +106,7 @@ public:
         Object::addRef(slots_[from].countedObject());
         Object* old = slots_[to].countedObject();
         copySlotValue(slots_[to], slots_[from]);
-        release(old);
+        Object::release(old);
     }
     YSTVM_INLINE void pushCopyOf(std::uint32_t i) {
         if (i >= count_) fail(kOutOfStackRange);
@@ -170,6 +169,8 @@ public:
         const InstructionReader& code = this->code();
         current_ = code.begin_ + (position < code.size_ ? position : code.size_);
     }
+    // The same for a position known to lie within the code (at most its size).
+    YSTVM_INLINE void setPositionWithin(std::uint32_t position) { current_ = code().begin_ + position; }
     YSTVM_INLINE std::uint8_t fetch() {
         if (current_ == end_) fail(kInstructionOverrun);
         return *current_++;
@@ -182,13 +183,6 @@ public:
     YSTVM_INLINE std::int32_t peekInt32(std::uint32_t at) const {
         std::int32_t value;
         std::memcpy(&value, current_ + at, sizeof value);
-        return value;
-    }
-    // The eight bytes after the cursor as one little-endian word; at least
-    // eight must be available.
-    YSTVM_INLINE std::uint64_t peekWord() const {
-        std::uint64_t value;
-        std::memcpy(&value, current_, sizeof value);
         return value;
     }
     YSTVM_INLINE void advance(std::uint32_t n) { current_ += n; }
@@ -224,18 +218,6 @@ private:
             grow();
         return slots_[count_++];
     }
-    // A count dropped. Destroying the object is a call, and the view is
-    // written back before it and loaded after it, as around any handler run
-    // on the context: no value of the view then lives across a call, which
-    // leaves the compiler every register for them.
-    YSTVM_INLINE void release(Object* object) {
-        if (Object::dropCount(object)) [[unlikely]] {
-            writeBack();
-            Object::destroyReleased(object);
-            reload();
-        }
-    }
-
     // Growing moves the stack, so it runs on the context and the view follows.
     YSTVM_INLINE void grow() {
         writeBack();

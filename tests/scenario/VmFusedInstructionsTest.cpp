@@ -146,7 +146,7 @@ const char* const kSequences[] = {
     "LOAD_LOCAL -1\nPUSH_I8 3\nLT_I32\nPUT 0",
     "LOAD_LOCAL 0\nPUSH_I8 1\nSUB_I32\nCALL f\nPOP",
     "LOAD_LOCAL 2\nSTORE_LOCAL 2",
-    // Whole statements over locals, told apart by one look at the bytes.
+    // Statements over locals: tests, stores, a call's argument, near misses.
     "LOAD_LOCAL 0\nJUMP_IF_REL t",
     "LOAD_LOCAL 1\nJUMP_IF_REL -100",
     "LOAD_LOCAL 0\nLOAD_LOCAL 1\nADD_I32\nSTORE_LOCAL 1",
