@@ -3,13 +3,12 @@
 // over 32-bit texels (table positions 5, 7, 13 and 15), in the copy built for
 // processors with AVX-512BW: the arithmetic of turnedEights lane for lane,
 // twice as wide. Each pixel's texel and its right neighbour come in one
-// 8-byte gather lane, from the row below where its weight is not zero and
-// from the same row again where it is; a group touching the last column
-// (which has no right neighbour) takes bilinearEight twice. Onto 24-bit
-// targets the sixteen pixels are read and written as 48 bytes through a
-// byte mask; onto 32-bit ones each half is composed as turnedEights
-// composes it. A group whose samples are all transparent leaves the target
-// untouched without reading it.
+// 8-byte read, and again from the row below (see filterSixteen); a group
+// touching the last column (which has no right neighbour) takes
+// bilinearEight twice. Onto 24-bit targets the sixteen pixels are read and
+// written as their 48 bytes; onto 32-bit ones each half is composed as
+// turnedEights composes it. A group whose samples are all transparent leaves
+// the target untouched without reading it.
 // Included only by the SSE2 filler source, inside "#if defined(__SSE2__)".
 
 #include <immintrin.h>
@@ -106,24 +105,27 @@ VELMARIN_AVX512 inline __m512i lerpPixelsSixteen(__m512i d, __m512i s, __m512i a
 struct PairsSixteen {
     __m512i left, right;
 };
-// The 8-byte reads at offsets k and k + 1 of at, as one register.
-inline __m128i texelPairTwo(const std::uint8_t* texture, const std::int32_t* at) {
-    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texture + at[0]));
-    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(texture + at[1])));
+// The 8-byte reads at the offsets at[0] and at[1], each moved on by down,
+// as one register.
+inline __m128i texelPairTwo(const std::uint8_t* texture, const std::int32_t* at, std::ptrdiff_t down) {
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texture + at[0] + down));
+    return _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(texture + at[1] + down)));
 }
 // The reads at the eight offsets from at on, in order.
-VELMARIN_AVX512 inline __m512i texelPairsEightInOrder(const std::uint8_t* texture, const std::int32_t* at) {
-    const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(texelPairTwo(texture, at)),
-                                                texelPairTwo(texture, at + 2), 1);
-    const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(texelPairTwo(texture, at + 4)),
-                                                 texelPairTwo(texture, at + 6), 1);
+VELMARIN_AVX512 inline __m512i texelPairsEightInOrder(const std::uint8_t* texture, const std::int32_t* at,
+                                                      std::ptrdiff_t down) {
+    const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(texelPairTwo(texture, at, down)),
+                                                texelPairTwo(texture, at + 2, down), 1);
+    const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(texelPairTwo(texture, at + 4, down)),
+                                                 texelPairTwo(texture, at + 6, down), 1);
     return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
 }
-VELMARIN_AVX512 inline PairsSixteen texelPairsSixteen(const std::uint8_t* texture, __m512i offsets) {
-    alignas(64) std::int32_t at[16];
-    _mm512_store_si512(at, offsets);
-    const __m512i first = texelPairsEightInOrder(texture, at);
-    const __m512i second = texelPairsEightInOrder(texture, at + 8);
+// The pairs at the sixteen offsets at, each moved on by down.
+VELMARIN_AVX512 inline PairsSixteen texelPairsSixteen(const std::uint8_t* texture, const std::int32_t* at,
+                                                      std::ptrdiff_t down) {
+    const __m512i first = texelPairsEightInOrder(texture, at, down);
+    const __m512i second = texelPairsEightInOrder(texture, at + 8, down);
     const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
     const __m512i odds = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
     return {_mm512_permutex2var_epi32(first, evens, second), _mm512_permutex2var_epi32(first, odds, second)};
@@ -145,13 +147,25 @@ VELMARIN_AVX512 inline __m512i filterHalf(const PairsSixteen& top, const PairsSi
 }
 
 // The 9-bit bilinear samples of sixteen pixels at 23.9 positions u, v none
-// of which is in the last column, their texels at the byte offsets at and
-// the rows below them at below.
-VELMARIN_AVX512 inline __m512i filterSixteen(const std::uint8_t* texture, __m512i at, __m512i below, __m512i u,
-                                             __m512i v) {
+// of which is in the last column, their texels at the byte offsets at. A
+// pixel whose vertical weight is zero reads its own row again, or, where no
+// pixel of the group is in the last row, the row below, which its weight
+// leaves out all the same: then one offset serves both reads.
+VELMARIN_AVX512 inline __m512i filterSixteen(const std::uint8_t* texture, std::ptrdiff_t pitch, __m512i at,
+                                             bool lastRowSeen, __m512i u, __m512i v) {
     const __m512i nine = _mm512_set1_epi32(511);
-    const PairsSixteen top = texelPairsSixteen(texture, at);
-    const PairsSixteen bottom = texelPairsSixteen(texture, below);
+    alignas(64) std::int32_t offsets[16];
+    _mm512_store_si512(offsets, at);
+    const PairsSixteen top = texelPairsSixteen(texture, offsets, 0);
+    PairsSixteen bottom;
+    if (!lastRowSeen) {
+        bottom = texelPairsSixteen(texture, offsets, pitch);
+    } else {
+        alignas(64) std::int32_t below[16];
+        _mm512_store_si512(below, _mm512_mask_add_epi32(at, _mm512_test_epi32_mask(v, nine), at,
+                                                        _mm512_set1_epi32(static_cast<int>(pitch))));
+        bottom = texelPairsSixteen(texture, below, 0);
+    }
     // Each pixel's weights in the four 16-bit lanes of its unpacked texel.
     const __m512i fx = _mm512_and_si512(u, nine), fy = _mm512_and_si512(v, nine);
     const __m512i fx2 = _mm512_or_si512(fx, _mm512_slli_epi32(fx, 16));
@@ -177,9 +191,9 @@ VELMARIN_AVX512 std::int32_t turnedSixteens(ExactAffineSteps& steps, float hiU, 
     static_assert(L::kBilinear && L::kTexture32);
     const __m512 limitU = _mm512_set1_ps(hiU), limitV = _mm512_set1_ps(hiV);
     const __m512 back = _mm512_set1_ps(256.0f);
-    const __m512i nine = _mm512_set1_epi32(511);
     const __m512i rowBytes = _mm512_set1_epi32(static_cast<int>(pitch));
     const __m512i lastColumn = _mm512_set1_epi32(width - 1);
+    const __m512i lastRow = _mm512_set1_epi32(static_cast<std::int32_t>(hiV) >> 9);
     const TexelGrid<4> grid(texture, pitch);
     const __m512i o = _mm512_set1_epi32(opacity & 0xFF);
     std::int32_t k = 0;
@@ -196,11 +210,9 @@ VELMARIN_AVX512 std::int32_t turnedSixteens(ExactAffineSteps& steps, float hiU, 
                                                  {quarterOf<3>(u), quarterOf<3>(v)});
             s = _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1);
         } else {
-            const __m512i at =
-                _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(v, 9), rowBytes), _mm512_slli_epi32(column, 2));
-            const __m512i below =
-                _mm512_mask_add_epi32(at, _mm512_test_epi32_mask(v, nine), at, rowBytes);
-            s = filterSixteen(texture, at, below, u, v);
+            const __m512i row = _mm512_srai_epi32(v, 9);
+            const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(row, rowBytes), _mm512_slli_epi32(column, 2));
+            s = filterSixteen(texture, pitch, at, _mm512_cmpeq_epi32_mask(row, lastRow) != 0, u, v);
         }
 
         // Every sample transparent: the target stays as it is (onto 24-bit
