@@ -8,6 +8,7 @@
 // a solid mask) into x8r8g8b8 (range 0) and r8g8b8 (range 1). Only speed is
 // compared; the arithmetic differs. ns_per_sprite_pixel is the frame time
 // over the screen pixels the sprites cover (the background copy included).
+// BM_ImageLayerFrame/1 draws without the AVX-512 steps (AVX2 at most).
 //
 // Run: build/rel/bench/bench_image_layers
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "bench/SpriteFrame.h"
+#include "image/CpuFeatures.h"
 #include "image/ImageBARGB.h"
 #include "image/ImageBRGB.h"
 #include "layers/image/ImageLayerBase.h"
@@ -44,6 +46,8 @@ public:
 };
 
 void BM_ImageLayerFrame(benchmark::State& state) {
+    const bool avx512 = lumo::image::avx512KernelsEnabled;
+    lumo::image::avx512KernelsEnabled = avx512 && state.range(0) == 0;
     tov::SecReader resources;
     std::shared_ptr<lumo::image::ImageBRGB> screen(lumo::image::ImageBRGB::create(kW, kH, 4, true));
     lumo::screen2d::Canvas canvas(screen);
@@ -87,10 +91,11 @@ void BM_ImageLayerFrame(benchmark::State& state) {
     }
     layers.clear();
     root->release();
+    lumo::image::avx512KernelsEnabled = avx512;
     countFrames(state);
     countSpritePixels(state, true);
 }
-BENCHMARK(BM_ImageLayerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImageLayerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_PixmanLayerFrame(benchmark::State& state) {
     const bool packed24 = state.range(0) == 1;
