@@ -13,6 +13,8 @@ constexpr char16_t kCancel[] = u"MainMenuCancel";
 // without bound, the reader's recursion may not.
 constexpr int kMaxSubMenuDepth = 32;
 
+std::u16string cancelCaption() { return lumo::i18n::translateW(u"MainMenuCancel"); }
+
 std::string ansiId(const std::u16string& id) { return toMultiByte(id, lumo::text::kCodePageAnsi); }
 
 // The command's own name through the translations; empty for an unknown command.
@@ -26,7 +28,7 @@ const std::u16string& orElse(const std::u16string& value, const std::u16string& 
 }
 
 ItemPtr readString(const std::u16string& text, const UserCmdManager& manager) {
-    if (text == kCancel) return std::make_shared<ItemCancel>(ansiId(text), lumo::i18n::translateW(kCancel));
+    if (text == kCancel) return std::make_shared<ItemCancel>(ansiId(text), cancelCaption());
     if (text.empty()) return nullptr;
     return std::make_shared<ItemSingleCommand>(ansiId(text), displayName(text, manager), text);
 }
@@ -37,7 +39,7 @@ ItemPtr readMap(const SecOptionMapPtr& map, const UserCmdManager& manager, int d
     const std::u16string type = getOptionString(map, "Type", u"Toggle");
     if (type == u"Cancel") {
         return std::make_shared<ItemCancel>(ansiId(getOptionString(map, "Id", kCancel)),
-                                            getOptionString(map, "Name", lumo::i18n::translateW(kCancel)));
+                                            getOptionString(map, "Name", cancelCaption()));
     }
     const std::u16string id = getOptionString(map, "Id", u"");
     const std::u16string name = getOptionString(map, "Name", u"");
