@@ -33,16 +33,18 @@ def libraries(path):
     return found
 
 
-def symbols(path, undefined):
+def symbols(paths, undefined):
+    """The dynamic symbols paths define, or leave undefined (weak references
+    may stay unresolved, so they are left out)."""
     flag = "--undefined-only" if undefined else "--defined-only"
     names = set()
-    for line in run("nm", "-D", flag, "--format=posix", path).splitlines():
+    for line in run("nm", "-D", flag, "--format=posix", *paths).splitlines():
         parts = line.split()
-        if len(parts) < 2:
-            continue
+        if len(parts) < 2 or line.endswith(":"):
+            continue  # a file's heading
         name, kind = parts[0].split("@")[0], parts[1]
         if undefined and kind != "U":
-            continue  # weak references may stay unresolved
+            continue
         names.add(name)
     return names
 
@@ -53,13 +55,12 @@ def main():
     for library in needed(program):
         if KEPT_OUT.match(library):
             failures.append(f"{program} needs {library}")
-    program_symbols = symbols(program, False)
+    program_symbols = symbols([program], False)
     program_libraries = libraries(program)
     for module in modules:
-        defined = set(program_symbols)
-        for library in set(program_libraries + libraries(module)):
-            defined |= symbols(library, False)
-        for name in sorted(symbols(module, True) - defined):
+        missing = symbols([module], True) - program_symbols
+        missing -= symbols(sorted(set(program_libraries + libraries(module))), False)
+        for name in sorted(missing):
             failures.append(f"{module}: {name} is defined nowhere")
     for failure in failures:
         print(failure)

@@ -68,8 +68,13 @@ MovieRun playMovieScenario(const std::string& moduleFolder) {
                                {"SDL_VIDEODRIVER", "offscreen"},
                                {"SDL_AUDIODRIVER", "disk"},
                                {"SDL_DISKAUDIOFILE", output}};
-    if (!moduleFolder.empty()) environment.push_back({"VELMARIN_MODULE_DIR", moduleFolder});
-    ChildProgram program(VELMARIN_SYS_PROGRAM, {"-s", scenario}, environment, 0, {"VELMARIN_MODULE_DIR"});
+    std::vector<std::string> unset;
+    if (moduleFolder.empty()) {
+        unset.push_back("VELMARIN_MODULE_DIR");
+    } else {
+        environment.push_back({"VELMARIN_MODULE_DIR", moduleFolder});
+    }
+    ChildProgram program(VELMARIN_SYS_PROGRAM, {"-s", scenario}, environment, 0, unset);
     MovieRun result;
     result.run = program.finish(60);
     result.sound = velmarin::test::readAll(output);
