@@ -16,13 +16,7 @@ namespace {
 const FfmpegModule* loadModule() {
     if (velmarin_ffmpeg_module) return velmarin_ffmpeg_module();
     std::string error;
-    using Entry = const FfmpegModule* (*)();
-    const auto entry = reinterpret_cast<Entry>(core::openLoadableModule(kFfmpegModuleFile, kFfmpegModuleEntry, error));
-    const FfmpegModule* module = entry ? entry() : nullptr;
-    if (module && module->version != kFfmpegModuleVersion) {
-        error = std::string(kFfmpegModuleFile) + ": of another version";
-        module = nullptr;
-    }
+    const FfmpegModule* module = core::openLoadableModuleTable<FfmpegModule>(kFfmpegModuleFile, kFfmpegModuleEntry, kFfmpegModuleVersion, error);
     if (!module) {
         log::write(log::kLevelWarning, u"%s (%s)",
                    i18n::translate("Movies and compressed sounds are off: their decoders could not be loaded."), error);

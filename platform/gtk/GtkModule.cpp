@@ -14,13 +14,7 @@ namespace {
 const GtkModule* loadModule() {
     if (velmarin_gtk_module) return velmarin_gtk_module();
     std::string error;
-    using Entry = const GtkModule* (*)();
-    const auto entry = reinterpret_cast<Entry>(core::openLoadableModule(kGtkModuleFile, kGtkModuleEntry, error));
-    const GtkModule* module = entry ? entry() : nullptr;
-    if (module && module->version != kGtkModuleVersion) {
-        error = std::string(kGtkModuleFile) + ": of another version";
-        module = nullptr;
-    }
+    const GtkModule* module = core::openLoadableModuleTable<GtkModule>(kGtkModuleFile, kGtkModuleEntry, kGtkModuleVersion, error);
     if (!module) {
         log::write(log::kLevelWarning, u"%s (%s)",
                    i18n::translate("The file dialogs are off: they could not be loaded."), error);
