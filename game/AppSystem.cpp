@@ -148,6 +148,12 @@ const std::vector<ContextHolder*>& AppSystem::getSystemContextHolders() const {
     return contexts ? contexts->getSystemHolders() : kNone;
 }
 
+const std::vector<ContextSummarizer*>& AppSystem::getContextSummarizers() const {
+    static const std::vector<ContextSummarizer*> kNone;
+    const auto contexts = getContextManager();
+    return contexts ? contexts->getSummarizers() : kNone;
+}
+
 void AppSystem::addGameContextHolder(ContextHolder* holder) {
     if (const auto contexts = getContextManager()) contexts->addGameHolder(holder);
 }

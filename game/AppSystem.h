@@ -328,6 +328,15 @@ public:
     std::shared_ptr<LayerKeyEventSource> getLayerKeyEventSource() const { return layerKeyEvents_.lock(); }
     std::shared_ptr<ContextSummarizerChapter> getChapterSummarizer() const { return chapterSummarizer_.lock(); }
     std::shared_ptr<ContextSummarizerComment> getCommentSummarizer() const { return commentSummarizer_.lock(); }
+    std::shared_ptr<ContextSummarizerDate> getDateSummarizer() const { return dateSummarizer_.lock(); }
+    std::shared_ptr<ContextSummarizerRequiredFeatures> getRequiredFeaturesSummarizer() const {
+        return featureSummarizer_.lock();
+    }
+    std::shared_ptr<ContextSummarizerThumbnail> getThumbnailSummarizer() const { return thumbnailSummarizer_.lock(); }
+    std::shared_ptr<ContextSummarizerTextArea> getTextAreaSummarizer() const { return textAreaSummarizer_.lock(); }
+    std::shared_ptr<pwlsys::ContextSummarizerUseTime> getUseTimeSummarizer() const {
+        return useTimeSummarizer_.lock();
+    }
     std::shared_ptr<pwlsys::UseTimeCounter> getUseTimeCounter() const { return useTime_.lock(); }
     // The gate of the player's saves and loads, and the scenario's context commands.
     std::shared_ptr<UserSaveLoadProxy> getSaveLoadGate() const { return saveLoadGate_.lock(); }
@@ -341,8 +350,13 @@ public:
     // Registration orders, kept by the context manager (empty without one).
     const std::vector<ContextHolder*>& getGameContextHolders() const;
     const std::vector<ContextHolder*>& getSystemContextHolders() const;
+    const std::vector<ContextSummarizer*>& getContextSummarizers() const;
     // The held services' names in creation order.
     std::vector<std::string> getServiceNames() const { return services_.names(); }
+    // Told each held service's name as destruction lets go of it.
+    void setServiceReleaseObserver(ServiceStack::ReleaseObserver observer) {
+        services_.setReleaseObserver(std::move(observer));
+    }
 
 protected:
     template <class T>

@@ -103,7 +103,6 @@ bool AppSystem::initSettings() {
     getDecoder()->addExecutor(userCmdCommands.get());
     addGameContextHolder(userCmdCommands.get());
     hold(userSettings_, "UserSettingManager", std::make_shared<UserSettingManager>());
-    // The user-setting executor and its natives come here.
     const auto settingCommands = hold(userSettingCommands_, "UserSettingCmdExecutor",
                                       std::make_shared<UserSettingCmdExecutor>(getUserSettingManager(),
                                                                                getVariableManager()));

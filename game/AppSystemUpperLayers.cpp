@@ -302,7 +302,6 @@ bool AppSystem::initEvents() {
                                  std::make_shared<FunctionalEventHandlerManager>());
     addGameContextHolder(functional.get());
     initFunctionalEventHandlerFunctions(*getNativeFunctionManager(), functional);
-    // The functional event handlers, the layer events and the timer events come here.
     // Layer events: mouse actions and keys on layers, managed and functional.
     const auto layers = getLayerManager();
     const auto layerMouse = hold(layerMouseEvents_, "LayerMouseEventSource",
@@ -312,10 +311,6 @@ bool AppSystem::initEvents() {
     const auto layerKeys = hold(layerKeyEvents_, "LayerKeyEventSource",
                                 std::make_shared<LayerKeyEventSource>(events.get(), layers, reader_.get()));
     events->addEventType(layerKeys);
-    getDecoder()->addExecutor(hold(layerEventCommands_, "LayerEventCmdExecutor",
-                                   std::make_shared<LayerEventCmdExecutor>(*events, *layerMouse, *layerKeys))
-                                  .get());
-    initLayerEventFunctions(*getNativeFunctionManager(), *events, *layerMouse, *layerKeys, *reader_);
     const auto mouseFunctional = hold(layerMouseFunctional_, "LayerMouseFunctionalEventHandlerType",
                                       std::make_shared<LayerMouseFunctionalEventHandlerType>(
                                           *getVariableManager(), *getNativeFunctionManager(), *reader_, layers));
@@ -333,6 +328,11 @@ bool AppSystem::initEvents() {
     functional->addType(cmdKeyFunctional);
     initLayerCmdKeyFunctionalEventHandlerFunctions(*getNativeFunctionManager(), functional, cmdKeyFunctional,
                                                    *reader_);
+    // Then the layer-event commands and their natives.
+    getDecoder()->addExecutor(hold(layerEventCommands_, "LayerEventCmdExecutor",
+                                   std::make_shared<LayerEventCmdExecutor>(*events, *layerMouse, *layerKeys))
+                                  .get());
+    initLayerEventFunctions(*getNativeFunctionManager(), *events, *layerMouse, *layerKeys, *reader_);
     // Timer events: the source as an event kind, the "Timer" handlers, the commands.
     timerEvents->setEventManager(events.get());
     events->addEventType(timerEvents);

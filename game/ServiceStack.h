@@ -46,6 +46,10 @@ public:
     }
     std::size_t size() const { return entries_.size(); }
 
+    // Told each service's name as the stack lets go of it.
+    using ReleaseObserver = std::function<void(const std::string& name)>;
+    void setReleaseObserver(ReleaseObserver observer) { releaseObserver_ = std::move(observer); }
+
     // Newest first, one at a time, so that a service's destructor still finds
     // everything below it alive.
     void releaseAll() {
@@ -54,6 +58,7 @@ public:
             entries_.pop_back();
             if (last.unregister) last.unregister();
             last.service.reset();
+            if (releaseObserver_) releaseObserver_(last.name);
         }
     }
 
@@ -64,6 +69,7 @@ private:
         std::function<void()> unregister;
     };
     std::vector<Entry> entries_;
+    ReleaseObserver releaseObserver_;
 };
 
 }  // namespace tov

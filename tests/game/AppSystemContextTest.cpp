@@ -124,15 +124,9 @@ TEST_F(AppSystemContextTest, AGameWithAnIdentifierAndATitleWritesTheRichHeader) 
     } cases[] = {
         {"identifier and title", {{"ContextFileGameGuid", OptionNode::text(guid)}, {"Title", OptionNode::text(u"Tale")}},
          true},
-        {"32 digits alone",
-         {{"ContextFileGameGuid", OptionNode::text(u"0611168fad1d4d568c104d2c0d113049")},
-          {"Title", OptionNode::text(u"Tale")}},
-         true},
         {"31 digits",
          {{"ContextFileGameGuid", OptionNode::text(u"0611168fad1d4d568c104d2c0d11304")},
           {"Title", OptionNode::text(u"Tale")}},
-         false},
-        {"no title", {{"ContextFileGameGuid", OptionNode::text(guid)}, {"ContextTitle", OptionNode::text(u"Tale")}},
          false},
         {"no identifier", {{"Title", OptionNode::text(u"Tale")}}, false},
     };

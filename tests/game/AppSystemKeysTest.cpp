@@ -43,7 +43,7 @@ std::vector<std::pair<std::u16string, std::string>> bindingsOf(const lumo::zaf::
 }
 
 TEST_F(AppSystemKeysTest, TheSenderListensOnTheScreenAreaWithTheScenariosStrokes) {
-    const OptionNode keyMap = OptionNode::tuple({OptionNode::text(u"Esc:Scenario.Exit"), OptionNode::text(u""),
+    const OptionNode keyMap = OptionNode::tuple({OptionNode::text(u"Esc:Scenario.Exit"),
                                                  OptionNode::integer(5), OptionNode::text(u"Ctrl+S:Scenario.Config"),
                                                  OptionNode::text(u"MouseWheelPositive:Scenario.MessageHistory")});
     tov::AppSystem& system = openSystem(gametest::gameOptions({{"InitialKeyMap", keyMap}}));

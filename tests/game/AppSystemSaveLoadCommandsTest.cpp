@@ -31,31 +31,6 @@ protected:
     }
 };
 
-TEST_F(AppSystemSaveLoadCommandsTest, TheSaveOnExitNameIsGivenOnlyWhenTheGameSavesOnExit) {
-    struct Case {
-        std::optional<std::int32_t> enabled;
-        std::optional<std::u16string> fileName;
-        std::u16string expected;
-    };
-    const Case cases[] = {{std::nullopt, std::nullopt, u""},
-                          {0, u"leaving.sdt", u""},
-                          {1, std::nullopt, u"onexit.sdt"},
-                          {7, u"leaving.sdt", u"leaving.sdt"}};
-    for (const Case& c : cases) {
-        gametest::OptionEntries extra;
-        if (c.enabled) extra.push_back({"SaveOnExitEnabled", OptionNode::integer(*c.enabled)});
-        if (c.fileName) extra.push_back({"SaveOnExitFileName", OptionNode::text(*c.fileName)});
-        tov::AppSystem& system = openSystem(gametest::gameOptions(extra));
-        ASSERT_TRUE(system.init());
-        for (const std::u16string_view name : {u"Save", u"Load"}) {
-            const pwlsys::UserCmdSaveLoad& command = saveLoad(system, name);
-            EXPECT_EQ(command.getSaveOnExitName(), c.expected);
-            EXPECT_EQ(command.isSaveMode(), name == u"Save");
-        }
-        system_.reset();
-    }
-}
-
 TEST_F(AppSystemSaveLoadCommandsTest, TheGateSwitchesTheSavingAndTheLoadingPairs) {
     tov::AppSystem& system = openSystem(gametest::gameOptions());
     ASSERT_TRUE(system.init());

@@ -41,12 +41,15 @@ TEST(ServiceStackTest, ReleasesNewestFirstAndRunsUnregisterBeforeTheRelease) {
         third.reset();
         EXPECT_EQ(stack.names(), (std::vector<std::string>{"first", "second", "third"}));
         EXPECT_FALSE(first.expired());
+        // The observer hears of each service once the stack has let go of it.
+        stack.setReleaseObserver([&log](const std::string& name) { log.push_back("released " + name); });
         stack.releaseAll();
         EXPECT_EQ(stack.size(), 0u);
     }
     EXPECT_TRUE(first.expired());
     EXPECT_TRUE(second.expired());
-    EXPECT_EQ(log, (Log{"unregister third", "third", "second", "first"}));
+    EXPECT_EQ(log, (Log{"unregister third", "third", "released third", "second", "released second", "first",
+                        "released first"}));
 }
 
 TEST(ServiceStackTest, AServiceKeptByANewerOneGoesWithIt) {
