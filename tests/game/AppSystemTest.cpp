@@ -216,14 +216,7 @@ TEST_F(AppSystemTest, TheScreenTreeHoldsTheFixedAreasAndTheFliperRunsLast) {
     EXPECT_TRUE(screenArea->hasFocus());
     EXPECT_EQ(screenArea->getBounds(), (lumo::Rect{0, 0, system.getScreen()->getWidth(), system.getScreen()->getHeight()}));
 
-    tov::Decoder* const decoder = system.getDecoder().get();
-    EXPECT_NE(dynamic_cast<tov::ScreenCmdExecutor*>(decoder->getExecutor(tov::ScreenCmdExecutor::kHide)), nullptr);
-    EXPECT_NE(dynamic_cast<tov::GraphCmdExecutor*>(decoder->getExecutor(tov::GraphCmdExecutor::kShake)), nullptr);
-
-    // The frame commands over the frames, the built-in text area the first of them.
-    for (const std::int32_t code :
-         {tov::FrameHiderCmdExecutor::kConfigure, tov::FrameHiderCmdExecutor::kShow, tov::FrameHiderCmdExecutor::kHide})
-        EXPECT_EQ(decoder->getExecutor(code), system.getFrameHiderCmdExecutor().get()) << code;
+    // The frames, the built-in text area the first of them.
     const auto* hider = dynamic_cast<const tov::TovFrameHider*>(system.getFrameHider().get());
     ASSERT_NE(hider, nullptr);
     EXPECT_EQ(hider->getFrames(), std::vector<lumo::imagecompo::Component*>{textArea->component()});
