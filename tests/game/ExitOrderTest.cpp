@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -32,6 +34,7 @@
 
 using gametest::OptionEntries;
 using gametest::OptionNode;
+using gametest::TypeNode;
 using velmarin::test::ChildProgram;
 using velmarin::test::FileReplaceCounter;
 using velmarin::test::ProgramRun;
@@ -88,6 +91,11 @@ public:
         std::filesystem::create_directories(userFolder());
         writeText(settingsFolder() + "/Game.reg", kResumeOn);
         auto builder = gametest::scenarioBuilder();
+        // The scenario's string units (UTF-16) are type 3.
+        builder.types({{"i32", TypeNode::primitive(2)},
+                       {"Game", TypeNode::record({{"x", TypeNode::reference(0)}})},
+                       {"System", TypeNode::record({{"y", TypeNode::reference(0)}})},
+                       {"u16", TypeNode::primitive(1)}});
         builder.code(code);
         builder.options(OptionNode::map(exitOptions()));
         builder.writeTo(home_.file("game.sec5"));
@@ -105,8 +113,16 @@ private:
 
 TEST(ExitOrder, TheGameWritesItsExitDataInOrderWhenTheWindowClosesAndWhenTheScenarioEnds) {
     constexpr std::uint8_t kEnd = 26;
+    // Saving on, then a save of its own once the main loop runs it: the
+    // scenario's sign that start-up is over.
     const auto saveOn = [] {
-        return velmarin::test::CodeStream().command(tov::ContextCmdExecutor::kSetSaveEnabled).intOperand(0, 1).end();
+        return velmarin::test::CodeStream()
+            .command(tov::ContextCmdExecutor::kSetSaveEnabled)
+            .intOperand(0, 1)
+            .end()
+            .command(tov::ContextCmdExecutor::kSave)
+            .operand(1, velmarin::test::wideStringConstant(u"running.sdt", 3))
+            .end();
     };
     const struct {
         const char* name;
@@ -124,26 +140,32 @@ TEST(ExitOrder, TheGameWritesItsExitDataInOrderWhenTheWindowClosesAndWhenTheScen
         const ExitOrderProgram game(run.code);
         FileReplaceCounter renames({game.settingsFolder(), game.userFolder()});
         ASSERT_TRUE(renames.valid());
+        const std::string settings = game.settingsFolder() + "/Game.reg";
+        const std::string user = game.userFolder() + "/";
+        std::vector<std::string> written;
         ChildProgram program = game.start();
         if (run.closeWindow) {
-            // The request waits in the event queue once the window's events
-            // are handled; before that it would end the program at once.
+            // The request goes to the main thread once the main loop runs the
+            // scenario: it then ends the loop's wait.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!catchesSignal(program.pid(), SIGTERM) && std::chrono::steady_clock::now() < deadline)
+            while (written.empty() && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                written = renames.takePaths();
+            }
+            ASSERT_EQ(written, std::vector<std::string>{user + "running.sdt"});
             ASSERT_TRUE(catchesSignal(program.pid(), SIGTERM));
-            kill(program.pid(), SIGTERM);
+            syscall(SYS_tgkill, program.pid(), program.pid(), SIGTERM);
         }
         const ProgramRun ended = program.finish(60);
         EXPECT_EQ(ended.exitCode, 0) << ended.errors;
 
-        const std::string settings = game.settingsFolder() + "/Game.reg";
-        const std::string user = game.userFolder() + "/";
-        EXPECT_EQ(renames.takePaths(), (std::vector<std::string>{settings,  // the window's placement
-                                                                  user + "resume.cfg", user + "onexit.sdt",
-                                                                  settings,  // the user settings
-                                                                  settings,  // the key bindings
-                                                                  user + "persists.cfg"}));
+        for (const std::string& path : renames.takePaths()) written.push_back(path);
+        EXPECT_EQ(written, (std::vector<std::string>{user + "running.sdt",
+                                                      settings,  // the window's placement
+                                                      user + "resume.cfg", user + "onexit.sdt",
+                                                      settings,  // the user settings
+                                                      settings,  // the key bindings
+                                                      user + "persists.cfg"}));
     }
 }
 
