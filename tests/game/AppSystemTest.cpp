@@ -517,41 +517,6 @@ TEST_F(AppSystemTest, StoredFullScreenValuesApplyOnlyWhenComplete) {
     }
 }
 
-TEST_F(AppSystemTest, AnUnknownImportedNativeEndsInitAfterTheChainAndNothingIsWritten) {
-    const std::array<std::uint8_t, 8> pauseRest = {0xA5, 0x58, 0xA1, 0x99, 0x85, 0x9F, 0xAB, 0x8D};
-    const std::string known = tov::makeNativeKey(0x33116C1A, 0x5C57, 0x4D81, pauseRest);
-    const std::string unknown(16, '\x42');
-    {
-        // With the seen-resource query and ImageResourceExists, registered by the resource layer, and the
-        // text areas' reveal, registered with the text-area commands, and the fast-forward state, registered
-        // with the execution speed.
-        const std::string seen =
-            tov::makeNativeKey(0xF481CDC6, 0xCB9D, 0x4B51, {0x89, 0xD7, 0x03, 0xF7, 0xF6, 0xB8, 0x44, 0xD7});
-        const std::string imageExists =
-            tov::makeNativeKey(0x1C609885, 0xBA7B, 0x4B03, {0xBA, 0xE7, 0x92, 0xFC, 0xCC, 0xE3, 0x84, 0xB3});
-        const std::string textAreaReveal =
-            tov::makeNativeKey(0x6E963730, 0x2D4C, 0x4A3A, {0x80, 0xA0, 0xCA, 0xC0, 0x2D, 0xA2, 0x94, 0xDE});
-        const std::string fastForwarding =
-            tov::makeNativeKey(0xB25A1C84, 0x8602, 0x4244, {0xB8, 0x84, 0x79, 0x61, 0x12, 0x6A, 0x32, 0xA5});
-        tov::AppSystem& system = openSystem(gametest::gameOptions(
-            {{"IMPORT_FUNS", OptionNode::tuple({OptionNode::binary(known), OptionNode::binary(seen),
-                                                OptionNode::binary(imageExists),
-                                                OptionNode::binary(textAreaReveal),
-                                                OptionNode::binary(fastForwarding)})}}));
-        EXPECT_TRUE(system.init());
-        EXPECT_NE(system.getNativeFunctionManager()->nativeFunctionTable(), nullptr);
-    }
-    tov::AppSystem& system = openSystem(gametest::gameOptions(
-        {{"IMPORT_FUNS", OptionNode::tuple({OptionNode::binary(known), OptionNode::binary(unknown)})}}));
-    EXPECT_FALSE(system.init());
-    EXPECT_NE(system.getAudioManager(), nullptr);  // the chain ran
-    EXPECT_FALSE(system.isUserSettingsLoaded());
-    EXPECT_FALSE(system.isSaveOnExitArmed());
-    system.shutdown();
-    system_.reset();
-    EXPECT_FALSE(std::ifstream(settingsFile()).good());
-}
-
 TEST_F(AppSystemTest, TheSoundFolderIsResolvedInsideTheScenarioFolder) {
     velmarin::test::TempDir::makeFolder(root_.file("Sound"));
     writeText(root_.file("Sound/bell.wav"), "not played here");

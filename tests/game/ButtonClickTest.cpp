@@ -30,11 +30,11 @@
 #include "layers/image/ImageLayerProperties.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/usercmd/UserCmdLayer.h"
-#include "platform/core/TimerTask.h"
 #include "platform/text/TextEncoding.h"
 #include "scenario/decoder/Decoder.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/game/GameWindowApp.h"
+#include "tests/support/MainLoopRun.h"
 #include "tests/support/ButtonPictures.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/ExecutorScenario.h"
@@ -134,19 +134,8 @@ protected:
 
     // Runs the main loop until the condition holds; false at the deadline.
     bool runUntil(const std::function<bool()>& condition) {
-        // A loop with nothing to do would sleep past the deadline.
-        struct Tick final : lumo::core::TimerTask {
-            void run() override {}
-        } tick;
-        lumo::core::TimerTask::scheduleWithFixedDelay(&tick, 10, 10);
-        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-        bool held = condition();
-        while (!held && std::chrono::steady_clock::now() < deadline) {
-            windowApp_.getMainLoop().runPass();
-            held = condition();
-        }
-        lumo::core::TimerTask::cancel(&tick);
-        return held;
+        return velmarin::test::runMainLoopUntil(windowApp_.getMainLoop(),
+                                                std::chrono::steady_clock::now() + kDeadline, condition);
     }
     void click(int x, int y) {
         velmarin::test::pushMotionEvent(windowApp_.windowId(), x, y);

@@ -40,14 +40,7 @@ const std::string kProgram = VELMARIN_SYS_PROGRAM;
 const std::string kChecks = VELMARIN_CHECK_SCENARIOS;
 
 // Settings, data and runtime folders of one test; headless video.
-Environment homeEnvironment(const TempDir& home) {
-    chmod(home.path().c_str(), 0700);
-    return {{"XDG_RUNTIME_DIR", home.path()},
-            {"XDG_CONFIG_HOME", home.path() + "/config"},
-            {"XDG_DATA_HOME", home.path() + "/data"},
-            {"SDL_VIDEODRIVER", "offscreen"},
-            {"SDL_AUDIODRIVER", "dummy"}};
-}
+Environment homeEnvironment(const TempDir& home) { return velmarin::test::headlessHomeEnvironment(home.path()); }
 
 std::string withoutLinesHolding(const std::string& text, const std::string& part) {
     std::string kept;

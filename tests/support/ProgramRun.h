@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,17 @@
 #include <vector>
 
 namespace velmarin::test {
+
+// The settings, data and runtime folders of a run under home (which becomes
+// the user's own, as a runtime folder must be), headless video and silent audio.
+inline std::vector<std::pair<std::string, std::string>> headlessHomeEnvironment(const std::string& home) {
+    chmod(home.c_str(), 0700);
+    return {{"XDG_RUNTIME_DIR", home},
+            {"XDG_CONFIG_HOME", home + "/config"},
+            {"XDG_DATA_HOME", home + "/data"},
+            {"SDL_VIDEODRIVER", "offscreen"},
+            {"SDL_AUDIODRIVER", "dummy"}};
+}
 
 struct ProgramRun {
     int exitCode = -1;  // -1: killed or not ended
