@@ -4,8 +4,9 @@
 # A sanitized test program takes one to three seconds to start, far more than
 # most of its tests take, so CTest runs each program in shards rather than once
 # a test. A shard is a run of whole test suites (the part of a test's name
-# before the dot) of about SHARD_SIZE tests, run by one process with a
-# --gtest_filter; its CTest entry is named "<NAME>: <Suite> <Suite> ...", so
+# before the dot), run by one process with a --gtest_filter: at most
+# SHARD_SIZE tests (a larger suite is a shard of its own) under a name of at
+# most 120 characters, "<NAME>: <Suite> <Suite> ...", so that
 # `ctest -R <Suite>` runs the shard that holds the suite. The ALONE tests, the
 # long ones, each run in an entry of their own ("<NAME>: <Suite.Test>"), so
 # that the shards stay short and CTest starts the long ones first.

@@ -88,7 +88,8 @@ function(velmarin_write_test_shards)
     velmarin_shard_entry("${ARG_NAME}: ${test}" "${test}" 1000 TRUE)
   endforeach()
 
-  # Whole suites, in the program's order, about SHARD_SIZE tests a shard.
+  # Whole suites, in the program's order, about SHARD_SIZE tests a shard; a
+  # name of at most 120 characters keeps CTest's lines readable.
   set(negative "${ARG_FILTER}")
   set(positive "")
   set(names "")
@@ -104,7 +105,8 @@ function(velmarin_write_test_shards)
       endif()
     endif()
     math(EXPR total "${count} + ${next}")
-    if(count GREATER 0 AND (suite STREQUAL "" OR total GREATER ARG_SHARD_SIZE))
+    string(LENGTH "${ARG_NAME}:${names} ${suite}" name_length)
+    if(count GREATER 0 AND (suite STREQUAL "" OR total GREATER ARG_SHARD_SIZE OR name_length GREATER 120))
       set(filter "${positive}")
       if(negative)
         string(APPEND filter "-${negative}")
