@@ -1,0 +1,55 @@
+# velmarin_add_test_shards(<target> [NAME <entry prefix>] [FILTER <negative gtest filter>]
+#   [SHARD_SIZE <tests>] [TIMEOUT <seconds>] [ALONE <Suite.Test>...] [ENVIRONMENT <VAR=value>...])
+#
+# A sanitized test program takes one to three seconds to start, far more than
+# most of its tests take, so CTest runs each program in shards rather than once
+# a test. A shard is a run of whole test suites (the part of a test's name
+# before the dot), run by one process with a --gtest_filter: at most
+# SHARD_SIZE tests (a larger suite is a shard of its own) under a name of at
+# most 120 characters, "<NAME>: <Suite> <Suite> ...", so that
+# `ctest -R <Suite>` runs the shard that holds the suite. The ALONE tests, the
+# long ones, each run in an entry of their own ("<NAME>: <Suite.Test>"), so
+# that the shards stay short and CTest starts the long ones first.
+#
+# The list of tests is read when CTest starts, as gtest_discover_tests'
+# PRE_TEST mode does, and read anew whenever the program was built again.
+# An ALONE test the program does not have ends the listing with an error: a
+# renamed test would otherwise leave the list silently.
+set(VELMARIN_TEST_SHARDS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestShardsList.cmake)
+
+function(velmarin_add_test_shards target)
+  cmake_parse_arguments(ARG "" "NAME;FILTER;SHARD_SIZE;TIMEOUT" "ALONE;ENVIRONMENT" ${ARGN})
+  if(NOT ARG_NAME)
+    set(ARG_NAME ${target})
+  endif()
+  if(NOT ARG_SHARD_SIZE)
+    set(ARG_SHARD_SIZE 25)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_shards)
+  string(CONCAT content
+    "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
+    "  if(NOT EXISTS \"${base}.cmake\" OR\n"
+    "     NOT \"${base}.cmake\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
+    "     NOT \"${base}.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    include(\"${VELMARIN_TEST_SHARDS_SCRIPT}\")\n"
+    "    velmarin_write_test_shards(\n"
+    "      PROGRAM [==[$<TARGET_FILE:${target}>]==]\n"
+    "      NAME [==[${ARG_NAME}]==]\n"
+    "      FILTER [==[${ARG_FILTER}]==]\n"
+    "      SHARD_SIZE [==[${ARG_SHARD_SIZE}]==]\n"
+    "      TIMEOUT [==[${ARG_TIMEOUT}]==]\n"
+    "      ALONE [==[${ARG_ALONE}]==]\n"
+    "      ENVIRONMENT [==[${ARG_ENVIRONMENT}]==]\n"
+    "      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
+    "      OUTPUT [==[${base}.cmake]==])\n"
+    "  endif()\n"
+    "  include(\"${base}.cmake\")\n"
+    "else()\n"
+    "  add_test(${ARG_NAME}_NOT_BUILT ${ARG_NAME}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT ${base}_include.cmake CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
+endfunction()
