@@ -164,7 +164,8 @@ TEST(GameProgram, ASecondStartHandsItsRequestsToTheFirst) {
     const Environment environment = homeEnvironment(home);
     const std::string scenario = kChecks + "/endless.sec5";
     ChildProgram first(kProgram, {"-s", scenario}, environment);
-    for (int i = 0; i < 200 && !hasSocket(home.path()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    // A sanitized build on a busy machine may take many seconds to start.
+    for (int i = 0; i < 2400 && !hasSocket(home.path()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     ASSERT_TRUE(hasSocket(home.path()));
 
     Environment noWindows = environment;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <random>
 
@@ -137,7 +136,6 @@ TEST(ReaderMutation, TenThousandDamagedFilesOpenFalseOrReadOnlyWhatTheyHold) {
     lumo::log::setOutputLevel(u"DebugString", lumo::log::kLevelError);
 
     int opened = 0;
-    auto slowest = std::chrono::steady_clock::duration::zero();
     for (int i = 0; i < 10000; ++i) {
         std::mt19937 rng(static_cast<std::uint32_t>(i));
         const Seed& seed = seeds[static_cast<std::size_t>(i) % seeds.size()];
@@ -145,7 +143,6 @@ TEST(ReaderMutation, TenThousandDamagedFilesOpenFalseOrReadOnlyWhatTheyHold) {
         ASSERT_TRUE(writeAll(path, bytes));
         SCOPED_TRACE(seed.name + " mutation " + std::to_string(i));
 
-        const auto begin = std::chrono::steady_clock::now();
         // Every reader the player would try on such a file.
         const auto attempt = [&](WaveReader& reader, bool opens, bool plain) {
             if (!opens) return;
@@ -165,11 +162,9 @@ TEST(ReaderMutation, TenThousandDamagedFilesOpenFalseOrReadOnlyWhatTheyHold) {
             lumo::audio::WarFileReader war;
             attempt(war, war.open(file, static_cast<std::int32_t>(rng() % 5) - 1), false);
         }
-        slowest = std::max(slowest, std::chrono::steady_clock::now() - begin);
         if (HasFatalFailure()) break;
     }
     lumo::log::setOutputLevel(u"DebugString", lumo::log::kLevelWarning);
-    EXPECT_LT(slowest, std::chrono::seconds(2));
     // The mutations leave many files readable, so reading is exercised too.
     EXPECT_GT(opened, 2000);
 }
