@@ -235,6 +235,100 @@ YSTVM_FUSED bool localOperationConstant(RegisterContext& r, std::uint32_t c, std
     return true;
 }
 
+// The frame slot a local operand names, at byte `at` after the cursor.
+YSTVM_FUSED std::uint32_t localAt(RegisterContext& r, std::uint32_t at) {
+    return static_cast<std::uint32_t>(r.frameBase()) + static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(at)));
+}
+
+// A statement over locals, whole, from its LOAD_LOCAL on (not yet fetched),
+// on a stack of c slots with room for two more and at least 7 bytes of code:
+// a local set from a local and a second local or a constant
+// (LOAD_LOCAL a, LOAD_LOCAL b or PUSH_I8 k, an operation, STORE_LOCAL d), such
+// a condition tested (the same with JUMP_IF_REL for the store), or a local
+// tested (LOAD_LOCAL a, JUMP_IF_REL). Nothing changes when it is none of them.
+YSTVM_FUSED bool localStatement(RegisterContext& r, std::uint32_t c, std::uint32_t left) {
+    const std::uint32_t from = localAt(r, 1);
+    if (from >= c || r.slot(from).tag != kTagInt32) return false;
+    const std::int32_t a = r.slot(from).i32;
+    const std::uint8_t second = r.peek(2);
+    if (second == byte(Opcode::JUMP_IF_REL)) {
+        const auto offset = static_cast<std::uint32_t>(r.peekInt32(3));
+        r.advance(7);
+        if (a != 0) r.setPosition(r.position() + offset);
+        return true;
+    }
+    const std::uint8_t operation = kOperations[r.peek(4)];
+    if (!operation) return false;
+    std::int32_t b;
+    if (second == byte(Opcode::PUSH_I8)) {
+        b = static_cast<std::int8_t>(r.peek(3));
+    } else if (second == byte(Opcode::LOAD_LOCAL)) {
+        // Slot c is the first operand itself.
+        const std::uint32_t other = localAt(r, 3);
+        if (other == c)
+            b = a;
+        else if (other < c && r.slot(other).tag == kTagInt32)
+            b = r.slot(other).i32;
+        else
+            return false;
+    } else {
+        return false;
+    }
+    const std::int32_t v = apply(operation, a, b);
+    const std::uint8_t last = r.peek(5);
+    if (last == byte(Opcode::STORE_LOCAL)) {
+        const std::uint32_t target = localAt(r, 6);
+        if (target >= c || r.slot(target).tag != kTagInt32) return false;
+        r.slot(target).i32 = v;
+        r.advance(7);
+        return true;
+    }
+    if (last == byte(Opcode::JUMP_IF_REL) && left >= 10) {
+        const auto offset = static_cast<std::uint32_t>(r.peekInt32(6));
+        r.advance(10);
+        if (v != 0) r.setPosition(r.position() + offset);
+        return true;
+    }
+    return false;
+}
+
+// The statement at the cursor (its opcode not yet fetched), when it is one the
+// loop takes whole: one over locals above, a slot set from itself and another
+// (PICK, PICK, an operation, PUT) or a counter stepped and tested (PUSH_I8, an
+// operation, DUP, JUMP_IF_REL). Nothing changes when it is none of them.
+YSTVM_FUSED bool statement(RegisterContext& r) {
+    const std::uint32_t left = r.available();
+    const std::uint32_t c = r.count();
+    if (left < 7 || !r.fits(c + 2)) return false;
+    switch (r.peek(0)) {
+    case byte(Opcode::LOAD_LOCAL): return localStatement(r, c, left);
+    case byte(Opcode::PICK): {
+        const std::uint32_t from = c - 1 - r.peek(1);
+        if (from >= c || r.slot(from).tag != kTagInt32) return false;
+        r.advance(1);
+        if (pickOperationPut(r, c, r.slot(from).i32, left - 1)) return true;
+        r.rewind(1);
+        return false;
+    }
+    case byte(Opcode::PUSH_I8):
+        r.advance(1);
+        if (operationDupTest(r, static_cast<std::int8_t>(r.peek(0)), left - 1)) return true;
+        r.rewind(1);
+        return false;
+    default: return false;
+    }
+}
+
+// Whole statements one after another, a loop's body and its test included,
+// without a dispatch in between; false when the first is none of them. A loop
+// over nothing else runs here until it ends.
+YSTVM_FUSED bool statements(RegisterContext& r) {
+    if (!statement(r)) return false;
+    while (statement(r)) {
+    }
+    return true;
+}
+
 // The int32 operation on the top two slots, when both are int32.
 YSTVM_FUSED bool binary(RegisterContext& r, Operation operation) {
     const std::uint32_t c = r.count();
@@ -281,6 +375,9 @@ YSTVM_FUSED bool canFuse(RegisterContext& r, std::uint32_t left, std::uint32_t o
 }
 
 YSTVM_FUSED void pickFused(RegisterContext& r) {
+    r.rewind(1);
+    if (fused::statements(r)) return;
+    r.advance(1);
     const std::uint32_t c = r.count();
     const std::uint32_t left = r.available();
     if (canFuse(r, left, 1)) {
@@ -295,6 +392,9 @@ YSTVM_FUSED void pickFused(RegisterContext& r) {
 }
 
 YSTVM_FUSED void loadLocalFused(RegisterContext& r) {
+    r.rewind(1);
+    if (fused::statements(r)) return;
+    r.advance(1);
     const std::uint32_t c = r.count();
     const std::uint32_t left = r.available();
     if (canFuse(r, left, 1)) {
@@ -318,6 +418,9 @@ YSTVM_FUSED void dupFused(RegisterContext& r) {
 }
 
 YSTVM_FUSED void pushI8Fused(RegisterContext& r) {
+    r.rewind(1);
+    if (fused::statements(r)) return;
+    r.advance(1);
     const std::uint32_t left = r.available();
     if (canFuse(r, left, 1)) {
         const std::int32_t v = static_cast<std::int8_t>(r.peek(0));
