@@ -520,9 +520,16 @@ YSTVM_FUSED void loadLocalOperand(RegisterContext& r) {
 }
 
 YSTVM_FUSED void loadLocalFused(RegisterContext& r) {
-    r.rewind(1);
-    if (fused::statements(r)) return;
-    r.advance(1);
+    // Whole statements have a second operand or a test right after the first.
+    if (r.available() >= 6) {
+        const std::uint8_t second = r.peek(1);
+        if (second == fused::byte(Opcode::LOAD_LOCAL) || second == fused::byte(Opcode::PUSH_I8) ||
+            second == fused::byte(Opcode::JUMP_IF_REL)) {
+            r.rewind(1);
+            if (fused::statements(r)) return;
+            r.advance(1);
+        }
+    }
     loadLocalOperand(r);
 }
 
@@ -575,6 +582,36 @@ YSTVM_FUSED void callRelFused(RegisterContext& r) { fused::call(r, readRelativeT
 // The end of a function: the frame left, then the return. Most often the
 // frame holds nothing above the saved base any more and the return address
 // lies right below it.
+// Returned into a function that adds the result to the one before it and
+// returns the sum (POP, ADD_I32, STORE_LOCAL d, LEAVE_FRAME, RETURN), as a
+// recursive function does after its last call: that runs on, return after
+// return, while the checks of the instructions one by one hold. The argument
+// dropped, the two results and the local are int32, and the frame holds
+// nothing more, so nothing is released.
+YSTVM_FUSED void returnsOn(RegisterContext& r) {
+    using fused::byte;
+    for (;;) {
+        const std::uint32_t c = r.count();
+        if (r.available() < 6 || c < 5 || r.peek(0) != byte(Opcode::POP) || r.peek(1) != byte(Opcode::ADD_I32) ||
+            r.peek(2) != byte(Opcode::STORE_LOCAL) || r.peek(4) != byte(Opcode::LEAVE_FRAME) ||
+            (r.peek(5) != byte(Opcode::RETURN) && r.peek(5) != byte(Opcode::JUMP_INDIRECT)))
+            return;
+        const std::uint32_t target = fused::localAt(r, 3);
+        const auto base = static_cast<std::uint32_t>(r.frameBase());
+        // After the sum the stack holds c - 2 slots, the sum on top.
+        if (base != c - 4 || target >= c - 3 || r.slot(c - 1).tag != kTagInt32 || r.slot(c - 2).tag != kTagInt32 ||
+            r.slot(c - 3).tag != kTagInt32 || r.slot(target).tag != kTagInt32 || r.slot(base).tag != kTagInt32 ||
+            r.slot(base - 1).tag != kTagCode)
+            return;
+        r.slot(target).i32 = fused::apply(fused::kAdd, r.slot(c - 3).i32, r.slot(c - 2).i32);
+        // The saved base is read after the store, which may have been to it.
+        r.advance(6);
+        r.setFrameBase(r.slot(base).i32);
+        r.setCount(base - 1);
+        r.setPosition(r.slot(base - 1).code);
+    }
+}
+
 YSTVM_FUSED void leaveFrameFused(RegisterContext& r) {
     const auto base = static_cast<std::uint32_t>(r.frameBase());
     const std::uint32_t c = r.count();
@@ -585,6 +622,7 @@ YSTVM_FUSED void leaveFrameFused(RegisterContext& r) {
         r.setFrameBase(r.slot(base).i32);
         r.setCount(base - 1);
         r.setPosition(r.slot(base - 1).code);
+        returnsOn(r);
         return;
     }
     leaveFrame(r);

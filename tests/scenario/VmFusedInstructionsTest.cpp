@@ -184,6 +184,14 @@ const char* const kSequences[] = {
     "PUSH_I8 3\nl: PICK 1\nPICK 1\nADD_I32\nPUT 1\nPUSH_I8 1\nSUB_I32\nDUP\nJUMP_IF_REL l",
     "PUSH_I8 5\nSTORE_LOCAL 0\nl: LOAD_LOCAL 1\nLOAD_LOCAL 0\nADD_I32\nSTORE_LOCAL 1\nLOAD_LOCAL 0\nPUSH_I8 1\n"
     "SUB_I32\nSTORE_LOCAL 0\nLOAD_LOCAL 0\nJUMP_IF_REL l",
+    // A return into a sum of two results that returns at once, and near
+    // misses: the sum stored over the return address, over itself, over the
+    // saved frame base, and a float for the first result.
+    "PUSH_I8 7\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nADD_I32\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
+    "PUSH_I8 7\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nADD_I32\nSTORE_LOCAL -1\nLEAVE_FRAME\nRETURN",
+    "PUSH_I8 7\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nADD_I32\nSTORE_LOCAL 1\nLEAVE_FRAME\nRETURN",
+    "PUSH_I8 7\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nADD_I32\nSTORE_LOCAL 0\nLEAVE_FRAME\nJUMP_INDIRECT",
+    "PUSH_F32 1.5\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nADD_I32\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
 };
 
 std::vector<std::uint8_t> assemble(const std::string& source) {
