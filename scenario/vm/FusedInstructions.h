@@ -34,7 +34,7 @@
 
 namespace ystvm::op {
 
-YSTVM_FUSED void loadLocalFused(RegisterContext& r);
+YSTVM_FUSED void loadLocalOperand(RegisterContext& r);
 YSTVM_FUSED void leaveFrameFused(RegisterContext& r);
 
 namespace fused {
@@ -235,6 +235,211 @@ YSTVM_FUSED bool localOperationConstant(RegisterContext& r, std::uint32_t c, std
     return true;
 }
 
+// The frame slot a local operand names, at byte `at` after the cursor.
+YSTVM_FUSED std::uint32_t localAt(RegisterContext& r, std::uint32_t at) {
+    return static_cast<std::uint32_t>(r.frameBase()) + static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(at)));
+}
+
+// A whole statement, decoded: v = a op b, stored to the target, and for a
+// test, a jump when v is not 0. Operands point into the stack (or, for a
+// constant, at `constant`); a test that stores nothing stores to a scratch
+// word. Positions are those of the code: after the statement, and the jump's
+// target already clamped to the code's end.
+struct Statement {
+    const std::int32_t* a;
+    const std::int32_t* b;
+    std::int32_t* target;
+    std::int32_t constant;
+    std::uint8_t operation;
+    bool test;
+    std::uint32_t next;
+    std::uint32_t jump;
+};
+
+// The statements below never push past the count they start on, never
+// change the count or the frame base, and write int32 values into int32
+// slots alone. So while nothing else runs in between, the stack does not move
+// and every check made when one was decoded still holds when it runs again.
+
+// The positions of a statement of `length` bytes at the cursor whose last
+// four bytes, if it tests, are a relative jump's offset.
+YSTVM_FUSED void place(RegisterContext& r, Statement& s, std::uint32_t length) {
+    s.next = r.position() + length;
+    if (s.test) {
+        const std::uint32_t target = s.next + static_cast<std::uint32_t>(r.peekInt32(length - 4));
+        s.jump = target < r.codeSize() ? target : r.codeSize();
+    }
+}
+
+YSTVM_FUSED void constantOperand(Statement& s, std::int32_t k) {
+    s.constant = k;
+    s.b = &s.constant;
+}
+
+// At LOAD_LOCAL: a local set from a local and a second local or a constant
+// (LOAD_LOCAL a, LOAD_LOCAL b or PUSH_I8 k, an operation, STORE_LOCAL d), such
+// a condition tested (JUMP_IF_REL for the store), or a local tested
+// (LOAD_LOCAL a, JUMP_IF_REL). At least 7 bytes of code are left.
+YSTVM_FUSED bool decodeLocal(RegisterContext& r, Statement& s, std::uint32_t c, std::uint32_t left,
+                             std::int32_t* scratch) {
+    const std::uint32_t from = localAt(r, 1);
+    if (from >= c || r.slot(from).tag != kTagInt32) return false;
+    s.a = &r.slot(from).i32;
+    const std::uint8_t second = r.peek(2);
+    if (second == byte(Opcode::JUMP_IF_REL)) {
+        constantOperand(s, 0);
+        s.operation = kAdd;
+        s.target = scratch;
+        s.test = true;
+        place(r, s, 7);
+        return true;
+    }
+    s.operation = kOperations[r.peek(4)];
+    if (!s.operation) return false;
+    if (second == byte(Opcode::PUSH_I8)) {
+        constantOperand(s, static_cast<std::int8_t>(r.peek(3)));
+    } else if (second == byte(Opcode::LOAD_LOCAL)) {
+        // Slot c is the first operand itself.
+        const std::uint32_t other = localAt(r, 3);
+        if (other == c)
+            s.b = s.a;
+        else if (other < c && r.slot(other).tag == kTagInt32)
+            s.b = &r.slot(other).i32;
+        else
+            return false;
+    } else {
+        return false;
+    }
+    const std::uint8_t last = r.peek(5);
+    if (last == byte(Opcode::STORE_LOCAL)) {
+        const std::uint32_t target = localAt(r, 6);
+        if (target >= c || r.slot(target).tag != kTagInt32) return false;
+        s.target = &r.slot(target).i32;
+        s.test = false;
+        place(r, s, 7);
+        return true;
+    }
+    if (last == byte(Opcode::JUMP_IF_REL) && left >= 10) {
+        s.target = scratch;
+        s.test = true;
+        place(r, s, 10);
+        return true;
+    }
+    return false;
+}
+
+// At PICK: a slot set from itself and another (PICK m, PICK n, an operation,
+// PUT k). At least 7 bytes of code are left.
+YSTVM_FUSED bool decodePick(RegisterContext& r, Statement& s, std::uint32_t c) {
+    if (r.peek(2) != byte(Opcode::PICK) || r.peek(5) != byte(Opcode::PUT)) return false;
+    s.operation = kOperations[r.peek(4)];
+    const std::uint32_t from = c - 1 - r.peek(1);
+    const std::uint32_t other = c - r.peek(3);  // the second PICK sees c + 1 slots
+    const std::uint32_t target = c - 1 - r.peek(6);
+    if (!s.operation || from >= c || other > c || target >= c || r.slot(from).tag != kTagInt32 ||
+        r.slot(target).tag != kTagInt32)
+        return false;
+    s.a = &r.slot(from).i32;
+    if (other == c)
+        s.b = s.a;
+    else if (r.slot(other).tag == kTagInt32)
+        s.b = &r.slot(other).i32;
+    else
+        return false;
+    s.target = &r.slot(target).i32;
+    s.test = false;
+    place(r, s, 7);
+    return true;
+}
+
+// At PUSH_I8: the top slot stepped and tested (PUSH_I8 k, an operation, DUP,
+// JUMP_IF_REL). At least 7 bytes of code are left.
+YSTVM_FUSED bool decodeCounter(RegisterContext& r, Statement& s, std::uint32_t c, std::uint32_t left) {
+    if (left < 9 || r.peek(3) != byte(Opcode::DUP) || r.peek(4) != byte(Opcode::JUMP_IF_REL)) return false;
+    s.operation = kOperations[r.peek(2)];
+    if (!s.operation || c < 1 || r.slot(c - 1).tag != kTagInt32) return false;
+    s.a = &r.slot(c - 1).i32;
+    s.target = &r.slot(c - 1).i32;
+    constantOperand(s, static_cast<std::int8_t>(r.peek(1)));
+    s.test = true;
+    place(r, s, 9);
+    return true;
+}
+
+// The statement at the cursor (its opcode not yet fetched), decoded when it is
+// one of the three above; false otherwise.
+YSTVM_FUSED bool decode(RegisterContext& r, Statement& s, std::int32_t* scratch) {
+    const std::uint32_t left = r.available();
+    const std::uint32_t c = r.count();
+    // Room for the two slots the instructions one by one would push.
+    if (left < 7 || !r.fits(c + 2)) return false;
+    switch (r.peek(0)) {
+    case byte(Opcode::LOAD_LOCAL): return decodeLocal(r, s, c, left, scratch);
+    case byte(Opcode::PICK): return decodePick(r, s, c);
+    case byte(Opcode::PUSH_I8): return decodeCounter(r, s, c, left);
+    default: return false;
+    }
+}
+
+// Runs a decoded statement: the position it goes on at.
+YSTVM_FUSED std::uint32_t run(const Statement& s) {
+    const std::int32_t v = apply(s.operation, *s.a, *s.b);
+    *s.target = v;
+    return s.test && v != 0 ? s.jump : s.next;
+}
+
+// A loop of n decoded statements, each going on at the next and the last
+// jumping back to the first, run until one goes elsewhere: its position.
+YSTVM_FUSED std::uint32_t runLoop(const Statement* loop, std::uint32_t n) {
+    for (;;) {
+        for (std::uint32_t i = 0; i + 1 < n; ++i) {
+            const Statement& s = loop[i];
+            const std::int32_t v = apply(s.operation, *s.a, *s.b);
+            *s.target = v;
+            if (s.test && v != 0) return s.jump;
+        }
+        const Statement& last = loop[n - 1];
+        const std::int32_t v = apply(last.operation, *last.a, *last.b);
+        *last.target = v;
+        if (v == 0) return last.next;
+    }
+}
+
+// The most statements a loop run at once may hold.
+inline constexpr std::uint32_t kLoopStatements = 8;
+
+// Whole statements one after another, without a dispatch in between; false
+// when the one at the cursor (its opcode not yet fetched) is none of them.
+// The statements run since the last jump are kept decoded; when one jumps
+// back to the first of them, they form a loop, which then runs from the
+// decoded forms alone until it is left.
+YSTVM_FUSED bool statements(RegisterContext& r) {
+    Statement decoded[kLoopStatements + 1];
+    std::int32_t scratch = 0;
+    std::uint32_t n = 0;  // statements kept, from position `start` on
+    std::uint32_t start = r.position();
+    if (!decode(r, decoded[0], &scratch)) return false;
+    for (;;) {
+        const Statement& s = decoded[n];
+        std::uint32_t to = run(s);
+        if (to == s.next) {
+            // Gone on in line: kept, unless there are too many.
+            if (n < kLoopStatements) {
+                ++n;
+            } else {
+                n = 0;
+                start = to;
+            }
+        } else {
+            if (to == start) to = runLoop(decoded, n + 1);
+            n = 0;
+            start = to;
+        }
+        r.setPositionWithin(to);
+        if (!decode(r, decoded[n], &scratch)) return true;
+    }
+}
+
 // The int32 operation on the top two slots, when both are int32.
 YSTVM_FUSED bool binary(RegisterContext& r, Operation operation) {
     const std::uint32_t c = r.count();
@@ -256,7 +461,7 @@ YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
         r.setPositionWithin(target + 1);
         if (r.available() != 0 && r.peek(0) == byte(Opcode::LOAD_LOCAL)) {
             r.advance(1);
-            loadLocalFused(r);
+            loadLocalOperand(r);
         }
         return;
     }
@@ -281,6 +486,9 @@ YSTVM_FUSED bool canFuse(RegisterContext& r, std::uint32_t left, std::uint32_t o
 }
 
 YSTVM_FUSED void pickFused(RegisterContext& r) {
+    r.rewind(1);
+    if (fused::statements(r)) return;
+    r.advance(1);
     const std::uint32_t c = r.count();
     const std::uint32_t left = r.available();
     if (canFuse(r, left, 1)) {
@@ -294,7 +502,9 @@ YSTVM_FUSED void pickFused(RegisterContext& r) {
     pick(r);
 }
 
-YSTVM_FUSED void loadLocalFused(RegisterContext& r) {
+// LOAD_LOCAL where a function's code starts or a call's arguments are pushed:
+// its operand and what follows, no whole statements.
+YSTVM_FUSED void loadLocalOperand(RegisterContext& r) {
     const std::uint32_t c = r.count();
     const std::uint32_t left = r.available();
     if (canFuse(r, left, 1)) {
@@ -309,6 +519,20 @@ YSTVM_FUSED void loadLocalFused(RegisterContext& r) {
     loadLocal(r);
 }
 
+YSTVM_FUSED void loadLocalFused(RegisterContext& r) {
+    // Whole statements have a second operand or a test right after the first.
+    if (r.available() >= 6) {
+        const std::uint8_t second = r.peek(1);
+        if (second == fused::byte(Opcode::LOAD_LOCAL) || second == fused::byte(Opcode::PUSH_I8) ||
+            second == fused::byte(Opcode::JUMP_IF_REL)) {
+            r.rewind(1);
+            if (fused::statements(r)) return;
+            r.advance(1);
+        }
+    }
+    loadLocalOperand(r);
+}
+
 YSTVM_FUSED void dupFused(RegisterContext& r) {
     const std::uint32_t c = r.count();
     const std::uint32_t left = r.available();
@@ -318,6 +542,9 @@ YSTVM_FUSED void dupFused(RegisterContext& r) {
 }
 
 YSTVM_FUSED void pushI8Fused(RegisterContext& r) {
+    r.rewind(1);
+    if (fused::statements(r)) return;
+    r.advance(1);
     const std::uint32_t left = r.available();
     if (canFuse(r, left, 1)) {
         const std::int32_t v = static_cast<std::int8_t>(r.peek(0));
@@ -355,6 +582,36 @@ YSTVM_FUSED void callRelFused(RegisterContext& r) { fused::call(r, readRelativeT
 // The end of a function: the frame left, then the return. Most often the
 // frame holds nothing above the saved base any more and the return address
 // lies right below it.
+// Returned into a function that adds the result to the one before it and
+// returns the sum (POP, ADD_I32, STORE_LOCAL d, LEAVE_FRAME, RETURN), as a
+// recursive function does after its last call: that runs on, return after
+// return, while the checks of the instructions one by one hold. The argument
+// dropped, the two results and the local are int32, and the frame holds
+// nothing more, so nothing is released.
+YSTVM_FUSED void returnsOn(RegisterContext& r) {
+    using fused::byte;
+    for (;;) {
+        const std::uint32_t c = r.count();
+        if (r.available() < 6 || c < 5 || r.peek(0) != byte(Opcode::POP) || r.peek(1) != byte(Opcode::ADD_I32) ||
+            r.peek(2) != byte(Opcode::STORE_LOCAL) || r.peek(4) != byte(Opcode::LEAVE_FRAME) ||
+            (r.peek(5) != byte(Opcode::RETURN) && r.peek(5) != byte(Opcode::JUMP_INDIRECT)))
+            return;
+        const std::uint32_t target = fused::localAt(r, 3);
+        const auto base = static_cast<std::uint32_t>(r.frameBase());
+        // After the sum the stack holds c - 2 slots, the sum on top.
+        if (base != c - 4 || target >= c - 3 || r.slot(c - 1).tag != kTagInt32 || r.slot(c - 2).tag != kTagInt32 ||
+            r.slot(c - 3).tag != kTagInt32 || r.slot(target).tag != kTagInt32 || r.slot(base).tag != kTagInt32 ||
+            r.slot(base - 1).tag != kTagCode)
+            return;
+        r.slot(target).i32 = fused::apply(fused::kAdd, r.slot(c - 3).i32, r.slot(c - 2).i32);
+        // The saved base is read after the store, which may have been to it.
+        r.advance(6);
+        r.setFrameBase(r.slot(base).i32);
+        r.setCount(base - 1);
+        r.setPosition(r.slot(base - 1).code);
+    }
+}
+
 YSTVM_FUSED void leaveFrameFused(RegisterContext& r) {
     const auto base = static_cast<std::uint32_t>(r.frameBase());
     const std::uint32_t c = r.count();
@@ -365,6 +622,7 @@ YSTVM_FUSED void leaveFrameFused(RegisterContext& r) {
         r.setFrameBase(r.slot(base).i32);
         r.setCount(base - 1);
         r.setPosition(r.slot(base - 1).code);
+        returnsOn(r);
         return;
     }
     leaveFrame(r);
@@ -374,7 +632,7 @@ YSTVM_FUSED void leaveFrameFused(RegisterContext& r) {
 // A result slot reserved and the first argument loaded.
 YSTVM_FUSED void pushZeroFused(RegisterContext& r) {
     pushZero(r);
-    if (fused::nextIs(r, Opcode::LOAD_LOCAL)) loadLocalFused(r);
+    if (fused::nextIs(r, Opcode::LOAD_LOCAL)) loadLocalOperand(r);
 }
 
 // A call's argument dropped, then the next call's result slot reserved or the
@@ -386,7 +644,7 @@ YSTVM_FUSED void popFused(RegisterContext& r) {
         r.peek(0) == fused::byte(Opcode::PUSH_ZERO)) {
         r.slot(c - 1).i32 = 0;
         r.advance(1);
-        if (fused::nextIs(r, Opcode::LOAD_LOCAL)) loadLocalFused(r);
+        if (fused::nextIs(r, Opcode::LOAD_LOCAL)) loadLocalOperand(r);
         return;
     }
     pop(r);

@@ -186,6 +186,8 @@ public:
         return value;
     }
     YSTVM_INLINE void advance(std::uint32_t n) { current_ += n; }
+    // Back over bytes just advanced over or fetched.
+    YSTVM_INLINE void rewind(std::uint32_t n) { current_ -= n; }
     YSTVM_INLINE std::uint32_t codeSize() const { return code().size_; }
     YSTVM_INLINE std::uint8_t codeAt(std::uint32_t position) const { return code().begin_[position]; }
     // Whether a stack of n slots fits without growing.

@@ -173,6 +173,25 @@ const char* const kSequences[] = {
     "LEAVE_FRAME\nJUMP_INDIRECT",
     "POP\nLEAVE_FRAME\nRETURN",
     "PUSH_I8 1\nLEAVE_FRAME\nRETURN",
+    // Loops of whole statements, run from their decoded forms: on a local
+    // counter, with a jump that goes on in line, left from the middle, on
+    // the stack, and with a statement over a local that may not hold an int32.
+    "PUSH_I8 4\nSTORE_LOCAL 0\nl: LOAD_LOCAL 0\nPUSH_I8 1\nSUB_I32\nSTORE_LOCAL 0\nLOAD_LOCAL 0\nJUMP_IF_REL l",
+    "PUSH_I8 3\nSTORE_LOCAL 0\nl: LOAD_LOCAL 0\nJUMP_IF_REL 0\nLOAD_LOCAL 0\nPUSH_I8 -1\nADD_I32\nSTORE_LOCAL 0\n"
+    "LOAD_LOCAL 0\nJUMP_IF_REL l",
+    "PUSH_I8 9\nSTORE_LOCAL 0\nl: LOAD_LOCAL 0\nPUSH_I8 2\nSUB_I32\nSTORE_LOCAL 0\nLOAD_LOCAL 0\nPUSH_I8 3\n"
+    "LT_I32\nJUMP_IF_REL t\nLOAD_LOCAL 0\nJUMP_IF_REL l",
+    "PUSH_I8 3\nl: PICK 1\nPICK 1\nADD_I32\nPUT 1\nPUSH_I8 1\nSUB_I32\nDUP\nJUMP_IF_REL l",
+    "PUSH_I8 5\nSTORE_LOCAL 0\nl: LOAD_LOCAL 1\nLOAD_LOCAL 0\nADD_I32\nSTORE_LOCAL 1\nLOAD_LOCAL 0\nPUSH_I8 1\n"
+    "SUB_I32\nSTORE_LOCAL 0\nLOAD_LOCAL 0\nJUMP_IF_REL l",
+    // A return into a sum of two results that returns at once, and near
+    // misses: the sum stored over the return address, over itself, over the
+    // saved frame base, and a float for the first result.
+    "PUSH_I8 7\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nADD_I32\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
+    "PUSH_I8 7\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nADD_I32\nSTORE_LOCAL -1\nLEAVE_FRAME\nRETURN",
+    "PUSH_I8 7\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nADD_I32\nSTORE_LOCAL 1\nLEAVE_FRAME\nRETURN",
+    "PUSH_I8 7\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nADD_I32\nSTORE_LOCAL 0\nLEAVE_FRAME\nJUMP_INDIRECT",
+    "PUSH_F32 1.5\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nADD_I32\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
 };
 
 std::vector<std::uint8_t> assemble(const std::string& source) {
@@ -291,6 +310,90 @@ TEST(VmFusedInstructionsTest, LoopsOverLocalsEndAsTheirInstructionsOneByOne) {
     EXPECT_EQ(runFused(assemble(programs[0])).result, "0 500500 0 500500");
     EXPECT_EQ(runFused(assemble(programs[1])).result, "error: Type mismatch.");
     EXPECT_EQ(runFused(assemble(programs[2])).result, "144");
+}
+
+// Loops of whole statements run from their decoded forms, whatever their
+// length (the loop keeps a few statements decoded, longer bodies run one
+// statement after another), wherever their back jump lands, and on the stack.
+TEST(VmFusedInstructionsTest, DecodedLoopsEndAsTheirInstructionsOneByOne) {
+    std::vector<std::pair<std::string, std::string>> programs;
+    // k sums of the counter into local 1 a turn, over a counter from 100.
+    for (int k = 0; k <= 10; ++k) {
+        std::string source = "ENTER_FRAME\nPUSH_ZERO\nPUSH_I8 100\nloop:\n";
+        for (int i = 0; i < k; ++i) source += "LOAD_LOCAL 1\nLOAD_LOCAL 2\nADD_I32\nSTORE_LOCAL 1\n";
+        source += "LOAD_LOCAL 2\nPUSH_I8 1\nSUB_I32\nSTORE_LOCAL 2\nLOAD_LOCAL 2\nJUMP_IF_REL loop\nLOAD_LOCAL 1\nHALT";
+        const std::string sum = std::to_string(k * 5050);
+        programs.emplace_back(source, "0 " + sum + " 0 " + sum);
+    }
+    programs.emplace_back(R"(
+            ENTER_FRAME
+            PUSH_ZERO
+            PUSH_I32 1000
+            LOAD_LOCAL 2        ; a statement before the loop, run with it
+            PUSH_I8 1
+            ADD_I32
+            STORE_LOCAL 2
+        loop:
+            LOAD_LOCAL 1
+            LOAD_LOCAL 2
+            ADD_I32
+            STORE_LOCAL 1
+            LOAD_LOCAL 2
+            PUSH_I8 1
+            SUB_I32
+            STORE_LOCAL 2
+            LOAD_LOCAL 2
+            JUMP_IF_REL loop
+            LOAD_LOCAL 1
+            HALT
+        )",
+                          "0 501501 0 501501");
+    // Two locals from each other: every statement reads what the one before wrote.
+    programs.emplace_back(R"(
+            ENTER_FRAME
+            PUSH_I8 1           ; a
+            PUSH_I8 1           ; b
+            PUSH_I8 40          ; n
+        loop:
+            LOAD_LOCAL 1
+            LOAD_LOCAL 2
+            ADD_I32
+            STORE_LOCAL 2       ; b = a + b
+            LOAD_LOCAL 2
+            LOAD_LOCAL 1
+            SUB_I32
+            STORE_LOCAL 1       ; a = b - a
+            LOAD_LOCAL 3
+            PUSH_I8 -1
+            ADD_I32
+            STORE_LOCAL 3
+            LOAD_LOCAL 3
+            JUMP_IF_REL loop
+            HALT
+        )",
+                          "0 165580141 267914296 0");
+    programs.emplace_back(R"(
+            PUSH_ZERO
+            PUSH_I32 1000
+        loop:
+            PICK 1
+            PICK 1
+            ADD_I32
+            PUT 1
+            PUSH_I8 1
+            SUB_I32
+            DUP
+            JUMP_IF_REL loop
+            POP
+            HALT
+        )",
+                          "500500");
+    for (const auto& [source, expected] : programs) {
+        const std::vector<std::uint8_t> code = assemble(source);
+        const Outcome fused = runFused(code);
+        EXPECT_EQ(fused.result, expected) << source;
+        EXPECT_EQ(fused, runStepwise(code)) << source;
+    }
 }
 
 // Sequences that push two slots onto a stack that can take only one more fail
