@@ -68,7 +68,6 @@
 #include "layers/manager/LayerManager.h"
 #include "media/manager/AudioManager.h"
 #include "menus/mainmenu/UserCmdMainMenuZaf.h"
-#include "platform/io/IOException.h"
 #include "save/commands/ContextCmdExecutor.h"
 #include "save/features/ContextSummarizerRequiredFeatures.h"
 #include "save/features/FeatureCmdExecutor.h"
@@ -87,6 +86,7 @@
 #include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Screen2DByWindow.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/MockCodeCmdExecutor.h"
 #include "textpres/autoclick/AutoClickCmdExecutor.h"
 #include "textpres/autoclick/AutoClickManager.h"
 #include "textpres/choice/SelectCmdExecutor.h"
@@ -433,32 +433,11 @@ TEST_F(AppSystemOrderTest, EveryCommandOfTheScenarioLanguageReachesItsExecutor) 
     EXPECT_EQ(decoder.getExecutor(0x1F0), system.getTextAreaCmdExecutor().get());
 }
 
-// An executor that claims the codes it is given and does nothing.
-class ClaimingExecutor : public tov::CodeCmdExecutor {
-public:
-    explicit ClaimingExecutor(std::vector<std::int32_t> codes) : codes_(std::move(codes)) {}
-    std::int32_t code(std::int32_t index) override {
-        return static_cast<std::size_t>(index) < codes_.size() ? codes_[static_cast<std::size_t>(index)] : 0;
-    }
-    void execute(std::int32_t, tov::CodeReader*, tov::Decoder*) override {}
-    void pause() override {}
-    void resume() override {}
-    void skip() override {}
-    void abort() override {}
-    void saveState(lumo::io::OutputStream&) override { throw lumo::io::IOException(); }
-    void loadState(lumo::io::InputStream&, std::int32_t, tov::CodeReader*, tov::Decoder*, bool) override {
-        throw lumo::io::IOException();
-    }
-
-private:
-    std::vector<std::int32_t> codes_;
-};
-
 TEST_F(AppSystemOrderTest, AnExecutorAddedLaterTakesTheCodesItClaims) {
     tov::AppSystem& system = startBare();
     tov::Decoder& decoder = *system.getDecoder();
     // A code of the bottom layer, one of the text areas and the text runs.
-    ClaimingExecutor later({0x10, 0x1F3, tov::kTextRunCode});
+    velmarin::test::MockCodeCmdExecutor later({0x10, 0x1F3, tov::kTextRunCode});
     decoder.addExecutor(&later);
     for (const std::int32_t code : {0x10, 0x1F3, tov::kTextRunCode})
         EXPECT_EQ(decoder.getExecutor(code), &later) << std::hex << code;
