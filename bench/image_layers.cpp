@@ -8,6 +8,8 @@
 // a solid mask) into x8r8g8b8 (range 0) and r8g8b8 (range 1). Only speed is
 // compared; the arithmetic differs. ns_per_sprite_pixel is the frame time
 // over the screen pixels the sprites cover (the background copy included).
+// Ours runs with one painting thread and with four (the frame in bands),
+// timed by the wall clock.
 //
 // Run: build/rel/bench/bench_image_layers
 
@@ -25,6 +27,7 @@
 #include "image/ImageBRGB.h"
 #include "layers/image/ImageLayerBase.h"
 #include "scenario/file/SecReader.h"
+#include "screen/compo/BandedPaint.h"
 #include "screen/screen2d/Canvas.h"
 
 namespace {
@@ -81,8 +84,10 @@ void BM_ImageLayerFrame(benchmark::State& state) {
         root->addChild(layer.get());
         layers.push_back(std::move(layer));
     }
+    // The frame in bands on this many threads (1: on this thread alone).
+    lumo::imagecompo::PaintWorkerPool pool(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
-        root->paintArea(canvas);
+        if (!lumo::imagecompo::paintAreaInBands(*root, canvas, pool)) root->paintArea(canvas);
         benchmark::ClobberMemory();
     }
     layers.clear();
@@ -90,7 +95,7 @@ void BM_ImageLayerFrame(benchmark::State& state) {
     countFrames(state);
     countSpritePixels(state, true);
 }
-BENCHMARK(BM_ImageLayerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImageLayerFrame)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_PixmanLayerFrame(benchmark::State& state) {
     const bool packed24 = state.range(0) == 1;
@@ -121,6 +126,6 @@ void BM_PixmanLayerFrame(benchmark::State& state) {
     countFrames(state);
     countSpritePixels(state, true);
 }
-BENCHMARK(BM_PixmanLayerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PixmanLayerFrame)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -60,6 +60,9 @@ public:
     void paintSelf(lumo::screen2d::Canvas& canvas) override {
         if (owner_) owner_->paint(canvas);
     }
+    void preparePaint(lumo::screen2d::Canvas& canvas) override {
+        if (owner_) owner_->preparePaint(canvas);
+    }
 
 private:
     Mesh3DLayer* owner_;
