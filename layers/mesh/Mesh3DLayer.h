@@ -104,8 +104,6 @@ public:
     void recompute();
     // Draws the model into the canvas's image (called by the component).
     void paint(lumo::screen2d::Canvas& canvas);
-    // The frame's depth buffer, cleared before bands of the frame paint.
-    void preparePaint(lumo::screen2d::Canvas& canvas);
 
     lumo::imagecompo::InputableComponent& inputComponent();
     const Matrix4f& matrix() const { return matrix_; }

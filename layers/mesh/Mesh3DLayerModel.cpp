@@ -60,16 +60,9 @@ void Mesh3DLayer::setMeshSource(std::int32_t index) {
     meshSource_ = index;
 }
 
-void Mesh3DLayer::preparePaint(lumo::screen2d::Canvas& canvas) {
-    if (opacity_ == 0 || !model_ || !renderState_) return;
-    if (depthTest_ != 0) canvas.getDepthBufferForFrame();
-}
-
 void Mesh3DLayer::paint(lumo::screen2d::Canvas& canvas) {
     if (opacity_ == 0 || !model_ || !renderState_) return;
-    // A copy for this pass: bands of one frame draw the model at once, and
-    // the held state keeps only the model's textures.
-    lumo::gl::m3m::M3MRenderState state = *renderState_;
+    lumo::gl::m3m::M3MRenderState& state = *renderState_;
     state.matrix = lumo::gl::Matrix4{matrix_.m};
     state.target = canvas.getImage();
     state.opacity = opacity_;
@@ -84,6 +77,9 @@ void Mesh3DLayer::paint(lumo::screen2d::Canvas& canvas) {
         state.depthHeight = depth.height;
     }
     lumo::gl::m3m::drawModel(state, model_->getModel().get());
+    // The canvas belongs to this pass only.
+    state.target = nullptr;
+    state.depthPixels = nullptr;
 }
 
 }  // namespace tov
