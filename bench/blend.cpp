@@ -46,24 +46,28 @@ void countPixels(benchmark::State& state) {
 
 // ---- ours ----
 
-// range(1): 0 the default paths, 1 without SIMD, 2 without the AVX2 steps.
+// range(1): 0 the default paths, 1 without SIMD, 2 without the AVX2 steps,
+// 3 without the AVX-512 ones.
 class SimdForm {
 public:
     explicit SimdForm(std::int64_t form)
         : mmx_(lumo::image::mmxKernelsEnabled),
           sse_(lumo::image::sseKernelsEnabled),
-          avx2_(lumo::image::avx2KernelsEnabled) {
+          avx2_(lumo::image::avx2KernelsEnabled),
+          avx512_(lumo::image::avx512KernelsEnabled) {
         if (form == 1) lumo::image::setSimdKernelsEnabled(false);
         if (form == 2) lumo::image::avx2KernelsEnabled = false;
+        if (form == 3) lumo::image::avx512KernelsEnabled = false;
     }
     ~SimdForm() {
         lumo::image::mmxKernelsEnabled = mmx_;
         lumo::image::sseKernelsEnabled = sse_;
         lumo::image::avx2KernelsEnabled = avx2_;
+        lumo::image::avx512KernelsEnabled = avx512_;
     }
 
 private:
-    bool mmx_, sse_, avx2_;
+    bool mmx_, sse_, avx2_, avx512_;
 };
 
 void BM_FillMode(benchmark::State& state) {
@@ -97,11 +101,12 @@ BENCHMARK(BM_FillModeOpaqueTarget)->Arg(0)->Arg(1);
 // Fills repeated onto one target bring its alphas to one value within a few
 // passes; here the random target is restored before every pass (outside the
 // timing), so each pass meets every target alpha from 128 to 255 (range(1)
-// 0), or opaque pixels of random colours (1).
+// 0), or opaque pixels of random colours (1); range(2) the SIMD form as above.
 void BM_FillModeFreshTarget(benchmark::State& state) {
     auto image = randomImage(1);
     const auto pixels = randomPixels(1, state.range(1) == 1);
     const lumo::image::FillRecord record{image.get(), 0, 0, kWidth, kHeight, 0x80C08040u};
+    const SimdForm form(state.range(2));
     for (auto _ : state) {
         state.PauseTiming();
         for (int y = 0; y < kHeight; ++y)
@@ -112,7 +117,7 @@ void BM_FillModeFreshTarget(benchmark::State& state) {
     }
     countPixels(state);
 }
-BENCHMARK(BM_FillModeFreshTarget)->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_FillModeFreshTarget)->ArgsProduct({{0, 1}, {0, 1}, {0}})->Args({0, 0, 3});
 
 // The fills of the 24-bit screen: range(0) the mode, range(1) 1 for an opaque
 // colour (0xFFC08040) and 0 for a translucent one (0x80C08040), range(2) the

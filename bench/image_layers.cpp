@@ -9,7 +9,8 @@
 // compared; the arithmetic differs. ns_per_sprite_pixel is the frame time
 // over the screen pixels the sprites cover (the background copy included).
 // Ours runs with one painting thread and with four (the frame in bands),
-// timed by the wall clock.
+// timed by the wall clock (range 0); range 1 = 1 draws without the AVX-512
+// steps (AVX2 at most).
 //
 // Run: build/rel/bench/bench_image_layers
 
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "bench/SpriteFrame.h"
+#include "image/CpuFeatures.h"
 #include "image/ImageBARGB.h"
 #include "image/ImageBRGB.h"
 #include "layers/image/ImageLayerBase.h"
@@ -47,6 +49,8 @@ public:
 };
 
 void BM_ImageLayerFrame(benchmark::State& state) {
+    const bool avx512 = lumo::image::avx512KernelsEnabled;
+    lumo::image::avx512KernelsEnabled = avx512 && state.range(1) == 0;
     tov::SecReader resources;
     std::shared_ptr<lumo::image::ImageBRGB> screen(lumo::image::ImageBRGB::create(kW, kH, 4, true));
     lumo::screen2d::Canvas canvas(screen);
@@ -92,10 +96,16 @@ void BM_ImageLayerFrame(benchmark::State& state) {
     }
     layers.clear();
     root->release();
+    lumo::image::avx512KernelsEnabled = avx512;
     countFrames(state);
     countSpritePixels(state, true);
 }
-BENCHMARK(BM_ImageLayerFrame)->Arg(1)->Arg(4)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImageLayerFrame)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({4, 0})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PixmanLayerFrame(benchmark::State& state) {
     const bool packed24 = state.range(0) == 1;

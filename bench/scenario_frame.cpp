@@ -64,6 +64,7 @@
 #include "tests/support/IarWriter.h"
 #include "tests/support/SamplePictures.h"
 #include "tests/support/ScenarioBuilder.h"
+#include "tests/support/SimdSwitch.h"
 #include "tests/support/TempDir.h"
 #include "textpres/click/ClickCmdExecutor.h"
 #include "textpres/textarea/TextAreaLayer.h"
@@ -317,6 +318,9 @@ FrameComparison compareFrames(const lumo::image::ImageBitmap& ours, const Pixman
 void BM_ScenarioFrameAgainstPixman(benchmark::State& state) {
     const bool turned = state.range(0) == 1;
     const auto threads = static_cast<std::int32_t>(state.range(1));
+    // range(2) 1: without the AVX-512 steps (AVX2 at most).
+    const velmarin::test::SimdWidthSwitch width(state.range(2) == 1 ? velmarin::test::SimdWidest::kAvx2
+                                                                    : velmarin::test::SimdWidest::kAvx512);
     RunningScene scene(turned);
     if (const std::string why = scene.start(); !why.empty()) {
         state.SkipWithError(why.c_str());
@@ -367,12 +371,14 @@ void BM_ScenarioFrameAgainstPixman(benchmark::State& state) {
 }
 // First: 1, the sprites turned and scaled as in the image-layer benchmark;
 // 0, the same layers at the same places, neither turned nor scaled. Second:
-// the painting threads (the dirty screen painted in bands).
+// the painting threads (the dirty screen painted in bands). Third: 1, without
+// the AVX-512 steps (AVX2 at most).
 BENCHMARK(BM_ScenarioFrameAgainstPixman)
-    ->Args({1, 1})
-    ->Args({1, 4})
-    ->Args({0, 1})
-    ->Args({0, 4})
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 4, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 4, 0})
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 

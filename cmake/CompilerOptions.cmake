@@ -81,12 +81,37 @@ if(VELMARIN_TSAN)
   target_link_options(velmarin_options INTERFACE ${VELMARIN_TSAN_FLAGS})
 endif()
 
-# velmarin_library(NAME <target> [DEPS ...] [PUBLIC_LIBS ...])
-# A subsystem library built from every source file below its folder.
+# velmarin_library(NAME <target> [DEPS ...] [PUBLIC_LIBS ...] [EXCLUDE <files>])
+# A subsystem library built from every source file below its folder, but the
+# EXCLUDE ones (relative to the folder), which a module builds.
 function(velmarin_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(file IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC velmarin_options ${ARG_DEPS} ${ARG_LIBS})
+endfunction()
+
+# The game program's folder, where it looks for its modules.
+set(VELMARIN_MODULE_FOLDER ${PROJECT_BINARY_DIR}/programs/velmarin_sys)
+
+# velmarin_module(<target> FILE <file name> SOURCES <files> DEPS <libraries> LIBS <libraries>)
+# Code that pulls in large libraries (LIBS), kept out of the game program's
+# start-up. One compile serves twice: the object library <target>, which test
+# programs and tools link in directly (with DEPS and LIBS), and the module
+# <file name>.so in the game program's folder, opened on first use
+# (platform/core/LoadableModule.h). The module links LIBS only: the engine's
+# own functions come from the program, which exports them.
+function(velmarin_module name)
+  cmake_parse_arguments(ARG "" "FILE" "SOURCES;DEPS;LIBS" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_link_libraries(${name} PUBLIC velmarin_options ${ARG_DEPS} ${ARG_LIBS})
+  add_library(${name}_module MODULE $<TARGET_OBJECTS:${name}>)
+  target_link_libraries(${name}_module PRIVATE velmarin_options ${ARG_LIBS})
+  set_target_properties(${name}_module PROPERTIES PREFIX "" OUTPUT_NAME ${ARG_FILE} SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${VELMARIN_MODULE_FOLDER})
 endfunction()

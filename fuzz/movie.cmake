@@ -1,1 +1,1 @@
-velmarin_fuzzer(movie SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/movie.cpp DEPS media)
+velmarin_fuzzer(movie SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/movie.cpp DEPS media media_ffmpeg)

@@ -1,1 +1,1 @@
-velmarin_fuzzer(war SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/war.cpp DEPS media)
+velmarin_fuzzer(war SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/war.cpp DEPS media media_ffmpeg)

@@ -10,9 +10,12 @@
 #include "engine/shell/UserFolder.h"
 #include "engine/usercmd/UserCmdManager.h"
 #include "events/keys/KeyCmdSender.h"
+#include "menus/mainmenu/MainMenuItems.h"
+#include "menus/mainmenu/UserCmdMainMenuZaf.h"
 #include "platform/core/App.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/log/Log.h"
+#include "platform/posix/ExternalOpenerPosix.h"
 #include "scenario/NativeFunctionManager.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
@@ -20,7 +23,7 @@
 
 namespace tov {
 
-AppSystem::AppSystem() = default;
+AppSystem::AppSystem() : externalOpener_(std::make_unique<lumo::core::ExternalOpenerPosix>()) {}
 
 AppSystem::~AppSystem() {
     // The newest services go first; the reader, which they all read, last.
@@ -70,7 +73,17 @@ bool AppSystem::init() {
     resumeArmed_ = true;
     // The commands of the layers above the key sender get their actions now.
     if (const auto keys = getKeyCmdSender()) keys->registerKeyCommands();
+    initMainMenuItems();
     return true;
+}
+
+void AppSystem::initMainMenuItems() {
+    const auto menu = getMainMenuCommand();
+    const auto commands = getUserCmdManager();
+    if (!menu || !commands) return;
+    const SecOptionMapPtr options = reader_->getOptionMap("MainMenu");
+    const SecOptionTuplePtr items = options ? castToOptionTuple(options->find("Items")) : nullptr;
+    if (items) menu->setItems(mainmenu::readItems(items, *commands));
 }
 
 bool AppSystem::startScenario() {

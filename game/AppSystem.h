@@ -42,6 +42,7 @@
 
 namespace lumo::core {
 class App;
+class ExternalOpener;
 class Window;
 }
 namespace lumo::screen2d {
@@ -150,6 +151,7 @@ class TextWaitMarkManager;
 class UserCmd;
 class UserCmdCmdExecutor;
 class UserCmdHideFrames;
+class UserCmdMainMenuZaf;
 class UserCmdManager;
 class UserCmdReplayLastVoice;
 class UserLayerAttributeCmdExecutor;
@@ -312,6 +314,8 @@ public:
     }
     std::shared_ptr<MessageBoxFactory> getMessageBoxFactory() const { return messageBoxes_.lock(); }
     std::shared_ptr<KeyCmdSender> getKeyCmdSender() const { return keySender_.lock(); }
+    // "MainMenu"; its items are read at the end of init.
+    std::shared_ptr<UserCmdMainMenuZaf> getMainMenuCommand() const { return mainMenu_.lock(); }
     std::shared_ptr<AppExternalCommandReceiver> getExternalCommandReceiver() const { return receiver_.lock(); }
     // What the save summaries are made of.
     std::shared_ptr<EventManager> getEventManager() const { return eventManager_.lock(); }
@@ -376,11 +380,16 @@ private:
     void initFrameHiding();
     // The key sender on the screen area, with the scenario's first strokes.
     void initKeySender();
+    // The last step of init: the main menu's items from the scenario's
+    // "MainMenu"/"Items", once every user command exists.
+    void initMainMenuItems();
 
     lumo::core::App* app_ = nullptr;
     std::chrono::steady_clock::time_point layerStart_ = std::chrono::steady_clock::now();
     std::shared_ptr<SecReader> reader_;
-    // Declared after the reader, so every service goes before it.
+    // Hands the main menu's addresses and files to the desktop.
+    std::unique_ptr<lumo::core::ExternalOpener> externalOpener_;
+    // Declared after the reader and the opener, so every service goes before them.
     ServiceStack services_;
 
     // Layer 1.
@@ -491,6 +500,7 @@ private:
     std::weak_ptr<MessageBoxFactory> messageBoxes_;
     // Layer 11.
     std::weak_ptr<KeyCmdSender> keySender_;
+    std::weak_ptr<UserCmdMainMenuZaf> mainMenu_;
     // Layer 12.
     std::weak_ptr<ZafVirtualFontMapper> fontMapper_;
     std::weak_ptr<tov5stage::Stage> stage_;

@@ -63,6 +63,7 @@
 #include "media/manager/AudioManager.h"
 #include "menus/config/UserCmdConfigZaf.h"
 #include "menus/fontmap/ZafVirtualFontMapper.h"
+#include "menus/mainmenu/UserCmdMainMenuZaf.h"
 #include "media/player/AudioPlayerSdl.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
@@ -403,6 +404,12 @@ bool AppSystem::initPlayerCommands() {
     if (!initSaving()) return false;
     // The key sender, the main menu and the skip command come first.
     initKeySender();
+    if (const auto commands = getUserCmdManager()) {
+        auto menu = std::make_shared<UserCmdMainMenuZaf>(getScreenInputComponent().get(), getPauseState(), *commands,
+                                                         reader_, externalOpener_.get());
+        mainMenu_ = menu;
+        addUserCmd("UserCmdMainMenuZaf", std::move(menu));
+    }
     addUserCmd("UserCmdSkipCommand", std::make_shared<UserCmdSkipCommand>(*getDecoder()));
     addUserCmd("UserCmdSkipFeed", std::make_shared<UserCmdSkipFeed>(*getDecoder()));
     addUserCmd("UserCmdExit", std::make_shared<UserCmdExit>(getMainWindow(), getMessageBoxFactory().get()));

@@ -15,6 +15,7 @@ CpuFeatures cpuFeatures{};
 bool mmxKernelsEnabled = true;
 bool sseKernelsEnabled = true;
 bool avx2KernelsEnabled = true;
+bool avx512KernelsEnabled = true;
 
 namespace {
 
@@ -24,6 +25,11 @@ constexpr std::uint32_t kEdxMmx = 1u << 23;
 constexpr std::uint32_t kEdxSse = 1u << 25;
 constexpr std::uint32_t kEdxSse2 = 1u << 26;
 constexpr std::uint32_t kEbx7Avx2 = 1u << 5;
+constexpr std::uint32_t kEbx7Avx512 = (1u << 16) | (1u << 30) | (1u << 31);  // F, BW, VL
+// XCR0: SSE and AVX state, then the opmask registers and both halves of the
+// 512-bit register file.
+constexpr std::uint32_t kXcr0Avx = 6;
+constexpr std::uint32_t kXcr0Avx512 = 6 | 0xE0;
 
 #ifdef VELMARIN_X86
 std::uint32_t readXcr0() {
@@ -84,6 +90,9 @@ bool isFeatureSupported(const CpuFeatures& f, std::uint32_t bit) {
         case kCpuSse2: return (f.featuresEdx & kEdxSse2) != 0;
         case kCpuAvx: return (f.featuresEcx & kEcxAvx) != 0;
         case kCpuAvx2: return (f.featuresEcx & kEcxAvx) != 0 && (f.extendedEbx & kEbx7Avx2) != 0;
+        case kCpuAvx512Bw:
+            return (f.featuresEcx & kEcxAvx) != 0 && (f.extendedEbx & kEbx7Avx2) != 0 &&
+                   (f.extendedEbx & kEbx7Avx512) == kEbx7Avx512;
         default: return false;
     }
 }
@@ -102,7 +111,8 @@ bool isFeatureUsable(const CpuFeatures& f, std::uint32_t bit) {
             return false;
 #endif
         case kCpuAvx:
-        case kCpuAvx2: return (f.featuresEcx & kEcxOsxsave) != 0 && (f.xcr0 & 6) == 6;
+        case kCpuAvx2: return (f.featuresEcx & kEcxOsxsave) != 0 && (f.xcr0 & kXcr0Avx) == kXcr0Avx;
+        case kCpuAvx512Bw: return (f.featuresEcx & kEcxOsxsave) != 0 && (f.xcr0 & kXcr0Avx512) == kXcr0Avx512;
         default: return false;
     }
 }
@@ -111,7 +121,7 @@ void detectCpuFeatures(CpuFeatures& f) {
     readCpuid(f);
     f.supported = 0;
     f.usable = 0;
-    for (std::uint32_t bit : {kCpuMmx, kCpuSse, kCpuSse2, kCpuAvx, kCpuAvx2}) {
+    for (std::uint32_t bit : {kCpuMmx, kCpuSse, kCpuSse2, kCpuAvx, kCpuAvx2, kCpuAvx512Bw}) {
         if (f.hasCpuid && isFeatureSupported(f, bit)) f.supported |= bit;
         if (isFeatureUsable(f, bit)) f.usable |= bit;
     }
@@ -122,6 +132,7 @@ void setSimdKernelsEnabled(bool enabled) {
     mmxKernelsEnabled = enabled;
     sseKernelsEnabled = enabled;
     avx2KernelsEnabled = enabled;
+    avx512KernelsEnabled = enabled;
 }
 
 }  // namespace lumo::image

@@ -19,6 +19,8 @@ enum CpuFeatureBit : std::uint32_t {
     kCpuSse2 = 4,
     kCpuAvx = 8,
     kCpuAvx2 = 16,
+    // AVX-512 foundation with its byte/word and vector-length parts.
+    kCpuAvx512Bw = 32,
 };
 
 struct CpuFeatures {
@@ -45,6 +47,9 @@ extern bool sseKernelsEnabled;
 // processor has AVX2. The bytes are the same either way; tests switch it to
 // run both forms on one machine.
 extern bool avx2KernelsEnabled;
+// Likewise for the kernels that have a 512-bit form where the processor has
+// AVX-512BW; they also need avx2KernelsEnabled, so masking AVX2 masks both.
+extern bool avx512KernelsEnabled;
 
 void detectCpuFeatures(CpuFeatures& features);
 // Fills the identification fields (vendor, family, hasCpuid, signature,
@@ -53,12 +58,15 @@ void readCpuid(CpuFeatures& features);
 bool isFeatureSupported(const CpuFeatures& features, std::uint32_t bit);
 bool isFeatureUsable(const CpuFeatures& features, std::uint32_t bit);
 
-// Sets all three switches (tests compare the SIMD and portable paths with it).
+// Sets all four switches (tests compare the SIMD and portable paths with it).
 void setSimdKernelsEnabled(bool enabled);
 
 // The tests every reader makes before taking a SIMD path.
 inline bool useMmxKernels() { return mmxKernelsEnabled && (cpuFeatures.enabled & kCpuMmx) != 0; }
 inline bool useSseKernels() { return sseKernelsEnabled && (cpuFeatures.enabled & kCpuSse) != 0; }
 inline bool useAvx2Kernels() { return avx2KernelsEnabled && (cpuFeatures.enabled & kCpuAvx2) != 0; }
+inline bool useAvx512Kernels() {
+    return avx512KernelsEnabled && useAvx2Kernels() && (cpuFeatures.enabled & kCpuAvx512Bw) != 0;
+}
 
 }  // namespace lumo::image

@@ -64,6 +64,11 @@ public:
     std::int32_t disableCount() const { return disableCount_; }
     // The starter of the last run, kept until the next start; null when none.
     UserCmdSender* getSender() const { return sender_; }
+    // A starter that goes away before the run ends lets go of it here, so the
+    // end is not reported to it; another sender is kept.
+    void dropSender(const UserCmdSender* sender) {
+        if (sender_ == sender) sender_ = nullptr;
+    }
 
     // Ends the run: the sender, then the observers are told. Nothing when the
     // command is not running.

@@ -63,7 +63,7 @@ std::int32_t overRowArgbArgbSse2(std::uint8_t*, const std::uint8_t*, std::int32_
 namespace {
 
 // The operations of the steps below on 128-bit registers (eight pixels a
-// step) and on 256-bit ones (sixteen). Every operation stays inside its
+// step), on 256-bit ones (sixteen) and for the OVER row on 512-bit ones. Every operation stays inside its
 // 128-bit half, so the one step serves both widths.
 struct V128 {
     using I = __m128i;
@@ -184,6 +184,64 @@ struct V256 {
         const I wide = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m)));
         return _mm256_permute4x64_epi64(wide, 0xD8);
     }
+};
+
+// The 512-bit form (32 pixels a step) of the one-colour OVER row, for
+// processors with AVX-512BW. Comparisons give masks there; they are turned
+// back into lanes so the shared steps read them as they read the others.
+#define VELMARIN_FILL_AVX512 1
+#define VELMARIN_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+struct V512 {
+    using I = __m512i;
+    using F = __m512;
+    static constexpr int kPixels = 32;
+    VELMARIN_AVX512 static I load(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
+    VELMARIN_AVX512 static void store(std::uint8_t* p, I v) { _mm512_storeu_si512(p, v); }
+    VELMARIN_AVX512 static I zero() { return _mm512_setzero_si512(); }
+    VELMARIN_AVX512 static I set16(std::int32_t v) { return _mm512_set1_epi16(static_cast<std::int16_t>(v)); }
+    VELMARIN_AVX512 static I set32(std::uint32_t v) { return _mm512_set1_epi32(static_cast<int>(v)); }
+    VELMARIN_AVX512 static I and_(I a, I b) { return _mm512_and_si512(a, b); }
+    VELMARIN_AVX512 static I or_(I a, I b) { return _mm512_or_si512(a, b); }
+    VELMARIN_AVX512 static I xor_(I a, I b) { return _mm512_xor_si512(a, b); }
+    VELMARIN_AVX512 static I cmpeq32(I a, I b) {
+        return _mm512_maskz_set1_epi32(_mm512_cmpeq_epi32_mask(a, b), -1);
+    }
+    VELMARIN_AVX512 static I minu8(I a, I b) { return _mm512_min_epu8(a, b); }
+    VELMARIN_AVX512 static I add8(I a, I b) { return _mm512_add_epi8(a, b); }
+    VELMARIN_AVX512 static std::uint32_t first(I a) {
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm512_castsi512_si128(a)));
+    }
+    VELMARIN_AVX512 static I andnot(I a, I b) { return _mm512_andnot_si512(a, b); }
+    VELMARIN_AVX512 static I select(I mask, I a, I b) {
+        return _mm512_mask_blend_epi8(_mm512_movepi8_mask(mask), b, a);
+    }
+    VELMARIN_AVX512 static bool all(I mask) { return _mm512_movepi8_mask(mask) == ~__mmask64{0}; }
+    VELMARIN_AVX512 static I add16(I a, I b) { return _mm512_add_epi16(a, b); }
+    VELMARIN_AVX512 static I sub16(I a, I b) { return _mm512_sub_epi16(a, b); }
+    VELMARIN_AVX512 static I mullo16(I a, I b) { return _mm512_mullo_epi16(a, b); }
+    VELMARIN_AVX512 static I mulhiu16(I a, I b) { return _mm512_mulhi_epu16(a, b); }
+    VELMARIN_AVX512 static I srli16(I a, int n) { return _mm512_srli_epi16(a, static_cast<unsigned>(n)); }
+    VELMARIN_AVX512 static I slli16(I a, int n) { return _mm512_slli_epi16(a, static_cast<unsigned>(n)); }
+    VELMARIN_AVX512 static I subsu16(I a, I b) { return _mm512_subs_epu16(a, b); }
+    VELMARIN_AVX512 static I max16(I a, I b) { return _mm512_max_epi16(a, b); }
+    VELMARIN_AVX512 static I min16(I a, I b) { return _mm512_min_epi16(a, b); }
+    VELMARIN_AVX512 static I cmpeq16(I a, I b) { return _mm512_movm_epi16(_mm512_cmpeq_epi16_mask(a, b)); }
+    VELMARIN_AVX512 static I cmpgt16(I a, I b) { return _mm512_movm_epi16(_mm512_cmpgt_epi16_mask(a, b)); }
+    VELMARIN_AVX512 static I srli32(I a, int n) { return _mm512_srli_epi32(a, static_cast<unsigned>(n)); }
+    VELMARIN_AVX512 static I packs32(I a, I b) { return _mm512_packs_epi32(a, b); }
+    VELMARIN_AVX512 static I packu32(I a, I b) { return _mm512_packus_epi32(a, b); }
+    VELMARIN_AVX512 static I packus16(I a, I b) { return _mm512_packus_epi16(a, b); }
+    VELMARIN_AVX512 static I unpacklo8(I a, I b) { return _mm512_unpacklo_epi8(a, b); }
+    VELMARIN_AVX512 static I unpackhi8(I a, I b) { return _mm512_unpackhi_epi8(a, b); }
+    VELMARIN_AVX512 static I unpacklo16(I a, I b) { return _mm512_unpacklo_epi16(a, b); }
+    VELMARIN_AVX512 static I unpackhi16(I a, I b) { return _mm512_unpackhi_epi16(a, b); }
+    VELMARIN_AVX512 static F toFloat(I a) { return _mm512_cvtepi32_ps(a); }
+    VELMARIN_AVX512 static I truncate(F a) { return _mm512_cvttps_epi32(a); }
+    VELMARIN_AVX512 static F setf(float v) { return _mm512_set1_ps(v); }
+    VELMARIN_AVX512 static F addf(F a, F b) { return _mm512_add_ps(a, b); }
+    VELMARIN_AVX512 static F subf(F a, F b) { return _mm512_sub_ps(a, b); }
+    VELMARIN_AVX512 static F mulf(F a, F b) { return _mm512_mul_ps(a, b); }
+    VELMARIN_AVX512 static F divf(F a, F b) { return _mm512_div_ps(a, b); }
 };
 #endif
 
@@ -525,6 +583,16 @@ __attribute__((target("avx2"), flatten)) std::int32_t overRowAvx2(std::uint8_t* 
                                                                   std::uint32_t color) {
     return overRow<V256>(d, width, color);
 }
+__attribute__((target("avx2,avx512f,avx512bw"), flatten)) std::int32_t overRowAvx512(std::uint8_t* d,
+                                                                                   std::int32_t width,
+                                                                                   std::uint32_t color) {
+    return overRow<V512>(d, width, color);
+}
+// The 512-bit steps where the processor has them, then the 256-bit ones.
+std::int32_t overRowWidest(std::uint8_t* d, std::int32_t width, std::uint32_t color) {
+    const std::int32_t x = useAvx512Kernels() ? overRowAvx512(d, width, color) : 0;
+    return x + overRowAvx2(d + 4 * x, width - x, color);
+}
 __attribute__((target("avx2"), flatten)) std::int32_t addRowAvx2(std::uint8_t* d, std::int32_t width,
                                                                  std::uint32_t color) {
     return addRow<V256>(d, width, color);
@@ -576,7 +644,7 @@ void fillColorRows(std::uint8_t* target, std::int32_t pitch, std::int32_t width,
 }
 
 #ifdef VELMARIN_FILL_AVX2
-constexpr ColorRowStep kOverWide = &overRowAvx2, kAddWide = &addRowAvx2;
+constexpr ColorRowStep kOverWide = &overRowWidest, kAddWide = &addRowAvx2;
 #else
 constexpr ColorRowStep kOverWide = nullptr, kAddWide = nullptr;
 #endif

@@ -17,12 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "media/audio/WaveReader.h"
-#include "platform/io/FileInputStream.h"
+#include "media/audio/CompressedWavReader.h"
 
 namespace lumo::audio {
 
-class FfmpegWavFileReader : public WaveReader {
+class FfmpegWavFileReader : public CompressedWavReader {
 public:
     FfmpegWavFileReader();
     ~FfmpegWavFileReader() override;
@@ -31,10 +30,10 @@ public:
 
     // False when already open, or for a file that is not a WAVE file in one
     // of the formats above or has no "data" chunk.
-    bool open(const std::u16string& path);
+    bool open(const std::u16string& path) override;
     // Takes over stream; formatBlock is the whole format block of the codec.
     bool openEntry(std::unique_ptr<io::FileInputStream> stream, const std::string& formatBlock,
-                   std::uint64_t dataOffset, std::uint32_t dataSize);
+                   std::uint64_t dataOffset, std::uint32_t dataSize) override;
 
     void close() override;
     bool isOpen() const override { return decoder_ != nullptr; }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "media/audio/FfmpegWavFileReader.h"
 #include "media/audio/OggFileReader.h"
 #include "media/audio/PlainWavFileReader.h"
 #include "media/audio/RiffWaveFile.h"
 #include "media/audio/WarArchive.h"
+#include "media/ffmpeg/FfmpegModule.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/IOException.h"
 #include "platform/io/StreamReadWrite.h"
@@ -36,8 +36,8 @@ std::unique_ptr<WaveReader> openWaveData(Stream stream, const WarEntry& entry) {
         if (!format || !reader->openEntry(std::move(stream), *format, dataOffset, dataSize)) return nullptr;
         return reader;
     }
-    auto reader = std::make_unique<FfmpegWavFileReader>();
-    if (!reader->openEntry(std::move(stream), formatBlock, dataOffset, dataSize)) return nullptr;
+    auto reader = media::createCompressedWavReader();
+    if (!reader || !reader->openEntry(std::move(stream), formatBlock, dataOffset, dataSize)) return nullptr;
     return reader;
 }
 
@@ -59,7 +59,9 @@ std::unique_ptr<WaveReader> openReferencedFile(Stream stream, const WarEntry& en
     const std::u16string extension = io::fs::getExtension(name);
     if (extension == u".wav") {
         if (auto plain = std::make_unique<PlainWavFileReader>(); plain->open(*path)) return plain;
-        if (auto compressed = std::make_unique<FfmpegWavFileReader>(); compressed->open(*path)) return compressed;
+        if (auto compressed = media::createCompressedWavReader(); compressed && compressed->open(*path)) {
+            return compressed;
+        }
     } else if (extension == u".ogg") {
         if (auto ogg = std::make_unique<OggFileReader>(); ogg->open(*path)) return ogg;
     }

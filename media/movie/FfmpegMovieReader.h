@@ -22,54 +22,48 @@
 #include "media/movie/FfmpegMovieRenderer.h"
 #include "media/movie/InputStream.h"
 #include "media/movie/MovieEventQueue.h"
+#include "media/movie/MovieReader.h"
 
 namespace lumo::movie {
 
-enum class MoviePacing { kRealTime, kNoDrop, kFreeRun };
-
-enum class MoviePlayState : std::int32_t { kStopped = 0, kPaused = 1, kRunning = 2 };
-
-class FfmpegMovieReader {
+class FfmpegMovieReader : public MovieReader {
 public:
-    // Times are in units of 100 ns from the movie's start.
-    static constexpr std::int64_t kUnitsPerSecond = 10000000;
-
     // mixer may be null (a movie without sound).
     FfmpegMovieReader(std::shared_ptr<FfmpegMovieRenderer> renderer, std::shared_ptr<MovieEventQueue> events,
                       std::shared_ptr<audio::Mixer> mixer, MoviePacing pacing);
     // Ends the worker and frees the decoders.
-    ~FfmpegMovieReader();
+    ~FfmpegMovieReader() override;
     FfmpegMovieReader(const FfmpegMovieReader&) = delete;
     FfmpegMovieReader& operator=(const FfmpegMovieReader&) = delete;
 
     // demuxer names one of the allowed ones, or is empty to probe among them.
     // Needs a picture or a sound that can be decoded. Stopped at the start.
-    bool open(std::shared_ptr<InputStream> stream, const std::string& demuxer);
+    bool open(std::shared_ptr<InputStream> stream, const std::string& demuxer) override;
 
-    void run();
-    void pause();
-    void stop();
-    MoviePlayState state() const;
+    void run() override;
+    void pause() override;
+    void stop() override;
+    MoviePlayState state() const override;
 
     // To the key frame at or before time.
-    void seek(std::int64_t time);
-    void setStopPosition(std::int64_t time);
-    std::int64_t position() const;
-    std::int64_t stopPosition() const;
-    std::int64_t duration() const;
+    void seek(std::int64_t time) override;
+    void setStopPosition(std::int64_t time) override;
+    std::int64_t position() const override;
+    std::int64_t stopPosition() const override;
+    std::int64_t duration() const override;
     // Above 0.
-    bool setRate(double rate);
+    bool setRate(double rate) override;
     // The rate last asked for (1 until then).
-    double rate() const;
+    double rate() const override;
     // Hundredths of a decibel, -10000 to 0; balance -10000 (left) to 10000.
-    void setVolume(std::int32_t volume);
-    void setBalance(std::int32_t balance);
+    void setVolume(std::int32_t volume) override;
+    void setBalance(std::int32_t balance) override;
 
-    bool hasVideo() const;
-    bool hasAudio() const;
+    bool hasVideo() const override;
+    bool hasAudio() const override;
     // Average time from one frame to the next; 0 when unknown.
-    std::int64_t frameTime() const;
-    std::uint64_t droppedFrames() const;
+    std::int64_t frameTime() const override;
+    std::uint64_t droppedFrames() const override;
 
     struct Impl;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "media/ffmpeg/FfmpegModule.h"
 #include "media/movie/InputStreamFileRanged.h"
 #include "media/movie/MovieFormats.h"
 #include "platform/core/App.h"
@@ -14,7 +15,7 @@ namespace {
 class OpenParamFile : public MemoryVideoGraph::OpenParam {
 public:
     explicit OpenParamFile(const std::u16string& path) : path_(path) {}
-    bool addSource(FfmpegMovieReader& reader) const override {
+    bool addSource(MovieReader& reader) const override {
         auto stream = std::make_shared<InputStreamFileRanged>(path_);
         return stream->isOpen() && reader.open(stream, demuxerForFileName(path_));
     }
@@ -27,7 +28,7 @@ class OpenParamInputStream : public MemoryVideoGraph::OpenParam {
 public:
     OpenParamInputStream(std::shared_ptr<InputStream> stream, std::u16string_view formatName)
         : stream_(std::move(stream)), formatName_(formatName) {}
-    bool addSource(FfmpegMovieReader& reader) const override {
+    bool addSource(MovieReader& reader) const override {
         const char* demuxer = demuxerForFormatName(formatName_);
         return demuxer && stream_ && reader.open(stream_, demuxer);
     }
@@ -66,8 +67,9 @@ bool MemoryVideoGraph::open(const OpenParam& source) {
     close();
     auto events = std::make_shared<MovieEventQueue>();
     auto renderer = std::make_shared<FfmpegMovieRenderer>(events);
-    auto reader = std::make_unique<FfmpegMovieReader>(renderer, events, mixer_, pacing_);
-    if (!source.addSource(*reader)) return false;
+    // Null when the decoders' module is missing: the movie then does not open.
+    auto reader = media::createMovieReader(renderer, events, mixer_, pacing_);
+    if (!reader || !source.addSource(*reader)) return false;
     reader->setVolume(volume_);
     reader->setBalance(balance_);
     events_ = std::move(events);

@@ -29,7 +29,7 @@ public:
     class OpenParam {
     public:
         virtual ~OpenParam() = default;
-        virtual bool addSource(FfmpegMovieReader& reader) const = 0;
+        virtual bool addSource(MovieReader& reader) const = 0;
     };
 
     // Sound plays through mixer (null: none). While open the graph waits in
@@ -98,7 +98,8 @@ public:
 
     // Null while closed.
     FfmpegMovieRenderer* renderer() const { return renderer_.get(); }
-    FfmpegMovieReader* reader() const { return reader_.get(); }
+    // Every reader comes from the decoders' module, which makes FFmpeg's.
+    FfmpegMovieReader* reader() const { return static_cast<FfmpegMovieReader*>(reader_.get()); }
 
 private:
     void end();
@@ -109,7 +110,7 @@ private:
     MoviePacing pacing_;
     std::shared_ptr<MovieEventQueue> events_;
     std::shared_ptr<FfmpegMovieRenderer> renderer_;
-    std::unique_ptr<FfmpegMovieReader> reader_;
+    std::unique_ptr<MovieReader> reader_;
     bool registered_ = false;
     bool loop_ = false;
     std::int32_t loopCount_ = 0;

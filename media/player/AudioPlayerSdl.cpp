@@ -4,12 +4,12 @@
 #include <cmath>
 #include <utility>
 
-#include "media/audio/FfmpegWavFileReader.h"
 #include "media/audio/OggFileReader.h"
 #include "media/audio/PlainWavFileReader.h"
 #include "media/audio/StaticSoundBuffer.h"
 #include "media/audio/StreamSoundBuffer.h"
 #include "media/audio/WarFileReader.h"
+#include "media/ffmpeg/FfmpegModule.h"
 #include "platform/io/FileSystem.h"
 #include "scenario/file/ResourceEntry.h"
 #include "scenario/file/SecReader.h"
@@ -58,8 +58,8 @@ std::shared_ptr<WaveReader> AudioPlayerSdl::openReader(const SecReader& reader, 
     if (resource->source.equals("file-wav")) {
         auto plain = std::make_shared<lumo::audio::PlainWavFileReader>();
         if (plain->open(path)) return plain;
-        auto compressed = std::make_shared<lumo::audio::FfmpegWavFileReader>();
-        if (compressed->open(path)) return compressed;
+        std::shared_ptr<lumo::audio::CompressedWavReader> compressed = lumo::media::createCompressedWavReader();
+        if (compressed && compressed->open(path)) return compressed;
         return nullptr;
     }
     if (resource->source.equals("file-ogg")) {

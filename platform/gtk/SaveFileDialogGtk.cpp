@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/core/SaveFileDialog.h"
+#include "platform/gtk/GtkModule.h"
 #include "platform/sdl/X11WindowWatch.h"
 #include "platform/text/Utf8.h"
 
@@ -33,9 +34,9 @@ void drainGtkEvents() {
 
 }  // namespace
 
-std::u16string showSaveFileDialog(const std::u16string& initialName, const std::u16string& title,
-                                  const std::u16string& filterDescription, const std::u16string& defaultExtension) {
-    if (initialName.size() >= kMaxDialogPath) return {};
+std::u16string showSaveFileDialogGtk(const std::u16string& initialName, const std::u16string& title,
+                                     const std::u16string& filterDescription,
+                                     const std::u16string& defaultExtension) {
     if (!initGtk()) return {};
 
     GtkWidget* dialog = gtk_file_chooser_dialog_new(text::utf16ToUtf8(title).c_str(), nullptr,

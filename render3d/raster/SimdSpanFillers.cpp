@@ -94,12 +94,28 @@ __attribute__((target("avx2"), flatten)) SpanForm drawVex(const SpanParams& p, s
                                                            const RasterVertex& r) {
     return simd_span::SimdSpan<P, Depth, true>(p, y, x0, x1, l, r, gReciprocal == SpanReciprocal::Exact).draw();
 }
+
+// Again with AVX-512BW for the members whose turned and scaled sprites take
+// sixteen pixels a step; the other members have no such step.
+template <int P>
+constexpr bool kSixteens = (P & 5) == 5;
+
+template <int P, bool Depth>
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl"), flatten)) SpanForm drawEvex(
+    const SpanParams& p, std::int32_t y, std::int32_t x0, std::int32_t x1, const RasterVertex& l,
+    const RasterVertex& r) {
+    return simd_span::SimdSpan<P, Depth, true, true>(p, y, x0, x1, l, r, gReciprocal == SpanReciprocal::Exact)
+        .draw();
+}
 #endif
 
 template <int P, bool Depth>
 SpanForm drawSpan(const SpanParams& p, std::int32_t y, std::int32_t x0, std::int32_t x1, const RasterVertex& l,
                   const RasterVertex& r) {
 #ifdef VELMARIN_SPAN_VEX
+    if constexpr (!Depth && kSixteens<P>) {
+        if (image::useAvx512Kernels()) return drawEvex<P, Depth>(p, y, x0, x1, l, r);
+    }
     if (image::useAvx2Kernels()) return drawVex<P, Depth>(p, y, x0, x1, l, r);
 #endif
     return simd_span::SimdSpan<P, Depth>(p, y, x0, x1, l, r, gReciprocal == SpanReciprocal::Exact).draw();

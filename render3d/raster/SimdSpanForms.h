@@ -14,6 +14,7 @@
 #include "render3d/raster/SimdSpanSteps.h"
 #include "render3d/raster/SimdSpanTexels.h"
 #include "render3d/raster/SimdSpanTurnedEights.h"
+#include "render3d/raster/SimdSpanTurnedSixteens.h"
 #include "render3d/raster/SimdSpanWide.h"
 #include "render3d/raster/SpanSampling.h"
 
@@ -53,8 +54,9 @@ public:
 
 // Wide: the copy built for processors with AVX2, where positions 3 and 7
 // compose eight pixels a step and the other bilinear 32-bit texel positions
-// sample eight at a time.
-template <int P, bool Depth, bool Wide = false>
+// sample eight at a time. Wider (with Wide): the copy built for processors
+// with AVX-512BW, where turned and scaled sprites take sixteen a step.
+template <int P, bool Depth, bool Wide = false, bool Wider = false>
 class SimdSpan {
     using L = Layout<P>;
 
@@ -180,9 +182,15 @@ private:
         std::int32_t k = 0;
         if constexpr (Wide && !Depth && L::kBilinear && L::kTexture32) {
             if (turnedEightsFit(texturePitch_, width_, height_)) {
-                k = turnedEights<P>(steps, 512.0f * lastColumn_, 512.0f * lastRow_, texture_, texturePitch_, width_,
-                                    target_, n_, opacity_);
-                target_ += k * L::kPixelBytes;
+                if constexpr (Wider) {
+                    k = turnedSixteens<P>(steps, 512.0f * lastColumn_, 512.0f * lastRow_, texture_, texturePitch_,
+                                          width_, target_, n_, opacity_);
+                    target_ += k * L::kPixelBytes;
+                }
+                const std::int32_t done = turnedEights<P>(steps, 512.0f * lastColumn_, 512.0f * lastRow_, texture_,
+                                                          texturePitch_, width_, target_, n_ - k, opacity_);
+                target_ += done * L::kPixelBytes;
+                k += done;
             }
         }
         pixels(steps, k);

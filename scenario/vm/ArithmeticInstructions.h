@@ -13,7 +13,7 @@ namespace ystvm::op {
 template <class Context>
 [[gnu::always_inline]] inline void requireInt32Pair(Context& ctx) {
     ctx.require(2);
-    if (ctx.fromTop(0).tag != kTagInt32 || ctx.fromTop(1).tag != kTagInt32) raise(kTypeMismatch);
+    if (ctx.fromTop(0).tag != kTagInt32 || ctx.fromTop(1).tag != kTagInt32) ctx.fail(kTypeMismatch);
 }
 
 // A becomes f(A, B) and B is dropped. B goes first: it holds no count, and

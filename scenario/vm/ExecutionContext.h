@@ -262,6 +262,11 @@ public:
     bool halted() const { return halted_; }
     void halt() { halted_ = true; }
 
+    // A fault raised by an instruction handler. The handlers shared with the
+    // run loop's register view raise through their context, so that the view
+    // can write itself back first (RegisterContext::fail).
+    [[noreturn]] void fail(const char* message) const { raise(message); }
+
 private:
     friend class RegisterContext;
 

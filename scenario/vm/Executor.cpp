@@ -54,16 +54,13 @@ constexpr bool mayHalt(int opcode) { return opcode == 0xFE || opcode == 0xFF; }
     X(0xF0) X(0xF1) X(0xF2) X(0xF3) X(0xF4) X(0xF5) X(0xF6) X(0xF7) \
     X(0xF8) X(0xF9) X(0xFA) X(0xFB) X(0xFC) X(0xFD) X(0xFE) X(0xFF)
 
-// Any other handler sees the context as current and leaves the view current
-// after it, a fault included.
+// Any other handler runs on the context itself, current for it; a fault it
+// raises leaves the context as the handler left it, which is then current.
+// The view's values are loaded again after the call, so none of them needs to
+// outlive it.
 [[gnu::always_inline]] inline void runOnContext(RegisterContext& regs, Handler handler) {
     regs.writeBack();
-    try {
-        handler(regs.context());
-    } catch (...) {
-        regs.reload();
-        throw;
-    }
+    handler(regs.context());
     regs.reload();
 }
 
@@ -88,15 +85,11 @@ void runUntilHalt(ExecutionContext& ctx) {
     YSTVM_NEXT();
 
     if (ctx.halted()) return;
-    // The view is written back on every way out: HALT above, a fault here.
+    // The view is written back on every way out: HALT above, and a fault by
+    // the view's fail() before it is raised, so no handler is needed here.
     RegisterContext regs(ctx);
-    try {
-        YSTVM_NEXT();
-        YSTVM_OPCODES(YSTVM_LABEL)
-    } catch (...) {
-        regs.writeBack();
-        throw;
-    }
+    YSTVM_NEXT();
+    YSTVM_OPCODES(YSTVM_LABEL)
 #undef YSTVM_LABEL
 #undef YSTVM_NEXT
 }

@@ -253,7 +253,7 @@ YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
         setInt32(r.slot(c + 1), r.frameBase());
         r.setFrameBase(static_cast<std::int32_t>(c + 1));
         r.setCount(c + 2);
-        r.setPosition(target + 1);
+        r.setPositionWithin(target + 1);
         if (r.available() != 0 && r.peek(0) == byte(Opcode::LOAD_LOCAL)) {
             r.advance(1);
             loadLocalFused(r);

@@ -8,8 +8,12 @@
 // The frequent handlers are templates over the context type and run on this
 // view; it offers the same operations with the same checks and messages as
 // ExecutionContext. Every other handler runs on the context itself, between
-// writeBack() and reload(), and the loop writes back before it returns or lets
-// a fault pass, so the context is current however the loop is left.
+// writeBack() and reload(), and the loop writes back before it returns.
+//
+// A fault raised on the view writes the view back before it is thrown (fail),
+// so the context is current however the loop is left, and the loop needs no
+// handler of its own to catch and write back, which would need the view's
+// values kept for it after every call that can throw.
 
 #include <cstdint>
 #include <cstring>
@@ -30,7 +34,13 @@ public:
 
     YSTVM_INLINE ExecutionContext& context() { return context_; }
 
-    YSTVM_INLINE void writeBack() {
+    // The context made current, then the fault raised.
+    [[noreturn]] YSTVM_INLINE void fail(const char* message) const {
+        writeBack();
+        raise(message);
+    }
+
+    YSTVM_INLINE void writeBack() const {
         context_.count_ = count_;
         context_.frameBase_ = frameBase_;
         context_.reader_.current_ = current_;
@@ -47,7 +57,7 @@ public:
     // --- stack, as ExecutionContext ---------------------------------------
     YSTVM_INLINE std::uint32_t count() const { return count_; }
     YSTVM_INLINE void require(std::uint32_t n) const {
-        if (count_ < n) raise(kShortStack);
+        if (count_ < n) fail(kShortStack);
     }
     YSTVM_INLINE Slot& fromTop(std::uint32_t depth) { return slots_[count_ - 1 - depth]; }
 
@@ -78,7 +88,7 @@ public:
     }
 
     YSTVM_INLINE void pop() {
-        if (count_ == 0) raise(kStackEmpty);
+        if (count_ == 0) fail(kStackEmpty);
         dropTop();
     }
     YSTVM_INLINE void popN(std::uint32_t n) {
@@ -91,7 +101,7 @@ public:
     }
 
     YSTVM_INLINE void copySlot(std::uint32_t from, std::uint32_t to) {
-        if (from >= count_ || to >= count_) raise(kOutOfStackRange);
+        if (from >= count_ || to >= count_) fail(kOutOfStackRange);
         if (from == to) return;
         Object::addRef(slots_[from].countedObject());
         Object* old = slots_[to].countedObject();
@@ -99,7 +109,7 @@ public:
         Object::release(old);
     }
     YSTVM_INLINE void pushCopyOf(std::uint32_t i) {
-        if (i >= count_) raise(kOutOfStackRange);
+        if (i >= count_) fail(kOutOfStackRange);
         Slot& top = newTop();  // first: it may move the stack
         const Slot& from = slots_[i];
         Object::addRef(from.countedObject());
@@ -118,16 +128,16 @@ public:
     }
 
     YSTVM_INLINE std::int32_t popInt32() {
-        if (count_ == 0) raise(kShortStack);
+        if (count_ == 0) fail(kShortStack);
         const Slot& top = slots_[count_ - 1];
-        if (top.tag != kTagInt32) raise(kTypeMismatch);
+        if (top.tag != kTagInt32) fail(kTypeMismatch);
         --count_;
         return top.i32;
     }
     YSTVM_INLINE std::uint32_t popCodeAddress() {
-        if (count_ == 0) raise(kShortStack);
+        if (count_ == 0) fail(kShortStack);
         const Slot& top = slots_[count_ - 1];
-        if (top.tag != kTagCode) raise(kTypeMismatch);
+        if (top.tag != kTagCode) fail(kTypeMismatch);
         --count_;
         return top.code;
     }
@@ -141,10 +151,10 @@ public:
     }
     YSTVM_INLINE void leaveFrame() {
         const auto base = static_cast<std::uint32_t>(frameBase_);
-        if (base >= count_) raise(kFrameUnderflow);
+        if (base >= count_) fail(kFrameUnderflow);
         while (count_ > base + 1) dropTop();
         const Slot& saved = slots_[base];
-        if (saved.tag != kTagInt32) raise(kTypeMismatch);
+        if (saved.tag != kTagInt32) fail(kTypeMismatch);
         frameBase_ = saved.i32;
         --count_;
     }
@@ -159,8 +169,10 @@ public:
         const InstructionReader& code = this->code();
         current_ = code.begin_ + (position < code.size_ ? position : code.size_);
     }
+    // The same for a position known to lie within the code (at most its size).
+    YSTVM_INLINE void setPositionWithin(std::uint32_t position) { current_ = code().begin_ + position; }
     YSTVM_INLINE std::uint8_t fetch() {
-        if (current_ == end_) raise(kInstructionOverrun);
+        if (current_ == end_) fail(kInstructionOverrun);
         return *current_++;
     }
 
@@ -194,7 +206,7 @@ public:
 private:
     template <class T>
     YSTVM_INLINE T read() {
-        if (static_cast<std::size_t>(end_ - current_) < sizeof(T)) raise(kInstructionOverrun);
+        if (static_cast<std::size_t>(end_ - current_) < sizeof(T)) fail(kInstructionOverrun);
         T value;
         std::memcpy(&value, current_, sizeof value);
         current_ += sizeof value;

@@ -73,7 +73,7 @@ template <class Context>
 [[gnu::always_inline]] inline void loadSlot(Context& ctx) {
     ctx.require(1);
     const Slot& top = ctx.fromTop(0);
-    if (top.tag != kTagInt32) raise(kTypeMismatch);
+    if (top.tag != kTagInt32) ctx.fail(kTypeMismatch);
     ctx.copySlot(static_cast<std::uint32_t>(top.i32), ctx.count() - 1);
 }
 
@@ -81,7 +81,7 @@ template <class Context>
 [[gnu::always_inline]] inline void storeSlot(Context& ctx) {
     ctx.require(2);
     const Slot& index = ctx.fromTop(1);
-    if (index.tag != kTagInt32) raise(kTypeMismatch);
+    if (index.tag != kTagInt32) ctx.fail(kTypeMismatch);
     ctx.copySlot(ctx.count() - 1, static_cast<std::uint32_t>(index.i32));
     ctx.dropTop();
     ctx.dropTop();

@@ -169,7 +169,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
                   "ContextSummarizerComment", "ContextSummarizerDate", "ContextSummarizerThumbnail",
                   "ContextSummarizerTextArea", "UseTimeCounter", "ContextSummarizerUseTime",
                   "UserSaveLoadProxy", "ContextCmdExecutor", "SettingItemResumeOnStartup",
-                  "MessageBoxFactoryZaf", "KeyCmdSender", "UserCmdSkipCommand", "UserCmdSkipFeed", "UserCmdExit",
+                  "MessageBoxFactoryZaf", "KeyCmdSender", "UserCmdMainMenuZaf", "UserCmdSkipCommand", "UserCmdSkipFeed", "UserCmdExit",
                   "UserCmdRestart", "UserCmdRewind", "UserCmdSaveLoad", "UserCmdSaveLoad", "UserCmdQuickSave",
                   "UserCmdQuickLoad", "UserCmdConfigZaf", "UserCmdMsgHistZaf", "UserCmdReplayLastVoice",
                   "ZafVirtualFontMapper", "Stage", "StageCmdExecutor", "LayerBmpCaptureCmdExecutor",
@@ -217,7 +217,7 @@ TEST_F(AppSystemTest, ServicesAreCreatedRegisteredAndReleasedInTheirOrder) {
               (std::vector<std::u16string>{u"FastForwardOn", u"FastForwardOnForced", u"FastForwardOnFastest",
                                            u"FastForwardOff", u"FastForwardOffExclusive", u"FastForwardToggle",
                                            u"HideFrames", u"AutoClickOn", u"AutoClickOff", u"AutoClickOffExclusive",
-                                           u"AutoClickToggle", u"SkipCommand", u"SkipFeed", u"Exit", u"Restart",
+                                           u"AutoClickToggle", u"MainMenu", u"SkipCommand", u"SkipFeed", u"Exit", u"Restart",
                                            u"Rewind", u"Save", u"Load", u"QuickSave", u"QuickLoad", u"Config", u"MessageHistory",
                                            u"ReplayLastVoice"}));
     const tov::UserCmd& off = *system.getUserCmdManager()->findUserCmd(u"FastForwardOffExclusive");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -185,6 +186,111 @@ TEST(RuntimeFileCheckerWindowTest, ListsTheLinesSortedBetweenTheExplanations) {
               u"Try re-install and restart application.");
     // No box under the headless video driver: the start goes on.
     EXPECT_EQ(box.doModal(), 0);
+}
+
+// The lines between the first explanation and the second: the blank line after
+// the first, the listed lines, a blank line, the second.
+std::vector<std::u16string> listedLines(const std::u16string& text) {
+    std::vector<std::u16string> lines;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find(u'\n', at);
+        lines.push_back(text.substr(at, end == std::u16string::npos ? std::u16string::npos : end - at));
+        if (end == std::u16string::npos) break;
+        at = end + 1;
+    }
+    EXPECT_GE(lines.size(), 5u);
+    if (lines.size() < 5) return {};
+    EXPECT_EQ(lines.front(), u"The following files is missing.");
+    EXPECT_EQ(lines[1], u"");
+    EXPECT_EQ(lines[lines.size() - 2], u"");
+    EXPECT_EQ(lines.back(), u"Try re-install and restart application.");
+    return {lines.begin() + 2, lines.end() - 2};
+}
+
+std::u16string numbered(const char16_t* stem, std::size_t i) {
+    const std::string digits = std::to_string(1000 + i).substr(1);
+    return stem + u16(digits) + u".dat";
+}
+
+// The box cannot scroll: it lists the first twenty lines in the order it
+// shows them and counts the rest. The names come in the reverse of that order,
+// every other one capitalised, so a cut before the sort, or a sort by code
+// unit (capitals first), lists other names.
+TEST(RuntimeFileCheckerWindowTest, ListsTheFirstTwentyInItsOrderAndCountsTheRest) {
+    struct Case {
+        std::size_t missing;
+        std::u16string moreLine;  // empty: none
+    };
+    const Case cases[] = {{1, u""}, {20, u""}, {21, u"(1 more)"}, {500, u"(480 more)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        std::vector<std::u16string> names;
+        for (std::size_t i = c.missing; i-- > 0;) names.push_back(numbered(i % 2 ? u"Sound/" : u"sound/", i));
+        std::vector<std::u16string> expected;
+        for (std::size_t i = 0; i < std::min<std::size_t>(c.missing, 20); ++i)
+            expected.push_back(numbered(i % 2 ? u"Sound/" : u"sound/", i));
+        if (!c.moreLine.empty()) expected.push_back(c.moreLine);
+        EXPECT_EQ(listedLines(tov::RuntimeFileCheckerWindow(names).composeText()), expected);
+    }
+}
+
+std::u16string repeated(char16_t unit, std::size_t count) { return std::u16string(count, unit); }
+
+bool hasLoneSurrogate(const std::u16string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool high = (text[i] & 0xFC00) == 0xD800;
+        const bool low = (text[i] & 0xFC00) == 0xDC00;
+        const bool nextLow = i + 1 < text.size() && (text[i + 1] & 0xFC00) == 0xDC00;
+        if (low || (high && !nextLow)) return true;
+        if (high) ++i;
+    }
+    return false;
+}
+
+// A line the box shows is at most 80 units long: a longer one keeps its
+// first 39 and last 40 units around an ellipsis, moved by one where a cut
+// would split a surrogate pair; a line break or other control character in
+// a name shows as U+FFFD, so one file stays one line.
+TEST(RuntimeFileCheckerWindowTest, LongLinesAreCutInTheMiddleAndControlsShowAsReplacements) {
+    const std::u16string face = u"\U0001F600";
+    const std::u16string longName = u"start" + repeated(u'x', 5000) + u"/end.ogg";
+    struct Case {
+        const char* what;
+        std::u16string line;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {"80 units", repeated(u'a', 80), repeated(u'a', 80)},
+        {"81 units", repeated(u'a', 39) + u"b" + repeated(u'c', 41),
+         repeated(u'a', 39) + u"\u2026" + repeated(u'c', 40)},
+        {"thousands of units", longName,
+         longName.substr(0, 39) + u"\u2026" + longName.substr(longName.size() - 40)},
+        {"a pair across the head's end", repeated(u'a', 38) + face + repeated(u'b', 200),
+         repeated(u'a', 38) + u"\u2026" + repeated(u'b', 40)},
+        {"a pair across the tail's start", repeated(u'a', 200) + face + repeated(u'b', 39),
+         repeated(u'a', 39) + u"\u2026" + repeated(u'b', 39)},
+        {"line breaks and a tab", u"a\nb\r\nc\td\u007F", u"a\uFFFDb\uFFFD\uFFFDc\uFFFDd\uFFFD"},
+        {"a pair that fits", face + u"x", face + u"x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::u16string> lines = {c.line};
+        const std::vector<std::u16string> shown = listedLines(tov::RuntimeFileCheckerWindow(lines).composeText());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], c.shown);
+        EXPECT_LE(shown[0].size(), tov::RuntimeFileCheckerWindow::kMaxLineUnits);
+        EXPECT_FALSE(hasLoneSurrogate(shown[0]));
+    }
+}
+
+// However many and however long the names, the box's text stays within
+// twenty-one lines of 80 units and the two explanations.
+TEST(RuntimeFileCheckerWindowTest, TheTextStaysBoundedWhateverTheNames) {
+    const std::vector<std::u16string> names(1000, repeated(u'n', 2000) + u"\n" + repeated(u'm', 2000));
+    const std::u16string text = tov::RuntimeFileCheckerWindow(names).composeText();
+    EXPECT_LT(text.size(), 21u * 81u + 200u);
+    EXPECT_EQ(listedLines(text).size(), 21u);
+    EXPECT_EQ(listedLines(text).back(), u"(980 more)");
 }
 
 }  // namespace

@@ -12,7 +12,8 @@
 # sixth run share a settings file that holds stored key bindings: the key
 # tab shows the first two of them, one is removed, and after the game ends
 # the file holds only the other, which the next run shows; the removed key
-# then starts nothing.
+# then starts nothing. A seventh pops the main menu up with the right button
+# at the pointer; Escape closes it.
 #
 # Usage: XvfbSamplePlayCheck.sh <game program> <output folder>
 # A picture that differs is kept in the output folder (<name>.actual.png and
@@ -301,3 +302,18 @@ park
 expect_picture first_wait
 xdotool windowclose "$id"
 expect_end "the window was closed after the restart"
+
+# The seventh run: the right button, bound to "Scenario.MainMenu" by the
+# scenario's first strokes, pops the main menu up at the pointer over the
+# first click wait; Escape closes it (the menu has the keyboard, so the
+# Esc of the key map does not ask whether to exit).
+menu_x=220 menu_y=160
+start_game mainmenu -s "$(dirname "$game")/check-scenarios/keys.sec5"
+expect_picture first_wait
+xdotool mousemove --window "$id" "$menu_x" "$menu_y" click 3
+expect_picture main_menu_popup
+xdotool key Escape
+park
+expect_picture first_wait
+xdotool windowclose "$id"
+expect_end "the window was closed after the main menu"

@@ -30,7 +30,7 @@ TEST(CpuFeaturesTest, SupportedBitsFollowTheFeatureWords) {
         {kCpuSse, 0, 1u << 25, true},   {kCpuSse, 0, ~(1u << 25), false},
         {kCpuSse2, 0, 1u << 26, true},  {kCpuSse2, 0, ~(1u << 26), false},
         {kCpuAvx, 1u << 28, 0, true},   {kCpuAvx, ~(1u << 28), ~0u, false},
-        {32, ~0u, ~0u, false},          {3, ~0u, ~0u, false},
+        {64, ~0u, ~0u, false},          {3, ~0u, ~0u, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isFeatureSupported(record(c.ecx, c.edx, 0), c.bit), c.supported) << "bit " << c.bit;
@@ -44,6 +44,16 @@ TEST(CpuFeaturesTest, SupportedBitsFollowTheFeatureWords) {
     avx2.featuresEcx = 1u << 28;
     avx2.extendedEbx = ~(1u << 5);
     EXPECT_FALSE(isFeatureSupported(avx2, kCpuAvx2));
+    // AVX-512BW takes the foundation, the byte/word and the vector-length
+    // parts (leaf 7 EBX bits 16, 30, 31) on top of AVX2.
+    constexpr std::uint32_t kAvx512 = (1u << 16) | (1u << 30) | (1u << 31);
+    CpuFeatures wide = record(1u << 28, 0, 0);
+    wide.extendedEbx = (1u << 5) | kAvx512;
+    EXPECT_TRUE(isFeatureSupported(wide, kCpuAvx512Bw));
+    for (std::uint32_t missing : {1u << 5, 1u << 16, 1u << 30, 1u << 31}) {
+        wide.extendedEbx = ((1u << 5) | kAvx512) & ~missing;
+        EXPECT_FALSE(isFeatureSupported(wide, kCpuAvx512Bw)) << "without " << missing;
+    }
     CpuFeatures noCpuid = record(~0u, ~0u, ~0u);
     noCpuid.hasCpuid = false;
     EXPECT_FALSE(isFeatureSupported(noCpuid, kCpuMmx));
@@ -57,7 +67,14 @@ TEST(CpuFeaturesTest, AvxNeedsTheOperatingSystemToSaveItsState) {
     EXPECT_FALSE(isFeatureUsable(record(kAvx, 0, 6), kCpuAvx));  // no OSXSAVE: xcr0 is not to be trusted
     EXPECT_TRUE(isFeatureUsable(record(kOsxsave, 0, 6), kCpuAvx2));
     EXPECT_FALSE(isFeatureUsable(record(kOsxsave, 0, 2), kCpuAvx2));
-    EXPECT_FALSE(isFeatureUsable(record(~0u, ~0u, ~0u), 32));
+    // AVX-512 needs the opmask and both upper register states saved too.
+    EXPECT_TRUE(isFeatureUsable(record(kOsxsave, 0, 0xE6), kCpuAvx512Bw));
+    EXPECT_TRUE(isFeatureUsable(record(kOsxsave, 0, 0xE7), kCpuAvx512Bw));
+    for (std::uint32_t xcr0 : {0x06u, 0x66u, 0xA6u, 0xC6u, 0xE2u}) {
+        EXPECT_FALSE(isFeatureUsable(record(kOsxsave, 0, xcr0), kCpuAvx512Bw)) << "xcr0 " << xcr0;
+    }
+    EXPECT_FALSE(isFeatureUsable(record(0, 0, 0xE6), kCpuAvx512Bw));
+    EXPECT_FALSE(isFeatureUsable(record(~0u, ~0u, ~0u), 64));
 }
 
 TEST(CpuFeaturesTest, DetectionOnThisMachine) {
@@ -82,6 +99,7 @@ TEST(CpuFeaturesTest, DetectionOnThisMachine) {
 
 TEST(CpuFeaturesTest, SwitchTurnsTheSimdPathsOff) {
     const bool mmx = mmxKernelsEnabled, sse = sseKernelsEnabled, avx2 = avx2KernelsEnabled;
+    const bool avx512 = avx512KernelsEnabled;
     // The suite also runs with VELMARIN_NO_SIMD=1 (see CMakeLists.txt).
     const char* env = std::getenv("VELMARIN_NO_SIMD");
     const bool switchedOff = env != nullptr && env[0] != '\0' && std::strcmp(env, "0") != 0;
@@ -91,11 +109,18 @@ TEST(CpuFeaturesTest, SwitchTurnsTheSimdPathsOff) {
     EXPECT_FALSE(useMmxKernels());
     EXPECT_FALSE(useSseKernels());
     EXPECT_FALSE(useAvx2Kernels());
+    EXPECT_FALSE(useAvx512Kernels());
     setSimdKernelsEnabled(true);
     EXPECT_EQ(useAvx2Kernels(), (cpuFeatures.enabled & kCpuAvx2) != 0);
+    EXPECT_EQ(useAvx512Kernels(), (cpuFeatures.enabled & (kCpuAvx2 | kCpuAvx512Bw)) == (kCpuAvx2 | kCpuAvx512Bw));
+    // Masking AVX2 masks the 512-bit forms as well.
+    avx2KernelsEnabled = false;
+    EXPECT_FALSE(useAvx512Kernels());
+    avx2KernelsEnabled = true;
     EXPECT_EQ(useMmxKernels(), (cpuFeatures.enabled & kCpuMmx) != 0);
     EXPECT_EQ(useSseKernels(), (cpuFeatures.enabled & kCpuSse) != 0);
     mmxKernelsEnabled = mmx;
     sseKernelsEnabled = sse;
     avx2KernelsEnabled = avx2;
+    avx512KernelsEnabled = avx512;
 }

@@ -18,6 +18,7 @@
 #include "scenario/vm/InstructionTable.h"
 #include "tests/scenario/VmRunFixture.h"
 #include "tests/support/VmAssembler.h"
+#include "tests/support/VmPrograms.h"
 
 namespace {
 
@@ -145,6 +146,21 @@ const char* const kSequences[] = {
     "LOAD_LOCAL -1\nPUSH_I8 3\nLT_I32\nPUT 0",
     "LOAD_LOCAL 0\nPUSH_I8 1\nSUB_I32\nCALL f\nPOP",
     "LOAD_LOCAL 2\nSTORE_LOCAL 2",
+    // Statements over locals: tests, stores, a call's argument, near misses.
+    "LOAD_LOCAL 0\nJUMP_IF_REL t",
+    "LOAD_LOCAL 1\nJUMP_IF_REL -100",
+    "LOAD_LOCAL 0\nLOAD_LOCAL 1\nADD_I32\nSTORE_LOCAL 1",
+    "LOAD_LOCAL 1\nLOAD_LOCAL 1\nLT_I32\nJUMP_IF_REL t",
+    "LOAD_LOCAL 0\nLOAD_LOCAL -1\nSUB_I32\nSTORE_LOCAL -2",
+    "LOAD_LOCAL 0\nLOAD_LOCAL 2\nADD_I32\nSTORE_LOCAL 0",
+    "LOAD_LOCAL 1\nLOAD_LOCAL 0\nADD_I32\nSTORE_LOCAL 2",
+    "LOAD_LOCAL 0\nPUSH_I8 -7\nSUB_I32\nJUMP_IF_REL t",
+    "LOAD_LOCAL 0\nLOAD_LOCAL 1\nSUB_I32\nCALL f\nPOP",
+    "LOAD_LOCAL 0\nPUSH_I8 1\nMUL_I32\nSTORE_LOCAL 0",
+    "LOAD_LOCAL 0\nLOAD_LOCAL 1\nADD_I32\nPUT 0",
+    "LOAD_LOCAL 1\nSTORE_LOCAL 0\nLEAVE_FRAME\nRETURN",
+    "LOAD_LOCAL 0\nSTORE_LOCAL -1\nPUSH_I8 3",
+    "LOAD_LOCAL 0\nSTORE_LOCAL 1\nLEAVE_FRAME\nJUMP_INDIRECT",
     "POP\nPUSH_ZERO\nLOAD_LOCAL 0\nPUSH_I8 1\nSUB_I32",
     "POP\nADD_I32\nPUT 0",
     "PUSH_ZERO\nLOAD_LOCAL 0\nADD_I32",
@@ -213,6 +229,68 @@ TEST(VmFusedInstructionsTest, AJumpIntoASequenceRunsFromThere) {
         EXPECT_EQ(outcome.result, expected) << source;
         EXPECT_EQ(outcome, runStepwise(code)) << source;
     }
+}
+
+// Loops and calls that run their statements many times over end as the same
+// programs run one instruction at a time.
+TEST(VmFusedInstructionsTest, LoopsOverLocalsEndAsTheirInstructionsOneByOne) {
+    const std::string programs[] = {
+        R"(
+            ENTER_FRAME
+            PUSH_ZERO
+            PUSH_I32 1000
+        loop:
+            LOAD_LOCAL 1
+            LOAD_LOCAL 2
+            ADD_I32
+            STORE_LOCAL 1
+            LOAD_LOCAL 2
+            PUSH_I8 1
+            SUB_I32
+            STORE_LOCAL 2
+            LOAD_LOCAL 2
+            JUMP_IF_REL loop
+            LOAD_LOCAL 1
+            HALT
+        )",
+        // The counter runs past zero: the loop ends when the sum, not the
+        // counter, says so, and the last statement faults on a float.
+        R"(
+            ENTER_FRAME
+            PUSH_I8 50
+            PUSH_I8 3
+        loop:
+            LOAD_LOCAL 1
+            LOAD_LOCAL 2
+            SUB_I32
+            STORE_LOCAL 1
+            LOAD_LOCAL 1
+            PUSH_I8 0
+            LT_I32
+            JUMP_IF_REL out
+            LOAD_LOCAL 2
+            JUMP_IF_REL loop
+        out:
+            PUSH_F32 1.5
+            STORE_LOCAL 2
+            LOAD_LOCAL 2
+            LOAD_LOCAL 1
+            ADD_I32
+            STORE_LOCAL 1
+            HALT
+        )",
+        velmarin::test::fibonacciProgram(12),
+    };
+    for (const std::string& source : programs) {
+        const std::vector<std::uint8_t> code = assemble(source);
+        const Outcome fused = runFused(code);
+        EXPECT_EQ(fused, runStepwise(code)) << source;
+        EXPECT_NE(fused.result, "") << source;
+    }
+    // The saved frame base, the sum, the spent counter and the sum loaded.
+    EXPECT_EQ(runFused(assemble(programs[0])).result, "0 500500 0 500500");
+    EXPECT_EQ(runFused(assemble(programs[1])).result, "error: Type mismatch.");
+    EXPECT_EQ(runFused(assemble(programs[2])).result, "144");
 }
 
 // Sequences that push two slots onto a stack that can take only one more fail

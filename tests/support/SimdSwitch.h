@@ -20,4 +20,26 @@ private:
     bool saved_;
 };
 
+// The widest registers the kernels may take for one scope, below what the
+// processor has: the narrower forms are then tested on the same machine.
+enum class SimdWidest { kSse2, kAvx2, kAvx512 };
+
+class SimdWidthSwitch {
+public:
+    explicit SimdWidthSwitch(SimdWidest widest)
+        : avx2_(lumo::image::avx2KernelsEnabled), avx512_(lumo::image::avx512KernelsEnabled) {
+        lumo::image::avx2KernelsEnabled = avx2_ && widest != SimdWidest::kSse2;
+        lumo::image::avx512KernelsEnabled = avx512_ && widest == SimdWidest::kAvx512;
+    }
+    ~SimdWidthSwitch() {
+        lumo::image::avx2KernelsEnabled = avx2_;
+        lumo::image::avx512KernelsEnabled = avx512_;
+    }
+    SimdWidthSwitch(const SimdWidthSwitch&) = delete;
+    SimdWidthSwitch& operator=(const SimdWidthSwitch&) = delete;
+
+private:
+    bool avx2_, avx512_;
+};
+
 }  // namespace velmarin::test

@@ -389,7 +389,27 @@ OptionNode options(bool withKeys) {
     if (withKeys) {
         entries.emplace_back("InitialKeyMap",
                              OptionNode::tuple({OptionNode::text(u"Esc:Scenario.Exit"),
-                                                OptionNode::text(u"MouseWheelPositive:Scenario.MessageHistory")}));
+                                                OptionNode::text(u"MouseWheelPositive:Scenario.MessageHistory"),
+                                                OptionNode::text(u"MouseRButton:Scenario.MainMenu")}));
+        // The main menu the right button pops up: two commands, a submenu
+        // with a toggle, and the cancel item.
+        const auto single = [](const char16_t* name, const char16_t* command) {
+            return OptionNode::map({{"Type", OptionNode::text(u"Single")},
+                                    {"Name", OptionNode::text(name)},
+                                    {"On", OptionNode::text(command)}});
+        };
+        entries.emplace_back(
+            "MainMenu",
+            OptionNode::map({{"Items",
+                              OptionNode::tuple({single(u"設定", u"Config"), single(u"履歴", u"MessageHistory"),
+                                                 OptionNode::map({{"Type", OptionNode::text(u"SubMenu")},
+                                                                  {"Id", OptionNode::text(u"more")},
+                                                                  {"Name", OptionNode::text(u"その他")},
+                                                                  {"Items", OptionNode::tuple({OptionNode::map(
+                                                                                {{"Name", OptionNode::text(u"早送り")},
+                                                                                 {"On", OptionNode::text(u"FastForwardOn")},
+                                                                                 {"Off", OptionNode::text(u"FastForwardOff")}})})}}),
+                                                 OptionNode::text(u"MainMenuCancel")})}}));
         // A settings window of one tab, the key bindings.
         entries.emplace_back(
             "ConfigWindow",

@@ -10,6 +10,7 @@
 #include "KernelTestSupport.h"
 #include "image/CpuFeatures.h"
 #include "image/blend/PixelBlend.h"
+#include "tests/support/SimdSwitch.h"
 
 namespace lumo::image {
 namespace {
@@ -18,21 +19,21 @@ using namespace kernel_test;
 
 using FillCall = void (*)(std::uint8_t*, std::int32_t, std::int32_t, std::int32_t, std::uint32_t);
 
-// Runs a body with the 256-bit forms on and off; both must give the pixel
-// form's bytes.
+// Runs a body with the 512-bit forms, with the 256-bit ones at most and with
+// the 128-bit ones; each must give the pixel form's bytes.
 template <class Body>
 void forBothWidths(Body body) {
-    const bool wideWas = avx2KernelsEnabled;
-    for (bool wide : {true, false}) {
-        SCOPED_TRACE(wide ? "256-bit" : "128-bit");
-        avx2KernelsEnabled = wide;
+    using velmarin::test::SimdWidest;
+    for (SimdWidest widest : {SimdWidest::kAvx512, SimdWidest::kAvx2, SimdWidest::kSse2}) {
+        SCOPED_TRACE(widest == SimdWidest::kAvx512 ? "512-bit" : widest == SimdWidest::kAvx2 ? "256-bit" : "128-bit");
+        const velmarin::test::SimdWidthSwitch width(widest);
         body();
     }
-    avx2KernelsEnabled = wideWas;
 }
 
 // Every colour alpha against every target alpha (one per row), with random
-// colour bytes in 67 columns: each divisor the steps meet, and the tails.
+// colour bytes in 63 columns (a step of each width and a pixel tail): each
+// divisor the steps meet, and the tails.
 TEST(FillCompositeKernels, FillsEqualThePixelFormForEveryPairOfAlphas) {
     struct Case {
         const char* name;
@@ -41,7 +42,7 @@ TEST(FillCompositeKernels, FillsEqualThePixelFormForEveryPairOfAlphas) {
     };
     const Case cases[] = {{"over", kernelFillArgbOver, kernelFillArgbOverSse2, 254},
                           {"add", kernelFillArgbAdd, kernelFillArgbAddSse2, 255}};
-    constexpr std::int32_t kWidth = 19, kHeight = 256, kPitch = kWidth * 4;
+    constexpr std::int32_t kWidth = 63, kHeight = 256, kPitch = kWidth * 4;
     forBothWidths([&] {
         std::mt19937 rng(5);
         for (const Case& c : cases)

@@ -1,7 +1,7 @@
 // The affine form's positions stepped on the sums' bit patterns, against the
 // sums formed one addition at a time, and the eight-pixel steps of turned
 // and scaled sprites over 32-bit texels (positions 5, 7, 13 and 15) against
-// the scalar model, with AVX2 and with the SSE2 steps.
+// the scalar model, with AVX-512, with AVX2 and with the SSE2 steps.
 #include <gtest/gtest.h>
 #include <immintrin.h>
 
@@ -15,8 +15,10 @@
 #include "image/CpuFeatures.h"
 #include "render3d/raster/SimdSpanFillers.h"
 #include "render3d/raster/SimdSpanTurnedEights.h"
+#include "render3d/raster/SimdSpanTurnedSixteens.h"
 #include "tests/render3d/raster/SimdSpanModel.h"
 #include "tests/render3d/raster/SpanTestSupport.h"
+#include "tests/support/SimdSwitch.h"
 
 namespace lumo::gl {
 namespace {
@@ -68,6 +70,30 @@ __attribute__((target("avx2"))) std::vector<std::int32_t> eightAtATime(float at,
     return out;
 }
 
+// Sixteen at a time, with eight and four now and then.
+__attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) std::vector<std::int32_t> sixteenAtATime(float at,
+                                                                                                   float step) {
+    simd_span::ExactSteps steps(at, step);
+    std::vector<std::int32_t> out;
+    for (int group = 0; out.size() < kValues; ++group) {
+        if (group % 5 == 2) {
+            alignas(32) std::int32_t lanes[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), simd_span::exactEight(steps));
+            out.insert(out.end(), lanes, lanes + 8);
+        }
+        if (group % 7 == 3) {
+            alignas(16) std::int32_t lanes[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_castps_si128(steps.four()));
+            out.insert(out.end(), lanes, lanes + 4);
+        }
+        alignas(64) std::int32_t lanes[16];
+        _mm512_store_si512(lanes, simd_span::exactSixteen(steps));
+        out.insert(out.end(), lanes, lanes + 16);
+    }
+    out.resize(kValues);
+    return out;
+}
+
 void expectSequential(float at, float step) {
     const std::vector<std::int32_t> want = sequentialSums(at, step);
     const std::vector<std::int32_t> four = fourAtATime(at, step);
@@ -77,6 +103,10 @@ void expectSequential(float at, float step) {
     const std::vector<std::int32_t> eight = eightAtATime(at, step);
     for (int k = 0; k < kValues; ++k)
         ASSERT_EQ(eight[k], want[k]) << "eight at a time from " << at << " by " << step << ", value " << k;
+    if (!image::useAvx512Kernels()) return;
+    const std::vector<std::int32_t> sixteen = sixteenAtATime(at, step);
+    for (int k = 0; k < kValues; ++k)
+        ASSERT_EQ(sixteen[k], want[k]) << "sixteen at a time from " << at << " by " << step << ", value " << k;
 }
 
 // Steps within a binade, across binades up and down, across zero, steps half
@@ -112,18 +142,6 @@ TEST(SimdSpanExactSteps, RandomStartsAndStepsMatchTheSequentialSums) {
     }
 }
 
-// The members with AVX2 switched on or off for one scope; restores it.
-class WideSwitch {
-   public:
-    explicit WideSwitch(bool on) : saved_(image::avx2KernelsEnabled) { image::avx2KernelsEnabled = saved_ && on; }
-    ~WideSwitch() { image::avx2KernelsEnabled = saved_; }
-    WideSwitch(const WideSwitch&) = delete;
-    WideSwitch& operator=(const WideSwitch&) = delete;
-
-   private:
-    bool saved_;
-};
-
 // Long rows of a sprite turned by several angles and scaled by several
 // factors, crossing the texture's edges, over textures from one texel wide
 // to wider than the row reads in a step, stored top-down and bottom-up, at
@@ -137,8 +155,9 @@ TEST(SimdSpanTurnedSprites, EveryTurnScaleAndTextureEqualsTheModel) {
     constexpr std::int32_t kRow = 203;
     const float angles[] = {0.087f, -0.5f, 1.3f, 3.0f};
     const float scales[] = {1.25f, 0.4f, 3.7f};
-    for (bool wide : {true, false}) {
-        const WideSwitch encoding(wide);
+    using velmarin::test::SimdWidest;
+    for (SimdWidest widest : {SimdWidest::kAvx512, SimdWidest::kAvx2, SimdWidest::kSse2}) {
+        const velmarin::test::SimdWidthSwitch encoding(widest);
         for (std::int32_t position : {5, 7, 13, 15}) {
             for (const auto& [textureWidth, textureHeight] : {std::pair{1, 1}, {2, 3}, {7, 5}, {64, 40}}) {
                 for (bool bottomUp : {false, true}) {
@@ -176,7 +195,8 @@ TEST(SimdSpanTurnedSprites, EveryTurnScaleAndTextureEqualsTheModel) {
                             ASSERT_EQ(form, want);
                             ASSERT_EQ(form, SpanForm::kAffine);
                             ASSERT_EQ(simd.target, model.target)
-                                << (wide ? "wide, " : "") << "position " << position << ", texture " << textureWidth
+                                << "widest " << static_cast<int>(widest) << ", position " << position
+                                << ", texture " << textureWidth
                                 << " x " << textureHeight << (bottomUp ? ", bottom-up" : "") << ", angle " << angle
                                 << ", scale " << scale << ", x " << x0 << ".." << x1;
                         }

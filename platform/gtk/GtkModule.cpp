@@ -1,0 +1,32 @@
+#include "platform/gtk/GtkModule.h"
+
+#include "platform/core/LoadableModule.h"
+#include "platform/i18n/TextDomain.h"
+#include "platform/log/Log.h"
+
+// Defined only where the dialogs are linked in; null in the game program.
+extern "C" const lumo::util::GtkModule* velmarin_gtk_module() __attribute__((weak));
+
+namespace lumo::util {
+
+namespace {
+
+const GtkModule* loadModule() {
+    if (velmarin_gtk_module) return velmarin_gtk_module();
+    std::string error;
+    const GtkModule* module = core::openLoadableModuleTable<GtkModule>(kGtkModuleFile, kGtkModuleEntry, kGtkModuleVersion, error);
+    if (!module) {
+        log::write(log::kLevelWarning, u"%s (%s)",
+                   i18n::translate("The file dialogs are off: they could not be loaded."), error);
+    }
+    return module;
+}
+
+}  // namespace
+
+const GtkModule* getGtkModule() {
+    static const GtkModule* const module = loadModule();
+    return module;
+}
+
+}  // namespace lumo::util

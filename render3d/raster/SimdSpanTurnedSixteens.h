@@ -1,0 +1,248 @@
+#pragma once
+// Sixteen pixels a step for the affine form of the untested bilinear members
+// over 32-bit texels (table positions 5, 7, 13 and 15), in the copy built for
+// processors with AVX-512BW: the arithmetic of turnedEights lane for lane,
+// twice as wide. Each pixel's texel and its right neighbour come in one
+// 8-byte read, and again from the row below (see filterSixteen); a group
+// touching the last column (which has no right neighbour) takes
+// bilinearEight twice. Onto 24-bit targets the sixteen pixels are read and
+// written as their 48 bytes; onto 32-bit ones each half is composed as
+// turnedEights composes it. A group whose samples are all transparent leaves
+// the target untouched without reading it.
+// Included only by the SSE2 filler source, inside "#if defined(__SSE2__)".
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "render3d/raster/SimdSpanExactSteps.h"
+#include "render3d/raster/SimdSpanPixels.h"
+#include "render3d/raster/SimdSpanTurnedEights.h"
+#include "render3d/raster/SimdSpanWide.h"
+
+#define VELMARIN_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+// 512-bit values pass between these functions only after they are inlined
+// into the AVX-512 span copy, so no call crosses that boundary.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+namespace lumo::gl::simd_span {
+
+// The next sixteen values of s as bit patterns.
+VELMARIN_AVX512 inline __m512i exactSixteen(ExactSteps& s) {
+    if (s.within(16)) {
+        const __m512i values = _mm512_add_epi32(
+            _mm512_set1_epi32(s.bits()),
+            _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                               _mm512_set1_epi32(s.stride())));
+        s.advance(16);
+        return values;
+    }
+    alignas(64) float out[16];
+    s.serial(out, 16);
+    return _mm512_castps_si512(_mm512_load_ps(out));
+}
+
+// u limited to at most hi, then at least 0 (a NaN takes hi), truncated.
+VELMARIN_AVX512 inline __m512i limitSixteen(__m512 u, __m512 hi) {
+    return _mm512_cvttps_epi32(_mm512_max_ps(_mm512_min_ps(u, hi), _mm512_setzero_ps()));
+}
+
+// a + floor((b - a) f / 512) on 16-bit lanes, as lerpLanes<9>.
+VELMARIN_AVX512 inline __m512i lerpLanesSixteen(__m512i a, __m512i b, __m512i f) {
+    return _mm512_add_epi16(a, _mm512_mulhi_epi16(_mm512_slli_epi16(_mm512_sub_epi16(b, a), 7), f));
+}
+
+// Sixteen adjacent 24-bit pixels as the low bytes of 32-bit lanes (byte 3 of
+// each lane zero), and back; exactly the 48 bytes are touched, in a 32-byte
+// and a 16-byte access (masked ones would stall the next group's read of
+// what this one wrote).
+VELMARIN_AVX512 inline __m512i loadSixteen24(const std::uint8_t* p) {
+    const __m512i bytes = _mm512_inserti32x4(
+        _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), 2);
+    // Bytes 12k .. 12k + 11 into 128-bit lane k, then spread to four lanes.
+    const __m512i lanes =
+        _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11), bytes);
+    const __m512i spread = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
+    return _mm512_shuffle_epi8(lanes, spread);
+}
+VELMARIN_AVX512 inline void storeSixteen24(std::uint8_t* p, __m512i v) {
+    const __m512i pack24 =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
+    const __m512i packed = _mm512_permutexvar_epi32(
+        _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), _mm512_shuffle_epi8(v, pack24));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_castsi512_si256(packed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm512_extracti32x4_epi32(packed, 2));
+}
+
+// a + floor((b - a) f / 256) & 0xFF on the 16-bit lanes of unpacked pixels,
+// as lerpEight16.
+VELMARIN_AVX512 inline __m512i lerpSixteen16(__m512i d, __m512i s, __m512i a) {
+    const __m512i step = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(s, d), a), 8);
+    return _mm512_and_si512(_mm512_add_epi16(d, step), _mm512_set1_epi16(0xFF));
+}
+
+// Sixteen 32-bit lanes moved toward s by the alphas a (32-bit lanes of
+// 0 .. 255), as lerpPixelsEight.
+VELMARIN_AVX512 inline __m512i lerpPixelsSixteen(__m512i d, __m512i s, __m512i a) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i a2 = _mm512_or_si512(a, _mm512_slli_epi32(a, 16));
+    const __m512i lo = lerpSixteen16(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(s, zero),
+                                     _mm512_unpacklo_epi32(a2, a2));
+    const __m512i hi = lerpSixteen16(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(s, zero),
+                                     _mm512_unpackhi_epi32(a2, a2));
+    return _mm512_packus_epi16(lo, hi);
+}
+
+// The left texels of sixteen pixels in 32-bit lanes, and their right
+// neighbours, from one 8-byte read each at the byte offsets. The reads are
+// single loads (gathers are slow on some processors that have them).
+struct PairsSixteen {
+    __m512i left, right;
+};
+// The 8-byte reads at the offsets at[0] and at[1], each moved on by down,
+// as one register.
+inline __m128i texelPairTwo(const std::uint8_t* texture, const std::int32_t* at, std::ptrdiff_t down) {
+    const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(texture + at[0] + down));
+    return _mm_castpd_si128(
+        _mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(texture + at[1] + down)));
+}
+// The reads at the eight offsets from at on, in order.
+VELMARIN_AVX512 inline __m512i texelPairsEightInOrder(const std::uint8_t* texture, const std::int32_t* at,
+                                                      std::ptrdiff_t down) {
+    const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(texelPairTwo(texture, at, down)),
+                                                texelPairTwo(texture, at + 2, down), 1);
+    const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(texelPairTwo(texture, at + 4, down)),
+                                                 texelPairTwo(texture, at + 6, down), 1);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+}
+// The pairs at the sixteen offsets at, each moved on by down.
+VELMARIN_AVX512 inline PairsSixteen texelPairsSixteen(const std::uint8_t* texture, const std::int32_t* at,
+                                                      std::ptrdiff_t down) {
+    const __m512i first = texelPairsEightInOrder(texture, at, down);
+    const __m512i second = texelPairsEightInOrder(texture, at + 8, down);
+    const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odds = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    return {_mm512_permutex2var_epi32(first, evens, second), _mm512_permutex2var_epi32(first, odds, second)};
+}
+
+// Two pixels of each 128-bit lane (the low two when High is false, else the
+// high two) filtered across by wx and down by wy.
+template <bool High>
+VELMARIN_AVX512 inline __m512i filterHalf(const PairsSixteen& top, const PairsSixteen& bottom, __m512i fx2,
+                                          __m512i fy2) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i wx = High ? _mm512_unpackhi_epi32(fx2, fx2) : _mm512_unpacklo_epi32(fx2, fx2);
+    const __m512i wy = High ? _mm512_unpackhi_epi32(fy2, fy2) : _mm512_unpacklo_epi32(fy2, fy2);
+    const __m512i tl = High ? _mm512_unpackhi_epi8(top.left, zero) : _mm512_unpacklo_epi8(top.left, zero);
+    const __m512i tr = High ? _mm512_unpackhi_epi8(top.right, zero) : _mm512_unpacklo_epi8(top.right, zero);
+    const __m512i bl = High ? _mm512_unpackhi_epi8(bottom.left, zero) : _mm512_unpacklo_epi8(bottom.left, zero);
+    const __m512i br = High ? _mm512_unpackhi_epi8(bottom.right, zero) : _mm512_unpacklo_epi8(bottom.right, zero);
+    return lerpLanesSixteen(lerpLanesSixteen(tl, tr, wx), lerpLanesSixteen(bl, br, wx), wy);
+}
+
+// The 9-bit bilinear samples of sixteen pixels at 23.9 positions u, v none
+// of which is in the last column, their texels at the byte offsets at. A
+// pixel whose vertical weight is zero reads its own row again, or, where no
+// pixel of the group is in the last row, the row below, which its weight
+// leaves out all the same: then one offset serves both reads.
+VELMARIN_AVX512 inline __m512i filterSixteen(const std::uint8_t* texture, std::ptrdiff_t pitch, __m512i at,
+                                             bool lastRowSeen, __m512i u, __m512i v) {
+    const __m512i nine = _mm512_set1_epi32(511);
+    alignas(64) std::int32_t offsets[16];
+    _mm512_store_si512(offsets, at);
+    const PairsSixteen top = texelPairsSixteen(texture, offsets, 0);
+    PairsSixteen bottom;
+    if (!lastRowSeen) {
+        bottom = texelPairsSixteen(texture, offsets, pitch);
+    } else {
+        alignas(64) std::int32_t below[16];
+        _mm512_store_si512(below, _mm512_mask_add_epi32(at, _mm512_test_epi32_mask(v, nine), at,
+                                                        _mm512_set1_epi32(static_cast<int>(pitch))));
+        bottom = texelPairsSixteen(texture, below, 0);
+    }
+    // Each pixel's weights in the four 16-bit lanes of its unpacked texel.
+    const __m512i fx = _mm512_and_si512(u, nine), fy = _mm512_and_si512(v, nine);
+    const __m512i fx2 = _mm512_or_si512(fx, _mm512_slli_epi32(fx, 16));
+    const __m512i fy2 = _mm512_or_si512(fy, _mm512_slli_epi32(fy, 16));
+    return _mm512_packus_epi16(filterHalf<false>(top, bottom, fx2, fy2), filterHalf<true>(top, bottom, fx2, fy2));
+}
+
+// 128-bit quarter Q of a 512-bit register.
+template <int Q>
+VELMARIN_AVX512 inline __m128i quarterOf(__m512i x) {
+    return _mm512_extracti32x4_epi32(x, Q);
+}
+
+// The groups of sixteen of an n-pixel affine span from target on, as
+// turnedEights (whose fit the caller has checked); returns the pixels drawn
+// (a multiple of 16), the rest is left to the narrower steps, which continue
+// from steps.
+template <int P>
+VELMARIN_AVX512 std::int32_t turnedSixteens(ExactAffineSteps& steps, float hiU, float hiV,
+                                            const std::uint8_t* texture, std::ptrdiff_t pitch, std::int32_t width,
+                                            std::uint8_t* target, std::int32_t n, std::int32_t opacity) {
+    using L = Layout<P>;
+    static_assert(L::kBilinear && L::kTexture32);
+    const __m512 limitU = _mm512_set1_ps(hiU), limitV = _mm512_set1_ps(hiV);
+    const __m512 back = _mm512_set1_ps(256.0f);
+    const __m512i rowBytes = _mm512_set1_epi32(static_cast<int>(pitch));
+    const __m512i lastColumn = _mm512_set1_epi32(width - 1);
+    const __m512i lastRow = _mm512_set1_epi32(static_cast<std::int32_t>(hiV) >> 9);
+    const TexelGrid<4> grid(texture, pitch);
+    const __m512i o = _mm512_set1_epi32(opacity & 0xFF);
+    std::int32_t k = 0;
+    for (; k + 16 <= n; k += 16, target += 16 * L::kPixelBytes) {
+        const __m512i u = limitSixteen(_mm512_sub_ps(_mm512_castsi512_ps(exactSixteen(steps.u())), back), limitU);
+        const __m512i v = limitSixteen(_mm512_sub_ps(_mm512_castsi512_ps(exactSixteen(steps.v())), back), limitV);
+        const __m512i column = _mm512_srai_epi32(u, 9);
+        __m512i s;
+        if (_mm512_cmpeq_epi32_mask(column, lastColumn) != 0) {
+            // The last column has no right neighbour to read in one go.
+            const __m256i first = bilinearEight(grid, {quarterOf<0>(u), quarterOf<0>(v)},
+                                                {quarterOf<1>(u), quarterOf<1>(v)});
+            const __m256i second = bilinearEight(grid, {quarterOf<2>(u), quarterOf<2>(v)},
+                                                 {quarterOf<3>(u), quarterOf<3>(v)});
+            s = _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1);
+        } else {
+            const __m512i row = _mm512_srai_epi32(v, 9);
+            const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(row, rowBytes), _mm512_slli_epi32(column, 2));
+            s = filterSixteen(texture, pitch, at, _mm512_cmpeq_epi32_mask(row, lastRow) != 0, u, v);
+        }
+
+        // Every sample transparent: the target stays as it is (onto 24-bit
+        // pixels the blend weight counts, onto 32-bit ones the sample's alpha).
+        const __m512i as = _mm512_srli_epi32(s, 24);
+        const __m512i a = L::kOpacity ? _mm512_srli_epi32(_mm512_mullo_epi16(as, o), 8) : as;
+        if (_mm512_test_epi32_mask(L::kTarget32 ? as : a, _mm512_set1_epi32(-1)) == 0) continue;
+        if constexpr (!L::kTarget32) {
+            storeSixteen24(target, lerpPixelsSixteen(loadSixteen24(target), s, a));
+        } else {
+            const __m256i halves[2] = {_mm512_castsi512_si256(s), _mm512_extracti64x4_epi64(s, 1)};
+            const __mmask16 seen = _mm512_test_epi32_mask(as, _mm512_set1_epi32(-1));
+            for (int h = 0; h < 2; ++h) {
+                // A half of transparent samples is left alone, as turnedEights leaves it.
+                if (((seen >> (8 * h)) & 0xFF) == 0) continue;
+                std::uint8_t* t = target + 32 * h;
+                if constexpr (!L::kOpacity) {
+                    auto* at = reinterpret_cast<__m256i*>(t);
+                    _mm256_storeu_si256(at, overOwnAlphaEight(_mm256_loadu_si256(at), halves[h]));
+                } else {
+                    const __m128i o4 = _mm512_castsi512_si128(o);
+                    sse2::store(t, writeRule<P>(sse2::load(t), _mm256_castsi256_si128(halves[h]), o4));
+                    sse2::store(t + 16, writeRule<P>(sse2::load(t + 16), _mm256_extracti128_si256(halves[h], 1), o4));
+                }
+            }
+        }
+    }
+    return k;
+}
+
+}  // namespace lumo::gl::simd_span
+
+#undef VELMARIN_AVX512
