@@ -39,10 +39,28 @@ if [ "${CI:-}" = "true" ]; then
   cmake --build "$tsan" -j "$jobs" --target screen_tests layers_tests game_tests velmarin_sys
   export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
   export VELMARIN_THREADS=4
+  # The three suites and the sample play run side by side, each into a log of
+  # its own that is shown when it fails. The X tools are installed above, so
+  # the sample play fails rather than skips where one is missing.
+  names=() pids=()
   for suite in screen layers game; do
-    (cd "$tsan/tests/$suite" && "./${suite}_tests" --gtest_filter='-X11*:*.DISABLED_*' --gtest_brief=1)
+    (cd "$tsan/tests/$suite" && exec "./${suite}_tests" --gtest_filter='-X11*:*.DISABLED_*' --gtest_brief=1) \
+      >"$tsan/$suite.log" 2>&1 &
+    names+=("$suite") pids+=($!)
   done
-  tests/game/XvfbSamplePlayCheck.sh "$tsan/programs/velmarin_sys/velmarin_sys" "$tsan/xvfb_sample_play" ||
-    [ $? -eq 77 ]
+  tests/game/XvfbSamplePlayCheck.sh "$tsan/programs/velmarin_sys/velmarin_sys" "$tsan/xvfb_sample_play" \
+    >"$tsan/sample_play.log" 2>&1 &
+  names+=(sample_play) pids+=($!)
+  failed=()
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      failed+=("${names[$i]}")
+      cat "$tsan/${names[$i]}.log"
+    fi
+  done
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "ThreadSanitizer stage failed: ${failed[*]}"
+    exit 1
+  fi
   unset VELMARIN_THREADS
 fi
