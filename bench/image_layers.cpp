@@ -8,7 +8,9 @@
 // a solid mask) into x8r8g8b8 (range 0) and r8g8b8 (range 1). Only speed is
 // compared; the arithmetic differs. ns_per_sprite_pixel is the frame time
 // over the screen pixels the sprites cover (the background copy included).
-// BM_ImageLayerFrame/1 draws without the AVX-512 steps (AVX2 at most).
+// Ours runs with one painting thread and with four (the frame in bands),
+// timed by the wall clock (range 0); range 1 = 1 draws without the AVX-512
+// steps (AVX2 at most).
 //
 // Run: build/rel/bench/bench_image_layers
 
@@ -27,6 +29,7 @@
 #include "image/ImageBRGB.h"
 #include "layers/image/ImageLayerBase.h"
 #include "scenario/file/SecReader.h"
+#include "screen/compo/BandedPaint.h"
 #include "screen/screen2d/Canvas.h"
 
 namespace {
@@ -47,7 +50,7 @@ public:
 
 void BM_ImageLayerFrame(benchmark::State& state) {
     const bool avx512 = lumo::image::avx512KernelsEnabled;
-    lumo::image::avx512KernelsEnabled = avx512 && state.range(0) == 0;
+    lumo::image::avx512KernelsEnabled = avx512 && state.range(1) == 0;
     tov::SecReader resources;
     std::shared_ptr<lumo::image::ImageBRGB> screen(lumo::image::ImageBRGB::create(kW, kH, 4, true));
     lumo::screen2d::Canvas canvas(screen);
@@ -85,8 +88,10 @@ void BM_ImageLayerFrame(benchmark::State& state) {
         root->addChild(layer.get());
         layers.push_back(std::move(layer));
     }
+    // The frame in bands on this many threads (1: on this thread alone).
+    lumo::imagecompo::PaintWorkerPool pool(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
-        root->paintArea(canvas);
+        if (!lumo::imagecompo::paintAreaInBands(*root, canvas, pool)) root->paintArea(canvas);
         benchmark::ClobberMemory();
     }
     layers.clear();
@@ -95,7 +100,12 @@ void BM_ImageLayerFrame(benchmark::State& state) {
     countFrames(state);
     countSpritePixels(state, true);
 }
-BENCHMARK(BM_ImageLayerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImageLayerFrame)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({4, 0})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PixmanLayerFrame(benchmark::State& state) {
     const bool packed24 = state.range(0) == 1;
@@ -126,6 +136,6 @@ void BM_PixmanLayerFrame(benchmark::State& state) {
     countFrames(state);
     countSpritePixels(state, true);
 }
-BENCHMARK(BM_PixmanLayerFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PixmanLayerFrame)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,7 +14,7 @@
 // filter, the same transforms and a solid mask for opacity, then the text
 // area's finished canvas OVER; every premultiplied copy is made before the
 // timing. The two take turns; the counters give medians in milliseconds of
-// thread CPU time and the ratio; "present_ms" is the present and end of
+// thread CPU time (wall time with several painting threads) and the ratio; "present_ms" is the present and end of
 // frame alone, "sprite_megapixels" the screen pixels the sprites cover, each
 // sampled (bilinearly when turned) and blended once a frame.
 //
@@ -169,6 +169,9 @@ public:
 };
 
 double threadMillis() { return threadMicros() / 1e3; }
+double wallMillis() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // The scenario written into a scratch folder, the system object over it
 // running until the click wait with nothing left to paint, and its flipper.
@@ -314,8 +317,9 @@ FrameComparison compareFrames(const lumo::image::ImageBitmap& ours, const Pixman
 
 void BM_ScenarioFrameAgainstPixman(benchmark::State& state) {
     const bool turned = state.range(0) == 1;
-    // range(1) 1: without the AVX-512 steps (AVX2 at most).
-    const velmarin::test::SimdWidthSwitch width(state.range(1) == 1 ? velmarin::test::SimdWidest::kAvx2
+    const auto threads = static_cast<std::int32_t>(state.range(1));
+    // range(2) 1: without the AVX-512 steps (AVX2 at most).
+    const velmarin::test::SimdWidthSwitch width(state.range(2) == 1 ? velmarin::test::SimdWidest::kAvx2
                                                                     : velmarin::test::SimdWidest::kAvx512);
     RunningScene scene(turned);
     if (const std::string why = scene.start(); !why.empty()) {
@@ -323,6 +327,7 @@ void BM_ScenarioFrameAgainstPixman(benchmark::State& state) {
         return;
     }
     lumo::imagecompo::ScreenInputComponent& root = scene.root();
+    root.setPaintThreads(threads);
     root.setFullDirty();
     scene.fliper().process();
     PixmanFrame pixman(*scene.system().getTextArea(), turned);
@@ -336,18 +341,20 @@ void BM_ScenarioFrameAgainstPixman(benchmark::State& state) {
     }
     std::vector<double> oursTimes, pixmanTimes, presentTimes;
     lumo::screen2d::Screen2D& screen = *root.getScreen();
+    // Several painting threads are timed by the wall clock, pixman too.
+    const auto now = threads > 1 ? wallMillis : threadMillis;
     for (auto _ : state) {
-        const double t0 = threadMillis();
+        const double t0 = now();
         root.setFullDirty();
         scene.fliper().process();
-        const double t1 = threadMillis();
+        const double t1 = now();
         pixman.compose();
-        const double t2 = threadMillis();
+        const double t2 = now();
         // The flipper's present and end of frame alone, without painting.
         root.setFullDirty();
         root.present();
         screen.endFrame();
-        const double t3 = threadMillis();
+        const double t3 = now();
         oursTimes.push_back(t1 - t0);
         pixmanTimes.push_back(t2 - t1);
         presentTimes.push_back(t3 - t2);
@@ -362,8 +369,17 @@ void BM_ScenarioFrameAgainstPixman(benchmark::State& state) {
     state.counters["pixels_off_share"] = check.offShare;
     state.counters["max_channel_difference"] = check.maxDifference;
 }
-// 1: the sprites turned and scaled as in the image-layer benchmark; 0: the
-// same layers at the same places, neither turned nor scaled.
-BENCHMARK(BM_ScenarioFrameAgainstPixman)->Args({1, 0})->Args({1, 1})->Args({0, 0})->Iterations(300)->Unit(benchmark::kMillisecond);
+// First: 1, the sprites turned and scaled as in the image-layer benchmark;
+// 0, the same layers at the same places, neither turned nor scaled. Second:
+// the painting threads (the dirty screen painted in bands). Third: 1, without
+// the AVX-512 steps (AVX2 at most).
+BENCHMARK(BM_ScenarioFrameAgainstPixman)
+    ->Args({1, 1, 0})
+    ->Args({1, 1, 1})
+    ->Args({1, 4, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 4, 0})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -313,15 +313,27 @@ void ImageLayerBase::prepareSource(const lumo::Rect& sourceArea) {
     if (filters_->isComputed() && filters_->output() == getImage()) filters_->render(sourceArea);
 }
 
-void ImageLayerBase::paintSelf(lumo::screen2d::Canvas& canvas) {
+bool ImageLayerBase::isDrawnSizeAllowed() const {
     const lumo::Rect& bounds = getImageBounds();
     const lumo::Rect& clip = getSourceClipRect();
-    if (!lumo::image::isImageSizeAllowed(bounds.width, bounds.height) ||
-        (isSourceRectUsed() && !lumo::image::isImageSizeAllowed(clip.width, clip.height))) {
+    return lumo::image::isImageSizeAllowed(bounds.width, bounds.height) &&
+           (!isSourceRectUsed() || lumo::image::isImageSizeAllowed(clip.width, clip.height));
+}
+
+void ImageLayerBase::paintSelf(lumo::screen2d::Canvas& canvas) {
+    if (!isDrawnSizeAllowed()) {
         InputableComponent::paintSelf(canvas);
         return;
     }
     ImageDrawComponent::paintSelf(canvas);
+}
+
+void ImageLayerBase::preparePaint(lumo::screen2d::Canvas& canvas) {
+    if (!isDrawnSizeAllowed()) {
+        InputableComponent::preparePaint(canvas);
+        return;
+    }
+    ImageDrawComponent::preparePaint(canvas);
 }
 
 }  // namespace tov

@@ -136,8 +136,10 @@ protected:
     // Draws nothing while the transformed image or its source clip is larger
     // than the image engine allows an image to be.
     void paintSelf(lumo::screen2d::Canvas& canvas) override;
+    void preparePaint(lumo::screen2d::Canvas& canvas) override;
 
 private:
+    bool isDrawnSizeAllowed() const;
     ImageTransformBase* transformOf(std::int32_t kind);
     void setTransformKind(std::int32_t kind);
     // Stores a pending transform parameter; true when the current

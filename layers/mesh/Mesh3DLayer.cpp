@@ -60,6 +60,10 @@ public:
     void paintSelf(lumo::screen2d::Canvas& canvas) override {
         if (owner_) owner_->paint(canvas);
     }
+    // The layer's render state is rewritten by every paint, and the triangles
+    // are cut at the clip rectangle, so their steps depend on where it lies:
+    // a mesh's areas are painted on one thread.
+    bool paintsInBands() const override { return false; }
 
 private:
     Mesh3DLayer* owner_;

@@ -37,11 +37,16 @@ std::shared_ptr<MemoryVideoSample> MemoryVideoSamplePool::get(std::size_t prefix
         // Only the pool can hand out new references, and only under this
         // lock: a count of one cannot grow behind our back.
         if (sample.use_count() == 1 && prefix <= sample->capacity && size <= sample->capacity - prefix) {
-            sample->prefix = prefix;
-            sample->size = size;
-            sample->serial = -1;
-            sample->pixels = nullptr;
-            return sample;
+            // The count is read without ordering; taking the reference is an
+            // acquiring read-modify-write of it, which orders everything the
+            // last other holder did with the buffer (the main thread reading
+            // a shown frame) before what is written into it here.
+            std::shared_ptr<MemoryVideoSample> taken = sample;
+            taken->prefix = prefix;
+            taken->size = size;
+            taken->serial = -1;
+            taken->pixels = nullptr;
+            return taken;
         }
     }
     auto sample = make(prefix, size);

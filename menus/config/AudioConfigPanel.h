@@ -80,6 +80,9 @@ public:
     void stateChanged(const lumo::core::ChangeEvent& event) override;
     void actionPerformed(const lumo::core::ActionEvent& event) override;
     void paintSelf(lumo::screen2d::Canvas& canvas) override;
+    // Draws through text renderers, shapes or state of its own that are not made
+    // for several threads at once: its areas are painted on one thread.
+    bool paintsInBands() const override { return false; }
 
     const std::vector<AudioClassRow>& getRows() const { return rows_; }
     // Null for a class number without a row.

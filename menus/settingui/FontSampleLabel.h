@@ -17,6 +17,9 @@ public:
                     std::shared_ptr<FontSample> sample);
 
     void paintSelf(lumo::screen2d::Canvas& canvas) override;
+    // Draws through text renderers, shapes or state of its own that are not made
+    // for several threads at once: its areas are painted on one thread.
+    bool paintsInBands() const override { return false; }
 
     const std::shared_ptr<FontSample>& getSample() const { return sample_; }
 

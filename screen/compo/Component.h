@@ -76,6 +76,18 @@ public:
     virtual void paint(screen2d::Canvas& canvas, Component*& marker);
     // Draws the component's own content, in own coordinates.
     virtual void paintSelf(screen2d::Canvas& canvas);
+    // Whether paintSelf may run on a band canvas beside other bands: it then
+    // changes nothing shared (no cache, counter or "last drawn" field, no
+    // tree change, no invalidation), fills no cache lazily that preparePaint
+    // did not fill, and its pixels inside the clip rectangle do not depend on
+    // where the clip rectangle starts or ends. A class whose paintSelf cannot
+    // promise that answers false; the areas it paints in are then painted on
+    // one thread. Every class that overrides paintSelf decides this too.
+    virtual bool paintsInBands() const { return true; }
+    // Run on the painting thread before the bands of an area start, for the
+    // canvas clip rectangle of the whole area: fills whatever paintSelf would
+    // fill lazily for that clip (source images, the frame's depth buffer).
+    virtual void preparePaint(screen2d::Canvas& canvas);
     virtual Point toParent(Point point) const;
     virtual Point fromParent(Point point) const;
     // Own coordinates to those the children are placed in, and back; false
@@ -168,11 +180,21 @@ public:
     Component* findPaintStart(const Rect& area, const Rect& limit);
     // Paints the canvas image's clip rectangle from the paint start up.
     void paintArea(screen2d::Canvas& canvas);
+    // For painting the canvas clip rectangle in bands: false when a component
+    // the pass would paint there does not paint in bands. Otherwise runs
+    // preparePaint on every such component, in paint order, and gives the
+    // paint start the bands begin at (null: this component's first).
+    bool prepareBandedArea(screen2d::Canvas& canvas, Component*& start);
     // For paintSelf: an opaque component resets the depth under the clip
     // rectangle, when the canvas has a depth buffer.
     static void clearDepthUnderOpaque(const Component& component, screen2d::Canvas& canvas);
 
 private:
+    // Walks the components paint would draw, with the same offsets and clip
+    // rectangles, calling visit where paint calls paintSelf; stops at the
+    // first visit that answers false and then answers false too.
+    template <class Visit>
+    bool walkPaint(screen2d::Canvas& canvas, Component*& marker, Visit& visit);
     void insertChild(Component* child);
     // Invalidates two rectangles of the parent's coordinates: their union when
     // they overlap, else each non-empty one.

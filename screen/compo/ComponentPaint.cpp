@@ -50,6 +50,8 @@ Component* Component::findPaintStart(const Rect& area, const Rect& limit) {
 
 void Component::paintSelf(screen2d::Canvas&) {}
 
+void Component::preparePaint(screen2d::Canvas&) {}
+
 void Component::paint(screen2d::Canvas& canvas, Component*& marker) {
     if (marker == this) {
         if (!visible_) return;
@@ -68,16 +70,19 @@ void Component::paint(screen2d::Canvas& canvas, Component*& marker) {
 
     if (childrenShown_) {
         // By index, and each child held while it paints: a paintSelf may change the tree.
+        // A band holds nothing: the tree stands still while bands paint, and the
+        // count is not shared between threads.
+        const bool hold = !canvas.isBand();
         for (std::size_t i = 0; i < children_.size(); ++i) {
             Component* child = children_[i];
-            child->addRef();
+            if (hold) child->addRef();
             const std::int32_t offsetX = image.getOffsetX();
             const std::int32_t offsetY = image.getOffsetY();
             image.setOffset(saturateToInt32(std::int64_t{offsetX} + child->x_),
                             saturateToInt32(std::int64_t{offsetY} + child->y_));
             child->paint(canvas, marker);
             image.setOffset(offsetX, offsetY);
-            child->release();
+            if (hold) child->release();
         }
     }
     if (clipChildren_) image.setClipRect(savedClip);
@@ -93,6 +98,54 @@ void Component::paintArea(screen2d::Canvas& canvas) {
         marker = findPaintStart(area, bounds_);
         paint(canvas, marker);
     }
+}
+
+template <class Visit>
+bool Component::walkPaint(screen2d::Canvas& canvas, Component*& marker, Visit& visit) {
+    if (marker == this) {
+        if (!visible_) return true;
+        marker = nullptr;
+    }
+    if (!visible_ || (children_.empty() && marker)) return true;
+
+    image::ImageBitmap& image = *canvas.getImage();
+    const Rect savedClip = image.getClipRect();
+    Rect area;
+    intersectRects(area, bounds_.translated(image.getOffsetX(), image.getOffsetY()), savedClip);
+    if (area.isEmpty() && clipChildren_) return true;
+    image.setClipRect(area);
+    bool going = marker || area.isEmpty() || visit(*this);
+    if (!clipChildren_) image.setClipRect(savedClip);
+
+    if (going && childrenShown_) {
+        for (std::size_t i = 0; going && i < children_.size(); ++i) {
+            Component* child = children_[i];
+            const std::int32_t offsetX = image.getOffsetX();
+            const std::int32_t offsetY = image.getOffsetY();
+            image.setOffset(saturateToInt32(std::int64_t{offsetX} + child->x_),
+                            saturateToInt32(std::int64_t{offsetY} + child->y_));
+            going = child->walkPaint(canvas, marker, visit);
+            image.setOffset(offsetX, offsetY);
+        }
+    }
+    image.setClipRect(savedClip);
+    return going;
+}
+
+bool Component::prepareBandedArea(screen2d::Canvas& canvas, Component*& start) {
+    const image::ImageBitmap& image = *canvas.getImage();
+    const Rect area = image.getClipRect().translated(-std::int64_t{image.getOffsetX()}, -std::int64_t{image.getOffsetY()});
+    start = findPaintStart(area, bounds_);
+    Component* marker = start;
+    auto check = [](Component& component) { return component.paintsInBands(); };
+    if (!walkPaint(canvas, marker, check) || marker) return false;
+    marker = start;
+    auto prepare = [&canvas](Component& component) {
+        component.preparePaint(canvas);
+        return true;
+    };
+    walkPaint(canvas, marker, prepare);
+    return true;
 }
 
 void Component::clearDepthUnderOpaque(const Component& component, screen2d::Canvas& canvas) {

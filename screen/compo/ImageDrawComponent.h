@@ -23,6 +23,7 @@ public:
     bool applyPendingChanges() override;
     // The base's painting, then the image.
     void paintSelf(screen2d::Canvas& canvas) override;
+    void preparePaint(screen2d::Canvas& canvas) override;
     // Accepted where the image's alpha reaches the threshold.
     bool acceptsPoint(std::int32_t x, std::int32_t y) override;
 };

@@ -272,6 +272,16 @@ void ImageDrawComponentImpl::draw(screen2d::Canvas& canvas) {
     image::ImageBitmap* target = canvas.getImage();
     const Rect source = getSourceRect();
     if (!image_ || !target || source.isEmpty()) return;
+    if (!canvas.isBand()) prepareDraw(canvas);
+    gl::DepthBuffer* depth = depthTest_ ? &canvas.getDepthBufferForFrame() : nullptr;
+    drawTransformedImage(target, image_.get(), matrix_, source, std::clamp(alpha_, 0, 255), blendMode_,
+                         smoothing_ == 1, depth);
+}
+
+void ImageDrawComponentImpl::prepareDraw(screen2d::Canvas& canvas) {
+    const image::ImageBitmap* target = canvas.getImage();
+    const Rect source = getSourceRect();
+    if (!image_ || !target || source.isEmpty()) return;
 
     // The part of the image the visible area samples, with a margin for
     // filtering and rounding; the whole source where a corner cannot be mapped.
@@ -303,10 +313,7 @@ void ImageDrawComponentImpl::draw(screen2d::Canvas& canvas) {
         }
     }
     prepareSource(needed);
-
-    gl::DepthBuffer* depth = depthTest_ ? &canvas.getDepthBufferForFrame() : nullptr;
-    drawTransformedImage(target, image_.get(), matrix_, source, std::clamp(alpha_, 0, 255), blendMode_,
-                         smoothing_ == 1, depth);
+    if (depthTest_) canvas.getDepthBufferForFrame();
 }
 
 bool ImageDrawComponentImpl::acceptsImagePoint(std::int32_t x, std::int32_t y) const {

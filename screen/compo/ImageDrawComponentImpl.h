@@ -83,6 +83,10 @@ public:
     // Paints the image into the canvas, whose image's drawing offset places
     // the owner's origin.
     void draw(screen2d::Canvas& canvas);
+    // What draw fills before it draws (the source area, the frame's depth
+    // buffer), for the canvas clip rectangle; draw on a band canvas leaves
+    // both to this.
+    void prepareDraw(screen2d::Canvas& canvas);
 
     // ---- Current state ----
     const std::shared_ptr<image::Image>& getImage() const { return image_; }

@@ -1,5 +1,8 @@
 #include "screen/compo/ScreenComponent.h"
 
+#include "screen/compo/BandedPaint.h"
+
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -9,7 +12,8 @@ namespace {
 std::int64_t areaOf(const Rect& r) { return r.isEmpty() ? 0 : std::int64_t{r.width} * r.height; }
 }  // namespace
 
-ScreenComponent::ScreenComponent(std::shared_ptr<screen2d::Screen2D> screen) : screen_(std::move(screen)) {
+ScreenComponent::ScreenComponent(std::shared_ptr<screen2d::Screen2D> screen)
+    : screen_(std::move(screen)), paintThreads_(PaintWorkerPool::threadCountFromEnvironment()) {
     if (screen_) {
         width_ = screen_->getWidth();
         height_ = screen_->getHeight();
@@ -126,9 +130,22 @@ void ScreenComponent::paintDirty() {
     const std::vector<Rect> rects = dirtyRects_;
     for (const Rect& rect : rects) {
         image.setClipRect(rect);
-        paintArea(*canvas);
+        if (!paintInBands(*canvas)) paintArea(*canvas);
     }
     image.setClipRect(savedClip);
+}
+
+void ScreenComponent::setPaintThreads(std::int32_t threads) {
+    const std::int32_t count = std::clamp(threads, 1, PaintWorkerPool::kMaxThreads);
+    if (count == paintThreads_) return;
+    paintThreads_ = count;
+    pool_.reset();
+}
+
+bool ScreenComponent::paintInBands(screen2d::Canvas& canvas) {
+    if (paintThreads_ < 2) return false;
+    if (!pool_) pool_ = std::make_unique<PaintWorkerPool>(paintThreads_);
+    return paintAreaInBands(*this, canvas, *pool_);
 }
 
 void ScreenComponent::present() {

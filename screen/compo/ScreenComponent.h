@@ -14,6 +14,7 @@
 
 #include "image/Rect.h"
 #include "screen/compo/InputableComponent.h"
+#include "screen/compo/PaintWorkerPool.h"
 #include "screen/screen2d/Screen2D.h"
 
 namespace lumo::imagecompo {
@@ -46,6 +47,12 @@ public:
     // Whether a pass has anything to paint or present.
     bool hasPaintWork() const;
     const std::shared_ptr<screen2d::Screen2D>& getScreen() const { return screen_; }
+
+    // Threads that paint a dirty rectangle together, in horizontal bands
+    // (BandedPaint.h). 1 paints everything on the calling thread. The count
+    // starts as PaintWorkerPool::threadCountFromEnvironment.
+    std::int32_t getPaintThreads() const { return paintThreads_; }
+    void setPaintThreads(std::int32_t threads);
     std::int32_t getScreenWidth() const { return width_; }
     std::int32_t getScreenHeight() const { return height_; }
 
@@ -53,6 +60,10 @@ private:
     Rect fullRect() const { return Rect{0, 0, width_, height_}; }
     // The component a rectangle's paint starts at, within the root's bounds.
     Component* paintStartOf(const Rect& rect);
+    // Paints the canvas clip rectangle in bands on the pool; false (nothing
+    // painted) when it is too low for two bands or a component in it does
+    // not paint in bands.
+    bool paintInBands(screen2d::Canvas& canvas);
 
     std::shared_ptr<screen2d::Screen2D> screen_;
     std::int32_t width_ = 0;
@@ -62,6 +73,9 @@ private:
     // 64 bits: overlaps count twice and a large screen's area nears the 32-bit end.
     std::int64_t dirtyArea_ = 0;
     std::int64_t fullThreshold_ = 0;
+    std::int32_t paintThreads_ = 1;
+    // Made on the first banded paint and kept: no thread is started per frame.
+    std::unique_ptr<PaintWorkerPool> pool_;
 };
 
 }  // namespace lumo::imagecompo

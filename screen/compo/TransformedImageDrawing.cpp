@@ -129,20 +129,25 @@ void drawProjectedQuad(image::ImageBitmap& target, const image::Image& source, c
 
     const Rect writable = target.getWritableRect();
     if (writable.isEmpty()) return;
+    // The quad is cut at the clip rectangle's sides but at the image's top and
+    // bottom: every row then gets the same edges, spans and steps whichever
+    // rows the clip rectangle holds, so an area painted in bands of rows comes
+    // out as when it is painted whole. Rows outside the clip are skipped below.
+    const Rect viewport{writable.x, 0, writable.width, target.getHeight()};
     gl::RasterVertex scratch1[kMaxVertices];
     gl::RasterVertex scratch2[kMaxVertices];
     gl::RasterVertex poly[kMaxVertices];
     const gl::RasterVertex* end = gl::clipPolygonToViewport(
         quad, quad + 4, scratch1, scratch1 + kMaxVertices, scratch2, scratch2 + kMaxVertices, poly,
-        poly + kMaxVertices, static_cast<float>(writable.x), static_cast<float>(writable.y),
-        static_cast<float>(writable.right()), static_cast<float>(writable.bottom()));
+        poly + kMaxVertices, static_cast<float>(viewport.x), static_cast<float>(viewport.y),
+        static_cast<float>(viewport.right()), static_cast<float>(viewport.bottom()));
     const auto count = static_cast<int>(end - poly);
     if (count < 3) return;
     for (int i = 0; i < count; ++i) {
         gl::RasterVertex& v = poly[i];
         if (v.q == 0.0f) return;
         const float q = 1.0f / v.q;
-        const gl::PointF p = gl::clampPointToRect({v.x * q, v.y * q}, writable);
+        const gl::PointF p = gl::clampPointToRect({v.x * q, v.y * q}, viewport);
         v = {p.x, p.y, v.z * q, q, v.uq * q, v.vq * q};
     }
 
@@ -177,8 +182,9 @@ void drawProjectedQuad(image::ImageBitmap& target, const image::Image& source, c
                               b->y};
     }
 
-    const std::int32_t firstRow = image::edgeToPixel(top);
-    const std::int32_t endRow = image::edgeToPixel(bottom);
+    const std::int32_t firstRow = std::max(image::edgeToPixel(top), writable.y);
+    const std::int32_t endRow =
+        static_cast<std::int32_t>(std::min<std::int64_t>(image::edgeToPixel(bottom), writable.bottom()));
     for (std::int32_t y = firstRow; y < endRow; ++y) {
         const float centre = static_cast<float>(y) + 0.5f;
         const ScanEdge* left = nullptr;

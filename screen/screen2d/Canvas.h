@@ -18,6 +18,12 @@ namespace lumo::screen2d {
 class Canvas {
 public:
     explicit Canvas(std::shared_ptr<image::ImageBitmap> image) : image_(std::move(image)) {}
+    // A band of another canvas's frame: its own image object over the same
+    // pixels (own offset and clip), the same depth buffer, already cleared for
+    // this frame by the prepare pass. Painting a band changes nothing outside
+    // its rows.
+    Canvas(std::shared_ptr<image::ImageBitmap> bandImage, const Canvas& frame)
+        : image_(std::move(bandImage)), depthBuffer_(frame.depthBuffer_), depthCleared_(true), band_(true) {}
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
@@ -33,10 +39,15 @@ public:
     bool isDepthCleared() const { return depthCleared_; }
     void setDepthCleared(bool cleared) { depthCleared_ = cleared; }
 
+    // True for a band canvas: the caches painting reads were filled before
+    // the bands started, and nothing shared may change while they paint.
+    bool isBand() const { return band_; }
+
 private:
     std::shared_ptr<image::ImageBitmap> image_;
     std::shared_ptr<gl::DepthBuffer> depthBuffer_;
     bool depthCleared_ = false;
+    bool band_ = false;
 };
 
 }  // namespace lumo::screen2d

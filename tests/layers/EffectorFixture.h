@@ -16,6 +16,7 @@
 #include "screen/screen2d/Canvas.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TransitionPictures.h"
+#include "tests/support/TreePainting.h"
 
 namespace velmarin::test {
 
@@ -97,7 +98,7 @@ protected:
             std::shared_ptr<lumo::image::ImageBRGB> image =
                 lumo::image::ImageBRGB::create(root->getBounds().width, root->getBounds().height, 4, false);
             lumo::screen2d::Canvas canvas(image);
-            root->paintArea(canvas);
+            paintAreaOnTestThreads(*root, canvas);
             return image;
         }
 

@@ -25,6 +25,7 @@
 #include "tests/layers/LayerCommandRunner.h"
 #include "tests/layers/image/ImageLayerFixture.h"
 #include "tests/layers/mesh/MeshLayerFixture.h"
+#include "tests/support/TreePainting.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ protected:
                 p[2] = static_cast<std::uint8_t>(90 + x / 8);
             }
         lumo::screen2d::Canvas canvas(screen);
-        tree.screenArea()->paintArea(canvas);
+        velmarin::test::paintAreaOnTestThreads(*tree.screenArea(), canvas);
         for (std::int32_t y = 0; y < 480; ++y) {
             const std::uint8_t* row = screen->getPixelAddress(0, y);
             bytes.insert(bytes.end(), row, row + 640 * 3);

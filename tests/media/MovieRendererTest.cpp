@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "media/movie/FfmpegMovieRenderer.h"
 #include "media/movie/InputStreamFileRanged.h"
@@ -38,6 +41,51 @@ TEST(MemoryVideoSamplePoolTest, HandsOutOnlyBuffersNoOneElseHolds) {
     ASSERT_TRUE(pool.reserve(0, 64));
     EXPECT_EQ(pool.count(), 6u);
     EXPECT_EQ(pool.allocations(), 6u);
+}
+
+// A buffer the main thread showed and let go is taken again by the decoder
+// thread: the main thread's last reads of it come before the decoder's new
+// writes (ThreadSanitizer reports a race here when they are not ordered).
+TEST(MemoryVideoSamplePoolTest, BufferLetGoOnOneThreadIsReusedOnAnotherInOrder) {
+    MemoryVideoSamplePool pool;
+    std::mutex lock;
+    std::condition_variable shown;
+    std::shared_ptr<MemoryVideoSample> newest;
+    std::int32_t published = 0;
+    constexpr std::int32_t kFrames = 200;
+    std::thread decoder([&] {
+        for (std::int32_t serial = 0; serial < kFrames; ++serial) {
+            std::shared_ptr<MemoryVideoSample> frame = pool.get(0, 64);
+            ASSERT_TRUE(frame);
+            frame->pixels = frame->data();
+            frame->serial = serial;
+            std::memset(frame->data(), serial & 0xFF, 64);
+            std::unique_lock guard(lock);
+            newest = std::move(frame);
+            published = serial + 1;
+            shown.notify_all();
+        }
+    });
+    std::int32_t seen = 0;
+    std::int64_t sum = 0;
+    while (seen < kFrames) {
+        std::shared_ptr<MemoryVideoSample> frame;
+        {
+            std::unique_lock guard(lock);
+            shown.wait(guard, [&] { return published > seen; });
+            frame = std::move(newest);
+            seen = published;
+        }
+        if (!frame) continue;
+        // Read as a shown frame is read, then let go off the lock.
+        EXPECT_EQ(frame->pixels, frame->data());
+        sum += frame->serial + frame->pixels[63];
+        frame.reset();
+    }
+    decoder.join();
+    EXPECT_GT(sum, 0);
+    // Frames let go are reused, not piled up.
+    EXPECT_LE(pool.count(), 3u);
 }
 
 TEST(FfmpegMovieRendererTest, LayoutOfRows) {

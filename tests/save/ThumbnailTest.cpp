@@ -26,6 +26,8 @@ using velmarin::test::GameContextFileBuilder;
 // Paints each pixel from its position, so a stretch shows where it sampled.
 class PatternComponent : public lumo::imagecompo::Component {
 public:
+    // Writes its whole bounds, whatever the clip: painted on one thread.
+    bool paintsInBands() const override { return false; }
     void paintSelf(lumo::screen2d::Canvas& canvas) override {
         lumo::image::ImageBitmap& image = *canvas.getImage();
         for (std::int32_t y = 0; y < getBounds().height; ++y)

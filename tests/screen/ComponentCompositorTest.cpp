@@ -25,6 +25,8 @@ namespace {
 // Fills its bounds with one colour and notes the clip rectangle of each paint.
 class PixelSpy : public Node {
 public:
+    // Notes what it was asked to paint: painted on one thread.
+    bool paintsInBands() const override { return false; }
     void paintSelf(lumo::screen2d::Canvas& canvas) override {
         auto* image = canvas.getImage();
         clips.push_back(image->getClipRect());

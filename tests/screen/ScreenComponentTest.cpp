@@ -159,6 +159,8 @@ TEST(ScreenComponentTest, RectanglesWithDifferentPaintStartsStaySeparate) {
 class ClipLogger : public velmarin::test::Node {
 public:
     void paintSelf(lumo::screen2d::Canvas& canvas) override { clips.push_back(canvas.getImage()->getClipRect()); }
+    // The log is shared: each rectangle is painted whole, on one thread.
+    bool paintsInBands() const override { return false; }
     Rects clips;
 };
 

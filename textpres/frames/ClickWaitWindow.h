@@ -45,6 +45,9 @@ public:
     static bool isFinishKeyCode(std::int32_t keyCode);
 
     void paintSelf(lumo::screen2d::Canvas& canvas) override;
+    // Draws through text renderers, shapes or state of its own that are not made
+    // for several threads at once: its areas are painted on one thread.
+    bool paintsInBands() const override { return false; }
     void mouseLeftButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override;
     void mouseRightButtonDown(lumo::imagecompo::RoutedMouseEventArgs& args) override;
     void keyPressed(const lumo::imagecompo::KeyEvent& event) override;

@@ -61,6 +61,8 @@ public:
     bool followsProgress() const { return followsProgress_; }
 
     void paintSelf(lumo::screen2d::Canvas& canvas) override;
+    // Paints in bands: it draws the current frame's image, which the
+    // animation changes on the main thread only, between frames.
     void run() override { tick(); }
 
 private:

@@ -36,6 +36,9 @@ public:
     void setTextRenderer(std::shared_ptr<TextRenderer> renderer) { renderer_ = std::move(renderer); }
 
     void paintSelf(screen2d::Canvas& canvas) override;
+    // Draws through text renderers, shapes or state of its own that are not made
+    // for several threads at once: its areas are painted on one thread.
+    bool paintsInBands() const override { return false; }
     Size getPreferredSize() override;
 
     // Shows the tool tip at the pointer.

@@ -31,6 +31,9 @@ public:
     ~AbstractButton() override;
 
     void paintSelf(screen2d::Canvas& canvas) override;
+    // Draws through text renderers, shapes or state of its own that are not made
+    // for several threads at once: its areas are painted on one thread.
+    bool paintsInBands() const override { return false; }
     bool acceptsPoint(std::int32_t x, std::int32_t y) override;
     bool key(const imagecompo::KeyEvent& event) override;
     Size getPreferredSize() override;

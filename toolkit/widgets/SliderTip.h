@@ -31,6 +31,9 @@ public:
     const std::u16string& getText() const { return text_; }
 
     void paintSelf(screen2d::Canvas& canvas) override;
+    // Draws through text renderers, shapes or state of its own that are not made
+    // for several threads at once: its areas are painted on one thread.
+    bool paintsInBands() const override { return false; }
     Size getPreferredSize() override;
 
     void previewMouseLeftButtonDown(imagecompo::RoutedMouseEventArgs& args) override;

@@ -21,6 +21,9 @@ public:
     TextLabel(imagecompo::Component* parent, std::string id, std::string styleClass);
 
     void paintSelf(screen2d::Canvas& canvas) override;
+    // Draws through text renderers, shapes or state of its own that are not made
+    // for several threads at once: its areas are painted on one thread.
+    bool paintsInBands() const override { return false; }
     Size getPreferredSize() override;
     bool key(const imagecompo::KeyEvent&) override { return false; }
 

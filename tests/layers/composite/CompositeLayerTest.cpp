@@ -45,6 +45,8 @@ std::shared_ptr<lumo::image::ImageBARGB> ramp(std::int32_t w, std::int32_t h, st
 class PaintSpy final : public lumo::imagecompo::Component {
 public:
     explicit PaintSpy(lumo::image::ColorARGB colour) : colour_(colour) { setVisible(true); }
+    // Notes what it was asked to paint: painted on one thread.
+    bool paintsInBands() const override { return false; }
     void paintSelf(lumo::screen2d::Canvas& canvas) override {
         clips.push_back(canvas.getImage()->getClipRect());
         const Rect& b = getBounds();

@@ -7,6 +7,7 @@
 #include "platform/text/Utf8.h"
 #include "screen/screen2d/Canvas.h"
 #include "tests/support/SgfWriter.h"
+#include "tests/support/TreePainting.h"
 
 namespace velmarin::test {
 namespace {
@@ -83,8 +84,7 @@ std::shared_ptr<lumo::image::ImageBRGB> blankScreen() {
 
 void paintTree(lumo::imagecompo::Component& root, const std::shared_ptr<lumo::image::ImageBRGB>& screen) {
     lumo::screen2d::Canvas canvas(screen);
-    lumo::imagecompo::Component* marker = nullptr;
-    root.paint(canvas, marker);
+    paintAreaOnTestThreads(root, canvas);
 }
 
 ImageLayerWorld::ImageLayerWorld(const tov::SecReader& reader)

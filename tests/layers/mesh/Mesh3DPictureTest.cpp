@@ -14,6 +14,7 @@
 #include "tests/layers/LayerCommandRunner.h"
 #include "tests/layers/mesh/MeshLayerFixture.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/TreePainting.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
     Pixels frame() {
         lumo::screen2d::Canvas canvas(std::shared_ptr<lumo::image::ImageBitmap>(
             lumo::image::ImageBRGB::create(kWidth, kHeight, 4, false)));
-        tree.screenArea()->paintArea(canvas);
+        velmarin::test::paintAreaOnTestThreads(*tree.screenArea(), canvas);
         return rgb(*canvas.getImage());
     }
 

@@ -53,6 +53,9 @@ public:
                              const msghist::layout::HistoryPage& page, const PageLook& look);
 
     void paintSelf(lumo::screen2d::Canvas& canvas) override;
+    // Draws through text renderers, shapes or state of its own that are not made
+    // for several threads at once: its areas are painted on one thread.
+    bool paintsInBands() const override { return false; }
 
     std::size_t pageIndex() const { return index_; }
     const msghist::layout::HistoryPage& page() const { return page_; }

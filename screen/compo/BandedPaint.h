@@ -1,0 +1,28 @@
+#pragma once
+// Painting one area of a component tree in horizontal bands at once.
+//
+// The area is the canvas image's clip rectangle. Every component the pass
+// would paint there is asked first whether it paints in bands; when all do,
+// each gets its preparePaint on the calling thread, and then the pool paints
+// the bands, each through a canvas of its own over the same pixels and depth
+// buffer, from the paint start of the whole area. The pixels come out as a
+// pass over the whole area on one thread would leave them.
+
+#include <cstdint>
+
+#include "screen/compo/Component.h"
+#include "screen/compo/PaintWorkerPool.h"
+#include "screen/screen2d/Canvas.h"
+
+namespace lumo::imagecompo {
+
+// Rows a band holds at least.
+inline constexpr std::int32_t kMinBandRows = 8;
+
+// False, with nothing painted, where bands cannot be used: one thread, an area
+// lower than two bands, a canvas image other than 24- or 32-bit, or a
+// component in the area that does not paint in bands. The caller then paints
+// the area itself (paintArea).
+bool paintAreaInBands(Component& root, screen2d::Canvas& canvas, PaintWorkerPool& pool);
+
+}  // namespace lumo::imagecompo
