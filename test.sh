@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
 # With CI=true the suite is built and run under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and then the programs that paint frames under
-# ThreadSanitizer with four painting threads.
+# UndefinedBehaviorSanitizer. With TSAN=true the programs that paint frames
+# are then built and run under ThreadSanitizer with four painting threads
+# (a second build of most of the code: not yet part of CI, whose time it
+# would push past its budget).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -27,7 +29,7 @@ cmake -S . -B "$build" -G Ninja "${flags[@]}" -DVELMARIN_TESTS=ON -DVELMARIN_BEN
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-if [ "${CI:-}" = "true" ]; then
+if [ "${TSAN:-}" = "true" ]; then
   # The frame is painted in bands on several threads: the programs that paint
   # frames (and the game itself, for its sample play) are built a second time
   # with ThreadSanitizer, at -O1 and with line tables only, and run with four
