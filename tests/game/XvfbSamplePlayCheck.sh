@@ -57,11 +57,28 @@ written=""
 # A deadline generous enough for a sanitized build beside the whole suite.
 step_seconds=120
 
+# Ends the program of the run: asked first, then killed if it has not ended
+# within ten seconds (a program stuck in its start-up never reads the request).
+stop_game() {
+  kill "$pid" 2>/dev/null
+  local deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
 fail() {
   echo "FAIL: $*"
   if [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    wait "$pid" 2>/dev/null
+    # What the screen holds and where the program is, for a failure that
+    # comes from the program hanging or showing a window of another name.
+    echo "the windows on the screen:"
+    xwininfo -root -children 2>&1 | grep -E '^ +0x'
+    if command -v gdb >/dev/null; then
+      echo "the program's threads:"
+      timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt" 2>&1 | grep -E '^(Thread|#)'
+    fi
+    stop_game
   fi
   echo "the program's output ($log):"
   cat "$log"
