@@ -2,6 +2,12 @@
 
 namespace ystvm {
 
+std::span<const InstructionDef> instructionSet() { return kInstructionSet; }
+
+Handler handlerOf(std::uint8_t opcode) { return kHandlers[opcode]; }
+
+RegisterHandler registerHandlerOf(std::uint8_t opcode) { return kRegisterHandlers[opcode]; }
+
 const InstructionDef* findInstruction(std::uint8_t opcode) {
     for (const InstructionDef& def : kInstructionSet)
         if (def.opcode == opcode) return &def;

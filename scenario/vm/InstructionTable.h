@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "scenario/vm/ArithmeticInstructions.h"
@@ -265,6 +266,13 @@ constexpr std::array<RegisterHandler, 256> makeRegisterHandlerTable() {
 }
 
 inline constexpr std::array<RegisterHandler, 256> kRegisterHandlers = makeRegisterHandlerTable();
+
+// The tables as compiled into the library. Code outside the run loop looks
+// them up through these, so that it does not compile every handler into
+// itself by naming the tables above.
+std::span<const InstructionDef> instructionSet();
+Handler handlerOf(std::uint8_t opcode);
+RegisterHandler registerHandlerOf(std::uint8_t opcode);
 
 // Null for an opcode number without an instruction.
 const InstructionDef* findInstruction(std::uint8_t opcode);

@@ -78,15 +78,15 @@ std::vector<int> unassignedOpcodes() {
 TEST(VmControlInstructionsTest, TheInstructionSetLeavesExactlyTheUnassignedNumbersFree) {
     const std::vector<int> unassigned = unassignedOpcodes();
     ASSERT_EQ(unassigned.size(), 70u);
-    EXPECT_EQ(ystvm::kInstructionCount, 256u - 70u);
+    EXPECT_EQ(ystvm::instructionSet().size(), 256u - 70u);
     for (int code = 0; code < 256; ++code) {
         const bool free = std::find(unassigned.begin(), unassigned.end(), code) != unassigned.end();
         EXPECT_EQ(ystvm::findInstruction(static_cast<std::uint8_t>(code)) == nullptr, free) << code;
         if (free) {
-            EXPECT_EQ(ystvm::kHandlers[code], &ystvm::op::invalidOpcode) << code;
+            EXPECT_EQ(ystvm::handlerOf(static_cast<std::uint8_t>(code)), &ystvm::op::invalidOpcode) << code;
         }
     }
-    for (const ystvm::InstructionDef& def : ystvm::kInstructionSet)
+    for (const ystvm::InstructionDef& def : ystvm::instructionSet())
         EXPECT_EQ(ystvm::findInstruction(def.mnemonic), &def) << def.mnemonic;
 }
 
@@ -98,10 +98,11 @@ TEST(VmControlInstructionsTest, EveryUnassignedNumberFailsAsAnInvalidOpcode) {
 }
 
 TEST(VmControlInstructionsTest, OpcodesThatShareAHandlerBehaveIdentically) {
-    const std::pair<int, int> pairs[] = {{0x0A, 0x11}, {0x15, 0x19}, {0x16, 0x1A}, {0x32, 0x36}, {0x33, 0x37}};
+    const std::pair<std::uint8_t, std::uint8_t> pairs[] = {
+        {0x0A, 0x11}, {0x15, 0x19}, {0x16, 0x1A}, {0x32, 0x36}, {0x33, 0x37}};
     for (const auto& [a, b] : pairs) {
-        EXPECT_EQ(ystvm::kHandlers[a], ystvm::kHandlers[b]) << a << " " << b;
-        EXPECT_EQ(ystvm::kRegisterHandlers[a], ystvm::kRegisterHandlers[b]) << a << " " << b;
+        EXPECT_EQ(ystvm::handlerOf(a), ystvm::handlerOf(b)) << +a << " " << +b;
+        EXPECT_EQ(ystvm::registerHandlerOf(a), ystvm::registerHandlerOf(b)) << +a << " " << +b;
     }
 
     const std::pair<const char*, const char*> programs[] = {

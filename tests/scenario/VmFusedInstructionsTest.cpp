@@ -58,7 +58,7 @@ Outcome runStepwise(const std::vector<std::uint8_t>& code) {
                                 static_cast<std::uint32_t>(code.size()), 0);
     std::string result;
     try {
-        while (!ctx.halted()) ystvm::kHandlers[ctx.reader().fetch()](ctx);
+        while (!ctx.halted()) ystvm::handlerOf(ctx.reader().fetch())(ctx);
         result = vmtest::describeStack(ctx);
     } catch (const std::exception& e) {
         ctx.clear();

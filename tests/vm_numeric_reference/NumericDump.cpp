@@ -75,7 +75,7 @@ int main() {
         std::memcpy(&count, &input[at + 4], 4);
         at += 8;
         if ((input.size() - at) / 16 < count) return 2;
-        const ystvm::Handler handler = ystvm::kHandlers[opcode];
+        const ystvm::Handler handler = ystvm::handlerOf(opcode);
         for (std::uint32_t i = 0; i < count; ++i, at += 16) {
             std::uint64_t a, b;
             std::memcpy(&a, &input[at], 8);
