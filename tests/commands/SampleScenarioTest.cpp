@@ -16,6 +16,7 @@
 #include "platform/text/Utf8.h"
 #include "scenario/decoder/CodeReader.h"
 #include "scenario/decoder/Decoder.h"
+#include "scenario/file/SecOption.h"
 #include "scenario/file/SecReader.h"
 #include "scenario/vars/VariableManager.h"
 #include "tests/support/MockCodeCmdExecutor.h"
@@ -143,6 +144,92 @@ TEST_F(SampleScenario, ItsPicturesAndSoundsLieBesideIt) {
     const std::filesystem::path folder = std::filesystem::path(VELMARIN_SAMPLE_SCENARIO).parent_path();
     for (const char* file : {"sample.iar", "buttons.iar", "sample_sounds/music.war", "sample_sounds/voice.wav"})
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / file)) << file;
+}
+
+std::vector<std::u16string> texts(const tov::SecOptionTuplePtr& tuple) {
+    std::vector<std::u16string> out;
+    if (!tuple) return out;
+    for (const tov::SecOptionPtr& element : tuple->elements)
+        if (const auto text = tov::castToOptionString(element)) out.push_back(text->value);
+    return out;
+}
+
+// The game's options: scrambled saves that carry their history points, the
+// save at every exit, twenty pages of rewinding, the key strokes, the main
+// menu's commands, the settings window's three tabs and one feature.
+TEST_F(SampleScenario, ItsOptionsMakeItAGameThatSavesAndLoads) {
+    EXPECT_NE(sec_.getOptionInt("ContextKey", 0) & 0xFF, 0);
+    EXPECT_EQ(sec_.getOptionInt("SaveGameContextQueue", 0), 1);
+    EXPECT_EQ(sec_.getOptionInt("SaveOnExitEnabled", 0), 1);
+    EXPECT_EQ(tov::getOptionInt(sec_.getOptionMap("UserCmdRewind"), "MaxCount", 0), 20);
+    EXPECT_EQ(texts(sec_.getOptionTuple("InitialKeyMap")),
+              (std::vector<std::u16string>{u"Esc:Scenario.MainMenu", u"MouseRButton:Scenario.MainMenu",
+                                           u"Ctrl+S:Scenario.QuickSave", u"Ctrl+L:Scenario.QuickLoad",
+                                           u"BackSpace:Scenario.Rewind", u"Tab:Scenario.FastForwardOn",
+                                           u"/Tab:Scenario.FastForwardOff", u"F2:Scenario.Config",
+                                           u"MouseWheelPositive:Scenario.MessageHistory"}));
+
+    // The commands of the main menu, the submenu's after its own.
+    std::vector<std::u16string> commands;
+    const auto walk = [&commands](const auto& self, const tov::SecOptionTuplePtr& items) -> void {
+        ASSERT_TRUE(items);
+        for (const tov::SecOptionPtr& item : items->elements) {
+            if (const auto text = tov::castToOptionString(item)) {
+                commands.push_back(text->value);
+                continue;
+            }
+            const tov::SecOptionMapPtr map = tov::castToOptionMap(item);
+            ASSERT_TRUE(map);
+            const std::u16string type = tov::getOptionString(map, "Type", u"Toggle");
+            if (type == u"SubMenu") {
+                self(self, tov::castToOptionTuple(map->find("Items")));
+            } else {
+                std::u16string command = tov::getOptionString(map, "On", u"");
+                if (type == u"Toggle") command += u"/" + tov::getOptionString(map, "Off", u"");
+                commands.push_back(command);
+            }
+        }
+    };
+    const tov::SecOptionMapPtr menu = sec_.getOptionMap("MainMenu");
+    ASSERT_TRUE(menu);
+    walk(walk, tov::castToOptionTuple(menu->find("Items")));
+    EXPECT_EQ(commands, (std::vector<std::u16string>{u"Save", u"Load", u"QuickSave", u"QuickLoad", u"Rewind",
+                                                     u"AutoClickOn/AutoClickOff", u"Config", u"MainMenuCancel",
+                                                     u"Exit"}));
+
+    // General with its items, Audio over three classes that each have a test sound, Key.
+    const tov::SecOptionMapPtr window = sec_.getOptionMap("ConfigWindow");
+    ASSERT_TRUE(window);
+    const tov::SecOptionTuplePtr tabs = tov::castToOptionTuple(window->find("Tabs"));
+    ASSERT_TRUE(tabs);
+    std::vector<std::u16string> types;
+    for (const tov::SecOptionPtr& tab : tabs->elements) types.push_back(tov::getOptionString(tov::castToOptionMap(tab), "Type", u""));
+    EXPECT_EQ(types, (std::vector<std::u16string>{u"General", u"Audio", u"Key"}));
+    EXPECT_EQ(texts(tov::castToOptionTuple(tov::castToOptionMap(tabs->elements.at(0))->find("Items"))),
+              (std::vector<std::u16string>{u"UserMessageSpeed", u"AutoClickWait", u"ResumeOnStartup", u"-",
+                                           u"@MessagePreview"}));
+    const tov::SecOptionTuplePtr classes = sec_.getOptionTuple("AudioClasses");
+    ASSERT_TRUE(classes);
+    ASSERT_EQ(classes->elements.size(), 3u);
+    std::vector<std::string> testSounds;
+    for (const tov::SecOptionPtr& entry : classes->elements) {
+        const tov::SecOptionMapPtr audioClass = tov::castToOptionMap(entry);
+        ASSERT_TRUE(audioClass);
+        const auto test = std::dynamic_pointer_cast<tov::SecOptionResource>(audioClass->find("TestResource"));
+        ASSERT_TRUE(test);
+        testSounds.push_back(resourceName(test->value));
+    }
+    EXPECT_EQ(testSounds, (std::vector<std::string>{"music", "voice", "tune"}));
+
+    // One feature, without files or pictures, so always available.
+    const tov::SecOptionTuplePtr features = sec_.getOptionTuple("Features");
+    ASSERT_TRUE(features);
+    ASSERT_EQ(features->elements.size(), 1u);
+    const tov::SecOptionMapPtr feature = tov::castToOptionMap(features->elements[0]);
+    ASSERT_TRUE(feature);
+    EXPECT_FALSE(tov::getOptionString(feature, "Id", u"").empty());
+    EXPECT_FALSE(feature->find("Files"));
+    EXPECT_FALSE(feature->find("Images"));
 }
 
 // Both ways through: the same set-up and first pages, the choice, then a

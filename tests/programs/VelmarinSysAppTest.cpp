@@ -16,10 +16,14 @@
 #include <vector>
 
 #include "VelmarinSysApp.h"
+#include "engine/usercmd/UserCmdManager.h"
+#include "game/AppSystem.h"
 #include "media/audio/Mixer.h"
 #include "platform/core/App.h"
 #include "platform/log/Log.h"
 #include "platform/text/Utf8.h"
+#include "scenario/file/SecOption.h"
+#include "scenario/file/SecReader.h"
 #include "tests/media/ScopedEnvironment.h"
 #include "tests/programs/ScriptedPlayer.h"
 #include "tests/support/LogCapture.h"
@@ -87,6 +91,9 @@ HeadlessRun playHeadless(const std::string& scenario, std::vector<PlayerStep> st
         ScopedEnvironment environment;
         environment.set("SDL_VIDEODRIVER", "offscreen");
         environment.set("SDL_AUDIODRIVER", "disk");
+        // The settings and the saves the game writes at its exit stay in the run's folder.
+        environment.set("XDG_CONFIG_HOME", folder.path());
+        environment.set("XDG_DATA_HOME", folder.path());
         environment.set("SDL_DISKAUDIOFILE", heardFile);
         const auto reported = reportedEntries();
         std::string program = VELMARIN_SYS_PROGRAM;
@@ -145,6 +152,29 @@ PlayerStep enterAtChoice(std::int32_t highlighted) {
     return PlayerStep::key(Awaits::kChoice, highlighted, SDLK_RETURN, SDL_SCANCODE_RETURN);
 }
 
+// The first click, after checking that every command the sample's key
+// strokes and main menu name is one the game has, so that none is dropped.
+PlayerStep checkCommandsAndClick() {
+    PlayerStep step = clickAtWait();
+    step.action = [](tov::AppSystem& system) {
+        const std::shared_ptr<tov::UserCmdManager> commands = system.getUserCmdManager();
+        ASSERT_TRUE(commands);
+        const tov::SecOptionTuplePtr keyMap = system.getSecReader()->getOptionTuple("InitialKeyMap");
+        ASSERT_TRUE(keyMap);
+        for (const tov::SecOptionPtr& element : keyMap->elements) {
+            const auto entry = tov::castToOptionString(element);
+            ASSERT_TRUE(entry);
+            const std::size_t action = entry->value.find(u"Scenario.");
+            ASSERT_NE(action, std::u16string::npos) << utf8(entry->value);
+            EXPECT_TRUE(commands->findUserCmd(entry->value.substr(action + 9))) << utf8(entry->value);
+        }
+        for (const char16_t* name : {u"Save", u"Load", u"QuickSave", u"QuickLoad", u"Rewind", u"AutoClickOn",
+                                     u"AutoClickOff", u"Config", u"Exit"})
+            EXPECT_TRUE(commands->findUserCmd(name)) << utf8(name);
+    };
+    return step;
+}
+
 // The bundled sample as its writer makes it: the tune C5 E5 G5 C6 looping on
 // channel 0 and a spoken line at 150 Hz on channel 1 with the first page; a
 // second page; the choice of walking on or resting, with a page for each;
@@ -153,7 +183,7 @@ PlayerStep enterAtChoice(std::int32_t highlighted) {
 // through the last two pages.
 TEST(VelmarinSysApp, APlayerPlaysTheBundledSampleToItsEnd) {
     const HeadlessRun run = playHeadless(VELMARIN_SAMPLE,
-                                         {clickAtWait(), enterAtWait(), downAtChoice(-1), downAtChoice(0),
+                                         {checkCommandsAndClick(), enterAtWait(), downAtChoice(-1), downAtChoice(0),
                                           enterAtChoice(1), clickAtWait(), clickAtWait()},
                                          {kMusicChannel, kVoiceChannel});
     EXPECT_EQ(run.failure, "");

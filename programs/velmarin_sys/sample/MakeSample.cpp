@@ -55,6 +55,7 @@ constexpr int kStringUnitType = 3;
 constexpr std::int32_t kFirstButtonPicture = velmarin::test::kSamplePictureCount;
 constexpr std::int32_t kMusic = kFirstButtonPicture + velmarin::test::kButtonPictureCount;
 constexpr std::int32_t kVoice = kMusic + 1;
+constexpr std::int32_t kTune = kVoice + 1;
 
 // Commands used here.
 constexpr std::uint16_t kPlay = 0x110;
@@ -372,10 +373,101 @@ std::vector<ResourceDesc> sampleResources() {
     for (ResourceDesc& button : velmarin::test::buttonResources()) resources.push_back(std::move(button));
     resources.push_back({"music", "audio", "file-war", P{{"path", std::string(kMusicFile)}, {"arc-index", 0}}});
     resources.push_back({"voice", "audio", "file-wav", P{{"path", std::string(kVoiceFile)}}});
+    resources.push_back({"tune", "audio", "file-wav", P{{"path", std::string(kTuneFile)}}});
     return resources;
 }
 
-OptionNode options(bool withKeys) {
+// The sample's own key strokes: Esc and the right button open the main
+// menu, Ctrl+S and Ctrl+L save and load the quick slot, BackSpace rewinds a
+// page, Tab held down fast-forwards, F2 opens the settings and the wheel
+// turned forward the message history.
+OptionNode initialKeyMap() {
+    std::vector<OptionNode> strokes;
+    for (const char16_t* entry :
+         {u"Esc:Scenario.MainMenu", u"MouseRButton:Scenario.MainMenu", u"Ctrl+S:Scenario.QuickSave",
+          u"Ctrl+L:Scenario.QuickLoad", u"BackSpace:Scenario.Rewind", u"Tab:Scenario.FastForwardOn",
+          u"/Tab:Scenario.FastForwardOff", u"F2:Scenario.Config", u"MouseWheelPositive:Scenario.MessageHistory"})
+        strokes.push_back(OptionNode::text(entry));
+    return OptionNode::tuple(std::move(strokes));
+}
+
+// The main menu: saving and loading, the quick slot, rewinding, the
+// automatic mode on and off, a submenu with the settings, the cancel item
+// and the exit.
+OptionNode mainMenu() {
+    const auto single = [](const char16_t* name, const char16_t* command) {
+        return OptionNode::map({{"Type", OptionNode::text(u"Single")},
+                                {"Name", OptionNode::text(name)},
+                                {"On", OptionNode::text(command)}});
+    };
+    const OptionNode autoMode = OptionNode::map({{"Type", OptionNode::text(u"Toggle")},
+                                                 {"Name", OptionNode::text(u"オートモード")},
+                                                 {"On", OptionNode::text(u"AutoClickOn")},
+                                                 {"Off", OptionNode::text(u"AutoClickOff")}});
+    const OptionNode more = OptionNode::map({{"Type", OptionNode::text(u"SubMenu")},
+                                             {"Id", OptionNode::text(u"more")},
+                                             {"Name", OptionNode::text(u"その他")},
+                                             {"Items", OptionNode::tuple({single(u"設定", u"Config")})}});
+    return OptionNode::map(
+        {{"Items", OptionNode::tuple({single(u"セーブ", u"Save"), single(u"ロード", u"Load"),
+                                      single(u"クイックセーブ", u"QuickSave"), single(u"クイックロード", u"QuickLoad"),
+                                      single(u"巻き戻し", u"Rewind"), autoMode, more, OptionNode::text(u"MainMenuCancel"),
+                                      single(u"終了", u"Exit")})}});
+}
+
+// The settings window: the general settings with the message speed, the
+// automatic-click wait, resuming on start-up and the message preview; the
+// three sound classes with their test sounds; the key bindings.
+OptionNode configWindow() {
+    const auto tab = [](const char16_t* name, const char16_t* type) {
+        return std::vector<std::pair<std::string, OptionNode>>{{"Name", OptionNode::text(name)},
+                                                               {"Type", OptionNode::text(type)}};
+    };
+    auto general = tab(u"一般", u"General");
+    general.emplace_back("Items", OptionNode::tuple({OptionNode::text(u"UserMessageSpeed"),
+                                                     OptionNode::text(u"AutoClickWait"),
+                                                     OptionNode::text(u"ResumeOnStartup"), OptionNode::text(u"-"),
+                                                     OptionNode::text(u"@MessagePreview")}));
+    return OptionNode::map({{"Tabs", OptionNode::tuple({OptionNode::map(std::move(general)),
+                                                        OptionNode::map(tab(u"サウンド", u"Audio")),
+                                                        OptionNode::map(tab(u"キー", u"Key"))})}});
+}
+
+// The sound classes of the settings window, each with its test sound on a
+// channel of its own.
+OptionNode audioClasses() {
+    const auto audioClass = [](std::int32_t id, const char16_t* name, std::int32_t channel, std::int32_t test) {
+        return OptionNode::map({{"Id", OptionNode::integer(id)},
+                                {"Name", OptionNode::text(name)},
+                                {"TestAudioId", OptionNode::integer(channel)},
+                                {"TestResource", OptionNode::resource(test)}});
+    };
+    return OptionNode::tuple({audioClass(0, u"音楽", 0, kMusic), audioClass(1, u"音声", 1, kVoice),
+                              audioClass(2, u"効果音", 2, kTune)});
+}
+
+// The options of the game itself: its settings key, the saved games with
+// their history points, the save at every exit, twenty pages of rewinding,
+// the keys, the menu, the settings window and one optional content that is
+// always there.
+std::vector<std::pair<std::string, OptionNode>> gameOptions() {
+    return {
+        {"ContextKey", OptionNode::integer(0x5A)},
+        {"SaveGameContextQueue", OptionNode::integer(1)},
+        {"SaveOnExitEnabled", OptionNode::integer(1)},
+        {"UserCmdRewind", OptionNode::map({{"MaxCount", OptionNode::integer(20)}})},
+        {"InitialKeyMap", initialKeyMap()},
+        {"MainMenu", mainMenu()},
+        {"ConfigWindow", configWindow()},
+        {"AudioClasses", audioClasses()},
+        {"Features", OptionNode::tuple({OptionNode::map({{"Id", OptionNode::text(u"trial")},
+                                                          {"Desc", OptionNode::text(u"体験版")}})})},
+    };
+}
+
+// The checks' scenarios keep the plain options; the one with keys adds its
+// own first key strokes, the sample the game's options.
+OptionNode options(const std::string& mode) {
     std::vector<std::pair<std::string, OptionNode>> entries = {
         {"CODE_CMD_SYSTEM_NAME", OptionNode::text(u"velmarin_sys")},
         {"CODE_CMD_COMPATIBLE_VER", OptionNode::integer(0)},
@@ -386,7 +478,9 @@ OptionNode options(bool withKeys) {
          OptionNode::map({{"ClientWidth", OptionNode::integer(640)}, {"ClientHeight", OptionNode::integer(480)}})},
         {"AudioPath", OptionNode::text(u"sample_sounds")},
     };
-    if (withKeys) {
+    if (mode.empty()) {
+        for (auto& entry : gameOptions()) entries.push_back(std::move(entry));
+    } else if (mode == "--keys") {
         entries.emplace_back("InitialKeyMap",
                              OptionNode::tuple({OptionNode::text(u"Esc:Scenario.Exit"),
                                                 OptionNode::text(u"MouseWheelPositive:Scenario.MessageHistory"),
@@ -454,7 +548,7 @@ int main(int argc, char** argv) {
         }
         velmarin::test::ScenarioBuilder()
             .codePages(kCodePage, kCodePage, kStringCodePage)
-            .options(options(mode == "--keys"))
+            .options(options(mode))
             .resources(resources)
             .types({{"i32", TypeNode::primitive(2)},
                     {"Game", TypeNode::record({{"line", TypeNode::reference(0)}})},
