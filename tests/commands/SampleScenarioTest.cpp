@@ -1,7 +1,9 @@
 // The sample scenario bundled with the game program, stepped as the program
 // steps it with every command but the flow recorded: the set-up before the
-// first line, a click wait after every page, the choice leading to two
-// different pages, and the music faded out before the last click ends it.
+// first line, saving and loading switched on, two chapters each saved as the
+// automatic save, a history point and a click wait on every page, the choice
+// leading to two different pages, and the music faded out before the last
+// click ends it.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,8 @@ namespace {
 constexpr std::int32_t kPlay = 0x110;
 constexpr std::int32_t kWaitChoice = 0x70;
 constexpr std::int32_t kAddChoice = 0x71;
+constexpr std::int32_t kSaveGame = 0x40;
+constexpr std::int32_t kSetChapter = 0x44;
 
 class StopListener : public tov::DecoderListener {
 public:
@@ -41,7 +45,7 @@ public:
         : MockCodeCmdExecutor(std::move(codes)), take_(take) {}
 
     void execute(std::int32_t code, tov::CodeReader* reader, tov::Decoder* decoder) override {
-        if (code != kPlay && code != kAddChoice && code != kWaitChoice) {
+        if (code != kPlay && code != kAddChoice && code != kWaitChoice && code != kSaveGame && code != kSetChapter) {
             MockCodeCmdExecutor::execute(code, reader, decoder);
             return;
         }
@@ -55,6 +59,8 @@ public:
             else if (code == kPlay && key == 2) resource = reader->readInt();
             else if (code == kAddChoice && key == 1) text = reader->readWString();
             else if (code == kAddChoice && key == 2) target = reader->readPointer();
+            else if (code == kSetChapter && key == 0) chapters.push_back(reader->readWString());
+            else if (code == kSaveGame && key == 1) saves.push_back(reader->readWString());
             else reader->evaluateDiscard();
         }
         if (code == kPlay) plays.push_back({channel, resource});
@@ -74,6 +80,8 @@ public:
     };
     std::vector<Play> plays;
     std::vector<Choice> choices;
+    std::vector<std::u16string> chapters;
+    std::vector<std::u16string> saves;  // the file names of 0x40
 
 private:
     std::size_t take_;
@@ -85,6 +93,8 @@ struct SampleRun {
     std::vector<std::u16string> texts;
     std::vector<SampleRecorder::Play> plays;
     std::vector<SampleRecorder::Choice> choices;
+    std::vector<std::u16string> chapters;
+    std::vector<std::u16string> saves;
     std::vector<std::int32_t> stops;
 };
 
@@ -102,7 +112,7 @@ SampleRun runSample(tov::SecReader& sec, std::size_t take) {
     auto timer = std::make_shared<tov::DecoderTimer>();
     tov::Decoder decoder(vars.get(), nullptr, &sec, timer);
     tov::DecoderCmdExecutor flow;
-    SampleRecorder commands({tov::kTextRunCode, 0x60, 0x61, kWaitChoice, kAddChoice, 0x82, 0xA0, 0xA1, 0xA3, 0xA6,
+    SampleRecorder commands({tov::kTextRunCode, kSaveGame, 0x41, 0x43, kSetChapter, 0x47, 0x60, 0x61, kWaitChoice, kAddChoice, 0x82, 0xA0, 0xA1, 0xA3, 0xA6,
                              kPlay, 0x111, 0x140, 0x1F1, 0x1F5, 0x1F7, 0x1F8, 0x1F9, 0x1FA, 0x200},
                             take);
     StopListener listener;
@@ -122,6 +132,8 @@ SampleRun runSample(tov::SecReader& sec, std::size_t take) {
     run.texts = commands.texts;
     run.plays = commands.plays;
     run.choices = commands.choices;
+    run.chapters = commands.chapters;
+    run.saves = commands.saves;
     run.stops = listener.reasons;
     return run;
 }
@@ -237,8 +249,9 @@ TEST_F(SampleScenario, ItsOptionsMakeItAGameThatSavesAndLoads) {
 TEST_F(SampleScenario, EveryPageWaitsForAClickAndTheChoiceLeadsToTwoEndings) {
     const std::vector<std::string> setUp = {"110", "A0", "1F1", "1F5", "200", "1FA", "61", "140", "A1", "A3", "A6"};
     std::vector<std::string> expected = setUp;
-    for (const char* step : {"110", "82", "text", "60", "1F7", "text", "60", "1F7", "text", "1F8", "71", "1F8", "71",
-                             "70", "1F7", "text", "60", "111", "1F7", "text", "60"})
+    for (const char* step : {"41", "43", "44", "40", "47", "110", "82", "text", "60", "47", "1F7", "text", "60", "47",
+                             "1F7", "text", "1F8", "71", "1F8", "71", "70", "44", "40", "47", "1F7", "text", "60", "111",
+                             "47", "1F7", "text", "60"})
         expected.push_back(step);
 
     std::vector<std::u16string> branchPages;
@@ -252,6 +265,10 @@ TEST_F(SampleScenario, EveryPageWaitsForAClickAndTheChoiceLeadsToTwoEndings) {
         EXPECT_EQ(resourceName(run.plays[0].resource), "music");
         EXPECT_EQ(run.plays[1].channel, 1);
         EXPECT_EQ(resourceName(run.plays[1].resource), "voice");
+        // Two chapters, each saved as the automatic save at its start.
+        ASSERT_EQ(run.chapters.size(), 2u);
+        EXPECT_NE(run.chapters[0], run.chapters[1]);
+        EXPECT_EQ(run.saves, (std::vector<std::u16string>{u"autosave.sdt.bak", u"autosave.sdt.bak"}));
         ASSERT_EQ(run.choices.size(), 2u);
         EXPECT_NE(run.choices[0].text, run.choices[1].text);
         EXPECT_FALSE(run.choices[0].text.empty());

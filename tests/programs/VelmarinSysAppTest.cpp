@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -63,6 +65,7 @@ struct HeadlessRun {
     std::vector<std::u16string> reported;
     std::vector<std::string> errorLines;
     Bytes heard;
+    std::vector<std::string> files;  // the names of the files the run left in its folders, sorted
 };
 
 // Lines of standard error but SDL's notice that its disk driver writes to file.
@@ -116,6 +119,9 @@ HeadlessRun playHeadless(const std::string& scenario, std::vector<PlayerStep> st
         result.reported = reported->lines;
     }
     result.heard = readAll(heardFile);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        if (entry.is_regular_file() && entry.path() != heardFile) result.files.push_back(entry.path().filename().string());
+    std::sort(result.files.begin(), result.files.end());
     return result;
 }
 
@@ -178,16 +184,31 @@ PlayerStep checkCommandsAndClick() {
 // The bundled sample as its writer makes it: the tune C5 E5 G5 C6 looping on
 // channel 0 and a spoken line at 150 Hz on channel 1 with the first page; a
 // second page; the choice of walking on or resting, with a page for each;
-// the closing page. The player clicks the first page away, presses Enter on
+// the closing page; the page after the choice begins the second chapter.
+// The player clicks the first page away, presses Enter on
 // the second, takes the second choice with Down, Down and Enter, and clicks
 // through the last two pages.
 TEST(VelmarinSysApp, APlayerPlaysTheBundledSampleToItsEnd) {
+    bool autosaveSeen = false;
+    PlayerStep lastClick = clickAtWait();
+    lastClick.action = [&autosaveSeen](tov::AppSystem&) {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        ASSERT_TRUE(data);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+            if (entry.path().filename() == "autosave.sdt.bak") autosaveSeen = true;
+    };
     const HeadlessRun run = playHeadless(VELMARIN_SAMPLE,
                                          {checkCommandsAndClick(), enterAtWait(), downAtChoice(-1), downAtChoice(0),
-                                          enterAtChoice(1), clickAtWait(), clickAtWait()},
+                                          enterAtChoice(1), clickAtWait(), lastClick},
                                          {kMusicChannel, kVoiceChannel});
     EXPECT_EQ(run.failure, "");
     EXPECT_EQ(run.exitCode, 0);
+    // The automatic save was there in the second chapter and is gone after
+    // the normal end; the exit left its own save and no temporary file.
+    EXPECT_TRUE(autosaveSeen);
+    EXPECT_FALSE(std::binary_search(run.files.begin(), run.files.end(), "autosave.sdt.bak"));
+    EXPECT_TRUE(std::binary_search(run.files.begin(), run.files.end(), "onexit.sdt"));
+    for (const std::string& file : run.files) EXPECT_EQ(file.find(".tmp"), std::string::npos) << file;
     // The clicks went past the history button.
     EXPECT_FALSE(run.sawHistory);
     // No message box, no error or warning, nothing else on standard error.

@@ -1,7 +1,10 @@
 // Writes the sample scenario bundled with the game program, with its pictures
 // and sounds beside it: a short scene of a few Japanese lines over a drawn
 // landscape, with looping music, one spoken line, a choice of two and a
-// button that opens the message history. It ends after the last click.
+// button that opens the message history, in two chapters that each begin
+// with the automatic save. The player may save, load and rewind page by
+// page; the sample's options give the keys, the main menu and the settings
+// window. It ends after the last click.
 // Usage: make_sample [--end-only | --endless | --tune | --keys | --autosave] <output>.
 // The options write the scenarios the program's own checks run: one that ends
 // at once, one that waits on a sound that loops for ever and so runs until
@@ -72,6 +75,11 @@ constexpr std::uint16_t kReplaceScene = 0xA1;
 constexpr std::uint16_t kAddLayer = 0xA3;
 constexpr std::uint16_t kTransition = 0xA6;
 constexpr std::uint16_t kButtonLayer = 0x140;
+constexpr std::uint16_t kSaveGame = 0x40;
+constexpr std::uint16_t kSwitchSaving = 0x41;
+constexpr std::uint16_t kSwitchLoading = 0x43;
+constexpr std::uint16_t kSetChapter = 0x44;
+constexpr std::uint16_t kHistoryPoint = 0x47;
 constexpr std::uint16_t kReconfigureTextArea = 0x1F1;
 constexpr std::uint16_t kTiledBackground = 0x1F5;
 constexpr std::uint16_t kClearTextArea = 0x1F7;
@@ -126,7 +134,17 @@ CodeStream& line(CodeStream& code, const Line& parts) {
     return code;
 }
 
-CodeStream& clearText(CodeStream& code) { return code.command(kClearTextArea).end(); }
+// Every page starts at a history point, so that rewinding shows it again.
+CodeStream& clearText(CodeStream& code) {
+    code.command(kHistoryPoint).end();
+    return code.command(kClearTextArea).end();
+}
+
+// A chapter names itself for the saves and is saved as the automatic save.
+CodeStream& chapter(CodeStream& code, const std::u16string& title) {
+    code.command(kSetChapter).operand(0, wideString(title)).end();
+    return code.command(kSaveGame).operand(1, wideString(u"autosave.sdt.bak")).end();
+}
 CodeStream& clickWait(CodeStream& code) { return code.command(kWaitClick).end(); }
 
 // The music on channel 0, the voice on channel 1.
@@ -195,6 +213,9 @@ const Line kAfterRest = {{u"「それなら、"}, {u"風", u"かぜ"}, {u"の音
 const Line kClosing = {{u"――"}, {u"今日", u"きょう"}, {u"の"}, {u"試", u"ため"},
                        {u"しはここまでです。クリックすると終わります。"}};
 
+const std::u16string kFirstChapter = u"第一章　丘の上";
+const std::u16string kSecondChapter = u"第二章　夕暮れ";
+
 // The sample's code. The two passes put the branch positions into the choices.
 Bytes sampleCode() {
     std::int32_t walk = 0;
@@ -227,7 +248,12 @@ Bytes sampleCode() {
             .intOperand(2, velmarin::test::kSampleRule)
             .intOperand(3, 64)
             .end();
+        // The player may save and load from here on.
+        code.command(kSwitchSaving).intOperand(0, 1).end();
+        code.command(kSwitchLoading).intOperand(0, 1).end();
+        chapter(code, kFirstChapter);
         // The spoken line: its voice plays and goes into the history with it.
+        code.command(kHistoryPoint).end();
         play(code, 1, kVoice);
         code.command(kHistoryVoices).intOperand(0, kVoice).intOperand(1, 0).end();
         clickWait(line(code, kWelcome));
@@ -238,10 +264,13 @@ Bytes sampleCode() {
         code.command(kLineBreak).end();
         code.command(kAddChoice).operand(1, wideString(kRest)).operand(2, codePosition(rest)).end();
         code.command(kWaitChoice).end();
+        // The second chapter begins with the page the choice leads to.
         walk = code.here();
+        chapter(code, kSecondChapter);
         clickWait(line(clearText(code), kAfterWalk));
         code.command(kJump).operand(1, codePosition(join)).end();
         rest = code.here();
+        chapter(code, kSecondChapter);
         clickWait(line(clearText(code), kAfterRest));
         join = code.here();
         // The music fades out over two seconds while the last line shows.
@@ -256,8 +285,6 @@ Bytes sampleCode() {
 // Names the chapter, saves the game as the automatic save, and waits for a
 // click that never comes where nobody plays.
 Bytes autosaveCode() {
-    constexpr std::uint16_t kSaveGame = 0x40;
-    constexpr std::uint16_t kSetChapter = 0x44;
     CodeStream code;
     code.command(kSetChapter).operand(0, wideString(u"Autosaved")).end();
     code.command(kSaveGame).operand(1, wideString(u"autosave.sdt.bak")).end();
