@@ -10,6 +10,7 @@
 #include "platform/core/Window.h"
 #include "platform/sdl/WindowSdl.h"
 #include "save/usercmd/UserCmdQuickLoad.h"
+#include "save/usercmd/UserCmdQuickSave.h"
 #include "save/window/SaveConfirmWindow.h"
 #include "scenario/decoder/Decoder.h"
 #include "tests/support/SdlEventInput.h"
@@ -90,6 +91,19 @@ bool ScriptedPlayer::ready(const PlayerStep& step, tov::AppSystem& system) const
                 return !quickLoad->isRunning() && quickLoad->getMessageBox();
             return quickLoad->getConfirmWindow() && quickLoad->getConfirmWindow()->isClosable();
         }
+        case PlayerStep::Awaits::kQuickSaveConfirmation:
+        case PlayerStep::Awaits::kQuickSaveDone: {
+            const auto commands = system.getUserCmdManager();
+            const auto* quickSave = commands ? dynamic_cast<const pwlsys::UserCmdQuickSave*>(
+                                                   commands->findUserCmd(u"QuickSave").get())
+                                             : nullptr;
+            if (!quickSave) return false;
+            if (step.awaits == PlayerStep::Awaits::kQuickSaveConfirmation)
+                return quickSave->getConfirmWindow() && quickSave->getConfirmWindow()->isClosable();
+            const auto click = system.getClickCmdExecutor();
+            return !quickSave->isRunning() && click && click->waitState() == tov::ClickCmdExecutor::kClickWait &&
+                   !click->isPaused();
+        }
         case PlayerStep::Awaits::kChoice: {
             const auto select = system.getSelectCmdExecutor();
             return select && select->choiceState() == tov::SelectCmdExecutor::kChoosing &&
@@ -133,8 +147,10 @@ void ScriptedPlayer::send(const PlayerStep& step) {
         pushButtonEvent(window, true, SDL_BUTTON_LEFT, 1, step.x, step.y);
         pushButtonEvent(window, false, SDL_BUTTON_LEFT, 1, step.x, step.y);
     } else if (step.input == PlayerStep::Input::kKey) {
+        if (step.ctrl) pushKeyEvent(window, true, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
         pushKeyEvent(window, true, step.keycode, step.scancode);
         pushKeyEvent(window, false, step.keycode, step.scancode);
+        if (step.ctrl) pushKeyEvent(window, false, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
     }
 }
 

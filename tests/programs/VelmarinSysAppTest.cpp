@@ -158,6 +158,15 @@ PlayerStep enterAtChoice(std::int32_t highlighted) {
     return PlayerStep::key(Awaits::kChoice, highlighted, SDLK_RETURN, SDL_SCANCODE_RETURN);
 }
 
+// Whether a file of the name lies in the run's data folder.
+bool dataFileExists(const std::string& name) {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (!data) return false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+        if (entry.path().filename() == name) return true;
+    return false;
+}
+
 // The first click, after checking that every command the sample's key
 // strokes and main menu name is one the game has, so that none is dropped.
 PlayerStep checkCommandsAndClick() {
@@ -191,12 +200,7 @@ PlayerStep checkCommandsAndClick() {
 TEST(VelmarinSysApp, APlayerPlaysTheBundledSampleToItsEnd) {
     bool autosaveSeen = false;
     PlayerStep lastClick = clickAtWait();
-    lastClick.action = [&autosaveSeen](tov::AppSystem&) {
-        const char* data = std::getenv("XDG_DATA_HOME");
-        ASSERT_TRUE(data);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
-            if (entry.path().filename() == "autosave.sdt.bak") autosaveSeen = true;
-    };
+    lastClick.action = [&autosaveSeen](tov::AppSystem&) { autosaveSeen = dataFileExists("autosave.sdt.bak"); };
     const HeadlessRun run = playHeadless(VELMARIN_SAMPLE,
                                          {checkCommandsAndClick(), enterAtWait(), downAtChoice(-1), downAtChoice(0),
                                           enterAtChoice(1), clickAtWait(), lastClick},
@@ -238,6 +242,42 @@ TEST(VelmarinSysApp, APlayerPlaysTheBundledSampleToItsEnd) {
         EXPECT_GT(notePeaks[i], 0.1) << notes[i] << " Hz in " << meter.seconds() << " s";
     EXPECT_GT(dominantPeaks(meter, {150.0}, 1.0)[0], 0.04) << meter.seconds() << " s";
     EXPECT_LT(dominantPeaks(meter, {2500.0}, 1.0)[0], 0.01);
+}
+
+// Ctrl+S and Enter on the second page save the quick slot; past the choice,
+// Ctrl+L and Enter load it, and the second page is back; BackSpace then
+// rewinds to the first page, whose history point came with the quick save;
+// the game then plays on to its end.
+TEST(VelmarinSysApp, AQuickLoadBringsBackThePageOfTheQuickSave) {
+    bool quickSaved = false;
+    PlayerStep afterSave = PlayerStep::click(Awaits::kQuickSaveDone, kClickX, kClickY);
+    afterSave.action = [&quickSaved](tov::AppSystem&) { quickSaved = dataFileExists("quick0.sdt"); };
+    const HeadlessRun run = playHeadless(
+        VELMARIN_SAMPLE,
+        {clickAtWait(), PlayerStep::ctrlKey(Awaits::kClickWait, SDLK_s, SDL_SCANCODE_S),
+         PlayerStep::key(Awaits::kQuickSaveConfirmation, -1, SDLK_RETURN, SDL_SCANCODE_RETURN), afterSave,
+         downAtChoice(-1), downAtChoice(0), enterAtChoice(1),
+         PlayerStep::ctrlKey(Awaits::kClickWait, SDLK_l, SDL_SCANCODE_L),
+         PlayerStep::key(Awaits::kQuickLoadConfirmation, -1, SDLK_RETURN, SDL_SCANCODE_RETURN),
+         PlayerStep::key(Awaits::kClickWait, -1, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE), clickAtWait(), clickAtWait(),
+         downAtChoice(-1), downAtChoice(0), enterAtChoice(1), clickAtWait(), clickAtWait()},
+        {kMusicChannel, kVoiceChannel});
+    EXPECT_EQ(run.failure, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(quickSaved);
+    for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8(line);
+    for (const auto& line : run.errorLines) ADD_FAILURE() << "standard error: " << line;
+    ASSERT_EQ(run.views.size(), 17u);
+    // The page saved and the page loaded are the same text at the same wait.
+    EXPECT_NE(run.views[1].text.find(u"しませんか？」"), std::u16string::npos) << utf8(run.views[1].text);
+    EXPECT_NE(run.views[7].text.find(u"ここで休みましょう。」"), std::u16string::npos) << utf8(run.views[7].text);
+    EXPECT_EQ(run.views[9].text, run.views[1].text);
+    EXPECT_EQ(run.views[9].position, run.views[1].position);
+    // BackSpace went back to the first page: the history came with the quick save.
+    EXPECT_NE(run.views[10].text.find(u"がよく見えますよ。」"), std::u16string::npos) << utf8(run.views[10].text);
+    EXPECT_EQ(run.views[10].position, run.views[0].position);
+    EXPECT_EQ(run.views[11].text, run.views[1].text);
+    EXPECT_NE(run.views[16].text.find(u"クリックすると終わります。"), std::u16string::npos);
 }
 
 }  // namespace
