@@ -208,11 +208,10 @@ TEST(VelmarinSysApp, APlayerPlaysTheBundledSampleToItsEnd) {
     EXPECT_EQ(run.failure, "");
     EXPECT_EQ(run.exitCode, 0);
     // The automatic save was there in the second chapter and is gone after
-    // the normal end; the exit left its own save and no temporary file.
+    // the normal end; the run left its settings, its save at the exit and
+    // the system context, and no temporary file.
     EXPECT_TRUE(autosaveSeen);
-    EXPECT_FALSE(std::binary_search(run.files.begin(), run.files.end(), "autosave.sdt.bak"));
-    EXPECT_TRUE(std::binary_search(run.files.begin(), run.files.end(), "onexit.sdt"));
-    for (const std::string& file : run.files) EXPECT_EQ(file.find(".tmp"), std::string::npos) << file;
+    EXPECT_EQ(run.files, (std::vector<std::string>{"Trial.reg", "onexit.sdt", "persists.cfg"}));
     // The clicks went past the history button.
     EXPECT_FALSE(run.sawHistory);
     // No message box, no error or warning, nothing else on standard error.
