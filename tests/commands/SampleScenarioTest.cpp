@@ -112,8 +112,9 @@ SampleRun runSample(tov::SecReader& sec, std::size_t take) {
     auto timer = std::make_shared<tov::DecoderTimer>();
     tov::Decoder decoder(vars.get(), nullptr, &sec, timer);
     tov::DecoderCmdExecutor flow;
-    SampleRecorder commands({tov::kTextRunCode, kSaveGame, 0x41, 0x43, kSetChapter, 0x47, 0x60, 0x61, kWaitChoice, kAddChoice, 0x82, 0xA0, 0xA1, 0xA3, 0xA6,
-                             kPlay, 0x111, 0x140, 0x1F1, 0x1F5, 0x1F7, 0x1F8, 0x1F9, 0x1FA, 0x200},
+    SampleRecorder commands({tov::kTextRunCode, kSaveGame, 0x41, 0x43, kSetChapter, 0x47, 0x60, 0x61, kWaitChoice,
+                             kAddChoice, 0x82, 0xA0, 0xA1, 0xA3, 0xA6, kPlay, 0x111, 0x140, 0x1F1, 0x1F5, 0x1F7, 0x1F8,
+                             0x1F9, 0x1FA, 0x200},
                             take);
     StopListener listener;
     decoder.addExecutor(&flow);
@@ -215,7 +216,8 @@ TEST_F(SampleScenario, ItsOptionsMakeItAGameThatSavesAndLoads) {
     const tov::SecOptionTuplePtr tabs = tov::castToOptionTuple(window->find("Tabs"));
     ASSERT_TRUE(tabs);
     std::vector<std::u16string> types;
-    for (const tov::SecOptionPtr& tab : tabs->elements) types.push_back(tov::getOptionString(tov::castToOptionMap(tab), "Type", u""));
+    for (const tov::SecOptionPtr& tab : tabs->elements)
+        types.push_back(tov::getOptionString(tov::castToOptionMap(tab), "Type", u""));
     EXPECT_EQ(types, (std::vector<std::u16string>{u"General", u"Audio", u"Key"}));
     EXPECT_EQ(texts(tov::castToOptionTuple(tov::castToOptionMap(tabs->elements.at(0))->find("Items"))),
               (std::vector<std::u16string>{u"UserMessageSpeed", u"AutoClickWait", u"ResumeOnStartup", u"-",

@@ -120,7 +120,8 @@ HeadlessRun playHeadless(const std::string& scenario, std::vector<PlayerStep> st
     }
     result.heard = readAll(heardFile);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
-        if (entry.is_regular_file() && entry.path() != heardFile) result.files.push_back(entry.path().filename().string());
+        if (entry.is_regular_file() && entry.path() != heardFile)
+            result.files.push_back(entry.path().filename().string());
     std::sort(result.files.begin(), result.files.end());
     return result;
 }
