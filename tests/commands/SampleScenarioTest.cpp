@@ -1,6 +1,7 @@
 // The sample scenario bundled with the game program, stepped as the program
-// steps it with every command but the flow recorded: the set-up before the
-// first line, saving and loading switched on, two chapters each saved as the
+// steps it with every command but the flow recorded: the title with its
+// event loop (which the recorder leaves at once), saving and loading switched
+// on after it, the set-up before the first line, two chapters each saved as the
 // automatic save, a history point and a click wait on every page, the choice
 // leading to two different pages, and the music faded out before the last
 // click ends it.
@@ -113,8 +114,8 @@ SampleRun runSample(tov::SecReader& sec, std::size_t take) {
     tov::Decoder decoder(vars.get(), nullptr, &sec, timer);
     tov::DecoderCmdExecutor flow;
     SampleRecorder commands({tov::kTextRunCode, kSaveGame, 0x41, 0x43, kSetChapter, 0x47, 0x60, 0x61, kWaitChoice,
-                             kAddChoice, 0x82, 0xA0, 0xA1, 0xA3, 0xA6, kPlay, 0x111, 0x140, 0x1F1, 0x1F5, 0x1F7, 0x1F8,
-                             0x1F9, 0x1FA, 0x200},
+                             kAddChoice, 0x82, 0xA0, 0xA1, 0xA3, 0xA5, 0xA6, kPlay, 0x111, 0x140, 0x181, 0x1B0, 0x1B1,
+                             0x1B2, 0x1C0, 0x1D0, 0x1D1, 0x1D2, 0x1D3, 0x1F1, 0x1F5, 0x1F7, 0x1F8, 0x1F9, 0x1FA, 0x200},
                             take);
     StopListener listener;
     decoder.addExecutor(&flow);
@@ -155,7 +156,7 @@ TEST_F(SampleScenario, ItsPicturesAndSoundsLieBesideIt) {
     const std::u16string none;
     EXPECT_EQ(sec_.getOptionString("Title", none), u"Velmarin Trial");
     const std::filesystem::path folder = std::filesystem::path(VELMARIN_SAMPLE_SCENARIO).parent_path();
-    for (const char* file : {"sample.iar", "buttons.iar", "sample_sounds/music.war", "sample_sounds/voice.wav"})
+    for (const char* file : {"sample.iar", "buttons.iar", "title.iar", "sample_sounds/music.war", "sample_sounds/voice.wav"})
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / file)) << file;
 }
 
@@ -246,12 +247,20 @@ TEST_F(SampleScenario, ItsOptionsMakeItAGameThatSavesAndLoads) {
     EXPECT_FALSE(feature->find("Images"));
 }
 
-// Both ways through: the same set-up and first pages, the choice, then a
-// page of each branch's own before the music fades and the last click ends.
+// Both ways through: the title, saving and loading switched on after it,
+// the same set-up and first pages, the choice, then a page of each branch's
+// own before the music fades and the last click ends.
 TEST_F(SampleScenario, EveryPageWaitsForAClickAndTheChoiceLeadsToTwoEndings) {
-    const std::vector<std::string> setUp = {"110", "A0", "1F1", "1F5", "200", "1FA", "61", "140", "A1", "A3", "A6"};
-    std::vector<std::string> expected = setUp;
-    for (const char* step : {"41", "43", "44", "40", "47", "110", "82", "text", "60", "47", "1F7", "text", "60", "47",
+    // The title's three pictures, the button taking the mouse, its handler,
+    // the blinking timer with its handler, the event loop; then its handlers
+    // and timers go.
+    const std::vector<std::string> title = {"A3", "A3", "181", "A3", "1C0", "1D1", "1D0", "1D3", "1B0", "1B2", "1D2"};
+    const std::vector<std::string> setUp = {"1F1", "1F5", "200", "1FA", "61", "140", "A1", "A3", "A6"};
+    std::vector<std::string> expected = {"110", "A0"};
+    expected.insert(expected.end(), title.begin(), title.end());
+    expected.insert(expected.end(), {"41", "43"});
+    expected.insert(expected.end(), setUp.begin(), setUp.end());
+    for (const char* step : {"44", "40", "47", "110", "82", "text", "60", "47", "1F7", "text", "60", "47",
                              "1F7", "text", "1F8", "71", "1F8", "71", "70", "44", "40", "47", "1F7", "text", "60", "111",
                              "47", "1F7", "text", "60"})
         expected.push_back(step);

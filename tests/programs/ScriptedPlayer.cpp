@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/usercmd/UserCmdManager.h"
+#include "events/manager/EventManager.h"
 #include "game/AppBase.h"
 #include "game/AppSystem.h"
 #include "media/manager/AudioManager.h"
@@ -57,7 +58,7 @@ void ScriptedPlayer::run() {
         return;
     }
     const PlayerStep& step = steps_[views_.size()];
-    if (heardOut && ready(step, *system)) {
+    if (heardOut && ready(step, *system) && (!step.until || step.until(*system))) {
         PlayerView view;
         if (const auto area = system->getTextArea()) view.text = area->getText();
         if (const auto marks = system->getTextWaitMarkManager()) view.waitMarkShown = marks->isShown();
@@ -103,6 +104,10 @@ bool ScriptedPlayer::ready(const PlayerStep& step, tov::AppSystem& system) const
             const auto click = system.getClickCmdExecutor();
             return !quickSave->isRunning() && click && click->waitState() == tov::ClickCmdExecutor::kClickWait &&
                    !click->isPaused();
+        }
+        case PlayerStep::Awaits::kEventLoop: {
+            const auto events = system.getEventManager();
+            return events && events->state() == tov::EventManager::kWaiting;
         }
         case PlayerStep::Awaits::kChoice: {
             const auto select = system.getSelectCmdExecutor();

@@ -36,6 +36,7 @@ struct PlayerStep {
         kQuickLoadMessage,       // "QuickLoad" has ended with a message
         kQuickSaveConfirmation,  // "QuickSave" asks whether to save
         kQuickSaveDone,          // "QuickSave" has ended and the click wait listens
+        kEventLoop,              // the scenario's event loop waits for an event
     };
     enum class Input { kClick, kKey, kNone };
 
@@ -65,7 +66,9 @@ struct PlayerStep {
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
     bool ctrl = false;
     // Run when the state is reached, before the input.
-    std::function<void(tov::AppSystem&)> action;
+    std::function<void(tov::AppSystem&)> action = {};
+    // When set, the state counts as reached only while this holds too.
+    std::function<bool(tov::AppSystem&)> until = {};
 };
 
 // What the player saw when it gave a step's input.

@@ -1,9 +1,10 @@
 // Writes the sample scenario bundled with the game program, with its pictures
-// and sounds beside it: a short scene of a few Japanese lines over a drawn
+// and sounds beside it: a title screen whose "START" button begins the game
+// while its prompt blinks, then a short scene of a few Japanese lines over a drawn
 // landscape, with looping music, one spoken line, a choice of two and a
 // button that opens the message history, in two chapters that each begin
 // with the automatic save. The player may save, load and rewind page by
-// page; the sample's options give the keys, the main menu and the settings
+// page once the title is passed; the sample's options give the keys, the main menu and the settings
 // window. It ends after the last click.
 // Usage: make_sample [--end-only | --endless | --tune | --keys | --autosave] <output>.
 // The options write the scenarios the program's own checks run: one that ends
@@ -29,6 +30,7 @@
 #include "tests/support/RiffWriter.h"
 #include "tests/support/SamplePictures.h"
 #include "tests/support/ScenarioBuilder.h"
+#include "tests/support/TitlePictures.h"
 #include "tests/support/WarWriter.h"
 
 namespace {
@@ -54,17 +56,20 @@ constexpr double kTwoPi = 6.283185307179586;
 // The type of the scenario's string units (UTF-16).
 constexpr int kStringUnitType = 3;
 
-// Resources of the sample: the pictures of sample.iar, then the button's, then the sounds.
+// Resources of the sample: the pictures of sample.iar, then the button's, then
+// the sounds, then the title's pictures.
 constexpr std::int32_t kFirstButtonPicture = velmarin::test::kSamplePictureCount;
 constexpr std::int32_t kMusic = kFirstButtonPicture + velmarin::test::kButtonPictureCount;
 constexpr std::int32_t kVoice = kMusic + 1;
 constexpr std::int32_t kTune = kVoice + 1;
+constexpr std::int32_t kFirstTitlePicture = kTune + 1;
 
 // Commands used here.
 constexpr std::uint16_t kPlay = 0x110;
 constexpr std::uint16_t kStop = 0x111;
 constexpr std::uint16_t kWaitSound = 0x116;
 constexpr std::uint16_t kJump = 0x02;
+constexpr std::uint16_t kReturn = 0x04;
 constexpr std::uint16_t kWaitClick = 0x60;
 constexpr std::uint16_t kWaitMarkFrames = 0x61;
 constexpr std::uint16_t kWaitChoice = 0x70;
@@ -73,7 +78,17 @@ constexpr std::uint16_t kHistoryVoices = 0x82;
 constexpr std::uint16_t kGraphArea = 0xA0;
 constexpr std::uint16_t kReplaceScene = 0xA1;
 constexpr std::uint16_t kAddLayer = 0xA3;
+constexpr std::uint16_t kChangeLayer = 0xA5;
 constexpr std::uint16_t kTransition = 0xA6;
+constexpr std::uint16_t kSetImageLayer = 0x181;
+constexpr std::uint16_t kEventLoop = 0x1B0;
+constexpr std::uint16_t kStopEventLoop = 0x1B1;
+constexpr std::uint16_t kRemoveHandlers = 0x1B2;
+constexpr std::uint16_t kAddLayerMouseHandler = 0x1C0;
+constexpr std::uint16_t kAddTimerHandler = 0x1D0;
+constexpr std::uint16_t kCreateTimer = 0x1D1;
+constexpr std::uint16_t kDeleteTimers = 0x1D2;
+constexpr std::uint16_t kStartTimers = 0x1D3;
 constexpr std::uint16_t kButtonLayer = 0x140;
 constexpr std::uint16_t kSaveGame = 0x40;
 constexpr std::uint16_t kSwitchSaving = 0x41;
@@ -103,6 +118,22 @@ constexpr std::int32_t kFigureId = 1;
 constexpr std::int32_t kFigureX = 240;
 constexpr std::int32_t kFigureY = 40;
 constexpr std::int32_t kButtonId = 300;
+
+// The title screen: its picture, the button and the prompt as layers 0 to 2
+// of the graph area; the button's handler of the left button released, and
+// the timer that blinks the prompt every half second with its handler.
+constexpr std::int32_t kTitleLayer = velmarin::test::kTitleLayerId;
+constexpr std::int32_t kStartLayer = velmarin::test::kTitleStartLayerId;
+constexpr std::int32_t kPromptLayer = velmarin::test::kTitlePromptLayerId;
+constexpr std::int32_t kLeftButtonUp = 3;
+constexpr std::int32_t kStartHandler = 1;
+constexpr std::int32_t kBlinkHandler = 2;
+constexpr std::int32_t kBlinkTimer = 1;
+constexpr std::int32_t kBlinkMs = 500;
+// Image-layer properties the graph commands do not give: the layer takes the
+// mouse and is hit where it is drawn.
+constexpr std::uint8_t kMouseEnabledKey = 16 + 5;
+constexpr std::uint8_t kMouseTransparentKey = 16 + 6;
 
 // One line of text: plain runs and ruby pairs in order.
 struct Part {
@@ -199,6 +230,81 @@ void addHistoryButton(CodeStream& code) {
     code.end();
 }
 
+// Where the title's handlers begin, known after the first pass.
+struct TitleHandlers {
+    std::int32_t start = 0;
+    std::int32_t hide = 0;
+    std::int32_t show = 0;
+};
+
+// The next blink: one run of the handler at the position, which adds the
+// other one again.
+CodeStream& blinkNext(CodeStream& code, std::int32_t handler) {
+    return code.command(kAddTimerHandler)
+        .intOperand(0, kBlinkHandler)
+        .operand(1, codePosition(handler))
+        .intOperand(2, 1)
+        .intOperand(3, kBlinkTimer)
+        .end();
+}
+
+// The title screen: the picture with the button and the prompt over it; the
+// scenario waits in the event loop until the button is released under the
+// pointer, while the timer blinks the prompt. Then the handlers and the
+// timer go; the scene that follows replaces the layers.
+void title(CodeStream& code, const TitleHandlers& handlers) {
+    code.command(kAddLayer)
+        .intOperand(0, kFirstTitlePicture + velmarin::test::kTitleBackground)
+        .intOperand(5, kTitleLayer)
+        .end();
+    code.command(kAddLayer)
+        .intOperand(0, kFirstTitlePicture + velmarin::test::kTitleStartButton)
+        .intOperand(3, velmarin::test::kTitleStartX)
+        .intOperand(4, velmarin::test::kTitleStartY)
+        .intOperand(5, kStartLayer)
+        .end();
+    code.command(kSetImageLayer)
+        .intOperand(0, kStartLayer)
+        .intOperand(kMouseEnabledKey, 1)
+        .intOperand(kMouseTransparentKey, 0)
+        .end();
+    code.command(kAddLayer)
+        .intOperand(0, kFirstTitlePicture + velmarin::test::kTitlePrompt)
+        .intOperand(3, velmarin::test::kTitlePromptX)
+        .intOperand(4, velmarin::test::kTitlePromptY)
+        .intOperand(5, kPromptLayer)
+        .end();
+    code.command(kAddLayerMouseHandler)
+        .intOperand(0, kStartHandler)
+        .operand(1, codePosition(handlers.start))
+        .intOperand(3, kStartLayer)
+        .intOperand(4, kLeftButtonUp)
+        .end();
+    code.command(kCreateTimer).intOperand(0, kBlinkTimer).intOperand(1, kBlinkMs).intOperand(2, kBlinkMs).end();
+    blinkNext(code, handlers.hide);
+    code.command(kStartTimers).intOperand(0, kBlinkTimer).end();
+    code.command(kEventLoop).end();
+    code.command(kRemoveHandlers).intOperand(1, 1).end();
+    code.command(kDeleteTimers).intOperand(3, 1).end();
+}
+
+// The title's handlers, subroutines of the event loop: the button stops the
+// loop; the blink hides or shows the prompt and hands the next tick to the
+// other half.
+TitleHandlers titleHandlers(CodeStream& code, const TitleHandlers& known) {
+    TitleHandlers at;
+    at.start = code.here();
+    code.command(kStopEventLoop).end();
+    code.command(kReturn).end();
+    for (const bool visible : {false, true}) {
+        (visible ? at.show : at.hide) = code.here();
+        code.command(kChangeLayer).intOperand(5, kPromptLayer).intOperand(9, visible ? 1 : 0).end();
+        blinkNext(code, visible ? known.hide : known.show);
+        code.command(kReturn).end();
+    }
+    return at;
+}
+
 const Line kWelcome = {{u"「ようこそ、"}, {u"旅人", u"たびびと"}, {u"さん。この"}, {u"丘", u"おか"},
                        {u"の上からは、"}, {u"港町", u"みなとまち"}, {u"がよく見えますよ。」"}};
 const Line kInvitation = {{u"「"}, {u"夕暮", u"ゆうぐ"}, {u"れまで、少し"}, {u"散歩", u"さんぽ"},
@@ -221,11 +327,16 @@ Bytes sampleCode() {
     std::int32_t walk = 0;
     std::int32_t rest = 0;
     std::int32_t join = 0;
+    TitleHandlers handlers;
     CodeStream code;
     for (int pass = 0; pass < 2; ++pass) {
         code = CodeStream();
         play(code, 0, kMusic);
         code.command(kGraphArea).intOperand(0, 0).intOperand(1, 0).intOperand(2, 640).intOperand(3, 480).end();
+        title(code, handlers);
+        // The player may save and load from here on.
+        code.command(kSwitchSaving).intOperand(0, 1).end();
+        code.command(kSwitchLoading).intOperand(0, 1).end();
         setUpTextArea(code);
         addHistoryButton(code);
         // The landscape fades in over a second.
@@ -248,9 +359,6 @@ Bytes sampleCode() {
             .intOperand(2, velmarin::test::kSampleRule)
             .intOperand(3, 64)
             .end();
-        // The player may save and load from here on.
-        code.command(kSwitchSaving).intOperand(0, 1).end();
-        code.command(kSwitchLoading).intOperand(0, 1).end();
         chapter(code, kFirstChapter);
         // The spoken line: its voice plays and goes into the history with it.
         code.command(kHistoryPoint).end();
@@ -277,6 +385,7 @@ Bytes sampleCode() {
         code.command(kStop).intOperand(0, 0).intOperand(1, 2000).end();
         clickWait(line(clearText(code), kClosing));
         code.unit(kEnd);
+        handlers = titleHandlers(code, handlers);
     }
     return code.bytes;
 }
@@ -391,7 +500,8 @@ void writeSounds(const std::filesystem::path& folder) {
 void writePictures(const std::filesystem::path& folder) {
     velmarin::test::writeSamplePictures(folder.string());
     velmarin::test::writeButtonPictures(folder.string());
-    for (const char* name : {"sample.iar", "buttons.iar"})
+    velmarin::test::writeTitlePictures(folder.string());
+    for (const char* name : {"sample.iar", "buttons.iar", "title.iar"})
         if (!std::filesystem::is_regular_file(folder / name)) throw std::runtime_error(std::string("cannot write ") + name);
 }
 
@@ -401,6 +511,7 @@ std::vector<ResourceDesc> sampleResources() {
     resources.push_back({"music", "audio", "file-war", P{{"path", std::string(kMusicFile)}, {"arc-index", 0}}});
     resources.push_back({"voice", "audio", "file-wav", P{{"path", std::string(kVoiceFile)}}});
     resources.push_back({"tune", "audio", "file-wav", P{{"path", std::string(kTuneFile)}}});
+    for (ResourceDesc& picture : velmarin::test::titlePictureResources()) resources.push_back(std::move(picture));
     return resources;
 }
 
