@@ -2,7 +2,9 @@
 # The bundled sample played in a real window under Xvfb, as a player would:
 # the game is started without arguments (as ./run.sh starts it), its window
 # is captured by another X client and the pictures are compared pixel for
-# pixel with the ones in data/ at each step; clicks, keys and the "History"
+# pixel with the ones in data/ at each step. Every run begins at the title,
+# whose prompt blinks (both of its pictures are awaited) and whose "START"
+# button leads to the first page. Clicks, keys and the "History"
 # button drive it to its end, which must exit with 0. A second run closes the window at
 # the first click wait, which must exit with 0 too. A third has a second copy
 # of the game run "Config" by name, which opens the settings window over the
@@ -52,6 +54,9 @@ trap 'rm -rf "$scratch"' EXIT
 # band.
 park_x=24 park_y=24
 button_x=600 button_y=342
+# The title's "START" button, and the band of its prompt under it.
+start_x=320 start_y=328
+prompt_band=240x24+200+384
 
 written=""
 # A deadline generous enough for a sanitized build beside the whole suite.
@@ -198,6 +203,45 @@ expect_other_than() {
   fail "$what never showed"
 }
 
+# Waits until the title has shown its prompt and then hidden it: the pictures
+# data/title.png and data/title_prompt_hidden.png. The title holds still but
+# for the blinking prompt, so the pictures to write are told apart by the
+# prompt's light letters in its band.
+expect_title() {
+  if [ -n "${VELMARIN_WRITE_GOLDENS:-}" ] && [[ " $written " != *" title "* ]]; then
+    local deadline=$((SECONDS + step_seconds)) lit shown="" hidden=""
+    # The title is drawn at once; the first pictures of the window are let pass.
+    sleep 3
+    while [ -z "$shown" ] || [ -z "$hidden" ]; do
+      wait_stable "$deadline" || fail "the title's picture never held still"
+      lit=$(convert "$scratch/stable.ppm" -crop "$prompt_band" -colorspace gray -format '%[fx:mean>0.25?1:0]' info:)
+      if [ "$lit" = "1" ]; then
+        shown=$scratch/title.ppm
+        cp "$scratch/stable.ppm" "$shown"
+      else
+        hidden=$scratch/title_prompt_hidden.ppm
+        cp "$scratch/stable.ppm" "$hidden"
+      fi
+      sleep 0.2
+    done
+    mkdir -p "$goldens"
+    save_png "$shown" "$goldens/title.png"
+    save_png "$hidden" "$goldens/title_prompt_hidden.png"
+    written="$written title title_prompt_hidden"
+    echo "wrote $goldens/title.png and $goldens/title_prompt_hidden.png"
+    return 0
+  fi
+  expect_picture title
+  expect_picture title_prompt_hidden
+}
+
+# Passes the title: the blink, then a click on "START".
+pass_title() {
+  expect_title
+  xdotool mousemove --window "$id" "$start_x" "$start_y" click 1
+  park
+}
+
 # Waits for the program to end; its exit status must be 0.
 expect_end() {
   local deadline=$((SECONDS + step_seconds))
@@ -214,6 +258,7 @@ expect_end() {
 # picture it answers is shown, so that none falls into a line still being
 # written out.
 start_game play
+pass_title
 expect_picture first_wait
 xdotool click 1
 expect_picture second_wait
@@ -239,6 +284,7 @@ expect_end "the last click"
 
 # The second run: the window closed while the game waits for a click.
 start_game close
+pass_title
 expect_picture first_wait
 xdotool windowclose "$id"
 expect_end "the window was closed at the first click wait"
@@ -246,6 +292,7 @@ expect_end "the window was closed at the first click wait"
 # The third run: a second copy started with "-u Config" hands the command to
 # the running game, which opens the settings window; Escape closes it again.
 start_game config
+pass_title
 expect_picture first_wait
 XDG_RUNTIME_DIR=$scratch/config XDG_CONFIG_HOME=$scratch/config/config XDG_DATA_HOME=$scratch/config/data \
   timeout "$step_seconds" "$game" -u Config >"$out/config_second_copy.log" 2>&1 ||
@@ -261,6 +308,7 @@ expect_end "the window was closed after the settings window"
 # (the history has the keyboard then); Esc over the game asks whether to
 # exit: No keeps the game, Return answers Yes and the program ends.
 start_game keys -s "$(dirname "$game")/check-scenarios/keys.sec5"
+pass_title
 expect_picture first_wait
 xdotool click 4
 expect_picture keys_history
@@ -289,6 +337,7 @@ history_row_x=150 history_row_y=174
 remove_x=86 remove_y=347
 ok_x=457 ok_y=438
 start_game keymap -s "$(dirname "$game")/check-scenarios/keys.sec5"
+pass_title
 expect_picture first_wait
 xdotool key F2
 expect_picture keymap_two_bindings
@@ -310,6 +359,7 @@ echo "ok: the settings file holds exactly the remaining binding"
 # open, it would have the keyboard and F2 would not reach the game), F2
 # shows the one binding left.
 home_run=keymap start_game keymap_again -s "$(dirname "$game")/check-scenarios/keys.sec5"
+pass_title
 expect_picture first_wait
 xdotool key H
 xdotool key F2
@@ -326,6 +376,7 @@ expect_end "the window was closed after the restart"
 # Esc of the key map does not ask whether to exit).
 menu_x=220 menu_y=160
 start_game mainmenu -s "$(dirname "$game")/check-scenarios/keys.sec5"
+pass_title
 expect_picture first_wait
 xdotool mousemove --window "$id" "$menu_x" "$menu_y" click 3
 expect_picture main_menu_popup

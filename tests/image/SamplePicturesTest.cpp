@@ -1,5 +1,6 @@
-// The sample's pictures: sizes, the alpha where the sample relies on it, and
-// the archive read back through the engine's own reader pixel for pixel.
+// The sample's pictures and its title's: sizes, the alpha where the sample
+// relies on it, and the archives read back through the engine's own reader
+// pixel for pixel.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "image/loaders/IarLoader.h"
 #include "tests/support/SamplePictures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TitlePictures.h"
 
 namespace velmarin::test {
 namespace {
@@ -178,6 +180,62 @@ TEST_F(SamplePicturesTest, WrittenFileAndResourcesName13Records) {
     }
     EXPECT_EQ(names.size(), resources.size());
     EXPECT_EQ(resources[kSampleRule].name, "sample-rule");
+}
+
+// The title's archive from its file: the picture, the button and the prompt
+// read back as drawn; the button is solid in its middle, where it is clicked,
+// and clear in its corners; the prompt is letters on clear ground.
+TEST(TitlePicturesTest, TheFileReadsBackAsDrawnWithTheButtonSolidWhereItIsClicked) {
+    TempDir dir;
+    writeTitlePictures(dir.path());
+    const std::string file = dir.file("title.iar");
+    const std::u16string path(file.begin(), file.end());
+    ASSERT_EQ(lumo::image::getIarImageCount(path), kTitlePictureCount);
+    const auto background = drawTitleBackground();
+    const auto button = drawTitleStartButton();
+    const auto prompt = drawTitlePrompt();
+    struct Case {
+        std::int32_t number;
+        std::int32_t type;
+        const Image* drawn;
+        std::int32_t width, height, bytes;
+    };
+    for (const Case& c : {Case{kTitleBackground, lumo::image::kImageTypeBRGB, background.get(), 640, 480, 3},
+                          Case{kTitleStartButton, lumo::image::kImageTypeBARGB, button.get(), kTitleStartWidth,
+                               kTitleStartHeight, 4},
+                          Case{kTitlePrompt, lumo::image::kImageTypeBARGB, prompt.get(), kTitlePromptWidth,
+                               kTitlePromptHeight, 4}}) {
+        SCOPED_TRACE("record " + std::to_string(c.number));
+        const auto loaded = lumo::image::loadIar(path, c.number, false);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->getType(), c.type);
+        EXPECT_EQ(loaded->getWidth(), c.width);
+        EXPECT_EQ(loaded->getHeight(), c.height);
+        expectSamePixels(*loaded, *c.drawn, 0, 0, c.bytes, "record " + std::to_string(c.number));
+    }
+
+    EXPECT_EQ(alphaAt(*button, kTitleStartClickX - kTitleStartX, kTitleStartClickY - kTitleStartY), 255);
+    for (auto [x, y] : {std::pair{0, 0}, {kTitleStartWidth - 1, 0}, {0, kTitleStartHeight - 1},
+                        {kTitleStartWidth - 1, kTitleStartHeight - 1}})
+        EXPECT_EQ(alphaAt(*button, x, y), 0) << x << ", " << y;
+    std::int32_t lit = 0;
+    for (std::int32_t y = 0; y < prompt->getHeight(); ++y)
+        for (std::int32_t x = 0; x < prompt->getWidth(); ++x) {
+            const std::uint8_t a = alphaAt(*prompt, x, y);
+            EXPECT_TRUE(a == 0 || a == 255) << x << ", " << y;
+            lit += a == 255;
+        }
+    EXPECT_GT(lit, prompt->getWidth() * prompt->getHeight() / 5);
+    EXPECT_LT(lit, prompt->getWidth() * prompt->getHeight() / 2);
+    EXPECT_EQ(alphaAt(*prompt, 0, 0), 0);
+
+    const auto resources = titlePictureResources();
+    ASSERT_EQ(resources.size(), static_cast<std::size_t>(kTitlePictureCount));
+    for (std::size_t i = 0; i < resources.size(); ++i) {
+        EXPECT_EQ(resources[i].kind, "image");
+        EXPECT_EQ(std::get<std::string>(resources[i].properties[0].second), "title.iar");
+        EXPECT_EQ(std::get<std::int32_t>(resources[i].properties[1].second), static_cast<std::int32_t>(i));
+    }
 }
 
 }  // namespace

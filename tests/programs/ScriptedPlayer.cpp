@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/usercmd/UserCmdManager.h"
+#include "events/manager/EventManager.h"
 #include "game/AppBase.h"
 #include "game/AppSystem.h"
 #include "media/manager/AudioManager.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Window.h"
 #include "platform/sdl/WindowSdl.h"
 #include "save/usercmd/UserCmdQuickLoad.h"
+#include "save/usercmd/UserCmdQuickSave.h"
 #include "save/window/SaveConfirmWindow.h"
 #include "scenario/decoder/Decoder.h"
 #include "tests/support/SdlEventInput.h"
@@ -56,7 +58,7 @@ void ScriptedPlayer::run() {
         return;
     }
     const PlayerStep& step = steps_[views_.size()];
-    if (heardOut && ready(step, *system)) {
+    if (heardOut && ready(step, *system) && (!step.until || step.until(*system))) {
         PlayerView view;
         if (const auto area = system->getTextArea()) view.text = area->getText();
         if (const auto marks = system->getTextWaitMarkManager()) view.waitMarkShown = marks->isShown();
@@ -89,6 +91,23 @@ bool ScriptedPlayer::ready(const PlayerStep& step, tov::AppSystem& system) const
             if (step.awaits == PlayerStep::Awaits::kQuickLoadMessage)
                 return !quickLoad->isRunning() && quickLoad->getMessageBox();
             return quickLoad->getConfirmWindow() && quickLoad->getConfirmWindow()->isClosable();
+        }
+        case PlayerStep::Awaits::kQuickSaveConfirmation:
+        case PlayerStep::Awaits::kQuickSaveDone: {
+            const auto commands = system.getUserCmdManager();
+            const auto* quickSave = commands ? dynamic_cast<const pwlsys::UserCmdQuickSave*>(
+                                                   commands->findUserCmd(u"QuickSave").get())
+                                             : nullptr;
+            if (!quickSave) return false;
+            if (step.awaits == PlayerStep::Awaits::kQuickSaveConfirmation)
+                return quickSave->getConfirmWindow() && quickSave->getConfirmWindow()->isClosable();
+            const auto click = system.getClickCmdExecutor();
+            return !quickSave->isRunning() && click && click->waitState() == tov::ClickCmdExecutor::kClickWait &&
+                   !click->isPaused();
+        }
+        case PlayerStep::Awaits::kEventLoop: {
+            const auto events = system.getEventManager();
+            return events && events->state() == tov::EventManager::kWaiting;
         }
         case PlayerStep::Awaits::kChoice: {
             const auto select = system.getSelectCmdExecutor();
@@ -133,8 +152,10 @@ void ScriptedPlayer::send(const PlayerStep& step) {
         pushButtonEvent(window, true, SDL_BUTTON_LEFT, 1, step.x, step.y);
         pushButtonEvent(window, false, SDL_BUTTON_LEFT, 1, step.x, step.y);
     } else if (step.input == PlayerStep::Input::kKey) {
+        if (step.ctrl) pushKeyEvent(window, true, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
         pushKeyEvent(window, true, step.keycode, step.scancode);
         pushKeyEvent(window, false, step.keycode, step.scancode);
+        if (step.ctrl) pushKeyEvent(window, false, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
     }
 }
 

@@ -34,12 +34,21 @@ struct PlayerStep {
         kChoice,     // the choices are offered with `highlighted` highlighted (-1: none)
         kQuickLoadConfirmation,  // "QuickLoad" asks which save to load
         kQuickLoadMessage,       // "QuickLoad" has ended with a message
+        kQuickSaveConfirmation,  // "QuickSave" asks whether to save
+        kQuickSaveDone,          // "QuickSave" has ended and the click wait listens
+        kEventLoop,              // the scenario's event loop waits for an event
     };
     enum class Input { kClick, kKey, kNone };
 
     static PlayerStep click(Awaits awaits, int x, int y) { return {awaits, -1, Input::kClick, x, y}; }
     static PlayerStep key(Awaits awaits, std::int32_t highlighted, SDL_Keycode key, SDL_Scancode scancode) {
         return {awaits, highlighted, Input::kKey, 0, 0, key, scancode};
+    }
+    // The key with Ctrl held down around it.
+    static PlayerStep ctrlKey(Awaits awaits, SDL_Keycode key, SDL_Scancode scancode) {
+        PlayerStep step = PlayerStep::key(awaits, -1, key, scancode);
+        step.ctrl = true;
+        return step;
     }
     // Does what the test needs at that state, and gives no input.
     static PlayerStep act(Awaits awaits, std::function<void(tov::AppSystem&)> action) {
@@ -55,8 +64,11 @@ struct PlayerStep {
     int y = 0;
     SDL_Keycode keycode = SDLK_UNKNOWN;
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
+    bool ctrl = false;
     // Run when the state is reached, before the input.
-    std::function<void(tov::AppSystem&)> action;
+    std::function<void(tov::AppSystem&)> action = {};
+    // When set, the state counts as reached only while this holds too.
+    std::function<bool(tov::AppSystem&)> until = {};
 };
 
 // What the player saw when it gave a step's input.

@@ -19,9 +19,15 @@ std::unique_ptr<ImageBARGB> blank(std::int32_t width, std::int32_t height) {
     return ImageBARGB::create(width, height, true);
 }
 
-// Tightly packed rows of the image's first bytesPerPixel bytes a pixel.
-std::vector<std::uint8_t> packedRows(const lumo::image::Image& image, std::int32_t x0, std::int32_t y0,
-                                     std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel) {
+const std::array<const char*, kSamplePictureCount> kNames{
+    "sample-bg",      "sample-figure",  "sample-frame-0", "sample-frame-1",  "sample-frame-2",
+    "sample-frame-3", "sample-frame-4", "sample-frame-5", "sample-frame-6",  "sample-frame-7",
+    "sample-frame-8", "sample-waitmark", "sample-rule"};
+
+}  // namespace
+
+std::vector<std::uint8_t> packedImageRows(const lumo::image::Image& image, std::int32_t x0, std::int32_t y0,
+                                          std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel) {
     const std::int32_t source = image.getBytesPerPixel();
     std::vector<std::uint8_t> out;
     out.reserve(static_cast<std::size_t>(width * height * bytesPerPixel));
@@ -33,13 +39,6 @@ std::vector<std::uint8_t> packedRows(const lumo::image::Image& image, std::int32
     }
     return out;
 }
-
-const std::array<const char*, kSamplePictureCount> kNames{
-    "sample-bg",      "sample-figure",  "sample-frame-0", "sample-frame-1",  "sample-frame-2",
-    "sample-frame-3", "sample-frame-4", "sample-frame-5", "sample-frame-6",  "sample-frame-7",
-    "sample-frame-8", "sample-waitmark", "sample-rule"};
-
-}  // namespace
 
 std::unique_ptr<ImageBARGB> drawSampleBackground() {
     auto image = blank(kSampleScreenWidth, kSampleScreenHeight);
@@ -103,7 +102,7 @@ std::vector<std::uint8_t> samplePictureArchive() {
                             std::int32_t x0, std::int32_t y0, std::int32_t width, std::int32_t height) {
         iar.add(makeIarBitmap(type, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                               static_cast<std::uint32_t>(bytesPerPixel),
-                              packedRows(image, x0, y0, width, height, bytesPerPixel)));
+                              packedImageRows(image, x0, y0, width, height, bytesPerPixel)));
     };
     add(*drawSampleBackground(), 0x001C, 3, 0, 0, kSampleScreenWidth, kSampleScreenHeight);
     add(*drawSampleFigure(), 0x003C, 4, 0, 0, kSampleFigureWidth, kSampleFigureHeight);

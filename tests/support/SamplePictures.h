@@ -47,6 +47,10 @@ std::shared_ptr<lumo::image::ImageBS> drawSampleRule();
 
 // The archive's bytes.
 std::vector<std::uint8_t> samplePictureArchive();
+// Tightly packed rows of the region of the image, its first bytesPerPixel
+// bytes a pixel (0 beyond the image's own), as the archive's records hold them.
+std::vector<std::uint8_t> packedImageRows(const lumo::image::Image& image, std::int32_t x0, std::int32_t y0,
+                                          std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel);
 // Writes sample.iar into the folder.
 void writeSamplePictures(const std::string& folder);
 // The thirteen resources, in SamplePicture order ("sample-bg", "sample-figure",

@@ -1,7 +1,11 @@
 // Writes the sample scenario bundled with the game program, with its pictures
-// and sounds beside it: a short scene of a few Japanese lines over a drawn
+// and sounds beside it: a title screen whose "START" button begins the game
+// while its prompt blinks, then a short scene of a few Japanese lines over a drawn
 // landscape, with looping music, one spoken line, a choice of two and a
-// button that opens the message history. It ends after the last click.
+// button that opens the message history, in two chapters that each begin
+// with the automatic save. The player may save, load and rewind page by
+// page once the title is passed; the sample's options give the keys, the main menu and the settings
+// window. It ends after the last click.
 // Usage: make_sample [--end-only | --endless | --tune | --keys | --autosave] <output>.
 // The options write the scenarios the program's own checks run: one that ends
 // at once, one that waits on a sound that loops for ever and so runs until
@@ -26,6 +30,7 @@
 #include "tests/support/RiffWriter.h"
 #include "tests/support/SamplePictures.h"
 #include "tests/support/ScenarioBuilder.h"
+#include "tests/support/TitlePictures.h"
 #include "tests/support/WarWriter.h"
 
 namespace {
@@ -51,16 +56,20 @@ constexpr double kTwoPi = 6.283185307179586;
 // The type of the scenario's string units (UTF-16).
 constexpr int kStringUnitType = 3;
 
-// Resources of the sample: the pictures of sample.iar, then the button's, then the sounds.
+// Resources of the sample: the pictures of sample.iar, then the button's, then
+// the sounds, then the title's pictures.
 constexpr std::int32_t kFirstButtonPicture = velmarin::test::kSamplePictureCount;
 constexpr std::int32_t kMusic = kFirstButtonPicture + velmarin::test::kButtonPictureCount;
 constexpr std::int32_t kVoice = kMusic + 1;
+constexpr std::int32_t kTune = kVoice + 1;
+constexpr std::int32_t kFirstTitlePicture = kTune + 1;
 
 // Commands used here.
 constexpr std::uint16_t kPlay = 0x110;
 constexpr std::uint16_t kStop = 0x111;
 constexpr std::uint16_t kWaitSound = 0x116;
 constexpr std::uint16_t kJump = 0x02;
+constexpr std::uint16_t kReturn = 0x04;
 constexpr std::uint16_t kWaitClick = 0x60;
 constexpr std::uint16_t kWaitMarkFrames = 0x61;
 constexpr std::uint16_t kWaitChoice = 0x70;
@@ -69,8 +78,23 @@ constexpr std::uint16_t kHistoryVoices = 0x82;
 constexpr std::uint16_t kGraphArea = 0xA0;
 constexpr std::uint16_t kReplaceScene = 0xA1;
 constexpr std::uint16_t kAddLayer = 0xA3;
+constexpr std::uint16_t kChangeLayer = 0xA5;
 constexpr std::uint16_t kTransition = 0xA6;
+constexpr std::uint16_t kSetImageLayer = 0x181;
+constexpr std::uint16_t kEventLoop = 0x1B0;
+constexpr std::uint16_t kStopEventLoop = 0x1B1;
+constexpr std::uint16_t kRemoveHandlers = 0x1B2;
+constexpr std::uint16_t kAddLayerMouseHandler = 0x1C0;
+constexpr std::uint16_t kAddTimerHandler = 0x1D0;
+constexpr std::uint16_t kCreateTimer = 0x1D1;
+constexpr std::uint16_t kDeleteTimers = 0x1D2;
+constexpr std::uint16_t kStartTimers = 0x1D3;
 constexpr std::uint16_t kButtonLayer = 0x140;
+constexpr std::uint16_t kSaveGame = 0x40;
+constexpr std::uint16_t kSwitchSaving = 0x41;
+constexpr std::uint16_t kSwitchLoading = 0x43;
+constexpr std::uint16_t kSetChapter = 0x44;
+constexpr std::uint16_t kHistoryPoint = 0x47;
 constexpr std::uint16_t kReconfigureTextArea = 0x1F1;
 constexpr std::uint16_t kTiledBackground = 0x1F5;
 constexpr std::uint16_t kClearTextArea = 0x1F7;
@@ -94,6 +118,22 @@ constexpr std::int32_t kFigureId = 1;
 constexpr std::int32_t kFigureX = 240;
 constexpr std::int32_t kFigureY = 40;
 constexpr std::int32_t kButtonId = 300;
+
+// The title screen: its picture, the button and the prompt as layers 0 to 2
+// of the graph area; the button's handler of the left button released, and
+// the timer that blinks the prompt every half second with its handler.
+constexpr std::int32_t kTitleLayer = velmarin::test::kTitleLayerId;
+constexpr std::int32_t kStartLayer = velmarin::test::kTitleStartLayerId;
+constexpr std::int32_t kPromptLayer = velmarin::test::kTitlePromptLayerId;
+constexpr std::int32_t kLeftButtonUp = 3;
+constexpr std::int32_t kStartHandler = 1;
+constexpr std::int32_t kBlinkHandler = 2;
+constexpr std::int32_t kBlinkTimer = 1;
+constexpr std::int32_t kBlinkMs = 500;
+// Image-layer properties the graph commands do not give: the layer takes the
+// mouse and is hit where it is drawn.
+constexpr std::uint8_t kMouseEnabledKey = 16 + 5;
+constexpr std::uint8_t kMouseTransparentKey = 16 + 6;
 
 // One line of text: plain runs and ruby pairs in order.
 struct Part {
@@ -125,7 +165,17 @@ CodeStream& line(CodeStream& code, const Line& parts) {
     return code;
 }
 
-CodeStream& clearText(CodeStream& code) { return code.command(kClearTextArea).end(); }
+// Every page starts at a history point, so that rewinding shows it again.
+CodeStream& clearText(CodeStream& code) {
+    code.command(kHistoryPoint).end();
+    return code.command(kClearTextArea).end();
+}
+
+// A chapter names itself for the saves and is saved as the automatic save.
+CodeStream& chapter(CodeStream& code, const std::u16string& title) {
+    code.command(kSetChapter).operand(0, wideString(title)).end();
+    return code.command(kSaveGame).operand(1, wideString(u"autosave.sdt.bak")).end();
+}
 CodeStream& clickWait(CodeStream& code) { return code.command(kWaitClick).end(); }
 
 // The music on channel 0, the voice on channel 1.
@@ -180,6 +230,81 @@ void addHistoryButton(CodeStream& code) {
     code.end();
 }
 
+// Where the title's handlers begin, known after the first pass.
+struct TitleHandlers {
+    std::int32_t start = 0;
+    std::int32_t hide = 0;
+    std::int32_t show = 0;
+};
+
+// The next blink: one run of the handler at the position, which adds the
+// other one again.
+CodeStream& blinkNext(CodeStream& code, std::int32_t handler) {
+    return code.command(kAddTimerHandler)
+        .intOperand(0, kBlinkHandler)
+        .operand(1, codePosition(handler))
+        .intOperand(2, 1)
+        .intOperand(3, kBlinkTimer)
+        .end();
+}
+
+// The title screen: the picture with the button and the prompt over it; the
+// scenario waits in the event loop until the button is released under the
+// pointer, while the timer blinks the prompt. Then the handlers and the
+// timer go; the scene that follows replaces the layers.
+void title(CodeStream& code, const TitleHandlers& handlers) {
+    code.command(kAddLayer)
+        .intOperand(0, kFirstTitlePicture + velmarin::test::kTitleBackground)
+        .intOperand(5, kTitleLayer)
+        .end();
+    code.command(kAddLayer)
+        .intOperand(0, kFirstTitlePicture + velmarin::test::kTitleStartButton)
+        .intOperand(3, velmarin::test::kTitleStartX)
+        .intOperand(4, velmarin::test::kTitleStartY)
+        .intOperand(5, kStartLayer)
+        .end();
+    code.command(kSetImageLayer)
+        .intOperand(0, kStartLayer)
+        .intOperand(kMouseEnabledKey, 1)
+        .intOperand(kMouseTransparentKey, 0)
+        .end();
+    code.command(kAddLayer)
+        .intOperand(0, kFirstTitlePicture + velmarin::test::kTitlePrompt)
+        .intOperand(3, velmarin::test::kTitlePromptX)
+        .intOperand(4, velmarin::test::kTitlePromptY)
+        .intOperand(5, kPromptLayer)
+        .end();
+    code.command(kAddLayerMouseHandler)
+        .intOperand(0, kStartHandler)
+        .operand(1, codePosition(handlers.start))
+        .intOperand(3, kStartLayer)
+        .intOperand(4, kLeftButtonUp)
+        .end();
+    code.command(kCreateTimer).intOperand(0, kBlinkTimer).intOperand(1, kBlinkMs).intOperand(2, kBlinkMs).end();
+    blinkNext(code, handlers.hide);
+    code.command(kStartTimers).intOperand(0, kBlinkTimer).end();
+    code.command(kEventLoop).end();
+    code.command(kRemoveHandlers).intOperand(1, 1).end();
+    code.command(kDeleteTimers).intOperand(3, 1).end();
+}
+
+// The title's handlers, subroutines of the event loop: the button stops the
+// loop; the blink hides or shows the prompt and hands the next tick to the
+// other half.
+TitleHandlers titleHandlers(CodeStream& code, const TitleHandlers& known) {
+    TitleHandlers at;
+    at.start = code.here();
+    code.command(kStopEventLoop).end();
+    code.command(kReturn).end();
+    for (const bool visible : {false, true}) {
+        (visible ? at.show : at.hide) = code.here();
+        code.command(kChangeLayer).intOperand(5, kPromptLayer).intOperand(9, visible ? 1 : 0).end();
+        blinkNext(code, visible ? known.hide : known.show);
+        code.command(kReturn).end();
+    }
+    return at;
+}
+
 const Line kWelcome = {{u"「ようこそ、"}, {u"旅人", u"たびびと"}, {u"さん。この"}, {u"丘", u"おか"},
                        {u"の上からは、"}, {u"港町", u"みなとまち"}, {u"がよく見えますよ。」"}};
 const Line kInvitation = {{u"「"}, {u"夕暮", u"ゆうぐ"}, {u"れまで、少し"}, {u"散歩", u"さんぽ"},
@@ -194,16 +319,24 @@ const Line kAfterRest = {{u"「それなら、"}, {u"風", u"かぜ"}, {u"の音
 const Line kClosing = {{u"――"}, {u"今日", u"きょう"}, {u"の"}, {u"試", u"ため"},
                        {u"しはここまでです。クリックすると終わります。"}};
 
+const std::u16string kFirstChapter = u"第一章　丘の上";
+const std::u16string kSecondChapter = u"第二章　夕暮れ";
+
 // The sample's code. The two passes put the branch positions into the choices.
 Bytes sampleCode() {
     std::int32_t walk = 0;
     std::int32_t rest = 0;
     std::int32_t join = 0;
+    TitleHandlers handlers;
     CodeStream code;
     for (int pass = 0; pass < 2; ++pass) {
         code = CodeStream();
         play(code, 0, kMusic);
         code.command(kGraphArea).intOperand(0, 0).intOperand(1, 0).intOperand(2, 640).intOperand(3, 480).end();
+        title(code, handlers);
+        // The player may save and load from here on.
+        code.command(kSwitchSaving).intOperand(0, 1).end();
+        code.command(kSwitchLoading).intOperand(0, 1).end();
         setUpTextArea(code);
         addHistoryButton(code);
         // The landscape fades in over a second.
@@ -226,7 +359,9 @@ Bytes sampleCode() {
             .intOperand(2, velmarin::test::kSampleRule)
             .intOperand(3, 64)
             .end();
+        chapter(code, kFirstChapter);
         // The spoken line: its voice plays and goes into the history with it.
+        code.command(kHistoryPoint).end();
         play(code, 1, kVoice);
         code.command(kHistoryVoices).intOperand(0, kVoice).intOperand(1, 0).end();
         clickWait(line(code, kWelcome));
@@ -237,16 +372,20 @@ Bytes sampleCode() {
         code.command(kLineBreak).end();
         code.command(kAddChoice).operand(1, wideString(kRest)).operand(2, codePosition(rest)).end();
         code.command(kWaitChoice).end();
+        // The second chapter begins with the page the choice leads to.
         walk = code.here();
+        chapter(code, kSecondChapter);
         clickWait(line(clearText(code), kAfterWalk));
         code.command(kJump).operand(1, codePosition(join)).end();
         rest = code.here();
+        chapter(code, kSecondChapter);
         clickWait(line(clearText(code), kAfterRest));
         join = code.here();
         // The music fades out over two seconds while the last line shows.
         code.command(kStop).intOperand(0, 0).intOperand(1, 2000).end();
         clickWait(line(clearText(code), kClosing));
         code.unit(kEnd);
+        handlers = titleHandlers(code, handlers);
     }
     return code.bytes;
 }
@@ -255,8 +394,6 @@ Bytes sampleCode() {
 // Names the chapter, saves the game as the automatic save, and waits for a
 // click that never comes where nobody plays.
 Bytes autosaveCode() {
-    constexpr std::uint16_t kSaveGame = 0x40;
-    constexpr std::uint16_t kSetChapter = 0x44;
     CodeStream code;
     code.command(kSetChapter).operand(0, wideString(u"Autosaved")).end();
     code.command(kSaveGame).operand(1, wideString(u"autosave.sdt.bak")).end();
@@ -363,7 +500,8 @@ void writeSounds(const std::filesystem::path& folder) {
 void writePictures(const std::filesystem::path& folder) {
     velmarin::test::writeSamplePictures(folder.string());
     velmarin::test::writeButtonPictures(folder.string());
-    for (const char* name : {"sample.iar", "buttons.iar"})
+    velmarin::test::writeTitlePictures(folder.string());
+    for (const char* name : {"sample.iar", "buttons.iar", "title.iar"})
         if (!std::filesystem::is_regular_file(folder / name)) throw std::runtime_error(std::string("cannot write ") + name);
 }
 
@@ -372,10 +510,102 @@ std::vector<ResourceDesc> sampleResources() {
     for (ResourceDesc& button : velmarin::test::buttonResources()) resources.push_back(std::move(button));
     resources.push_back({"music", "audio", "file-war", P{{"path", std::string(kMusicFile)}, {"arc-index", 0}}});
     resources.push_back({"voice", "audio", "file-wav", P{{"path", std::string(kVoiceFile)}}});
+    resources.push_back({"tune", "audio", "file-wav", P{{"path", std::string(kTuneFile)}}});
+    for (ResourceDesc& picture : velmarin::test::titlePictureResources()) resources.push_back(std::move(picture));
     return resources;
 }
 
-OptionNode options(bool withKeys) {
+// The sample's own key strokes: Esc and the right button open the main
+// menu, Ctrl+S and Ctrl+L save and load the quick slot, BackSpace rewinds a
+// page, Tab held down fast-forwards, F2 opens the settings and the wheel
+// turned forward the message history.
+OptionNode initialKeyMap() {
+    std::vector<OptionNode> strokes;
+    for (const char16_t* entry :
+         {u"Esc:Scenario.MainMenu", u"MouseRButton:Scenario.MainMenu", u"Ctrl+S:Scenario.QuickSave",
+          u"Ctrl+L:Scenario.QuickLoad", u"BackSpace:Scenario.Rewind", u"Tab:Scenario.FastForwardOn",
+          u"/Tab:Scenario.FastForwardOff", u"F2:Scenario.Config", u"MouseWheelPositive:Scenario.MessageHistory"})
+        strokes.push_back(OptionNode::text(entry));
+    return OptionNode::tuple(std::move(strokes));
+}
+
+// The main menu: saving and loading, the quick slot, rewinding, the
+// automatic mode on and off, a submenu with the settings, the cancel item
+// and the exit.
+OptionNode mainMenu() {
+    const auto single = [](const char16_t* name, const char16_t* command) {
+        return OptionNode::map({{"Type", OptionNode::text(u"Single")},
+                                {"Name", OptionNode::text(name)},
+                                {"On", OptionNode::text(command)}});
+    };
+    const OptionNode autoMode = OptionNode::map({{"Type", OptionNode::text(u"Toggle")},
+                                                 {"Name", OptionNode::text(u"オートモード")},
+                                                 {"On", OptionNode::text(u"AutoClickOn")},
+                                                 {"Off", OptionNode::text(u"AutoClickOff")}});
+    const OptionNode more = OptionNode::map({{"Type", OptionNode::text(u"SubMenu")},
+                                             {"Id", OptionNode::text(u"more")},
+                                             {"Name", OptionNode::text(u"その他")},
+                                             {"Items", OptionNode::tuple({single(u"設定", u"Config")})}});
+    return OptionNode::map(
+        {{"Items", OptionNode::tuple({single(u"セーブ", u"Save"), single(u"ロード", u"Load"),
+                                      single(u"クイックセーブ", u"QuickSave"), single(u"クイックロード", u"QuickLoad"),
+                                      single(u"巻き戻し", u"Rewind"), autoMode, more, OptionNode::text(u"MainMenuCancel"),
+                                      single(u"終了", u"Exit")})}});
+}
+
+// The settings window: the general settings with the message speed, the
+// automatic-click wait, resuming on start-up and the message preview; the
+// three sound classes with their test sounds; the key bindings.
+OptionNode configWindow() {
+    const auto tab = [](const char16_t* name, const char16_t* type) {
+        return std::vector<std::pair<std::string, OptionNode>>{{"Name", OptionNode::text(name)},
+                                                               {"Type", OptionNode::text(type)}};
+    };
+    auto general = tab(u"一般", u"General");
+    general.emplace_back("Items", OptionNode::tuple({OptionNode::text(u"UserMessageSpeed"),
+                                                     OptionNode::text(u"AutoClickWait"),
+                                                     OptionNode::text(u"ResumeOnStartup"), OptionNode::text(u"-"),
+                                                     OptionNode::text(u"@MessagePreview")}));
+    return OptionNode::map({{"Tabs", OptionNode::tuple({OptionNode::map(std::move(general)),
+                                                        OptionNode::map(tab(u"サウンド", u"Audio")),
+                                                        OptionNode::map(tab(u"キー", u"Key"))})}});
+}
+
+// The sound classes of the settings window, each with its test sound on a
+// channel of its own.
+OptionNode audioClasses() {
+    const auto audioClass = [](std::int32_t id, const char16_t* name, std::int32_t channel, std::int32_t test) {
+        return OptionNode::map({{"Id", OptionNode::integer(id)},
+                                {"Name", OptionNode::text(name)},
+                                {"TestAudioId", OptionNode::integer(channel)},
+                                {"TestResource", OptionNode::resource(test)}});
+    };
+    return OptionNode::tuple({audioClass(0, u"音楽", 0, kMusic), audioClass(1, u"音声", 1, kVoice),
+                              audioClass(2, u"効果音", 2, kTune)});
+}
+
+// The options of the game itself: its settings key, the saved games with
+// their history points, the save at every exit, twenty pages of rewinding,
+// the keys, the menu, the settings window and one optional content that is
+// always there.
+std::vector<std::pair<std::string, OptionNode>> gameOptions() {
+    return {
+        {"ContextKey", OptionNode::integer(0x5A)},
+        {"SaveGameContextQueue", OptionNode::integer(1)},
+        {"SaveOnExitEnabled", OptionNode::integer(1)},
+        {"UserCmdRewind", OptionNode::map({{"MaxCount", OptionNode::integer(20)}})},
+        {"InitialKeyMap", initialKeyMap()},
+        {"MainMenu", mainMenu()},
+        {"ConfigWindow", configWindow()},
+        {"AudioClasses", audioClasses()},
+        {"Features", OptionNode::tuple({OptionNode::map({{"Id", OptionNode::text(u"trial")},
+                                                          {"Desc", OptionNode::text(u"体験版")}})})},
+    };
+}
+
+// The checks' scenarios keep the plain options; the one with keys adds its
+// own first key strokes, the sample the game's options.
+OptionNode options(const std::string& mode) {
     std::vector<std::pair<std::string, OptionNode>> entries = {
         {"CODE_CMD_SYSTEM_NAME", OptionNode::text(u"velmarin_sys")},
         {"CODE_CMD_COMPATIBLE_VER", OptionNode::integer(0)},
@@ -386,7 +616,9 @@ OptionNode options(bool withKeys) {
          OptionNode::map({{"ClientWidth", OptionNode::integer(640)}, {"ClientHeight", OptionNode::integer(480)}})},
         {"AudioPath", OptionNode::text(u"sample_sounds")},
     };
-    if (withKeys) {
+    if (mode.empty()) {
+        for (auto& entry : gameOptions()) entries.push_back(std::move(entry));
+    } else if (mode == "--keys") {
         entries.emplace_back("InitialKeyMap",
                              OptionNode::tuple({OptionNode::text(u"Esc:Scenario.Exit"),
                                                 OptionNode::text(u"MouseWheelPositive:Scenario.MessageHistory"),
@@ -454,7 +686,7 @@ int main(int argc, char** argv) {
         }
         velmarin::test::ScenarioBuilder()
             .codePages(kCodePage, kCodePage, kStringCodePage)
-            .options(options(mode == "--keys"))
+            .options(options(mode))
             .resources(resources)
             .types({{"i32", TypeNode::primitive(2)},
                     {"Game", TypeNode::record({{"line", TypeNode::reference(0)}})},
