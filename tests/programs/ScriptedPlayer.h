@@ -36,6 +36,7 @@ struct PlayerStep {
         kQuickLoadMessage,       // "QuickLoad" has ended with a message
         kQuickSaveConfirmation,  // "QuickSave" asks whether to save
         kQuickSaveDone,          // "QuickSave" has ended and the click wait listens
+        kQuickLoadDone,          // "QuickLoad" has ended and the click wait listens
     };
     enum class Input { kClick, kKey, kNone };
 
@@ -65,7 +66,7 @@ struct PlayerStep {
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
     bool ctrl = false;
     // Run when the state is reached, before the input.
-    std::function<void(tov::AppSystem&)> action;
+    std::function<void(tov::AppSystem&)> action{};
 };
 
 // What the player saw when it gave a step's input.
