@@ -19,8 +19,9 @@
 // g_file_set_contents_ms, "ratio_without_fsync" the same without the fsyncs.
 // BM_QuickLoad: Return on the confirmation to the next frame presented after
 // the load (the iteration time, "to_frame_ms"); to the load's end
-// ("load_ms"); Ctrl+L to the first frame presented with the confirmation
-// open ("key_to_confirmation_frame_ms").
+// ("load_ms"), with the time spent in fsync over that stretch ("fsync_ms");
+// Ctrl+L to the first frame presented with the confirmation open
+// ("key_to_confirmation_frame_ms").
 //
 // The saves go to the run's data folder under TMPDIR (default /tmp): point
 // TMPDIR at a tmpfs folder to leave the disk's flush out of the fsyncs.
@@ -348,16 +349,18 @@ void BM_QuickLoad(benchmark::State& state) {
         state.SkipWithError(failure.c_str());
         return;
     }
-    std::vector<double> frameMs, loadMs, confirmationMs;
+    std::vector<double> frameMs, loadMs, flushMs, confirmationMs;
     for (const Round& round : played.loads) {
         frameMs.push_back(milliseconds(firstPresentAfter(played.presents, round.ended) - round.confirm));
         loadMs.push_back(milliseconds(round.ended - round.confirm));
+        flushMs.push_back(static_cast<double>(round.flushNs) / 1e6);
         confirmationMs.push_back(milliseconds(firstPresentAfter(played.presents, round.opened) - round.key));
     }
     std::size_t i = 0;
     for (auto _ : state) state.SetIterationTime(frameMs[i++ % frameMs.size()] / 1000.0);
     state.counters["to_frame_ms"] = median(frameMs);
     state.counters["load_ms"] = median(loadMs);
+    state.counters["fsync_ms"] = median(flushMs);
     state.counters["key_to_confirmation_frame_ms"] = median(confirmationMs);
 }
 BENCHMARK(BM_QuickLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
