@@ -82,7 +82,8 @@ bool ScriptedPlayer::ready(const PlayerStep& step, tov::AppSystem& system) const
             return click && click->waitState() == tov::ClickCmdExecutor::kClickWait && !click->isPaused() && newWait;
         }
         case PlayerStep::Awaits::kQuickLoadConfirmation:
-        case PlayerStep::Awaits::kQuickLoadMessage: {
+        case PlayerStep::Awaits::kQuickLoadMessage:
+        case PlayerStep::Awaits::kQuickLoadDone: {
             const auto commands = system.getUserCmdManager();
             const auto* quickLoad = commands ? dynamic_cast<const pwlsys::UserCmdQuickLoad*>(
                                                    commands->findUserCmd(u"QuickLoad").get())
@@ -90,6 +91,12 @@ bool ScriptedPlayer::ready(const PlayerStep& step, tov::AppSystem& system) const
             if (!quickLoad) return false;
             if (step.awaits == PlayerStep::Awaits::kQuickLoadMessage)
                 return !quickLoad->isRunning() && quickLoad->getMessageBox();
+            if (step.awaits == PlayerStep::Awaits::kQuickLoadDone) {
+                // The page loaded may be the page the load was asked on: no new wait to tell it by.
+                const auto click = system.getClickCmdExecutor();
+                return !quickLoad->isRunning() && !quickLoad->getConfirmWindow() && click &&
+                       click->waitState() == tov::ClickCmdExecutor::kClickWait && !click->isPaused();
+            }
             return quickLoad->getConfirmWindow() && quickLoad->getConfirmWindow()->isClosable();
         }
         case PlayerStep::Awaits::kQuickSaveConfirmation:

@@ -37,6 +37,7 @@ struct PlayerStep {
         kQuickSaveConfirmation,  // "QuickSave" asks whether to save
         kQuickSaveDone,          // "QuickSave" has ended and the click wait listens
         kEventLoop,              // the scenario's event loop waits for an event
+        kQuickLoadDone,          // "QuickLoad" has ended and the click wait listens
     };
     enum class Input { kClick, kKey, kNone };
 
