@@ -55,6 +55,7 @@
 #include "platform/core/App.h"
 #include "save/usercmd/UserCmdQuickLoad.h"
 #include "tests/media/ScopedEnvironment.h"
+#include "tests/programs/SampleSteps.h"
 #include "tests/programs/ScriptedPlayer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRunner.h"
@@ -188,7 +189,7 @@ PlayerStep click(Awaits awaits) { return PlayerStep::click(awaits, kClickX, kCli
 PlayerStep returnAt(Awaits awaits) { return PlayerStep::key(awaits, -1, SDLK_RETURN, SDL_SCANCODE_RETURN); }
 
 std::vector<PlayerStep> steps(RoundWatch& saves, RoundWatch& loads) {
-    std::vector<PlayerStep> list;
+    std::vector<PlayerStep> list = velmarin::test::throughTheTitle();
     // The first page away; the observers join the two commands.
     PlayerStep first = click(Awaits::kClickWait);
     first.action = [&saves, &loads](tov::AppSystem& system) {
