@@ -102,7 +102,7 @@ struct SampleRun {
 std::string nameOf(const std::string& entry) {
     const std::int32_t code = std::stoi(entry.substr(entry.find(' ') + 1));
     if (code == tov::kTextRunCode || code == 0x1F9) return "text";
-    char name[8];
+    char name[9];
     std::snprintf(name, sizeof name, "%X", static_cast<unsigned>(code));
     return name;
 }
