@@ -12,10 +12,13 @@
 #include "programs/tov5_userdataman/core/Task.h"
 #include "programs/tov5_userdataman/core/UserDataDialogs.h"
 #include "tests/companions/CompanionTestSupport.h"
+#include "tests/companions/FakeMainDialogs.h"
 #include "tests/companions/UserDataTestSupport.h"
 
 using companiontest::BoxCall;
 using companiontest::FakeBoxes;
+using userdatatest::FakeDialogs;
+using userdatatest::FakeOpener;
 using userdata::MainController;
 using userdatatest::u16;
 using userdatatest::u8;
@@ -33,47 +36,6 @@ const BoxCall kDeleteQuestion{u"Confirm",
                               u"削除すると現在のセーブデータは全て失われます。必要なら先にセーブデータの待避やセーブフォ"
                               u"ルダの切り替えを行ってください。\n\rセーブデータの削除を行いますか？",
                               true};
-
-class FakeOpener final : public lumo::core::ExternalOpener {
-public:
-    bool open(const std::u16string& target, const std::u16string& workingFolder) override {
-        targets.push_back(target);
-        folders.push_back(workingFolder);
-        return works;
-    }
-    bool works = true;
-    std::vector<std::u16string> targets;
-    std::vector<std::u16string> folders;
-};
-
-// Choosers that answer from the test; the progress dialog runs its task to
-// the end and keeps what it showed.
-class FakeDialogs final : public userdata::MainDialogs {
-public:
-    std::u16string chooseBackupZip() override {
-        ++backupChoosers;
-        return backupZip;
-    }
-    std::u16string chooseRestoreZip() override {
-        ++restoreChoosers;
-        return restoreZip;
-    }
-    void runSwitchDialog() override {
-        ++switchDialogs;
-        if (whileSwitching) whileSwitching();
-    }
-    void runProgressDialog(std::unique_ptr<userdata::Task> task, std::u16string title) override {
-        titles.push_back(title);
-        userdatatest::runToEnd(*task);
-        succeeded.push_back(task->hasSucceeded());
-    }
-
-    std::u16string backupZip, restoreZip;
-    int backupChoosers = 0, restoreChoosers = 0, switchDialogs = 0;
-    std::function<void()> whileSwitching;
-    std::vector<std::u16string> titles;
-    std::vector<bool> succeeded;
-};
 
 class MainControllerTest : public userdatatest::SaveFolderTest {
 protected:
