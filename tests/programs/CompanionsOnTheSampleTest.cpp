@@ -40,6 +40,7 @@
 #include "screen/screen2d/Screen2DByWindow.h"
 #include "tests/companions/CompanionTestSupport.h"
 #include "tests/companions/FakeMainDialogs.h"
+#include "tests/programs/SampleSteps.h"
 #include "tests/media/ScopedEnvironment.h"
 #include "tests/programs/ScriptedPlayer.h"
 #include "tests/support/ProgramRun.h"
@@ -77,8 +78,12 @@ struct GameRun {
     std::vector<PlayerView> views;
 };
 
-// "velmarin_sys -s <sample> <arguments>" inside this test, with the player's steps.
+// "velmarin_sys -s <sample> <arguments>" inside this test, with the player's
+// steps. A start from the scenario's beginning passes the title first; the
+// run's views are those of the pages.
 GameRun playSample(std::vector<std::string> arguments, std::vector<PlayerStep> steps) {
+    const bool fromTheTitle = arguments.empty();
+    if (fromTheTitle) steps = afterTheTitle(std::move(steps));
     std::vector<std::string> words = {VELMARIN_SYS_PROGRAM, "-s", VELMARIN_SAMPLE};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -90,7 +95,7 @@ GameRun playSample(std::vector<std::string> arguments, std::vector<PlayerStep> s
     player.start();
     run.exitCode = app.play();
     run.failure = player.failure();
-    run.views = player.views();
+    run.views = fromTheTitle ? pageViews(player.views()) : player.views();
     return run;
 }
 

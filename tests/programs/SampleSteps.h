@@ -3,6 +3,9 @@
 // screen waits in the scenario's event loop until the player releases the
 // left button over "START"; the pages come after it.
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "tests/programs/ScriptedPlayer.h"
@@ -16,5 +19,18 @@ inline PlayerStep clickOnStart() {
 }
 
 inline std::vector<PlayerStep> throughTheTitle() { return {clickOnStart()}; }
+
+// The sample's run from its start: the title passed, then the steps of its pages.
+inline std::vector<PlayerStep> afterTheTitle(std::vector<PlayerStep> pages) {
+    std::vector<PlayerStep> steps = throughTheTitle();
+    for (PlayerStep& step : pages) steps.push_back(std::move(step));
+    return steps;
+}
+
+// What the player saw on the pages of such a run, past the title.
+inline std::vector<PlayerView> pageViews(const std::vector<PlayerView>& views) {
+    const std::size_t title = std::min(throughTheTitle().size(), views.size());
+    return {views.begin() + static_cast<std::ptrdiff_t>(title), views.end()};
+}
 
 }  // namespace velmarin::test

@@ -165,18 +165,6 @@ PlayerStep enterAtChoice(std::int32_t highlighted) {
     return PlayerStep::key(Awaits::kChoice, highlighted, SDLK_RETURN, SDL_SCANCODE_RETURN);
 }
 
-// The sample's run: the title passed, then the steps of its pages.
-std::vector<PlayerStep> afterTheTitle(std::vector<PlayerStep> pages) {
-    std::vector<PlayerStep> steps = throughTheTitle();
-    for (PlayerStep& step : pages) steps.push_back(std::move(step));
-    return steps;
-}
-// What the player saw on the pages, past the title.
-std::vector<PlayerView> pageViews(const HeadlessRun& run) {
-    const std::size_t title = std::min(throughTheTitle().size(), run.views.size());
-    return {run.views.begin() + static_cast<std::ptrdiff_t>(title), run.views.end()};
-}
-
 // Whether a file of the name lies in the run's data folder.
 bool dataFileExists(const std::string& name) {
     const char* data = std::getenv("XDG_DATA_HOME");
@@ -242,7 +230,7 @@ TEST(VelmarinSysApp, APlayerPlaysTheBundledSampleToItsEnd) {
     // to its own page and never to the other one.
     const std::u16string pages[] = {u"がよく見えますよ。」", u"しませんか？」", u"どうしますか？", u"どうしますか？",
                                     u"どうしますか？", u"ここで休みましょう。」", u"クリックすると終わります。"};
-    const std::vector<PlayerView> views = pageViews(run);
+    const std::vector<PlayerView> views = pageViews(run.views);
     ASSERT_EQ(views.size(), std::size(pages));
     for (std::size_t i = 0; i < views.size(); ++i) {
         const PlayerView& view = views[i];
@@ -288,7 +276,7 @@ TEST(VelmarinSysApp, AQuickLoadBringsBackThePageOfTheQuickSave) {
     EXPECT_TRUE(quickSaved);
     for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8(line);
     for (const auto& line : run.errorLines) ADD_FAILURE() << "standard error: " << line;
-    const std::vector<PlayerView> views = pageViews(run);
+    const std::vector<PlayerView> views = pageViews(run.views);
     ASSERT_EQ(views.size(), 17u);
     // The page saved and the page loaded are the same text at the same wait.
     EXPECT_NE(views[1].text.find(u"しませんか？」"), std::u16string::npos) << utf8(views[1].text);
