@@ -9,7 +9,7 @@ for t in xvfb-run xdotool xwininfo xprop flock; do
 done
 
 if [ -z "${XVFB_INNER:-}" ]; then
-  XVFB_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  XVFB_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
   rc=$?
   if [ "$rc" -eq 77 ]; then
     echo "FAIL: the check skipped inside Xvfb"

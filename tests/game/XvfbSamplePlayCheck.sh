@@ -29,8 +29,11 @@ for tool in xvfb-run xwininfo xdotool import compare convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 
+# Without -noreset the server starts afresh whenever its last client leaves,
+# and a program connecting meanwhile is refused: between two runs that can be
+# the next game, which then reports that it has no display.
 if [ -z "${XVFB_INNER:-}" ]; then
-  XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 
 here=$(cd "$(dirname "$0")" && pwd)

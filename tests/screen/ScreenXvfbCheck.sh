@@ -12,7 +12,7 @@ done
 
 if [ -z "${XVFB_INNER:-}" ]; then
   # Large enough for a window of twice the canvas size.
-  XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 2048x1536x24" "$0" "$@"
+  XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 2048x1536x24 -noreset" "$0" "$@"
 fi
 
 openbox --sm-disable >/dev/null 2>&1 &
