@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/core/MainLoopWake.h"
 #include "platform/log/Log.h"
@@ -27,11 +29,17 @@ namespace {
 std::atomic<bool> gTerminationRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<int> gTerminationFd{-1};
+std::atomic<int> gTerminationSignal{0};
+
+// How long a request may wait for the main loop to take it. The loop takes
+// it within a pass; one that has not after this is held elsewhere.
+constexpr auto kTerminationGrace = std::chrono::seconds(10);
 
 constexpr int kTerminationSignals[] = {SIGTERM, SIGINT};
 
-extern "C" void onTerminationSignal(int) {
+extern "C" void onTerminationSignal(int signal) {
     const int savedErrno = errno;
+    gTerminationSignal.store(signal, std::memory_order_relaxed);
     gTerminationRequested.store(true, std::memory_order_release);
     const int fd = gTerminationFd.load(std::memory_order_acquire);
     if (fd >= 0) {
@@ -39,6 +47,35 @@ extern "C" void onTerminationSignal(int) {
         [[maybe_unused]] ssize_t n = write(fd, &one, sizeof one);
     }
     errno = savedErrno;
+}
+
+// A forked copy (SDL's message box helper, a program about to be started)
+// has neither the watcher nor the loop: there a termination request ends it
+// as by default.
+extern "C" void forgetTerminationInForkedCopy() {
+    gTerminationFd.store(-1, std::memory_order_relaxed);
+    gTerminationRequested.store(false, std::memory_order_relaxed);
+    for (const int signal : kTerminationSignals) {
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        if (current.sa_handler != onTerminationSignal) continue;
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        sigaction(signal, &standard, nullptr);
+    }
+}
+
+// Ends the program as the signal's default action does.
+[[noreturn]] void endAsSignalled(int signal) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigaction(signal, &standard, nullptr);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    raise(signal);
+    _exit(128 + signal);
 }
 
 }  // namespace
@@ -98,6 +135,7 @@ void AppSdl::installTerminationHandlers() {
     pthread_sigmask(SIG_BLOCK, &all, &previous);
     terminationWatcher_ = std::thread([this] { watchTerminationRequests(); });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    pthread_atfork(nullptr, nullptr, forgetTerminationInForkedCopy);
     for (const int signal : kTerminationSignals) {
         struct sigaction current {};
         sigaction(signal, nullptr, &current);
@@ -111,14 +149,35 @@ void AppSdl::installTerminationHandlers() {
 }
 
 void AppSdl::watchTerminationRequests() {
+    using Clock = std::chrono::steady_clock;
     const int fd = gTerminationFd.load(std::memory_order_acquire);
+    std::optional<Clock::time_point> deadline;
     for (;;) {
-        std::uint64_t count;
-        const ssize_t n = read(fd, &count, sizeof count);
-        if (n < 0 && errno == EINTR) continue;
-        if (stopping_.load(std::memory_order_acquire) || n < 0) return;
-        // The handler cannot push an SDL event; this thread can.
-        wake();
+        if (!gTerminationRequested.load(std::memory_order_acquire)) deadline.reset();
+        int timeoutMs = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            timeoutMs = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+        }
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = poll(&readable, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || stopping_.load(std::memory_order_acquire)) return;
+        if (ready > 0) {
+            std::uint64_t count;
+            [[maybe_unused]] ssize_t n = read(fd, &count, sizeof count);
+            if (stopping_.load(std::memory_order_acquire)) return;
+            // The handler cannot push an SDL event; this thread can.
+            wake();
+            if (!deadline) deadline = Clock::now() + kTerminationGrace;
+            continue;
+        }
+        // The main thread is held where no pump runs (a start-up box that
+        // waits for an answer, a call that does not return): the request
+        // ends the program as it would have without our handler.
+        if (gTerminationRequested.load(std::memory_order_acquire))
+            endAsSignalled(gTerminationSignal.load(std::memory_order_relaxed));
+        deadline.reset();
     }
 }
 

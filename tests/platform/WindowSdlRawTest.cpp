@@ -141,6 +141,21 @@ TEST_F(WindowSdlRawTest, ATerminationSignalOnAnotherThreadWakesAnIdleLoop) {
     EXPECT_EQ(recorder.messages(), std::vector<std::uint32_t>{WM_CLOSE});
 }
 
+// A request the main loop cannot take, its thread held where no pump runs (a
+// start-up box waiting for an answer, say), ends the program as the signal's
+// default would, after a grace the loop would have had.
+TEST(TerminationRequest, OneTheMainLoopNeverTakesEndsTheProgramAsTheSignalWould) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AppSdl::getInstance();
+            raise(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+}
+
 TEST_F(WindowSdlRawTest, EventsOfOtherWindowsAreLeftAlone) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

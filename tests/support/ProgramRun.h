@@ -33,6 +33,7 @@ inline std::vector<std::pair<std::string, std::string>> headlessHomeEnvironment(
 
 struct ProgramRun {
     int exitCode = -1;  // -1: killed or not ended
+    int signal = 0;     // the signal that ended it, when one did (not the kill at the deadline)
     std::string errors;
     double seconds = 0;
     long peakKilobytes = 0;
@@ -151,6 +152,7 @@ public:
         run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         run.peakKilobytes = usage.ru_maxrss;
         if (!killed && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        if (!killed && WIFSIGNALED(status)) run.signal = WTERMSIG(status);
         return run;
     }
 
