@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -154,6 +156,21 @@ TEST(TerminationRequest, OneTheMainLoopNeverTakesEndsTheProgramAsTheSignalWould)
             std::exit(0);
         },
         ::testing::KilledBySignal(SIGTERM), "");
+}
+
+// A forked copy of the program (SDL's message box helper) has no watcher and
+// no loop: a termination request ends it as by default.
+TEST(TerminationRequest, AForkedCopyEndsOnItAsByDefault) {
+    AppSdl::getInstance();
+    const pid_t copy = fork();
+    if (copy == 0) {
+        raise(SIGTERM);
+        _exit(0);
+    }
+    ASSERT_GT(copy, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(copy, &status, 0), copy);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
 TEST_F(WindowSdlRawTest, EventsOfOtherWindowsAreLeftAlone) {
