@@ -2,13 +2,18 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/core/MainLoopWake.h"
 #include "platform/log/Log.h"
@@ -17,6 +22,63 @@
 #include "platform/text/Utf8.h"
 
 namespace lumo::core {
+
+namespace {
+
+// What the termination handler touches: both safe to use in a signal handler.
+std::atomic<bool> gTerminationRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<int> gTerminationFd{-1};
+std::atomic<int> gTerminationSignal{0};
+
+// How long a request may wait for the main loop to take it. The loop takes
+// it within a pass; one that has not after this is held elsewhere.
+constexpr auto kTerminationGrace = std::chrono::seconds(10);
+
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT};
+
+extern "C" void onTerminationSignal(int signal) {
+    const int savedErrno = errno;
+    gTerminationSignal.store(signal, std::memory_order_relaxed);
+    gTerminationRequested.store(true, std::memory_order_release);
+    const int fd = gTerminationFd.load(std::memory_order_acquire);
+    if (fd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(fd, &one, sizeof one);
+    }
+    errno = savedErrno;
+}
+
+// A forked copy (SDL's message box helper, a program about to be started)
+// has neither the watcher nor the loop: there a termination request ends it
+// as by default.
+extern "C" void forgetTerminationInForkedCopy() {
+    gTerminationFd.store(-1, std::memory_order_relaxed);
+    gTerminationRequested.store(false, std::memory_order_relaxed);
+    for (const int signal : kTerminationSignals) {
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        if (current.sa_handler != onTerminationSignal) continue;
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        sigaction(signal, &standard, nullptr);
+    }
+}
+
+// Ends the program as the signal's default action does.
+[[noreturn]] void endAsSignalled(int signal) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigaction(signal, &standard, nullptr);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+}  // namespace
 
 AppPlatformImpl& getPlatformInstance() { return AppSdl::getInstance(); }
 
@@ -28,6 +90,9 @@ AppSdl& AppSdl::getInstance() {
 }
 
 AppSdl::AppSdl() {
+    // SDL's own handlers would turn a signal into an event only at its next
+    // pump, and lose it when that falls where nobody takes it; ours keep it.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
         log::write(log::kLevelError, u"SDL events could not be initialised: %S", SDL_GetError());
     }
@@ -38,14 +103,85 @@ AppSdl::AppSdl() {
     }
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     setMainLoopWakeFunction([] { AppSdl::getInstance().wake(); });
+    installTerminationHandlers();
 }
 
 AppSdl::~AppSdl() {
+    if (terminationWatcher_.joinable()) {
+        stopping_.store(true, std::memory_order_release);
+        const int fd = gTerminationFd.load(std::memory_order_acquire);
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(fd, &one, sizeof one);
+        terminationWatcher_.join();
+    }
+    // The handlers stay: a late request is remembered and nobody reads it.
     setMainLoopWakeFunction(nullptr);
     mutex_.release();
     if (wakeFd_ >= 0) close(wakeFd_);
     SDL_Quit();
 }
+
+void AppSdl::installTerminationHandlers() {
+    const int fd = eventfd(0, EFD_CLOEXEC);
+    if (fd < 0) {
+        log::write(log::kLevelWarning, u"Termination requests cannot be watched: %S", std::strerror(errno));
+        return;
+    }
+    gTerminationFd.store(fd, std::memory_order_release);
+    // The watcher takes no signal itself; any other thread may.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &previous);
+    terminationWatcher_ = std::thread([this] { watchTerminationRequests(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    pthread_atfork(nullptr, nullptr, forgetTerminationInForkedCopy);
+    for (const int signal : kTerminationSignals) {
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        // A signal the starter chose to ignore stays ignored.
+        if (current.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = onTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+void AppSdl::watchTerminationRequests() {
+    using Clock = std::chrono::steady_clock;
+    const int fd = gTerminationFd.load(std::memory_order_acquire);
+    std::optional<Clock::time_point> deadline;
+    for (;;) {
+        if (!gTerminationRequested.load(std::memory_order_acquire)) deadline.reset();
+        int timeoutMs = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            timeoutMs = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+        }
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = poll(&readable, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || stopping_.load(std::memory_order_acquire)) return;
+        if (ready > 0) {
+            std::uint64_t count;
+            [[maybe_unused]] ssize_t n = read(fd, &count, sizeof count);
+            if (stopping_.load(std::memory_order_acquire)) return;
+            // The handler cannot push an SDL event; this thread can.
+            wake();
+            if (!deadline) deadline = Clock::now() + kTerminationGrace;
+            continue;
+        }
+        // The main thread is held where no pump runs (a start-up box that
+        // waits for an answer, a call that does not return): the request
+        // ends the program as it would have without our handler.
+        if (gTerminationRequested.load(std::memory_order_acquire))
+            endAsSignalled(gTerminationSignal.load(std::memory_order_relaxed));
+        deadline.reset();
+    }
+}
+
+bool AppSdl::takeTerminationRequest() { return gTerminationRequested.exchange(false, std::memory_order_acq_rel); }
 
 void AppSdl::setApp(App* app) {
     app_ = app;
@@ -153,6 +289,12 @@ void AppSdl::waitForEvents(std::uint32_t timeoutMs) {
 bool MainLoopMsgPumpSdl::pumpMessages() {
     AppSdl& platform = AppSdl::getInstance();
     SDL_Event event;
+    if (platform.takeTerminationRequest()) {
+        event = SDL_Event{};
+        event.type = SDL_QUIT;
+        event.quit.timestamp = SDL_GetTicks();
+        if (!dispatch(event)) return false;
+    }
     while (SDL_PollEvent(&event)) {
         if (event.type == platform.quitEventType()) {
             exitCode_ = event.user.code;
@@ -162,23 +304,29 @@ bool MainLoopMsgPumpSdl::pumpMessages() {
             platform.wakeConsumed();
             continue;
         }
-        bool consumed = false;
-        // A handler may add or remove handlers, so iterate over a copy; one
-        // removed meanwhile (and perhaps destroyed) is skipped.
-        const std::vector<SdlEventHandler*> handlers = platform.eventHandlers();
-        for (SdlEventHandler* handler : handlers) {
-            const auto& current = platform.eventHandlers();
-            if (std::find(current.begin(), current.end(), handler) == current.end()) continue;
-            if (handler->handleSdlEvent(event)) {
-                consumed = true;
-                break;
-            }
+        if (!dispatch(event)) return false;
+    }
+    return true;
+}
+
+bool MainLoopMsgPumpSdl::dispatch(const SDL_Event& event) {
+    AppSdl& platform = AppSdl::getInstance();
+    bool consumed = false;
+    // A handler may add or remove handlers, so iterate over a copy; one
+    // removed meanwhile (and perhaps destroyed) is skipped.
+    const std::vector<SdlEventHandler*> handlers = platform.eventHandlers();
+    for (SdlEventHandler* handler : handlers) {
+        const auto& current = platform.eventHandlers();
+        if (std::find(current.begin(), current.end(), handler) == current.end()) continue;
+        if (handler->handleSdlEvent(event)) {
+            consumed = true;
+            break;
         }
-        // A termination request nobody took (no window is open) ends the program.
-        if (!consumed && event.type == SDL_QUIT) {
-            exitCode_ = 0;
-            return false;
-        }
+    }
+    // A termination request nobody took (no window is open) ends the program.
+    if (!consumed && event.type == SDL_QUIT) {
+        exitCode_ = 0;
+        return false;
     }
     return true;
 }

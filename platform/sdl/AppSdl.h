@@ -7,9 +7,19 @@
 // running (X11, Wayland); otherwise (no window, or the offscreen and dummy
 // drivers of headless runs) it sleeps on an eventfd. Either way a wake-up from
 // another thread interrupts the sleep at once, and an idle loop does not spin.
+//
+// A termination request (SIGTERM, SIGINT) is caught here, not by SDL: the
+// handler only remembers it and writes an eventfd, a watcher thread turns that
+// into an ordinary wake-up, and the pump hands the request on as SDL_QUIT (the
+// window then closes as its close button does). A request that comes before
+// the loop runs, or to any thread, is kept until the pump takes it. One the
+// pump has not taken within a grace (the main thread is held where no pump
+// runs: a start-up box waiting for an answer, a call that does not return)
+// ends the program as the signal's default does.
 
 #include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "platform/core/App.h"
@@ -20,6 +30,11 @@
 namespace lumo::core {
 
 class SdlEventHandler;
+}  // namespace lumo::core
+
+union SDL_Event;
+
+namespace lumo::core {
 
 // The event pump participant: takes SDL events, hands them to the registered
 // handlers and notices the quit request.
@@ -31,6 +46,9 @@ public:
     int getExitCode() const { return exitCode_; }
 
 private:
+    // Hands the event to the registered handlers; false when it ends the loop.
+    bool dispatch(const SDL_Event& event);
+
     int exitCode_ = 0;
 };
 
@@ -65,10 +83,14 @@ public:
     void wake();
     // Called by the pump when it takes a wake event.
     void wakeConsumed() { sdlWakePending_.store(false, std::memory_order_release); }
+    // Takes a termination request caught since the last call.
+    bool takeTerminationRequest();
 
 private:
     AppSdl();
     bool sdlCanWait() const;
+    void installTerminationHandlers();
+    void watchTerminationRequests();
 
     App* app_ = nullptr;
     MainLoopMsgPumpSdl pump_;
@@ -78,6 +100,8 @@ private:
     std::uint32_t wakeEvent_ = 0;
     int wakeFd_ = -1;
     std::atomic<bool> sdlWakePending_{false};
+    std::thread terminationWatcher_;
+    std::atomic<bool> stopping_{false};
 };
 
 }  // namespace lumo::core

@@ -1,6 +1,10 @@
 #include "platform/sdl/MessageBoxSdl.h"
 
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -21,6 +25,35 @@ bool isHeadless() {
            drawsNowhere(std::getenv("SDL_VIDEODRIVER"));
 }
 
+// SDL may show a box from a forked copy of the program and wait for it. That
+// copy must not outlive the program: ended while the box waits (a
+// termination request, a crash), it would leave the box on the screen and
+// its standard output and error open. The program's own process id while
+// this thread shows a box, else 0.
+thread_local pid_t tBoxOwner = 0;
+
+extern "C" void tieForkedBoxCopy() {
+    // The copy's one thread is the one that forked: its value tells.
+    const pid_t owner = tBoxOwner;
+    if (owner == 0) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The program ended before the copy asked to follow it.
+    if (getppid() != owner) _exit(1);
+}
+
+// Ties a copy forked to show a box, while it lives, to this program.
+class BoxCopyTie {
+public:
+    BoxCopyTie() {
+        static const bool registered = pthread_atfork(nullptr, nullptr, tieForkedBoxCopy) == 0;
+        (void)registered;
+        tBoxOwner = getpid();
+    }
+    ~BoxCopyTie() { tBoxOwner = 0; }
+    BoxCopyTie(const BoxCopyTie&) = delete;
+    BoxCopyTie& operator=(const BoxCopyTie&) = delete;
+};
+
 }  // namespace
 
 bool showMessageBoxSdl(std::u16string_view caption, std::u16string_view text) {
@@ -33,6 +66,7 @@ bool showMessageBoxSdl(std::u16string_view caption, std::u16string_view text, co
     if (auto* impl = owner ? dynamic_cast<WindowSdl*>(owner->getImpl()) : nullptr) parent = impl->getRaw().sdlWindow();
     const std::string title = text::utf16ToUtf8(caption);
     const std::string message = text::utf16ToUtf8(text);
+    const BoxCopyTie tie;
     return SDL_ShowSimpleMessageBox(0, title.c_str(), message.c_str(), parent) == 0;
 }
 
@@ -57,6 +91,7 @@ std::optional<int> showChoiceBoxSdl(std::u16string_view caption, std::u16string_
     const SDL_MessageBoxData box{boxFlags, nullptr, title.c_str(), message.c_str(), static_cast<int>(data.size()),
                                  data.data(), nullptr};
     int chosen = -1;
+    const BoxCopyTie tie;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) return std::nullopt;
     return chosen >= 0 && chosen < static_cast<int>(data.size()) ? chosen : defaultButton;
 }

@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -72,6 +73,21 @@ bool catchesSignal(pid_t pid, int signal) {
     for (std::string line; std::getline(status, line);)
         if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
     return false;
+}
+
+// A thread of the process other than its main one that does not block the
+// signal, or 0.
+pid_t otherThreadTaking(pid_t pid, int signal) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        const pid_t tid = static_cast<pid_t>(std::stol(entry.path().filename().string()));
+        if (tid == pid) continue;
+        std::ifstream status(entry.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigBlk:", 0) == 0 && !((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1))
+                return tid;
+    }
+    return 0;
 }
 
 std::vector<std::string> filesIn(const std::string& folder) {
@@ -167,6 +183,66 @@ TEST(ExitOrder, TheGameWritesItsExitDataInOrderWhenTheWindowClosesAndWhenTheScen
                                                       settings,  // the key bindings
                                                       user + "persists.cfg"}));
     }
+}
+
+// A termination request is never lost: sent at any moment of start-up it
+// ends the game with status 0; sent to a thread other than the main one while
+// the game sits idle, it closes the window and the exit data is written.
+TEST(ExitOrder, ATerminationRequestAtAnyMomentEndsTheGameCleanly) {
+    constexpr std::uint8_t kEnd = 26;
+    const auto waitingGame = velmarin::test::CodeStream()
+                                 .command(tov::ContextCmdExecutor::kSetSaveEnabled)
+                                 .intOperand(0, 1)
+                                 .end()
+                                 .command(tov::ContextCmdExecutor::kSave)
+                                 .operand(1, velmarin::test::wideStringConstant(u"running.sdt", 3))
+                                 .end()
+                                 .command(tov::ClickCmdExecutor::kWaitClick)
+                                 .end()
+                                 .unit(kEnd)
+                                 .bytes;
+    // Start-up: from the moment the request is caught (before that it ends
+    // the process by default) through window creation and the first passes.
+    for (const int afterMs : {0, 1, 3, 10, 30, 100, 300}) {
+        for (const int signal : {SIGTERM, SIGINT}) {
+            SCOPED_TRACE(testing::Message() << "signal " << signal << " " << afterMs << " ms after it is caught");
+            const ExitOrderProgram game(waitingGame);
+            ChildProgram program = game.start();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!catchesSignal(program.pid(), signal) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
+            ASSERT_TRUE(catchesSignal(program.pid(), signal));
+            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+            syscall(SYS_tgkill, program.pid(), program.pid(), signal);
+            const ProgramRun ended = program.finish(30);
+            EXPECT_EQ(ended.exitCode, 0) << ended.errors;
+        }
+    }
+
+    SCOPED_TRACE("idle, to another thread");
+    const ExitOrderProgram game(waitingGame);
+    FileReplaceCounter renames({game.settingsFolder(), game.userFolder()});
+    ASSERT_TRUE(renames.valid());
+    const std::string user = game.userFolder() + "/";
+    ChildProgram program = game.start();
+    std::vector<std::string> written;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (written.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        written = renames.takePaths();
+    }
+    ASSERT_EQ(written, std::vector<std::string>{user + "running.sdt"});
+    // Let the loop fall asleep on its wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const pid_t other = otherThreadTaking(program.pid(), SIGTERM);
+    ASSERT_NE(other, 0);
+    syscall(SYS_tgkill, program.pid(), other, SIGTERM);
+    const ProgramRun ended = program.finish(30);
+    EXPECT_EQ(ended.exitCode, 0) << ended.errors;
+    EXPECT_LT(ended.seconds, 20);
+    written = renames.takePaths();
+    EXPECT_NE(std::find(written.begin(), written.end(), user + "onexit.sdt"), written.end());
+    EXPECT_NE(std::find(written.begin(), written.end(), user + "persists.cfg"), written.end());
 }
 
 class ExitOrderTest : public gametest::SystemFixture {

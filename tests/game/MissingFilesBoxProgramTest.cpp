@@ -1,10 +1,12 @@
 // The game program on an X server of the test's own, as a player starts it
 // over a scenario whose required files are missing: the start waits in the
 // box that lists them, before any window of the game exists, and Return or
-// Escape there (Abort is the default) ends the program with 1.
+// Escape there (Abort is the default) ends the program with 1; a
+// termination request there ends it too.
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -82,39 +84,50 @@ std::u16string numbered(std::size_t i) {
     return std::u16string(digits.begin(), digits.end());
 }
 
+// A home of its own with a scenario whose 500 required files are missing,
+// every fiftieth with a name far wider than the screen, and the environment
+// of a player's start on the display.
+class MissingFilesGame {
+public:
+    explicit MissingFilesGame(const XvfbServer& x) {
+        chmod(home_.path().c_str(), 0700);
+        std::vector<std::u16string> required;
+        for (std::size_t i = 0; i < 500; ++i)
+            required.push_back(i % 50 == 0 ? u"movies\\" + std::u16string(400, u'w') + numbered(i) + u".mpg"
+                                           : u"sound\\" + numbered(i) + u".ogg");
+        auto builder = gametest::scenarioBuilder();
+        builder.options(gametest::OptionNode::map(
+            gametest::gameOptions({{"Title", gametest::OptionNode::text(lumo::text::utf8ToUtf16(kTitle))}})));
+        builder.requiredFiles(required);
+        builder.writeTo(home_.file("game.sec5"));
+        environment_ = {{"DISPLAY", x.display()},
+                        {"SDL_VIDEODRIVER", "x11"},
+                        {"SDL_AUDIODRIVER", "dummy"},
+                        {"XDG_RUNTIME_DIR", home_.path()},
+                        {"XDG_CONFIG_HOME", home_.path() + "/config"},
+                        {"XDG_DATA_HOME", home_.path() + "/data"},
+                        // A player's UTF-8 locale, in which the box shows the Japanese texts.
+                        {"LC_ALL", "C.UTF-8"},
+                        // Sanitized builds: the X libraries keep allocations for the life of the process.
+                        {"LSAN_OPTIONS", "suppressions=" VELMARIN_XVFB_LEAKS}};
+    }
+    ChildProgram start() const {
+        return {kProgram, {"-s", home_.file("game.sec5")}, environment_, 0, {"WAYLAND_DISPLAY"}};
+    }
+
+private:
+    TempDir home_{"velmarin-missing-box"};
+    std::vector<std::pair<std::string, std::string>> environment_;
+};
+
 TEST(MissingFilesBoxOnXvfb, ReturnOrEscapeInTheBoxEndsTheStartBeforeAnyWindow) {
     const XvfbServer x("1280x1024x24");
     ASSERT_FALSE(x.display().empty()) << x.failure();
-    TempDir home("velmarin-missing-box");
-    chmod(home.path().c_str(), 0700);
-
-    // 500 missing files, every fiftieth with a name far wider than the screen.
-    std::vector<std::u16string> required;
-    for (std::size_t i = 0; i < 500; ++i)
-        required.push_back(i % 50 == 0 ? u"movies\\" + std::u16string(400, u'w') + numbered(i) + u".mpg"
-                                       : u"sound\\" + numbered(i) + u".ogg");
-    const std::string scenario = home.file("game.sec5");
-    auto builder = gametest::scenarioBuilder();
-    builder.options(gametest::OptionNode::map(
-        gametest::gameOptions({{"Title", gametest::OptionNode::text(lumo::text::utf8ToUtf16(kTitle))}})));
-    builder.requiredFiles(required);
-    builder.writeTo(scenario);
-
-    const std::vector<std::pair<std::string, std::string>> environment = {
-        {"DISPLAY", x.display()},
-        {"SDL_VIDEODRIVER", "x11"},
-        {"SDL_AUDIODRIVER", "dummy"},
-        {"XDG_RUNTIME_DIR", home.path()},
-        {"XDG_CONFIG_HOME", home.path() + "/config"},
-        {"XDG_DATA_HOME", home.path() + "/data"},
-        // A player's UTF-8 locale, in which the box shows the Japanese texts.
-        {"LC_ALL", "C.UTF-8"},
-        // Sanitized builds: the X libraries keep allocations for the life of the process.
-        {"LSAN_OPTIONS", "suppressions=" VELMARIN_XVFB_LEAKS}};
+    const MissingFilesGame start(x);
 
     for (const char* key : {"Return", "Escape"}) {
         SCOPED_TRACE(key);
-        ChildProgram game(kProgram, {"-s", scenario}, environment, 0, {"WAYLAND_DISPLAY"});
+        ChildProgram game = start.start();
         const std::string id = awaitShownWindow(x, kCaption, 60);
         ASSERT_NE(id, "") << onDisplay(x, "xwininfo -root -tree").output << game.finish(5).errors;
 
@@ -138,6 +151,27 @@ TEST(MissingFilesBoxOnXvfb, ReturnOrEscapeInTheBoxEndsTheStartBeforeAnyWindow) {
             << run.errors;
         EXPECT_EQ(windowsNamed(x, kTitle), std::vector<std::string>{});
     }
+}
+
+// The box holds the main thread where no event pump runs: a termination
+// request sent then still ends the game, as the signal's default would, and
+// the box goes with it.
+TEST(MissingFilesBoxOnXvfb, ATerminationRequestEndsTheGameWaitingInTheBox) {
+    const XvfbServer x("1280x1024x24");
+    ASSERT_FALSE(x.display().empty()) << x.failure();
+    const MissingFilesGame start(x);
+    ChildProgram game = start.start();
+    ASSERT_NE(awaitShownWindow(x, kCaption, 60), "") << onDisplay(x, "xwininfo -root -tree").output
+                                                     << game.finish(5).errors;
+    ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
+    const ProgramRun run = game.finish(60);
+    EXPECT_EQ(run.signal, SIGTERM) << run.errors;
+    EXPECT_EQ(windowsNamed(x, kTitle), std::vector<std::string>{});
+    // The box went with it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!windowsNamed(x, kCaption).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(windowsNamed(x, kCaption), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
 #include "platform/core/App.h"
 #include "platform/core/TimerTask.h"
 #include "tests/platform/WindowTestSupport.h"
@@ -78,6 +85,92 @@ TEST_F(WindowSdlRawTest, AListenerTakingWmCloseKeepsTheWindow) {
     pumpEvents();
     EXPECT_EQ(recorder.messages(), std::vector<std::uint32_t>{WM_CLOSE});
     EXPECT_NE(sdl->getRaw().sdlWindow(), nullptr);
+}
+
+// Whether the signal has a handler (raising it otherwise ends the test program).
+bool signalIsCaught(int signal) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    return current.sa_handler != SIG_DFL && current.sa_handler != SIG_IGN;
+}
+
+// A termination signal, on whichever thread it lands and however long before
+// the next pump, closes the window as its close button does, once.
+TEST_F(WindowSdlRawTest, ATerminationSignalClosesTheWindowThroughWmClose) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        for (const bool otherThread : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "signal " << signal << (otherThread ? " on another thread" : ""));
+            ASSERT_TRUE(signalIsCaught(signal));
+            recorder.received.clear();
+            recorder.handles = WM_CLOSE;  // keeps the window for the next case
+            if (otherThread)
+                std::thread([signal] { raise(signal); }).join();
+            else
+                raise(signal);
+            pumpEvents();
+            EXPECT_EQ(recorder.messages(), std::vector<std::uint32_t>{WM_CLOSE});
+            recorder.received.clear();
+            pumpEvents();
+            EXPECT_TRUE(recorder.received.empty());
+        }
+    }
+    recorder.handles = 0xFFFFFFFF;  // handles nothing
+    raise(SIGTERM);
+    pumpEvents();
+    EXPECT_EQ(sdl->getRaw().sdlWindow(), nullptr);
+}
+
+// A loop asleep with nothing to do wakes for a termination signal that lands
+// on another thread.
+TEST_F(WindowSdlRawTest, ATerminationSignalOnAnotherThreadWakesAnIdleLoop) {
+    ASSERT_TRUE(signalIsCaught(SIGTERM));
+    AppSdl& platform = AppSdl::getInstance();
+    // Nothing is pending first.
+    platform.waitForEvents(0);
+    pumpEvents();
+    recorder.received.clear();
+    recorder.handles = WM_CLOSE;
+    std::thread sender([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        raise(SIGTERM);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    platform.waitForEvents(20000);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    sender.join();
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    pumpEvents();
+    EXPECT_EQ(recorder.messages(), std::vector<std::uint32_t>{WM_CLOSE});
+}
+
+// A request the main loop cannot take, its thread held where no pump runs (a
+// start-up box waiting for an answer, say), ends the program as the signal's
+// default would, after a grace the loop would have had.
+TEST(TerminationRequest, OneTheMainLoopNeverTakesEndsTheProgramAsTheSignalWould) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AppSdl::getInstance();
+            raise(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+}
+
+// A forked copy of the program (SDL's message box helper) has no watcher and
+// no loop: a termination request ends it as by default.
+TEST(TerminationRequest, AForkedCopyEndsOnItAsByDefault) {
+    AppSdl::getInstance();
+    const pid_t copy = fork();
+    if (copy == 0) {
+        raise(SIGTERM);
+        _exit(0);
+    }
+    ASSERT_GT(copy, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(copy, &status, 0), copy);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
 }
 
 TEST_F(WindowSdlRawTest, EventsOfOtherWindowsAreLeftAlone) {
