@@ -64,7 +64,7 @@ TEST_F(MainControllerTest, OpenHandsTheFolderItselfToTheOpener) {
     // A folder name whose bytes are no UTF-8 (shown replaced, opened as it is),
     // and a path longer than the Windows path size (neither cut).
     const std::string longPath = std::string(150, 'n') + "/" + std::string(150, 'n');
-    for (const std::string name : {std::string("plain"), std::string("saves \xff\xfe"), longPath}) {
+    for (const std::string& name : {std::string("plain"), std::string("saves \xff\xfe"), longPath}) {
         SCOPED_TRACE(name);
         const std::string folder = root_.file("chosen") + "/" + name;
         std::filesystem::create_directories(folder);
