@@ -14,10 +14,13 @@
 #include <vector>
 
 #include "engine/context/ContextManager.h"
+#include "engine/context/ContextSummary.h"
+#include "engine/context/ContextSummaryItems.h"
 #include "game/AppSystem.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/text/Utf8.h"
 #include "save/summary/ContextSummarizerChapter.h"
+#include "save/summary/SummaryDate.h"
 #include "save/window/SaveSlotButton.h"
 #include "save/window/SaveWindow.h"
 #include "tests/programs/SampleFlows.h"
@@ -77,11 +80,15 @@ TEST(SampleSecondStart, TheLoadWindowShowsTheSavedSlotsAndLoadingTheSlotBringsIt
     EXPECT_EQ(run.exitCode, 0);
     for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8(line);
 
+    ASSERT_TRUE(flow.slotSummary);
     EXPECT_TRUE(loadMode);
     EXPECT_TRUE(slot.hasData);
     EXPECT_TRUE(slot.enabled);
     EXPECT_EQ(slot.chapter, kFirstChapter);
+    const auto date = std::dynamic_pointer_cast<tov::ContextSummaryDate>(flow.slotSummary->find("date"));
+    ASSERT_TRUE(date);
     EXPECT_FALSE(slot.date.empty());
+    EXPECT_EQ(slot.date, tov::formatSummaryDate(date.get()));
     EXPECT_TRUE(sameColours(flow.scaledScreen.get(), slot.thumbnail.get()));
     // The save at the first run's exit, on the second page too.
     EXPECT_TRUE(onExit.hasData);

@@ -24,15 +24,13 @@
 namespace tov {
 class AppBase;
 class AppSystem;
+class ConfigWindowZaf;
 }
 namespace lumo::imagecompo {
 class Component;
 }
 namespace pwlsys {
 class SaveWindow;
-}
-namespace tov {
-class ConfigWindowZaf;
 }
 
 namespace velmarin::test {
@@ -45,13 +43,13 @@ struct PlayerStep {
         kQuickLoadMessage,       // "QuickLoad" has ended with a message
         kQuickSaveConfirmation,  // "QuickSave" asks whether to save
         kQuickSaveDone,          // "QuickSave" has ended and the click wait listens
-        kIdleAtWait,             // the click wait listens, the game unpaused (the same wait again too)
-        kMainMenu,               // the main menu is open and idle
-        kSaveWindow,             // the save or load window is open and takes the player's actions
+        kIdleAtWait,              // the click wait listens, the game unpaused (the same wait again too)
+        kMainMenu,                // the main menu is open and idle
+        kSaveWindow,              // the save or load window is open and takes the player's actions
         kSaveWindowConfirmation,  // the save or load window's confirmation is open
-        kSaveWindowMessage,      // the save or load window shows a message box
-        kConfigWindow,           // the settings window is open
-        kExitQuestion,           // "Exit" asks whether to end
+        kSaveWindowMessage,       // the save or load window shows a message box
+        kConfigWindow,            // the settings window is open
+        kExitQuestion,            // "Exit" asks whether to end
     };
     // kClick and kRightClick press at (x, y), or on the component `target`
     // finds when the state is reached (at targetAcross); kKeyDown and
@@ -76,7 +74,7 @@ struct PlayerStep {
         return step;
     }
 
-    // A click on the middle of the component target finds.
+    // A click on the component target finds, across its middle line.
     static PlayerStep clickOn(Awaits awaits, Target target) {
         PlayerStep step{awaits, -1, Input::kClick};
         step.target = std::move(target);
