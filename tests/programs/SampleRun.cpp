@@ -35,8 +35,7 @@ std::vector<std::pair<std::string, std::string>> sampleEnvironment(const std::st
     return headlessHomeEnvironment(home);
 }
 
-SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps,
-                     std::deque<tov::StartUpBox::Answer> answers, std::chrono::milliseconds stepDeadline) {
+SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps, SampleRunOptions options) {
     SampleRun result;
     ScopedEnvironment environment;
     for (const auto& [name, value] : sampleEnvironment(home)) environment.set(name.c_str(), value);
@@ -47,9 +46,10 @@ SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps,
     char* argv[] = {program.data(), option.data(), path.data()};
     lumo::core::initFromMain(3, argv);
 
-    ::testing::internal::CaptureStderr();
+    if (options.captureErrors) ::testing::internal::CaptureStderr();
     {
         VelmarinSysApp app;
+        std::deque<tov::StartUpBox::Answer>& answers = options.answers;
         app.getSystem()->setStartUpPrompt([&result, &answers](const tov::StartUpBox& box) {
             result.boxes.push_back(box);
             if (answers.empty()) return box.defaultAnswer;
@@ -57,13 +57,13 @@ SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps,
             answers.pop_front();
             return answer;
         });
-        ScriptedPlayer player(app, std::move(steps), {}, stepDeadline);
+        ScriptedPlayer player(app, std::move(steps), {}, options.stepDeadline);
         player.start();
         result.exitCode = app.play();
         result.failure = player.failure();
         result.views = player.views();
     }
-    result.errorLines = nonEmptyLines(::testing::internal::GetCapturedStderr());
+    if (options.captureErrors) result.errorLines = nonEmptyLines(::testing::internal::GetCapturedStderr());
     result.reported = reported->lines;
     return result;
 }

@@ -26,10 +26,14 @@ struct SampleRun {
 };
 
 // answers: the answers to the boxes before the main window, in turn; a box
-// past them takes its default.
-SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps,
-                     std::deque<tov::StartUpBox::Answer> answers = {},
-                     std::chrono::milliseconds stepDeadline = std::chrono::seconds(30));
+// past them takes its default. A run that will be killed leaves standard
+// error as it is (its capture would be a file left behind).
+struct SampleRunOptions {
+    std::deque<tov::StartUpBox::Answer> answers = {};
+    std::chrono::milliseconds stepDeadline = std::chrono::seconds(30);
+    bool captureErrors = true;
+};
+SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps, SampleRunOptions options = {});
 
 // The environment of a run on the home, for a child process too.
 std::vector<std::pair<std::string, std::string>> sampleEnvironment(const std::string& home);

@@ -48,8 +48,9 @@ std::shared_ptr<lumo::image::ImageBRGB> scaledScreen(tov::AppSystem& system) {
     return scaled;
 }
 
-SavedFlow* playSavedFlow() {
-    auto* flow = new SavedFlow;
+std::unique_ptr<SavedFlow> playSavedFlow() {
+    auto owned = std::make_unique<SavedFlow>();
+    SavedFlow* flow = owned.get();
     Steps steps = {clickAtWait()};
     // On the second page: the page and the screen, then the slot.
     Steps save = saveOrLoadSlot(true, kSavedSlot, Awaits::kClickWait);
@@ -94,13 +95,14 @@ SavedFlow* playSavedFlow() {
     steps.insert(steps.end(), exit.begin(), exit.end());
 
     flow->run = playSample(flow->home.path(), std::move(steps));
-    return flow;
+    return owned;
 }
 
 }  // namespace
 
 const SavedFlow& savedFlow() {
-    static const SavedFlow* flow = playSavedFlow();
+    // Its home goes at the program's exit.
+    static const std::unique_ptr<SavedFlow> flow = playSavedFlow();
     return *flow;
 }
 

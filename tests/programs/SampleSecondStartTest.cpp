@@ -178,15 +178,13 @@ TEST(SampleKilledInTheSecondChapter, DISABLED_PlaysIntoTheSecondChapter) {
     steps.push_back(wait);
     // Never reached: the process is killed first.
     steps.push_back(PlayerStep::act(Awaits::kClickWait, nullptr));
-    playSample(home, std::move(steps), {}, std::chrono::seconds(60));
+    playSample(home, std::move(steps), {.stepDeadline = std::chrono::seconds(60), .captureErrors = false});
 }
 
 TEST(SampleSecondStart, AGameKilledInTheSecondChapterIsOfferedItsAutomaticSaveAndYesGoesBackThere) {
     TempDir home("velmarin-killed-sample");
     std::vector<std::pair<std::string, std::string>> environment = sampleEnvironment(home.path());
     environment.emplace_back(kHomeVariable, home.path());
-    // What the run captures of standard error goes to a file in the home.
-    environment.emplace_back("TEST_TMPDIR", home.path() + "/");
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     {
         // This test program again, quiet on its standard output.
@@ -211,7 +209,7 @@ TEST(SampleSecondStart, AGameKilledInTheSecondChapterIsOfferedItsAutomaticSaveAn
     std::u16string chapter;
     PlayerStep recovered = clickAtWait();
     recovered.action = [&chapter](tov::AppSystem& system) { chapter = system.getChapterSummarizer()->getChapter(); };
-    const SampleRun run = playSample(home.path(), {recovered, clickAtWait()}, {Answer::Yes});
+    const SampleRun run = playSample(home.path(), {recovered, clickAtWait()}, {.answers = {Answer::Yes}});
     EXPECT_EQ(run.failure, "");
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.boxes.size(), 1u);
