@@ -86,6 +86,19 @@ Steps exitByMenu() {
             PlayerStep::key(Awaits::kExitQuestion, -1, SDLK_RETURN, SDL_SCANCODE_RETURN)};
 }
 
+Steps quickSaveLoadRewind() {
+    return {clickAtWait(),
+            PlayerStep::ctrlKey(Awaits::kClickWait, SDLK_s, SDL_SCANCODE_S),
+            PlayerStep::key(Awaits::kQuickSaveConfirmation, -1, SDLK_RETURN, SDL_SCANCODE_RETURN),
+            PlayerStep::click(Awaits::kQuickSaveDone, kClickX, kClickY),
+            downAtChoice(-1),
+            downAtChoice(0),
+            enterAtChoice(1),
+            PlayerStep::ctrlKey(Awaits::kClickWait, SDLK_l, SDL_SCANCODE_L),
+            PlayerStep::key(Awaits::kQuickLoadConfirmation, -1, SDLK_RETURN, SDL_SCANCODE_RETURN),
+            PlayerStep::key(Awaits::kClickWait, -1, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE)};
+}
+
 Steps toSecondChapter(std::int32_t choice) {
     Steps steps = {clickAtWait(), clickAtWait(), downAtChoice(-1)};
     for (std::int32_t highlighted = 0; highlighted < choice; ++highlighted) steps.push_back(downAtChoice(highlighted));

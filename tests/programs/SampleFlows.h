@@ -60,6 +60,11 @@ PlayerStep closeSaveWindow();
 // Main menu, the exit item, Enter on the question.
 Steps exitByMenu();
 
+// From the first page: the first page clicked away; Ctrl+S and Enter on the
+// second; past the choice (rest), Ctrl+L and Enter; BackSpace on the second
+// page, loaded again, so that the game ends on the first page.
+Steps quickSaveLoadRewind();
+
 // From the first page: the first two pages clicked away, Down and Enter on
 // the choice's item (0 walk, 1 rest) and so into the second chapter.
 Steps toSecondChapter(std::int32_t choice);

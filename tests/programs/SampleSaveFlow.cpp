@@ -48,10 +48,13 @@ std::shared_ptr<lumo::image::ImageBRGB> scaledScreen(tov::AppSystem& system) {
     return scaled;
 }
 
-std::unique_ptr<SavedFlow> playSavedFlow() {
+}  // namespace
+
+std::unique_ptr<SavedFlow> playSaveFlow(Steps before) {
     auto owned = std::make_unique<SavedFlow>();
     SavedFlow* flow = owned.get();
-    Steps steps = {clickAtWait()};
+    Steps steps = std::move(before);
+    steps.push_back(clickAtWait());
     // On the second page: the page and the screen, then the slot.
     Steps save = saveOrLoadSlot(true, kSavedSlot, Awaits::kClickWait);
     save.front().action = [flow](tov::AppSystem& system) {
@@ -98,11 +101,9 @@ std::unique_ptr<SavedFlow> playSavedFlow() {
     return owned;
 }
 
-}  // namespace
-
 const SavedFlow& savedFlow() {
     // Its home goes at the program's exit.
-    static const std::unique_ptr<SavedFlow> flow = playSavedFlow();
+    static const std::unique_ptr<SavedFlow> flow = playSaveFlow({});
     return *flow;
 }
 

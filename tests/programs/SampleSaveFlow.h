@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/programs/SampleFlows.h"
 #include "tests/programs/SampleRun.h"
 #include "tests/support/TempDir.h"
 
@@ -41,6 +42,9 @@ struct SavedFlow {
     std::int32_t speedAfter = -1;
 };
 
+// The flow after the steps before it, which end on the first page.
+std::unique_ptr<SavedFlow> playSaveFlow(Steps before);
+// The flow from the first page, played once per test program.
 const SavedFlow& savedFlow();
 
 // The settings and saves of a home copied into another, for a run of its own.

@@ -1,7 +1,8 @@
 // The sample saved into a slot from the main menu, set up in the settings
-// window and left by the menu's exit; then played again over what that run
-// left: the settings hold, and fast forward runs through the text read
-// before and stops at the first text not read yet.
+// window and left by the menu's exit, alone and after the quick save, quick
+// load and rewind in one run; then played again over what that run left:
+// the settings hold, and fast forward runs through the text read before and
+// stops at the first text not read yet.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,16 +46,17 @@ std::vector<std::string> settingsAndSaves(const std::string& home) {
     return names;
 }
 
-TEST(SampleSaveFlow, TheSlotSaveTheSettingAndTheExitLeaveTheirFilesAndNoOther) {
-    const SavedFlow& flow = savedFlow();
+// What a save flow shows: the run ended well and left exactly the files,
+// the slot holds the saved page with its chapter and the screen as its
+// thumbnail, and the settings file the new speed and the key bindings.
+void expectSavedFlow(const SavedFlow& flow, const std::vector<std::string>& files) {
     EXPECT_EQ(flow.run.failure, "");
     EXPECT_EQ(flow.run.exitCode, 0);
     for (const auto& line : flow.run.reported) ADD_FAILURE() << "reported: " << utf8(line);
     for (const auto& line : flow.run.errorLines) ADD_FAILURE() << "standard error: " << line;
     // The settings, the slot, the save at the exit and the system data: no
     // temporary file is left.
-    EXPECT_EQ(settingsAndSaves(flow.home.path()),
-              (std::vector<std::string>{"Trial.reg", "onexit.sdt", "persists.cfg", "slot001.sdt"}));
+    EXPECT_EQ(settingsAndSaves(flow.home.path()), files);
 
     // The slot holds the second page, the first chapter's title and, as its
     // thumbnail, the screen the player saw, scaled.
@@ -83,6 +86,33 @@ TEST(SampleSaveFlow, TheSlotSaveTheSettingAndTheExitLeaveTheirFilesAndNoOther) {
     for (const char* binding : {"=\"Scenario.MainMenu:MouseRButton\"", "=\"Scenario.QuickSave:Ctrl+S\"",
                                 "=\"Scenario.FastForwardOn:Tab\"", "=\"Scenario.Config:F2\""})
         EXPECT_NE(settings.find(binding, bindings), std::string::npos) << binding;
+}
+
+TEST(SampleSaveFlow, TheSlotSaveTheSettingAndTheExitLeaveTheirFilesAndNoOther) {
+    expectSavedFlow(savedFlow(), {"Trial.reg", "onexit.sdt", "persists.cfg", "slot001.sdt"});
+}
+
+// The whole chain in one run: the quick save on the second page, the quick
+// load past the choice, BackSpace back to the first page, then the slot,
+// the settings and the exit; the automatic save of the second chapter is
+// gone at the end.
+TEST(SampleSaveFlow, TheWholeChainFromTheQuickSaveToTheExitPlaysInOneRun) {
+    const Steps quick = quickSaveLoadRewind();
+    const std::unique_ptr<SavedFlow> flow = playSaveFlow(quick);
+    expectSavedFlow(*flow, {"Trial.reg", "onexit.sdt", "persists.cfg", "quick0.sdt", "slot001.sdt"});
+    const std::vector<PlayerView>& views = flow->run.views;
+    ASSERT_GT(views.size(), quick.size());
+    // The quick load brought back the page of the quick save; BackSpace the
+    // page before it, where the slot flow begins.
+    const PlayerView& quickSaved = views[1];
+    const PlayerView& loaded = views[quick.size() - 1];
+    const PlayerView& rewound = views[quick.size()];
+    EXPECT_NE(quickSaved.text.find(kInvitationEnd), std::u16string::npos) << utf8(quickSaved.text);
+    EXPECT_EQ(loaded.text, quickSaved.text);
+    EXPECT_EQ(loaded.position, quickSaved.position);
+    EXPECT_EQ(rewound.text, views[0].text);
+    EXPECT_EQ(rewound.position, views[0].position);
+    EXPECT_EQ(flow->savedText, quickSaved.text);
 }
 
 // Tab is held from the first page, read in the first run, and the game
