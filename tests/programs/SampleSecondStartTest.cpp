@@ -90,7 +90,7 @@ TEST(SampleSecondStart, TheLoadWindowShowsTheSavedSlotsAndLoadingTheSlotBringsIt
     EXPECT_FALSE(slot.date.empty());
     EXPECT_EQ(slot.date, tov::formatSummaryDate(date.get()));
     EXPECT_TRUE(sameColours(flow.scaledScreen.get(), slot.thumbnail.get()));
-    // The save at the first run's exit, on the second page too.
+    // The save at the first run's exit, made in the first chapter too.
     EXPECT_TRUE(onExit.hasData);
     EXPECT_EQ(onExit.chapter, kFirstChapter);
     EXPECT_FALSE(onExit.date.empty());
