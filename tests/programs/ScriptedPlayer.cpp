@@ -2,17 +2,26 @@
 
 #include <utility>
 
+#include "engine/pause/PauseState.h"
 #include "engine/usercmd/UserCmdManager.h"
 #include "events/manager/EventManager.h"
+#include "events/playercmd/UserCmdConfirmation.h"
 #include "game/AppBase.h"
 #include "game/AppSystem.h"
 #include "media/manager/AudioManager.h"
 #include "media/manager/Sound.h"
+#include "menus/config/ConfigWindowZaf.h"
+#include "menus/config/UserCmdConfigZaf.h"
+#include "menus/mainmenu/MainMenuWindowZaf.h"
+#include "menus/mainmenu/UserCmdMainMenuZaf.h"
 #include "platform/core/Window.h"
 #include "platform/sdl/WindowSdl.h"
 #include "save/usercmd/UserCmdQuickLoad.h"
 #include "save/usercmd/UserCmdQuickSave.h"
+#include "save/usercmd/UserCmdSaveLoad.h"
 #include "save/window/SaveConfirmWindow.h"
+#include "save/window/SaveWindow.h"
+#include "screen/compo/Component.h"
 #include "scenario/decoder/Decoder.h"
 #include "tests/support/SdlEventInput.h"
 #include "textpres/choice/SelectCmdExecutor.h"
@@ -34,7 +43,44 @@ bool historyOpen(tov::AppSystem& system) {
     return command->isRunning() || (history && history->getWindow());
 }
 
+template <class Command>
+const Command* findCommand(tov::AppSystem& system, const char16_t* name) {
+    const auto commands = system.getUserCmdManager();
+    return commands ? dynamic_cast<const Command*>(commands->findUserCmd(name).get()) : nullptr;
+}
+
+bool clickWaitListens(tov::AppSystem& system) {
+    const auto click = system.getClickCmdExecutor();
+    return click && click->waitState() == tov::ClickCmdExecutor::kClickWait && !click->isPaused();
+}
+
+// A point across the component's middle line in the coordinates of the
+// tree's root, which are the window's.
+bool pointInRoot(const lumo::imagecompo::Component& component, double across, int& x, int& y) {
+    const lumo::imagecompo::Component* root = &component;
+    while (root->getParent()) root = root->getParent();
+    lumo::imagecompo::Point point{static_cast<std::int32_t>(component.getBounds().width * across),
+                                  component.getBounds().height / 2};
+    if (!root->convertPointFrom(&component, point)) return false;
+    x = point.x;
+    y = point.y;
+    return true;
+}
+
 }  // namespace
+
+const pwlsys::SaveWindow* openSaveWindow(tov::AppSystem& system) {
+    for (const char16_t* name : {u"Save", u"Load"}) {
+        const auto* command = findCommand<pwlsys::UserCmdSaveLoad>(system, name);
+        if (command && command->getWindow() && command->getWindow()->isClosable()) return command->getWindow();
+    }
+    return nullptr;
+}
+
+const tov::ConfigWindowZaf* openConfigWindow(tov::AppSystem& system) {
+    const auto* config = findCommand<tov::UserCmdConfigZaf>(system, u"Config");
+    return config && config->getWindow() && config->getWindow()->isClosable() ? config->getWindow() : nullptr;
+}
 
 ScriptedPlayer::ScriptedPlayer(tov::AppBase& app, std::vector<PlayerStep> steps,
                                std::vector<std::int32_t> listenedChannels, std::chrono::milliseconds stepDeadline)
@@ -58,14 +104,14 @@ void ScriptedPlayer::run() {
         return;
     }
     const PlayerStep& step = steps_[views_.size()];
-    if (heardOut && ready(step, *system) && (!step.until || step.until(*system))) {
+    if (heardOut && ready(step, *system)) {
         PlayerView view;
         if (const auto area = system->getTextArea()) view.text = area->getText();
         if (const auto marks = system->getTextWaitMarkManager()) view.waitMarkShown = marks->isShown();
         view.position = system->getDecoder()->runningPosition();
         views_.push_back(std::move(view));
         if (step.action) step.action(*system);
-        send(step);
+        if (!send(step, *system)) fail("step " + std::to_string(views_.size()) + " found nothing to click on");
         stepStart_ = now;
         return;
     }
@@ -73,6 +119,10 @@ void ScriptedPlayer::run() {
 }
 
 bool ScriptedPlayer::ready(const PlayerStep& step, tov::AppSystem& system) const {
+    return inState(step, system) && (!step.condition || step.condition(system));
+}
+
+bool ScriptedPlayer::inState(const PlayerStep& step, tov::AppSystem& system) const {
     const std::int32_t position = system.getDecoder()->runningPosition();
     switch (step.awaits) {
         case PlayerStep::Awaits::kClickWait: {
@@ -116,6 +166,36 @@ bool ScriptedPlayer::ready(const PlayerStep& step, tov::AppSystem& system) const
             const auto events = system.getEventManager();
             return events && events->state() == tov::EventManager::kWaiting;
         }
+        case PlayerStep::Awaits::kIdleAtWait: {
+            const auto pause = system.getPauseState();
+            return clickWaitListens(system) && pause && !pause->isPaused();
+        }
+        case PlayerStep::Awaits::kMainMenu: {
+            const auto menu = system.getMainMenuCommand();
+            const tov::MainMenuWindowZaf* window = menu ? menu->getWindow() : nullptr;
+            return window && window->isVisible() && window->getState() == tov::MainMenuWindowZaf::kIdle;
+        }
+        case PlayerStep::Awaits::kSaveWindow: {
+            const pwlsys::SaveWindow* window = openSaveWindow(system);
+            return window && window->isVisible() && window->isAccepting() &&
+                   window->getPending() == pwlsys::SaveWindow::kNothingPending;
+        }
+        case PlayerStep::Awaits::kSaveWindowConfirmation: {
+            const pwlsys::SaveWindow* window = openSaveWindow(system);
+            return window && window->getConfirmWindow() && window->getConfirmWindow()->isClosable();
+        }
+        case PlayerStep::Awaits::kSaveWindowMessage: {
+            const pwlsys::SaveWindow* window = openSaveWindow(system);
+            return window && window->getPending() == pwlsys::SaveWindow::kErrorPending && window->getMessageBox();
+        }
+        case PlayerStep::Awaits::kConfigWindow: {
+            const tov::ConfigWindowZaf* window = openConfigWindow(system);
+            return window && window->isVisible();
+        }
+        case PlayerStep::Awaits::kExitQuestion: {
+            const auto* exit = findCommand<tov::UserCmdConfirmation>(system, u"Exit");
+            return exit && exit->getOpenBox();
+        }
         case PlayerStep::Awaits::kChoice: {
             const auto select = system.getSelectCmdExecutor();
             return select && select->choiceState() == tov::SelectCmdExecutor::kChoosing &&
@@ -151,19 +231,29 @@ std::uint32_t ScriptedPlayer::windowId() const {
     return sdl && sdl->getRaw().sdlWindow() ? SDL_GetWindowID(sdl->getRaw().sdlWindow()) : 0;
 }
 
-void ScriptedPlayer::send(const PlayerStep& step) {
+bool ScriptedPlayer::send(const PlayerStep& step, tov::AppSystem& system) {
     const std::uint32_t window = windowId();
-    if (step.input == PlayerStep::Input::kClick) {
-        // The pointer comes to the point, then the left button goes down and up.
-        pushMotionEvent(window, step.x, step.y);
-        pushButtonEvent(window, true, SDL_BUTTON_LEFT, 1, step.x, step.y);
-        pushButtonEvent(window, false, SDL_BUTTON_LEFT, 1, step.x, step.y);
+    int x = step.x;
+    int y = step.y;
+    if (step.target) {
+        const lumo::imagecompo::Component* target = step.target(system);
+        if (!target || !pointInRoot(*target, step.targetAcross, x, y)) return false;
+    }
+    if (step.input == PlayerStep::Input::kClick || step.input == PlayerStep::Input::kRightClick) {
+        // The pointer comes to the point, then the button goes down and up.
+        const std::uint8_t button = step.input == PlayerStep::Input::kClick ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+        pushMotionEvent(window, x, y);
+        pushButtonEvent(window, true, button, 1, x, y);
+        pushButtonEvent(window, false, button, 1, x, y);
+    } else if (step.input == PlayerStep::Input::kKeyDown || step.input == PlayerStep::Input::kKeyUp) {
+        pushKeyEvent(window, step.input == PlayerStep::Input::kKeyDown, step.keycode, step.scancode);
     } else if (step.input == PlayerStep::Input::kKey) {
         if (step.ctrl) pushKeyEvent(window, true, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
         pushKeyEvent(window, true, step.keycode, step.scancode);
         pushKeyEvent(window, false, step.keycode, step.scancode);
         if (step.ctrl) pushKeyEvent(window, false, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
     }
+    return true;
 }
 
 void ScriptedPlayer::fail(std::string why) {

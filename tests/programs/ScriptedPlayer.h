@@ -24,22 +24,40 @@
 namespace tov {
 class AppBase;
 class AppSystem;
+class ConfigWindowZaf;
+}
+namespace lumo::imagecompo {
+class Component;
+}
+namespace pwlsys {
+class SaveWindow;
 }
 
 namespace velmarin::test {
 
 struct PlayerStep {
     enum class Awaits {
-        kClickWait,  // the click wait listens
-        kChoice,     // the choices are offered with `highlighted` highlighted (-1: none)
-        kQuickLoadConfirmation,  // "QuickLoad" asks which save to load
-        kQuickLoadMessage,       // "QuickLoad" has ended with a message
-        kQuickSaveConfirmation,  // "QuickSave" asks whether to save
-        kQuickSaveDone,          // "QuickSave" has ended and the click wait listens
-        kEventLoop,              // the scenario's event loop waits for an event
-        kQuickLoadDone,          // "QuickLoad" has ended and the click wait listens
+        kClickWait,               // the click wait listens
+        kChoice,                  // the choices are offered with `highlighted` highlighted (-1: none)
+        kQuickLoadConfirmation,   // "QuickLoad" asks which save to load
+        kQuickLoadMessage,        // "QuickLoad" has ended with a message
+        kQuickSaveConfirmation,   // "QuickSave" asks whether to save
+        kQuickSaveDone,           // "QuickSave" has ended and the click wait listens
+        kEventLoop,               // the scenario's event loop waits for an event
+        kQuickLoadDone,           // "QuickLoad" has ended and the click wait listens
+        kIdleAtWait,              // the click wait listens, the game unpaused (the same wait again too)
+        kMainMenu,                // the main menu is open and idle
+        kSaveWindow,              // the save or load window is open and takes the player's actions
+        kSaveWindowConfirmation,  // the save or load window's confirmation is open
+        kSaveWindowMessage,       // the save or load window shows a message box
+        kConfigWindow,            // the settings window is open
+        kExitQuestion,            // "Exit" asks whether to end
     };
-    enum class Input { kClick, kKey, kNone };
+    // kClick and kRightClick press at (x, y), or on the component `target`
+    // finds when the state is reached (at targetAcross); kKeyDown and
+    // kKeyUp press or release a key alone, so that it is held between.
+    enum class Input { kClick, kKey, kNone, kRightClick, kKeyDown, kKeyUp };
+    using Target = std::function<const lumo::imagecompo::Component*(tov::AppSystem&)>;
 
     static PlayerStep click(Awaits awaits, int x, int y) { return {awaits, -1, Input::kClick, x, y}; }
     static PlayerStep key(Awaits awaits, std::int32_t highlighted, SDL_Keycode key, SDL_Scancode scancode) {
@@ -58,6 +76,33 @@ struct PlayerStep {
         return step;
     }
 
+    // A click on the component target finds, across its middle line.
+    static PlayerStep clickOn(Awaits awaits, Target target) {
+        PlayerStep step{awaits, -1, Input::kClick};
+        step.target = std::move(target);
+        return step;
+    }
+    // The key pressed, or released, alone.
+    static PlayerStep keyDown(Awaits awaits, SDL_Keycode key, SDL_Scancode scancode) {
+        PlayerStep step = PlayerStep::key(awaits, -1, key, scancode);
+        step.input = Input::kKeyDown;
+        return step;
+    }
+    static PlayerStep keyUp(Awaits awaits, SDL_Keycode key, SDL_Scancode scancode) {
+        PlayerStep step = PlayerStep::key(awaits, -1, key, scancode);
+        step.input = Input::kKeyUp;
+        return step;
+    }
+    static PlayerStep rightClick(Awaits awaits, int x, int y) {
+        PlayerStep step{awaits, -1, Input::kRightClick, x, y};
+        return step;
+    }
+    // The step waits for the state and for the condition as well.
+    PlayerStep& when(std::function<bool(tov::AppSystem&)> condition) {
+        this->condition = std::move(condition);
+        return *this;
+    }
+
     Awaits awaits;
     std::int32_t highlighted;
     Input input;
@@ -68,8 +113,11 @@ struct PlayerStep {
     bool ctrl = false;
     // Run when the state is reached, before the input.
     std::function<void(tov::AppSystem&)> action = {};
+    Target target = {};
+    // Where across the target the click goes, from 0 (its left edge) to 1.
+    double targetAcross = 0.5;
     // When set, the state counts as reached only while this holds too.
-    std::function<bool(tov::AppSystem&)> until = {};
+    std::function<bool(tov::AppSystem&)> condition = {};
 };
 
 // What the player saw when it gave a step's input.
@@ -78,6 +126,11 @@ struct PlayerView {
     bool waitMarkShown = false;
     std::int32_t position = -1;  // the decoder's running command
 };
+
+// The game's open save or load window, and its open settings window; null
+// when none is open.
+const pwlsys::SaveWindow* openSaveWindow(tov::AppSystem& system);
+const tov::ConfigWindowZaf* openConfigWindow(tov::AppSystem& system);
 
 class ScriptedPlayer final : public lumo::core::TimerTask {
 public:
@@ -106,9 +159,11 @@ private:
     };
 
     bool ready(const PlayerStep& step, tov::AppSystem& system) const;
+    bool inState(const PlayerStep& step, tov::AppSystem& system) const;
     // Follows the listened sounds; true when each has been heard out.
     bool listen(tov::AppSystem& system);
-    void send(const PlayerStep& step);
+    // False when the step's target is not there.
+    bool send(const PlayerStep& step, tov::AppSystem& system);
     void fail(std::string why);
     std::uint32_t windowId() const;
 

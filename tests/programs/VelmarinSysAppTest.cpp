@@ -312,7 +312,7 @@ TEST(VelmarinSysApp, TheTitleBlinksItsPromptUntilStartOpensTheFirstPage) {
     std::vector<PlayerStep> steps;
     for (const bool shown : {true, false, true}) {
         PlayerStep look = PlayerStep::act(Awaits::kEventLoop, lookAtTheGate);
-        look.until = promptShown(shown);
+        look.when(promptShown(shown));
         steps.push_back(std::move(look));
     }
     PlayerStep start = clickOnStart();

@@ -95,6 +95,7 @@ constexpr std::uint16_t kSwitchSaving = 0x41;
 constexpr std::uint16_t kSwitchLoading = 0x43;
 constexpr std::uint16_t kSetChapter = 0x44;
 constexpr std::uint16_t kHistoryPoint = 0x47;
+constexpr std::uint16_t kSetTextId = 0x39;
 constexpr std::uint16_t kReconfigureTextArea = 0x1F1;
 constexpr std::uint16_t kTiledBackground = 0x1F5;
 constexpr std::uint16_t kClearTextArea = 0x1F7;
@@ -177,6 +178,11 @@ CodeStream& chapter(CodeStream& code, const std::u16string& title) {
     return code.command(kSaveGame).operand(1, wideString(u"autosave.sdt.bak")).end();
 }
 CodeStream& clickWait(CodeStream& code) { return code.command(kWaitClick).end(); }
+
+// Each page's text has an id of its own, marked read once the player has
+// left it, so that fast forward runs through it in later plays.
+enum TextId : std::int32_t { kWelcomeText, kInvitationText, kQuestionText, kWalkText, kRestText, kClosingText, kTextCount };
+CodeStream& textId(CodeStream& code, TextId id) { return code.command(kSetTextId).intOperand(0, id).end(); }
 
 // The music on channel 0, the voice on channel 1.
 CodeStream& play(CodeStream& code, std::int32_t channel, std::int32_t resource) {
@@ -364,9 +370,9 @@ Bytes sampleCode() {
         code.command(kHistoryPoint).end();
         play(code, 1, kVoice);
         code.command(kHistoryVoices).intOperand(0, kVoice).intOperand(1, 0).end();
-        clickWait(line(code, kWelcome));
-        clickWait(line(clearText(code), kInvitation));
-        line(clearText(code), kQuestion);
+        clickWait(line(textId(code, kWelcomeText), kWelcome));
+        clickWait(line(textId(clearText(code), kInvitationText), kInvitation));
+        line(textId(clearText(code), kQuestionText), kQuestion);
         code.command(kLineBreak).end();
         code.command(kAddChoice).operand(1, wideString(kWalk)).operand(2, codePosition(walk)).end();
         code.command(kLineBreak).end();
@@ -375,15 +381,15 @@ Bytes sampleCode() {
         // The second chapter begins with the page the choice leads to.
         walk = code.here();
         chapter(code, kSecondChapter);
-        clickWait(line(clearText(code), kAfterWalk));
+        clickWait(line(textId(clearText(code), kWalkText), kAfterWalk));
         code.command(kJump).operand(1, codePosition(join)).end();
         rest = code.here();
         chapter(code, kSecondChapter);
-        clickWait(line(clearText(code), kAfterRest));
+        clickWait(line(textId(clearText(code), kRestText), kAfterRest));
         join = code.here();
         // The music fades out over two seconds while the last line shows.
         code.command(kStop).intOperand(0, 0).intOperand(1, 2000).end();
-        clickWait(line(clearText(code), kClosing));
+        clickWait(line(textId(clearText(code), kClosingText), kClosing));
         code.unit(kEnd);
         handlers = titleHandlers(code, handlers);
     }
@@ -585,7 +591,7 @@ OptionNode audioClasses() {
 }
 
 // The options of the game itself: its settings key, the saved games with
-// their history points, the save at every exit, twenty pages of rewinding,
+// their history points, the save at every exit, the read marks of its texts, twenty pages of rewinding,
 // the keys, the menu, the settings window and one optional content that is
 // always there.
 std::vector<std::pair<std::string, OptionNode>> gameOptions() {
@@ -593,6 +599,7 @@ std::vector<std::pair<std::string, OptionNode>> gameOptions() {
         {"ContextKey", OptionNode::integer(0x5A)},
         {"SaveGameContextQueue", OptionNode::integer(1)},
         {"SaveOnExitEnabled", OptionNode::integer(1)},
+        {"CPM_COUNT", OptionNode::integer(kTextCount)},
         {"UserCmdRewind", OptionNode::map({{"MaxCount", OptionNode::integer(20)}})},
         {"InitialKeyMap", initialKeyMap()},
         {"MainMenu", mainMenu()},

@@ -1,0 +1,46 @@
+#pragma once
+// The bundled sample played inside this test program by a scripted player,
+// as "velmarin_sys -s sample" plays it, on a home folder that outlives the
+// run: its settings, saves and runtime folders lie under the home, so that a
+// later run starts over what an earlier one left. Headless video, silent audio.
+
+#include <chrono>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "game/StartUpBox.h"
+#include "tests/programs/ScriptedPlayer.h"
+
+namespace velmarin::test {
+
+struct SampleRun {
+    int exitCode = -1;
+    std::string failure;  // the player's
+    std::vector<PlayerView> views;
+    // The log's entries at warning level and above, and what came on standard error.
+    std::vector<std::u16string> reported;
+    std::vector<std::string> errorLines;
+    // The boxes shown before the main window, in order.
+    std::vector<tov::StartUpBox> boxes;
+};
+
+// answers: the answers to the boxes before the main window, in turn; a box
+// past them takes its default. A run that will be killed leaves standard
+// error as it is (its capture would be a file left behind).
+struct SampleRunOptions {
+    std::deque<tov::StartUpBox::Answer> answers = {};
+    std::chrono::milliseconds stepDeadline = std::chrono::seconds(30);
+    bool captureErrors = true;
+};
+SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps, SampleRunOptions options = {});
+
+// The environment of a run on the home, for a child process too.
+std::vector<std::pair<std::string, std::string>> sampleEnvironment(const std::string& home);
+
+// The names of the files below the folder, sorted.
+std::vector<std::string> fileNamesUnder(const std::string& folder);
+// The path of the first file of the name below the folder, or empty.
+std::string findFileUnder(const std::string& folder, const std::string& name);
+
+}  // namespace velmarin::test
