@@ -12,6 +12,7 @@
 #include "platform/core/App.h"
 #include "platform/log/Log.h"
 #include "tests/media/ScopedEnvironment.h"
+#include "tests/programs/SampleSteps.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ProgramRun.h"
 
@@ -36,6 +37,7 @@ std::vector<std::pair<std::string, std::string>> sampleEnvironment(const std::st
 }
 
 SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps, SampleRunOptions options) {
+    if (options.fromTheTitle) steps = afterTheTitle(std::move(steps));
     SampleRun result;
     ScopedEnvironment environment;
     for (const auto& [name, value] : sampleEnvironment(home)) environment.set(name.c_str(), value);
@@ -61,7 +63,7 @@ SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps, Sam
         player.start();
         result.exitCode = app.play();
         result.failure = player.failure();
-        result.views = player.views();
+        result.views = options.fromTheTitle ? pageViews(player.views()) : player.views();
     }
     if (options.captureErrors) result.errorLines = nonEmptyLines(::testing::internal::GetCapturedStderr());
     result.reported = reported->lines;

@@ -27,11 +27,14 @@ struct SampleRun {
 
 // answers: the answers to the boxes before the main window, in turn; a box
 // past them takes its default. A run that will be killed leaves standard
-// error as it is (its capture would be a file left behind).
+// error as it is (its capture would be a file left behind). A run from the
+// scenario's start passes the title before the steps, and its views are those
+// of the pages; one that begins with a game loaded at start-up has no title.
 struct SampleRunOptions {
     std::deque<tov::StartUpBox::Answer> answers = {};
     std::chrono::milliseconds stepDeadline = std::chrono::seconds(30);
     bool captureErrors = true;
+    bool fromTheTitle = true;
 };
 SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps, SampleRunOptions options = {});
 

@@ -26,6 +26,7 @@
 #include "tests/programs/SampleFlows.h"
 #include "tests/programs/SampleImages.h"
 #include "tests/programs/SampleSaveFlow.h"
+#include "tests/programs/SampleSteps.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ToolRunner.h"
 #include "textpres/textarea/TextAreaLayer.h"
@@ -134,7 +135,7 @@ TEST(SampleSecondStart, ASlotWithFlippedBytesShowsEmptyOrFailsToLoadAndTheGameGo
         tailSlot = seen(window->getSlotButton(3));
     };
     // The load fails: the message, answered with Enter; the window stays open
-    // and is closed; the game has started again and is played on.
+    // and is closed; the game has started again from its title and is played on.
     PlayerStep answer = PlayerStep::key(Awaits::kSaveWindowMessage, -1, SDLK_RETURN, SDL_SCANCODE_RETURN);
     answer.action = [&message](tov::AppSystem& system) {
         auto* box = dynamic_cast<tov::MessageBoxZaf*>(openSaveWindow(system)->getMessageBox());
@@ -142,6 +143,7 @@ TEST(SampleSecondStart, ASlotWithFlippedBytesShowsEmptyOrFailsToLoadAndTheGameGo
     };
     steps.push_back(answer);
     steps.push_back(closeSaveWindow());
+    for (PlayerStep& step : throughTheTitle()) steps.push_back(std::move(step));
     PlayerStep again = clickAtWait();
     again.awaits = Awaits::kIdleAtWait;
     again.when([](tov::AppSystem& system) {
@@ -160,8 +162,8 @@ TEST(SampleSecondStart, ASlotWithFlippedBytesShowsEmptyOrFailsToLoadAndTheGameGo
     EXPECT_TRUE(tailSlot.hasData);
     EXPECT_EQ(tailSlot.chapter, kFirstChapter);
     EXPECT_EQ(message, lumo::i18n::translate("Failed to load game.\nThe program will restart."));
-    ASSERT_EQ(run.views.size(), 11u);
-    EXPECT_NE(run.views[7].text.find(kInvitationEnd), std::u16string::npos) << utf8(run.views[7].text);
+    ASSERT_EQ(run.views.size(), 12u);
+    EXPECT_NE(run.views[8].text.find(kInvitationEnd), std::u16string::npos) << utf8(run.views[8].text);
 }
 
 // The half run in a process of its own: the sample played into the second
@@ -209,7 +211,8 @@ TEST(SampleSecondStart, AGameKilledInTheSecondChapterIsOfferedItsAutomaticSaveAn
     std::u16string chapter;
     PlayerStep recovered = clickAtWait();
     recovered.action = [&chapter](tov::AppSystem& system) { chapter = system.getChapterSummarizer()->getChapter(); };
-    const SampleRun run = playSample(home.path(), {recovered, clickAtWait()}, {.answers = {Answer::Yes}});
+    const SampleRun run =
+        playSample(home.path(), {recovered, clickAtWait()}, {.answers = {Answer::Yes}, .fromTheTitle = false});
     EXPECT_EQ(run.failure, "");
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.boxes.size(), 1u);
