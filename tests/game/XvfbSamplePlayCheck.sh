@@ -15,7 +15,11 @@
 # tab shows the first two of them, one is removed, and after the game ends
 # the file holds only the other, which the next run shows; the removed key
 # then starts nothing. A seventh pops the main menu up with the right button
-# at the pointer; Escape closes it.
+# at the pointer; Escape closes it. An eighth plays the sample's own keys and
+# menus: a quick save at the choice, a quick load two pages on that brings
+# the choice back, a rewind to the page before, a save into slot 1, a slower
+# message speed in the settings window and the exit from the main menu; the
+# files the run leaves are checked after it.
 #
 # Usage: XvfbSamplePlayCheck.sh <game program> <output folder>
 # A picture that differs is kept in the output folder (<name>.actual.png and
@@ -388,3 +392,142 @@ park
 expect_picture first_wait
 xdotool windowclose "$id"
 expect_end "the window was closed after the main menu"
+
+# The eighth run: the sample's own keys and main menu. Ctrl+S at the third
+# page, the choice, asks whether to save the quick slot and Return writes
+# quick0.sdt; two pages on, Ctrl+L and Return load it and the choice is back
+# as it was, and BackSpace rewinds to the page before it: the history points
+# came with the quick save. The right button opens the main menu: "Save"
+# opens the save window, the second slot (slot 1) asks whether to save and
+# Return writes slot001.sdt. The submenu's settings window then has the
+# message speed made slower by a click on its slider's track, and OK keeps
+# it; "Exit" asks whether to end and Return ends the program with 0. The
+# dialogs that show a date or a play time are awaited but not compared.
+start_game saves
+saves_data=$scratch/saves/data/Velmarin/Trial
+saves_reg=$scratch/saves/config/Velmarin/Trial.reg
+# The text area with its frame, and the items of the menus and windows.
+text_region=592x128+24+334
+question_band=14x200+73+140
+save_item_x=260 save_item_y=179
+more_item_x=260 more_item_y=335
+config_item_x=450 config_item_y=332
+exit_item_x=260 exit_item_y=387
+slot1_x=320 slot1_y=150
+speed_track_x=290 speed_track_y=124
+config_ok_x=457 config_ok_y=438
+
+# Waits until the file $1 exists.
+expect_file() {
+  local deadline=$((SECONDS + step_seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ -f "$1" ] && { echo "ok: $(basename "$1") written"; return 0; }
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before $(basename "$1") was written"
+    sleep 0.1
+  done
+  fail "$(basename "$1") was never written"
+}
+
+# Waits until the region $2 of the window equals that of data/<$1>.png; what,
+# the thing that should show, names it in the failure.
+expect_region() {
+  local region=$2 what=$3 deadline=$((SECONDS + step_seconds)) pixels=""
+  convert "$goldens/$1.png" -crop "$region" +repage "ppm:$scratch/region_golden.ppm"
+  while wait_stable "$deadline"; do
+    convert "$scratch/stable.ppm" -crop "$region" +repage "ppm:$scratch/region.ppm"
+    pixels=$(compare -metric AE "$scratch/region_golden.ppm" "$scratch/region.ppm" null: 2>&1)
+    [ "$pixels" = "0" ] && { echo "ok: $what"; return 0; }
+    sleep 0.3
+  done
+  fail "$what never showed: $pixels pixels differ"
+}
+
+# The main menu, popped up by the right button over the page.
+open_main_menu() {
+  xdotool mousemove --window "$id" "$menu_x" "$menu_y" click 3
+  park
+  expect_picture sample_main_menu
+}
+
+pass_title
+expect_picture first_wait
+xdotool click 1
+expect_picture second_wait
+xdotool click 1
+expect_picture choice
+convert "$scratch/stable.ppm" -crop "$text_region" +repage "ppm:$scratch/saved_text.ppm"
+xdotool key ctrl+s
+expect_other_than choice "the quick save's question"
+xdotool key Return
+expect_picture choice
+expect_file "$saves_data/quick0.sdt"
+xdotool key Down
+expect_picture choice_down
+xdotool key Return
+expect_picture walk_line
+xdotool click 1
+expect_picture last_line
+xdotool key ctrl+l
+expect_other_than last_line "the quick load's question"
+xdotool key Return
+expect_picture choice
+convert "$scratch/stable.ppm" -crop "$text_region" +repage "ppm:$scratch/loaded_text.ppm"
+pixels=$(compare -metric AE "$scratch/saved_text.ppm" "$scratch/loaded_text.ppm" null: 2>&1)
+[ "$pixels" = "0" ] || fail "the text region after the quick load differs from the one saved: $pixels pixels"
+echo "ok: the text region after the quick load is the one saved"
+xdotool key BackSpace
+expect_picture second_wait
+open_main_menu
+xdotool mousemove --window "$id" "$save_item_x" "$save_item_y" click 1
+park
+# No slot is filled yet, so the save window shows no date.
+expect_picture save_window
+xdotool mousemove --window "$id" "$slot1_x" "$slot1_y" click 1
+park
+expect_other_than save_window "the question whether to save into slot 1"
+xdotool key Return
+expect_file "$saves_data/slot001.sdt"
+# The question is wider than the save window: the band left of the save
+# window shows the page again once the question has gone.
+expect_region second_wait "$question_band" "the save window without the question"
+xdotool key Escape
+expect_picture second_wait
+open_main_menu
+xdotool mousemove --window "$id" "$more_item_x" "$more_item_y" click 1
+expect_picture sample_submenu
+xdotool mousemove --window "$id" "$config_item_x" "$config_item_y" click 1
+park
+expect_picture sample_config
+xdotool mousemove --window "$id" "$speed_track_x" "$speed_track_y" click 1
+park
+expect_picture sample_config_slower
+xdotool mousemove --window "$id" "$config_ok_x" "$config_ok_y" click 1
+park
+expect_picture second_wait
+open_main_menu
+xdotool mousemove --window "$id" "$exit_item_x" "$exit_item_y" click 1
+park
+expect_picture sample_exit_question
+xdotool key Return
+expect_end "Return to the question whether to exit"
+
+# What the run left: the settings, the system context, the save at the exit,
+# the quick save and slot 1, and no temporary file (the game writes a file
+# as ".<name>.<hex>.<hex>.tmp" beside it and renames it); the automatic save
+# went at the normal end.
+left=$(cd "$scratch/saves" && find config data -type f | sort | tr '\n' ' ')
+expected="config/Velmarin/Trial.reg data/Velmarin/Trial/onexit.sdt data/Velmarin/Trial/persists.cfg \
+data/Velmarin/Trial/quick0.sdt data/Velmarin/Trial/slot001.sdt "
+[ "$left" = "$expected" ] || fail "the run left other files than expected: $left"
+temporaries=$(find "$scratch/saves" -name '*.tmp' -o -name '.*.tmp*' | tr '\n' ' ')
+[ -z "$temporaries" ] || fail "temporary files were left: $temporaries"
+echo "ok: the run left exactly the settings, the saves and the system context"
+# The message speed the slider set, below the normal level 13, and the
+# sample's key strokes are in the settings file.
+speed=$(tr -d '\r' <"$saves_reg" | sed -n 's/^"UserMessageSpeed"=dword:\([0-9a-f]\{8\}\)$/\1/p')
+[ -n "$speed" ] && [ $((16#$speed)) -lt 13 ] ||
+  fail "the settings file does not hold a slower message speed: ${speed:-none}"
+for binding in 'Scenario.QuickSave:Ctrl+S' 'Scenario.QuickLoad:Ctrl+L' 'Scenario.Rewind:BackSpace'; do
+  grep -q "=\"$binding\"" "$saves_reg" || fail "the settings file lacks the binding $binding"
+done
+echo "ok: the settings file holds the message speed $((16#$speed)) and the key bindings"
