@@ -249,6 +249,17 @@ pass_title() {
   park
 }
 
+# From the title to the question of the third page, clicking the first two
+# pages away.
+to_the_choice() {
+  pass_title
+  expect_picture first_wait
+  xdotool click 1
+  expect_picture second_wait
+  xdotool click 1
+  expect_picture choice
+}
+
 # Waits for the program to end; its exit status must be 0.
 expect_end() {
   local deadline=$((SECONDS + step_seconds))
@@ -265,12 +276,7 @@ expect_end() {
 # picture it answers is shown, so that none falls into a line still being
 # written out.
 start_game play
-pass_title
-expect_picture first_wait
-xdotool click 1
-expect_picture second_wait
-xdotool click 1
-expect_picture choice
+to_the_choice
 xdotool key Down
 expect_picture choice_down
 xdotool mousemove --window "$id" "$button_x" "$button_y" click 1
@@ -449,12 +455,7 @@ open_main_menu() {
   expect_picture sample_main_menu
 }
 
-pass_title
-expect_picture first_wait
-xdotool click 1
-expect_picture second_wait
-xdotool click 1
-expect_picture choice
+to_the_choice
 convert "$scratch/stable.ppm" -crop "$text_region" +repage "ppm:$scratch/saved_text.ppm"
 xdotool key ctrl+s
 expect_other_than choice "the quick save's question"
