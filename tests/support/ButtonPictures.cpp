@@ -1,8 +1,7 @@
 #include "tests/support/ButtonPictures.h"
 
-#include <filesystem>
-#include <fstream>
 
+#include "tests/support/IarPictureFile.h"
 #include "tests/support/IarWriter.h"
 
 namespace velmarin::test {
@@ -37,19 +36,8 @@ std::vector<std::uint8_t> buttonPictureArchive() {
     return iar.build();
 }
 
-void writeButtonPictures(const std::string& folder) {
-    const std::vector<std::uint8_t> bytes = buttonPictureArchive();
-    std::ofstream((std::filesystem::path(folder) / "buttons.iar").string(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+void writeButtonPictures(const std::string& folder) { writeIarFile(folder, "buttons.iar", buttonPictureArchive()); }
 
-std::vector<ResourceDesc> buttonResources() {
-    using P = std::vector<std::pair<std::string, ResourceDesc::Value>>;
-    std::vector<ResourceDesc> out;
-    for (std::int32_t i = 0; i < kButtonPictureCount; ++i)
-        out.push_back({kNames[static_cast<std::size_t>(i)], "image", "file-iar",
-                       P{{"path", std::string("buttons.iar")}, {"arc-index", i}}});
-    return out;
-}
+std::vector<ResourceDesc> buttonResources() { return iarPictureResources("buttons.iar", kNames); }
 
 }  // namespace velmarin::test

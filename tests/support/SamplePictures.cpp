@@ -1,11 +1,10 @@
 #include "tests/support/SamplePictures.h"
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 
 #include "image/shapes/RoundRect.h"
 #include "image/shapes/Shapes.h"
+#include "tests/support/IarPictureFile.h"
 #include "tests/support/IarWriter.h"
 #include "tests/support/TransitionPictures.h"
 
@@ -115,19 +114,8 @@ std::vector<std::uint8_t> samplePictureArchive() {
     return iar.build();
 }
 
-void writeSamplePictures(const std::string& folder) {
-    const std::vector<std::uint8_t> bytes = samplePictureArchive();
-    std::ofstream((std::filesystem::path(folder) / "sample.iar").string(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+void writeSamplePictures(const std::string& folder) { writeIarFile(folder, "sample.iar", samplePictureArchive()); }
 
-std::vector<ResourceDesc> samplePictureResources() {
-    using P = std::vector<std::pair<std::string, ResourceDesc::Value>>;
-    std::vector<ResourceDesc> out;
-    for (std::int32_t i = 0; i < kSamplePictureCount; ++i)
-        out.push_back({kNames[static_cast<std::size_t>(i)], "image", "file-iar",
-                       P{{"path", std::string("sample.iar")}, {"arc-index", i}}});
-    return out;
-}
+std::vector<ResourceDesc> samplePictureResources() { return iarPictureResources("sample.iar", kNames); }
 
 }  // namespace velmarin::test

@@ -1,13 +1,12 @@
 #include "tests/support/TitlePictures.h"
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "image/ImageBARGB.h"
 #include "image/shapes/RoundRect.h"
 #include "image/shapes/Shapes.h"
+#include "tests/support/IarPictureFile.h"
 #include "tests/support/IarWriter.h"
 #include "tests/support/SamplePictures.h"
 
@@ -127,19 +126,8 @@ std::vector<std::uint8_t> titlePictureArchive() {
     return iar.build();
 }
 
-void writeTitlePictures(const std::string& folder) {
-    const std::vector<std::uint8_t> bytes = titlePictureArchive();
-    std::ofstream((std::filesystem::path(folder) / "title.iar").string(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+void writeTitlePictures(const std::string& folder) { writeIarFile(folder, "title.iar", titlePictureArchive()); }
 
-std::vector<ResourceDesc> titlePictureResources() {
-    using P = std::vector<std::pair<std::string, ResourceDesc::Value>>;
-    std::vector<ResourceDesc> out;
-    for (std::int32_t i = 0; i < kTitlePictureCount; ++i)
-        out.push_back({kNames[static_cast<std::size_t>(i)], "image", "file-iar",
-                       P{{"path", std::string("title.iar")}, {"arc-index", i}}});
-    return out;
-}
+std::vector<ResourceDesc> titlePictureResources() { return iarPictureResources("title.iar", kNames); }
 
 }  // namespace velmarin::test
