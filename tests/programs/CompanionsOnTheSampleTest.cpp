@@ -21,10 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "VelmarinSysApp.h"
 #include "engine/context/ContextManager.h"
 #include "game/AppSystem.h"
-#include "platform/core/App.h"
 #include "platform/core/Window.h"
 #include "platform/posix/RuntimePath.h"
 #include "platform/posix/SingleInstanceMutex.h"
@@ -40,9 +38,9 @@
 #include "screen/screen2d/Screen2DByWindow.h"
 #include "tests/companions/CompanionTestSupport.h"
 #include "tests/companions/FakeMainDialogs.h"
-#include "tests/programs/SampleSteps.h"
 #include "tests/media/ScopedEnvironment.h"
-#include "tests/programs/ScriptedPlayer.h"
+#include "tests/programs/SampleFlows.h"
+#include "tests/programs/SampleRun.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRunner.h"
@@ -54,11 +52,6 @@ using Awaits = PlayerStep::Awaits;
 using Bytes = std::vector<std::uint8_t>;
 using companiontest::BoxCall;
 using companiontest::FakeBoxes;
-
-constexpr auto kStepDeadline = std::chrono::seconds(30);
-// Points a player clicks at: on the picture, away from the text area.
-constexpr int kClickX = 120;
-constexpr int kClickY = 160;
 
 std::string utf8(const std::u16string& text) { return lumo::text::utf16ToUtf8(text); }
 std::u16string u16(const std::string& path) { return lumo::text::decodeFileName(path); }
@@ -72,39 +65,12 @@ void closeWindow() {
     SDL_PushEvent(&quit);
 }
 
-struct GameRun {
-    int exitCode = -1;
-    std::string failure;
-    std::vector<PlayerView> views;
-};
-
-// "velmarin_sys -s <sample> <arguments>" inside this test, with the player's
-// steps. A start from the scenario's beginning passes the title first; the
-// run's views are those of the pages.
-GameRun playSample(std::vector<std::string> arguments, std::vector<PlayerStep> steps) {
-    const bool fromTheTitle = arguments.empty();
-    if (fromTheTitle) steps = afterTheTitle(std::move(steps));
-    std::vector<std::string> words = {VELMARIN_SYS_PROGRAM, "-s", VELMARIN_SAMPLE};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    lumo::core::initFromMain(static_cast<int>(argv.size()), argv.data());
-    GameRun run;
-    VelmarinSysApp app;
-    ScriptedPlayer player(app, std::move(steps), {}, kStepDeadline);
-    player.start();
-    run.exitCode = app.play();
-    run.failure = player.failure();
-    run.views = fromTheTitle ? pageViews(player.views()) : player.views();
-    return run;
-}
-
 // A home of the player's own: settings, saves and the game's lock live below
 // it, for the game and for the companions alike.
 class CompanionsOnTheSampleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const auto& [name, value] : headlessHomeEnvironment(home_.path())) environment_.set(name.c_str(), value);
+        for (const auto& [name, value] : sampleEnvironment(home_.path())) environment_.set(name.c_str(), value);
     }
 
     // The game run inside this test keeps its lock until the test program
@@ -215,9 +181,9 @@ struct DisplayAsStarted {
 };
 
 // The display settings the game has taken when its first page waits.
-DisplayAsStarted startTheGameAndLook() {
+DisplayAsStarted startTheGameAndLook(const std::string& home) {
     DisplayAsStarted seen;
-    const GameRun run = playSample({}, {PlayerStep::act(Awaits::kClickWait, [&seen](tov::AppSystem& system) {
+    const SampleRun run = playSample(home, {PlayerStep::act(Awaits::kClickWait, [&seen](tov::AppSystem& system) {
         seen.settings = system.getScreen()->getFullscreenSettings();
         seen.resizable = system.getMainWindow()->isResizable();
         closeWindow();
@@ -234,7 +200,7 @@ DisplayAsStarted startTheGameAndLook() {
 // of the process, so a game run before in this test program may have left
 // them other than the defaults.)
 TEST_F(CompanionsOnTheSampleTest, TheSettingsToolsOkIsWhatTheGameStartsWithNextTime) {
-    const DisplayAsStarted before = startTheGameAndLook();
+    const DisplayAsStarted before = startTheGameAndLook(home_.path());
     const std::int32_t method = (before.settings.fullscreenStretchMethod + 1) % 3;
 
     tov5settings::ScreenPageValues written;
@@ -268,7 +234,7 @@ TEST_F(CompanionsOnTheSampleTest, TheSettingsToolsOkIsWhatTheGameStartsWithNextT
     ASSERT_NE(written.fullscreenWidth, before.settings.fullscreenWidth);
     ASSERT_EQ(written.fullscreenStretchMethod, method);
 
-    const DisplayAsStarted after = startTheGameAndLook();
+    const DisplayAsStarted after = startTheGameAndLook(home_.path());
     EXPECT_EQ(after.resizable, !before.resizable);
     EXPECT_EQ(after.settings.fitInWindow, !before.resizable);
     EXPECT_TRUE(after.settings.changeDisplayMode);
@@ -287,20 +253,20 @@ TEST_F(CompanionsOnTheSampleTest, TheSettingsToolsOkIsWhatTheGameStartsWithNextT
 TEST_F(CompanionsOnTheSampleTest, ARestoredBackUpBringsBackSlotOneWhichTheGameLoads) {
     std::string slot;
     std::string gameFolder;
-    const GameRun saving = playSample(
-        {}, {PlayerStep::click(Awaits::kClickWait, kClickX, kClickY),
-             PlayerStep::act(Awaits::kClickWait, [&slot, &gameFolder](tov::AppSystem& system) {
-                 const auto contexts = system.getContextManager();
-                 gameFolder = lumo::text::encodeFileName(contexts->getContextDirectory());
-                 slot = lumo::text::encodeFileName(contexts->makeSlotFilePath(1));
-                 EXPECT_TRUE(contexts->saveCurrentGame(u16(slot)));
-                 closeWindow();
-             })});
+    const SampleRun saving =
+        playSample(home_.path(), {sample::clickAtWait(),
+                                  PlayerStep::act(Awaits::kClickWait, [&slot, &gameFolder](tov::AppSystem& system) {
+                                      const auto contexts = system.getContextManager();
+                                      gameFolder = lumo::text::encodeFileName(contexts->getContextDirectory());
+                                      slot = lumo::text::encodeFileName(contexts->makeSlotFilePath(1));
+                                      EXPECT_TRUE(contexts->saveCurrentGame(u16(slot)));
+                                      closeWindow();
+                                  })});
     ASSERT_EQ(saving.failure, "");
     ASSERT_EQ(saving.exitCode, 0);
     ASSERT_EQ(saving.views.size(), 2u);
     const std::u16string savedPage = saving.views[1].text;
-    ASSERT_NE(savedPage.find(u"しませんか？」"), std::u16string::npos) << utf8(savedPage);
+    ASSERT_NE(savedPage.find(sample::kInvitationEnd), std::u16string::npos) << utf8(savedPage);
     ASSERT_EQ(std::filesystem::path(slot).filename(), "slot001.sdt");
     const Bytes saved = readAll(slot);
     ASSERT_FALSE(saved.empty());
@@ -346,8 +312,9 @@ TEST_F(CompanionsOnTheSampleTest, ARestoredBackUpBringsBackSlotOneWhichTheGameLo
 
     // The game named the slot on its command line loads it: its first wait
     // is the saved page, not the sample's first.
-    const GameRun loading =
-        playSample({slot}, {PlayerStep::act(Awaits::kClickWait, [](tov::AppSystem&) { closeWindow(); })});
+    const SampleRun loading =
+        playSample(home_.path(), {PlayerStep::act(Awaits::kClickWait, [](tov::AppSystem&) { closeWindow(); })},
+                   {.fromTheTitle = false, .arguments = {slot}});
     EXPECT_EQ(loading.failure, "");
     EXPECT_EQ(loading.exitCode, 0);
     ASSERT_EQ(loading.views.size(), 1u);

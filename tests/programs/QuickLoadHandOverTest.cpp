@@ -15,17 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "VelmarinSysApp.h"
 #include "engine/context/ContextManager.h"
 #include "game/AppSystem.h"
-#include "platform/core/App.h"
 #include "platform/io/FileSystem.h"
 #include "platform/text/Utf8.h"
 #include "save/commands/ContextCmdExecutor.h"
 #include "scenario/decoder/Decoder.h"
 #include "tests/game/GameScenario.h"
-#include "tests/media/ScopedEnvironment.h"
-#include "tests/programs/ScriptedPlayer.h"
+#include "tests/programs/SampleFlows.h"
+#include "tests/programs/SampleRun.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
@@ -34,9 +32,9 @@ namespace velmarin::test {
 namespace {
 
 using Awaits = PlayerStep::Awaits;
+using sample::clickAtWait;
 
 constexpr std::uint16_t kWaitClick = 0x60;
-constexpr auto kStepDeadline = std::chrono::seconds(30);
 
 // Loading on, two click waits, the end.
 void writeScenario(const std::string& path) {
@@ -50,8 +48,6 @@ void writeScenario(const std::string& path) {
     builder.code(code.bytes);
     builder.writeTo(path);
 }
-
-PlayerStep clickAtWait() { return PlayerStep::click(Awaits::kClickWait, 120, 160); }
 
 TEST(QuickLoadHandOver, ASaveFileGivenToASecondCopyIsLoadedByTheFirst) {
     TempDir home("velmarin-quickload-handover");
@@ -109,27 +105,11 @@ TEST(QuickLoadHandOver, ASaveFileGivenToASecondCopyIsLoadedByTheFirst) {
         SDL_PushEvent(&quit);
     }));
 
-    int exitCode = -1;
-    std::string failure;
-    std::vector<PlayerView> views;
-    {
-        ScopedEnvironment environment;
-        for (const auto& [name, value] : secondEnvironment) environment.set(name.c_str(), value);
-        environment.set("SDL_VIDEODRIVER", "offscreen");
-        std::string program = VELMARIN_SYS_PROGRAM;
-        std::string option = "-s";
-        std::string path = scenario;
-        char* argv[] = {program.data(), option.data(), path.data()};
-        lumo::core::initFromMain(3, argv);
-        VelmarinSysApp app;
-        ScriptedPlayer player(app, std::move(steps), {}, kStepDeadline);
-        player.start();
-        exitCode = app.play();
-        failure = player.failure();
-        views = player.views();
-    }
-    EXPECT_EQ(failure, "");
-    EXPECT_EQ(exitCode, 0);
+    const SampleRun first =
+        playSample(home.path(), std::move(steps), {.captureErrors = false, .fromTheTitle = false, .scenario = scenario});
+    const std::vector<PlayerView>& views = first.views;
+    EXPECT_EQ(first.failure, "");
+    EXPECT_EQ(first.exitCode, 0);
     ASSERT_EQ(seconds.size(), 3u);
     for (auto& second : seconds) {
         const ProgramRun run = second->finish(20);

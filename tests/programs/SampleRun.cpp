@@ -15,17 +15,24 @@
 #include "tests/programs/SampleSteps.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ToolRunner.h"
 
 namespace velmarin::test {
 namespace {
 
-std::vector<std::string> nonEmptyLines(const std::string& text) {
+// The lines of standard error that are not empty, but SDL's notice that its
+// disk driver writes to the file, when audio went to one.
+std::vector<std::string> errorLines(const std::string& text, const std::string& heardFile) {
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        if (end > at) lines.push_back(text.substr(at, end - at));
+        const std::string line = text.substr(at, end - at);
         at = end + 1;
+        const bool diskNotice = !heardFile.empty() &&
+                                (line.find("You are using the SDL disk i/o audio driver!") != std::string::npos ||
+                                 line.find("Writing to file [" + heardFile + "]") != std::string::npos);
+        if (!line.empty() && !diskNotice) lines.push_back(line);
     }
     return lines;
 }
@@ -39,14 +46,20 @@ std::vector<std::pair<std::string, std::string>> sampleEnvironment(const std::st
 SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps, SampleRunOptions options) {
     if (options.fromTheTitle) steps = afterTheTitle(std::move(steps));
     SampleRun result;
+    const std::string heardFile = options.channels.empty() ? std::string() : home + "/heard.raw";
     ScopedEnvironment environment;
     for (const auto& [name, value] : sampleEnvironment(home)) environment.set(name.c_str(), value);
+    if (!heardFile.empty()) {
+        environment.set("SDL_AUDIODRIVER", "disk");
+        environment.set("SDL_DISKAUDIOFILE", heardFile);
+    }
     const auto reported = captureLog(u"SampleRun", lumo::log::kLevelWarning);
-    std::string program = VELMARIN_SYS_PROGRAM;
-    std::string option = "-s";
-    std::string path = VELMARIN_SAMPLE;
-    char* argv[] = {program.data(), option.data(), path.data()};
-    lumo::core::initFromMain(3, argv);
+    std::vector<std::string> words = {VELMARIN_SYS_PROGRAM, "-s",
+                                      options.scenario.empty() ? std::string(VELMARIN_SAMPLE) : options.scenario};
+    words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    lumo::core::initFromMain(static_cast<int>(argv.size()), argv.data());
 
     if (options.captureErrors) ::testing::internal::CaptureStderr();
     {
@@ -59,14 +72,19 @@ SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps, Sam
             answers.pop_front();
             return answer;
         });
-        ScriptedPlayer player(app, std::move(steps), {}, options.stepDeadline);
+        ScriptedPlayer player(app, std::move(steps), std::move(options.channels), options.stepDeadline);
         player.start();
         result.exitCode = app.play();
         result.failure = player.failure();
         result.views = options.fromTheTitle ? pageViews(player.views()) : player.views();
+        result.sawHistory = player.sawHistory();
     }
-    if (options.captureErrors) result.errorLines = nonEmptyLines(::testing::internal::GetCapturedStderr());
+    if (options.captureErrors) result.errorLines = errorLines(::testing::internal::GetCapturedStderr(), heardFile);
     result.reported = reported->lines;
+    if (!heardFile.empty()) {
+        result.heard = readAll(heardFile);
+        std::filesystem::remove(heardFile);
+    }
     return result;
 }
 

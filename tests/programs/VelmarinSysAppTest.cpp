@@ -10,14 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "VelmarinSysApp.h"
 #include "engine/usercmd/UserCmdManager.h"
 #include "events/manager/EventManager.h"
 #include "events/timer/TimerManager.h"
@@ -26,110 +23,39 @@
 #include "screen/compo/Component.h"
 #include "game/AppSystem.h"
 #include "media/audio/Mixer.h"
-#include "platform/core/App.h"
-#include "platform/log/Log.h"
 #include "platform/text/Utf8.h"
 #include "scenario/file/SecOption.h"
 #include "scenario/file/SecReader.h"
-#include "tests/media/ScopedEnvironment.h"
+#include "tests/programs/SampleFlows.h"
+#include "tests/programs/SampleRun.h"
 #include "tests/programs/SampleSteps.h"
-#include "tests/programs/ScriptedPlayer.h"
-#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TitlePictures.h"
 #include "tests/support/ToneMeter.h"
-#include "tests/support/ToolRunner.h"
 
-namespace velmarin::test {
+namespace velmarin::test::sample {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 using Awaits = PlayerStep::Awaits;
 
 // The sample's channels of music and voice.
 constexpr std::int32_t kMusicChannel = 0;
 constexpr std::int32_t kVoiceChannel = 1;
-constexpr auto kStepDeadline = std::chrono::seconds(20);
 
-// The log's entries at warning level and above, next to the program's own
-// outputs, which stay as they are: an entry for the message box shows on
-// standard error, as the box does where no display can show one.
-std::shared_ptr<CapturingOutput> reportedEntries() {
-    static const auto output = [] {
-        auto capturing = std::make_shared<CapturingOutput>();
-        lumo::log::addOutput(u"HeadlessPlay", capturing, lumo::log::kLevelWarning);
-        return capturing;
-    }();
-    output->lines.clear();
-    return output;
+// A run of the sample on a home of its own, the player hearing out the
+// music and the voice.
+SampleRunOptions hearingOut(bool fromTheTitle = true) {
+    return {.stepDeadline = std::chrono::seconds(20),
+            .fromTheTitle = fromTheTitle,
+            .channels = {kMusicChannel, kVoiceChannel}};
 }
 
-struct HeadlessRun {
-    int exitCode = -1;
-    std::string failure;
-    std::vector<PlayerView> views;
-    bool sawHistory = false;
-    std::vector<std::u16string> reported;
-    std::vector<std::string> errorLines;
-    Bytes heard;
-    std::vector<std::string> files;  // the names of the files the run left in its folders, sorted
-};
-
-// Lines of standard error but SDL's notice that its disk driver writes to file.
-std::vector<std::string> errorLinesBut(const std::string& errors, const std::string& file) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < errors.size();) {
-        std::size_t end = errors.find('\n', at);
-        if (end == std::string::npos) end = errors.size();
-        const std::string line = errors.substr(at, end - at);
-        at = end + 1;
-        const bool diskNotice = line.find("You are using the SDL disk i/o audio driver!") != std::string::npos ||
-                                line.find("Writing to file [" + file + "]") != std::string::npos;
-        if (!line.empty() && !diskNotice) lines.push_back(line);
-    }
-    return lines;
-}
-
-// Runs the program on the scenario as "velmarin_sys -s scenario" runs, with
-// the player's steps; the player hears out the sounds of channels.
-HeadlessRun playHeadless(const std::string& scenario, std::vector<PlayerStep> steps,
-                         std::vector<std::int32_t> channels) {
-    TempDir folder("velmarin-headless");
-    const std::string heardFile = folder.file("heard.raw");
-    HeadlessRun result;
-    {
-        ScopedEnvironment environment;
-        environment.set("SDL_VIDEODRIVER", "offscreen");
-        environment.set("SDL_AUDIODRIVER", "disk");
-        // The settings and the saves the game writes at its exit stay in the run's folder.
-        environment.set("XDG_CONFIG_HOME", folder.path());
-        environment.set("XDG_DATA_HOME", folder.path());
-        environment.set("SDL_DISKAUDIOFILE", heardFile);
-        const auto reported = reportedEntries();
-        std::string program = VELMARIN_SYS_PROGRAM;
-        std::string option = "-s";
-        std::string path = scenario;
-        char* argv[] = {program.data(), option.data(), path.data()};
-        lumo::core::initFromMain(3, argv);
-
-        ::testing::internal::CaptureStderr();
-        {
-            VelmarinSysApp app;
-            ScriptedPlayer player(app, std::move(steps), std::move(channels), kStepDeadline);
-            player.start();
-            result.exitCode = app.play();
-            result.failure = player.failure();
-            result.views = player.views();
-            result.sawHistory = player.sawHistory();
-        }
-        result.errorLines = errorLinesBut(::testing::internal::GetCapturedStderr(), heardFile);
-        result.reported = reported->lines;
-    }
-    result.heard = readAll(heardFile);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
-        if (entry.is_regular_file() && entry.path() != heardFile)
-            result.files.push_back(entry.path().filename().string());
-    std::sort(result.files.begin(), result.files.end());
-    return result;
+// The names of the files a run left in the settings and data folders of its home, sorted.
+std::vector<std::string> filesLeft(const TempDir& home) {
+    std::vector<std::string> names = fileNamesUnder(home.file("config"));
+    for (std::string& name : fileNamesUnder(home.file("data"))) names.push_back(std::move(name));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string utf8(const std::u16string& text) { return lumo::text::utf16ToUtf8(text); }
@@ -148,30 +74,6 @@ std::vector<double> dominantPeaks(const ToneMeter& meter, const std::vector<doub
         }
     }
     return peaks;
-}
-
-// Points a player clicks at: on the picture, away from the text area and the
-// history button on its frame.
-constexpr int kClickX = 120;
-constexpr int kClickY = 160;
-
-PlayerStep clickAtWait() { return PlayerStep::click(Awaits::kClickWait, kClickX, kClickY); }
-PlayerStep enterAtWait() { return PlayerStep::key(Awaits::kClickWait, -1, SDLK_RETURN, SDL_SCANCODE_RETURN); }
-// Down with the choice highlighted before it, and Enter on the highlighted one.
-PlayerStep downAtChoice(std::int32_t highlighted) {
-    return PlayerStep::key(Awaits::kChoice, highlighted, SDLK_DOWN, SDL_SCANCODE_DOWN);
-}
-PlayerStep enterAtChoice(std::int32_t highlighted) {
-    return PlayerStep::key(Awaits::kChoice, highlighted, SDLK_RETURN, SDL_SCANCODE_RETURN);
-}
-
-// Whether a file of the name lies in the run's data folder.
-bool dataFileExists(const std::string& name) {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (!data) return false;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
-        if (entry.path().filename() == name) return true;
-    return false;
 }
 
 // The first click, after checking that every command the sample's key
@@ -206,20 +108,23 @@ PlayerStep checkCommandsAndClick() {
 // the second, takes the second choice with Down, Down and Enter, and clicks
 // through the last two pages.
 TEST(VelmarinSysApp, APlayerPlaysTheBundledSampleToItsEnd) {
+    TempDir home("velmarin-headless");
     bool autosaveSeen = false;
     PlayerStep lastClick = clickAtWait();
-    lastClick.action = [&autosaveSeen](tov::AppSystem&) { autosaveSeen = dataFileExists("autosave.sdt.bak"); };
-    const HeadlessRun run = playHeadless(VELMARIN_SAMPLE,
-                                         afterTheTitle({checkCommandsAndClick(), enterAtWait(), downAtChoice(-1),
-                                                        downAtChoice(0), enterAtChoice(1), clickAtWait(), lastClick}),
-                                         {kMusicChannel, kVoiceChannel});
+    lastClick.action = [&autosaveSeen, &home](tov::AppSystem&) {
+        autosaveSeen = !findFileUnder(home.file("data"), "autosave.sdt.bak").empty();
+    };
+    const SampleRun run = playSample(home.path(),
+                                     {checkCommandsAndClick(), enterAtWait(), downAtChoice(-1), downAtChoice(0),
+                                      enterAtChoice(1), clickAtWait(), lastClick},
+                                     hearingOut());
     EXPECT_EQ(run.failure, "");
     EXPECT_EQ(run.exitCode, 0);
     // The automatic save was there in the second chapter and is gone after
     // the normal end; the run left its settings, its save at the exit and
     // the system context, and no temporary file.
     EXPECT_TRUE(autosaveSeen);
-    EXPECT_EQ(run.files, (std::vector<std::string>{"Trial.reg", "onexit.sdt", "persists.cfg"}));
+    EXPECT_EQ(filesLeft(home), (std::vector<std::string>{"Trial.reg", "onexit.sdt", "persists.cfg"}));
     // The clicks went past the history button.
     EXPECT_FALSE(run.sawHistory);
     // No message box, no error or warning, nothing else on standard error.
@@ -228,9 +133,9 @@ TEST(VelmarinSysApp, APlayerPlaysTheBundledSampleToItsEnd) {
 
     // The page each input was given on, with its wait mark; the choice led
     // to its own page and never to the other one.
-    const std::u16string pages[] = {u"がよく見えますよ。」", u"しませんか？」", u"どうしますか？", u"どうしますか？",
-                                    u"どうしますか？", u"ここで休みましょう。」", u"クリックすると終わります。"};
-    const std::vector<PlayerView> views = pageViews(run.views);
+    const std::u16string pages[] = {kWelcomeEnd, kInvitationEnd, kQuestion,  kQuestion,
+                                    kQuestion, kAfterRestEnd, kClosingEnd};
+    const std::vector<PlayerView>& views = run.views;
     ASSERT_EQ(views.size(), std::size(pages));
     for (std::size_t i = 0; i < views.size(); ++i) {
         const PlayerView& view = views[i];
@@ -257,37 +162,35 @@ TEST(VelmarinSysApp, APlayerPlaysTheBundledSampleToItsEnd) {
 // rewinds to the first page, whose history point came with the quick save;
 // the game then plays on to its end.
 TEST(VelmarinSysApp, AQuickLoadBringsBackThePageOfTheQuickSave) {
+    TempDir home("velmarin-headless");
     bool quickSaved = false;
-    PlayerStep afterSave = PlayerStep::click(Awaits::kQuickSaveDone, kClickX, kClickY);
-    afterSave.action = [&quickSaved](tov::AppSystem&) { quickSaved = dataFileExists("quick0.sdt"); };
-    const HeadlessRun run = playHeadless(
-        VELMARIN_SAMPLE,
-        afterTheTitle({clickAtWait(), PlayerStep::ctrlKey(Awaits::kClickWait, SDLK_s, SDL_SCANCODE_S),
-                       PlayerStep::key(Awaits::kQuickSaveConfirmation, -1, SDLK_RETURN, SDL_SCANCODE_RETURN), afterSave,
-                       downAtChoice(-1), downAtChoice(0), enterAtChoice(1),
-                       PlayerStep::ctrlKey(Awaits::kClickWait, SDLK_l, SDL_SCANCODE_L),
-                       PlayerStep::key(Awaits::kQuickLoadConfirmation, -1, SDLK_RETURN, SDL_SCANCODE_RETURN),
-                       PlayerStep::key(Awaits::kClickWait, -1, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE), clickAtWait(),
-                       clickAtWait(), downAtChoice(-1), downAtChoice(0), enterAtChoice(1), clickAtWait(),
-                       clickAtWait()}),
-        {kMusicChannel, kVoiceChannel});
+    Steps steps = quickSaveLoadRewind();
+    for (PlayerStep& step : steps)
+        if (step.awaits == Awaits::kQuickSaveDone)
+            step.action = [&quickSaved, &home](tov::AppSystem&) {
+                quickSaved = !findFileUnder(home.file("data"), "quick0.sdt").empty();
+            };
+    for (const PlayerStep& step : toSecondChapter(1)) steps.push_back(step);
+    steps.push_back(clickAtWait());
+    steps.push_back(clickAtWait());
+    const SampleRun run = playSample(home.path(), std::move(steps), hearingOut());
     EXPECT_EQ(run.failure, "");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(quickSaved);
     for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8(line);
     for (const auto& line : run.errorLines) ADD_FAILURE() << "standard error: " << line;
-    const std::vector<PlayerView> views = pageViews(run.views);
+    const std::vector<PlayerView>& views = run.views;
     ASSERT_EQ(views.size(), 17u);
     // The page saved and the page loaded are the same text at the same wait.
-    EXPECT_NE(views[1].text.find(u"しませんか？」"), std::u16string::npos) << utf8(views[1].text);
-    EXPECT_NE(views[7].text.find(u"ここで休みましょう。」"), std::u16string::npos) << utf8(views[7].text);
+    EXPECT_NE(views[1].text.find(kInvitationEnd), std::u16string::npos) << utf8(views[1].text);
+    EXPECT_NE(views[7].text.find(kAfterRestEnd), std::u16string::npos) << utf8(views[7].text);
     EXPECT_EQ(views[9].text, views[1].text);
     EXPECT_EQ(views[9].position, views[1].position);
     // BackSpace went back to the first page: the history came with the quick save.
-    EXPECT_NE(views[10].text.find(u"がよく見えますよ。」"), std::u16string::npos) << utf8(views[10].text);
+    EXPECT_NE(views[10].text.find(kWelcomeEnd), std::u16string::npos) << utf8(views[10].text);
     EXPECT_EQ(views[10].position, views[0].position);
     EXPECT_EQ(views[11].text, views[1].text);
-    EXPECT_NE(views[16].text.find(u"クリックすると終わります。"), std::u16string::npos);
+    EXPECT_NE(views[16].text.find(kClosingEnd), std::u16string::npos);
 }
 
 // The title: while its event loop waits the prompt under the button blinks,
@@ -334,7 +237,8 @@ TEST(VelmarinSysApp, TheTitleBlinksItsPromptUntilStartOpensTheFirstPage) {
                                    clickAtWait(), clickAtWait()})
         steps.push_back(step);
 
-    const HeadlessRun run = playHeadless(VELMARIN_SAMPLE, std::move(steps), {kMusicChannel, kVoiceChannel});
+    TempDir home("velmarin-headless");
+    const SampleRun run = playSample(home.path(), std::move(steps), hearingOut(false));
     EXPECT_EQ(run.failure, "");
     EXPECT_EQ(run.exitCode, 0);
     for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8(line);
@@ -345,8 +249,8 @@ TEST(VelmarinSysApp, TheTitleBlinksItsPromptUntilStartOpensTheFirstPage) {
     ASSERT_GE(run.views.size(), 5u);
     // Nothing of the pages was shown on the title; the button led to the first page.
     for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(run.views[i].text, u"") << utf8(run.views[i].text);
-    EXPECT_NE(run.views[4].text.find(u"がよく見えますよ。」"), std::u16string::npos) << utf8(run.views[4].text);
+    EXPECT_NE(run.views[4].text.find(kWelcomeEnd), std::u16string::npos) << utf8(run.views[4].text);
 }
 
 }  // namespace
-}  // namespace velmarin::test
+}  // namespace velmarin::test::sample
