@@ -1,5 +1,6 @@
 #include "tests/programs/SampleSaveFlow.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "engine/context/ContextManager.h"
@@ -15,6 +16,7 @@
 #include "screen/screen2d/Screen2DByWindow.h"
 #include "scenario/decoder/Decoder.h"
 #include "tests/programs/SampleFlows.h"
+#include "tests/programs/SampleImages.h"
 #include "textpres/textarea/TextAreaLayer.h"
 #include "toolkit/widgets/Slider.h"
 
@@ -28,6 +30,8 @@ constexpr double kSliderClickAcross = 0.9;
 // The thumbnail's size the sample keeps by default.
 constexpr std::int32_t kThumbnailWidth = 240;
 constexpr std::int32_t kThumbnailHeight = 180;
+// How long the screen stays the same before it is taken.
+constexpr auto kScreenHeldStill = std::chrono::milliseconds(300);
 
 std::int32_t messageSpeed(tov::AppSystem& system) {
     const auto settings = system.getUserSettingManager();
@@ -56,11 +60,20 @@ std::unique_ptr<SavedFlow> playSaveFlow(Steps before) {
     Steps steps = std::move(before);
     steps.push_back(clickAtWait());
     // On the second page: the page and the screen, then the slot.
+    // The screen is taken once it has held still for a while (the wait mark
+    // is drawn a frame after the wait begins), so that it is the one the save
+    // will find.
     Steps save = saveOrLoadSlot(true, kSavedSlot, Awaits::kClickWait);
+    save.front().when([flow, since = std::chrono::steady_clock::now()](tov::AppSystem& system) mutable {
+        std::shared_ptr<lumo::image::ImageBRGB> now = scaledScreen(system);
+        const auto at = std::chrono::steady_clock::now();
+        if (!now || !flow->scaledScreen || !sameColours(flow->scaledScreen.get(), now.get())) since = at;
+        flow->scaledScreen = std::move(now);
+        return at - since >= kScreenHeldStill;
+    });
     save.front().action = [flow](tov::AppSystem& system) {
         flow->savedText = system.getTextArea()->getText();
         flow->savedPosition = system.getDecoder()->runningPosition();
-        flow->scaledScreen = scaledScreen(system);
     };
     steps.insert(steps.end(), save.begin(), save.end());
     // The window stays open on the saved slot; it is read back and closed.
