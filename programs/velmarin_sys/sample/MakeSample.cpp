@@ -4,8 +4,8 @@
 // landscape, with looping music, one spoken line, a choice of two and a
 // button that opens the message history, in two chapters that each begin
 // with the automatic save. The player may save, load and rewind page by
-// page once the title is passed; the sample's options give the keys, the main menu and the settings
-// window. It ends after the last click.
+// page once the title is passed; the sample's options give the keys, the
+// main menu and the settings window. It ends after the last click.
 // Usage: make_sample [--end-only | --endless | --tune | --keys | --autosave] <output>.
 // The options write the scenarios the program's own checks run: one that ends
 // at once, one that waits on a sound that loops for ever and so runs until
@@ -181,7 +181,9 @@ CodeStream& clickWait(CodeStream& code) { return code.command(kWaitClick).end();
 
 // Each page's text has an id of its own, marked read once the player has
 // left it, so that fast forward runs through it in later plays.
-enum TextId : std::int32_t { kWelcomeText, kInvitationText, kQuestionText, kWalkText, kRestText, kClosingText, kTextCount };
+enum TextId : std::int32_t {
+    kWelcomeText, kInvitationText, kQuestionText, kWalkText, kRestText, kClosingText, kTextCount
+};
 CodeStream& textId(CodeStream& code, TextId id) { return code.command(kSetTextId).intOperand(0, id).end(); }
 
 // The music on channel 0, the voice on channel 1.
@@ -591,9 +593,9 @@ OptionNode audioClasses() {
 }
 
 // The options of the game itself: its settings key, the saved games with
-// their history points, the save at every exit, the read marks of its texts, twenty pages of rewinding,
-// the keys, the menu, the settings window and one optional content that is
-// always there.
+// their history points, the save at every exit, the read marks of its texts,
+// twenty pages of rewinding, the keys, the menu, the settings window and one
+// optional content that is always there.
 std::vector<std::pair<std::string, OptionNode>> gameOptions() {
     return {
         {"ContextKey", OptionNode::integer(0x5A)},
