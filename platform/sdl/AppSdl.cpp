@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <optional>
 
 #include "platform/core/MainLoopWake.h"
@@ -133,7 +134,16 @@ void AppSdl::installTerminationHandlers() {
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &previous);
-    terminationWatcher_ = std::thread([this] { watchTerminationRequests(); });
+    // The constructor returns once the watcher runs: a thread still starting
+    // (allocating as it sets itself up) when the program forks would leave the
+    // copy locks that nobody releases.
+    std::promise<void> running;
+    std::future<void> started = running.get_future();
+    terminationWatcher_ = std::thread([this, running = std::move(running)]() mutable {
+        running.set_value();
+        watchTerminationRequests();
+    });
+    started.wait();
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     pthread_atfork(nullptr, nullptr, forgetTerminationInForkedCopy);
     for (const int signal : kTerminationSignals) {
