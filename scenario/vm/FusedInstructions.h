@@ -462,6 +462,13 @@ YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
         if (r.available() != 0 && r.peek(0) == byte(Opcode::LOAD_LOCAL)) {
             r.advance(1);
             loadLocalOperand(r);
+            // Its argument tested, the function may have jumped to where it
+            // stores a local as its result and returns: run on into that.
+            if (r.available() >= 3 && r.peek(0) == byte(Opcode::LOAD_LOCAL) &&
+                r.peek(2) == byte(Opcode::STORE_LOCAL)) {
+                r.advance(1);
+                loadLocalOperand(r);
+            }
         }
         return;
     }

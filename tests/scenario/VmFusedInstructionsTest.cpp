@@ -192,6 +192,21 @@ const char* const kSequences[] = {
     "PUSH_I8 7\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nADD_I32\nSTORE_LOCAL 1\nLEAVE_FRAME\nRETURN",
     "PUSH_I8 7\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nADD_I32\nSTORE_LOCAL 0\nLEAVE_FRAME\nJUMP_INDIRECT",
     "PUSH_F32 1.5\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nADD_I32\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
+    // A call whose function tests its argument and jumps to a return of a
+    // local: taken and not, and near misses: the local stored over the return
+    // address, a float argument, a float result slot, a store over the saved frame base.
+    "PUSH_ZERO\nPUSH_I8 1\nCALL g\nPOP\nHALT\ng: ENTER_FRAME\nLOAD_LOCAL -2\nPUSH_I8 2\nLT_I32\nJUMP_IF_REL s\n"
+    "PUSH_I8 5\nHALT\ns: LOAD_LOCAL -2\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
+    "PUSH_ZERO\nPUSH_I8 3\nCALL g\nPOP\nHALT\ng: ENTER_FRAME\nLOAD_LOCAL -2\nPUSH_I8 2\nLT_I32\nJUMP_IF_REL s\n"
+    "LOAD_LOCAL -2\nSTORE_LOCAL -3\nHALT\ns: LOAD_LOCAL -2\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
+    "PUSH_ZERO\nPUSH_I8 1\nCALL g\nPOP\nHALT\ng: ENTER_FRAME\nLOAD_LOCAL -2\nPUSH_I8 2\nLT_I32\nJUMP_IF_REL s\n"
+    "HALT\ns: LOAD_LOCAL -2\nSTORE_LOCAL -1\nLEAVE_FRAME\nRETURN",
+    "PUSH_ZERO\nPUSH_F32 1.5\nCALL g\nPOP\nHALT\ng: ENTER_FRAME\nLOAD_LOCAL -2\nPUSH_I8 2\nLT_I32\nJUMP_IF_REL s\n"
+    "HALT\ns: LOAD_LOCAL -2\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
+    "PUSH_F32 1.5\nPUSH_I8 0\nCALL g\nPOP\nHALT\ng: ENTER_FRAME\nLOAD_LOCAL -2\nPUSH_I8 2\nLT_I32\nJUMP_IF_REL s\n"
+    "HALT\ns: LOAD_LOCAL -2\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
+    "PUSH_ZERO\nPUSH_I8 1\nCALL g\nPOP\nHALT\ng: ENTER_FRAME\nLOAD_LOCAL -2\nPUSH_I8 2\nLT_I32\nJUMP_IF_REL s\n"
+    "HALT\ns: LOAD_LOCAL -2\nSTORE_LOCAL 0\nLEAVE_FRAME\nRETURN",
 };
 
 std::vector<std::uint8_t> assemble(const std::string& source) {
