@@ -260,6 +260,17 @@ to_the_choice() {
   expect_picture choice
 }
 
+# At the question with nothing highlighted: Down and Return take the walk,
+# whose line a click takes to the closing page.
+walk_to_the_last_line() {
+  xdotool key Down
+  expect_picture choice_down
+  xdotool key Return
+  expect_picture walk_line
+  xdotool click 1
+  expect_picture last_line
+}
+
 # Waits for the program to end; its exit status must be 0.
 expect_end() {
   local deadline=$((SECONDS + step_seconds))
@@ -286,12 +297,7 @@ expect_picture history
 # text area on its way to the button), so Down highlights the first again.
 xdotool key Escape
 expect_picture choice
-xdotool key Down
-expect_picture choice_down
-xdotool key Return
-expect_picture walk_line
-xdotool click 1
-expect_picture last_line
+walk_to_the_last_line
 xdotool click 1
 expect_end "the last click"
 
@@ -462,12 +468,7 @@ expect_other_than choice "the quick save's question"
 xdotool key Return
 expect_picture choice
 expect_file "$saves_data/quick0.sdt"
-xdotool key Down
-expect_picture choice_down
-xdotool key Return
-expect_picture walk_line
-xdotool click 1
-expect_picture last_line
+walk_to_the_last_line
 xdotool key ctrl+l
 expect_other_than last_line "the quick load's question"
 xdotool key Return
