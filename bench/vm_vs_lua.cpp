@@ -4,16 +4,26 @@
 // on a frame's locals, and the recursive fib(30). The "per_loop" and
 // "per_call" counters give the time of one loop iteration and of one call of
 // fib. LuaJIT is left out when the benchmark was built without its headers.
+//
+// The machine this runs on may switch by itself between a fast and a slow
+// state every few tens of seconds, which moves each side differently. The
+// "Pairs" benchmarks therefore run the machine and LuaJIT in turns, one short
+// round each, and group the pairs by LuaJIT's time: a round of LuaJIT within
+// 15% of its fastest counts as the fast state, any other as the slow one.
+// Each group reports the median time of both sides and their ratio, so a
+// change is compared with the peer in the same state.
 
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/ThreadTime.h"
 #include "scenario/vm/Executor.h"
 #ifdef VELMARIN_HAVE_LUAJIT
 #include "bench/peers/LuaJitInterpreter.h"
@@ -148,6 +158,67 @@ void runLuaJit(benchmark::State& state, const char* source, std::int64_t expecte
 }
 #endif
 
+#ifdef VELMARIN_HAVE_LUAJIT
+// Rounds of `repeat` runs each, ours then LuaJIT's, for each benchmark
+// iteration; the counters give the medians per loop or call (`perRun` of them
+// in one run) of both sides in either state, and how many pairs fell in each.
+void runPairs(benchmark::State& state, std::string_view vmSource, const char* luaSource, std::int64_t vmExpected,
+              std::int64_t luaExpected, double perRun, int repeat) {
+    std::string error;
+    const auto luajit = velmarin::bench::LuaJitInterpreter::open(error);
+    if (!luajit) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    if (!luajit->load(luaSource)) {
+        state.SkipWithError("LuaJIT chunk does not compile");
+        return;
+    }
+    const std::vector<std::uint8_t> code = velmarin::test::assembleVm(vmSource);
+    auto types = std::make_shared<ystvm::TypeManager>();
+    std::vector<double> ours;
+    std::vector<double> peer;
+    for (auto _ : state) {
+        double start = velmarin::bench::threadMicros();
+        for (int i = 0; i < repeat; ++i) {
+            ystvm::Executor executor(nullptr, code.data(), static_cast<std::uint32_t>(code.size()), 0, types,
+                                     nullptr);
+            if (!executor.run() || executor.resultInt32() != vmExpected) {
+                state.SkipWithError("wrong result");
+                return;
+            }
+        }
+        ours.push_back((velmarin::bench::threadMicros() - start) * 1e3 / (perRun * repeat));
+        start = velmarin::bench::threadMicros();
+        for (int i = 0; i < repeat; ++i) {
+            std::int64_t result = 0;
+            if (!luajit->run(result) || result != luaExpected) {
+                state.SkipWithError("wrong result");
+                return;
+            }
+        }
+        peer.push_back((velmarin::bench::threadMicros() - start) * 1e3 / (perRun * repeat));
+    }
+    const double fastest = *std::min_element(peer.begin(), peer.end());
+    std::vector<double> fastOurs, fastPeer, slowOurs, slowPeer;
+    for (std::size_t i = 0; i < peer.size(); ++i) {
+        const bool fast = peer[i] <= fastest * 1.15;
+        (fast ? fastOurs : slowOurs).push_back(ours[i]);
+        (fast ? fastPeer : slowPeer).push_back(peer[i]);
+    }
+    const auto report = [&](const char* name, const std::vector<double>& o, const std::vector<double>& p) {
+        const double mo = velmarin::bench::median(o);
+        const double mp = velmarin::bench::median(p);
+        state.counters[std::string(name) + "_pairs"] = static_cast<double>(o.size());
+        state.counters[std::string(name) + "_ours_ns"] = mo;
+        state.counters[std::string(name) + "_luajit_ns"] = mp;
+        state.counters[std::string(name) + "_ratio"] = mp > 0 ? mo / mp : 0.0;
+    };
+    report("fast", fastOurs, fastPeer);
+    report("slow", slowOurs, slowPeer);
+}
+#endif
+
 void perLoop(benchmark::State& state) {
     state.counters["per_loop"] = benchmark::Counter(static_cast<double>(kLoopCount) * state.iterations(),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -194,6 +265,19 @@ void BM_LuaJitFib30(benchmark::State& state) {
     runLuaJit(state, kLuaFib, kFibResult);
     perCall(state);
 }
+
+// A tenth of a second or so a round for each side.
+void BM_PairsIntegerLoop(benchmark::State& state) {
+    runPairs(state, kVmLoop, kLuaLoop, loopSum32(), kLoopCount * (kLoopCount + 1) / 2, kLoopCount, 1);
+}
+
+void BM_PairsLocalLoop(benchmark::State& state) {
+    runPairs(state, kVmLocalLoop, kLuaLoop, loopSum32(), kLoopCount * (kLoopCount + 1) / 2, kLoopCount, 1);
+}
+
+void BM_PairsFib30(benchmark::State& state) {
+    runPairs(state, kVmFib, kLuaFib, kFibResult, kFibResult, kFibCalls, 4);
+}
 #endif
 
 void BM_VmFib30(benchmark::State& state) {
@@ -221,4 +305,8 @@ BENCHMARK(BM_VmFib30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LuaFib30)->Unit(benchmark::kMillisecond);
 #ifdef VELMARIN_HAVE_LUAJIT
 BENCHMARK(BM_LuaJitFib30)->Unit(benchmark::kMillisecond);
+// Run alone, with --benchmark_filter=Pairs, for the two states side by side.
+BENCHMARK(BM_PairsIntegerLoop)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_PairsLocalLoop)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_PairsFib30)->Unit(benchmark::kMillisecond)->Iterations(100);
 #endif

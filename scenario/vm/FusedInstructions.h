@@ -36,6 +36,7 @@ namespace ystvm::op {
 
 YSTVM_FUSED void loadLocalOperand(RegisterContext& r);
 YSTVM_FUSED void leaveFrameFused(RegisterContext& r);
+YSTVM_FUSED void returnsOn(RegisterContext& r);
 
 namespace fused {
 
@@ -448,8 +449,58 @@ YSTVM_FUSED bool binary(RegisterContext& r, Operation operation) {
     return true;
 }
 
-// A call whose target enters a frame first: both pushes at once.
-YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
+// Where a small function of one argument jumps to after its test: a local
+// stored as its result and returned (LOAD_LOCAL k, STORE_LOCAL d,
+// LEAVE_FRAME, RETURN or JUMP_INDIRECT), and on into the returns after it.
+// The two locals and the saved frame base are int32, the return address lies
+// right below it, and the frame holds nothing more, so nothing is released.
+YSTVM_FUSED void returnLocal(RegisterContext& r) {
+    const std::uint32_t c = r.count();
+    if (r.available() < 6 || r.peek(0) != byte(Opcode::LOAD_LOCAL) || r.peek(2) != byte(Opcode::STORE_LOCAL) ||
+        r.peek(4) != byte(Opcode::LEAVE_FRAME) ||
+        (r.peek(5) != byte(Opcode::RETURN) && r.peek(5) != byte(Opcode::JUMP_INDIRECT)) || c < 2 || !r.fits(c + 1))
+        return;
+    const std::uint32_t from = localAt(r, 1);
+    const std::uint32_t target = localAt(r, 3);
+    const auto base = static_cast<std::uint32_t>(r.frameBase());
+    if (base != c - 1 || from >= c || target >= c || r.slot(from).tag != kTagInt32 ||
+        r.slot(target).tag != kTagInt32 || r.slot(base).tag != kTagInt32 || r.slot(base - 1).tag != kTagCode)
+        return;
+    r.slot(target).i32 = r.slot(from).i32;
+    // The saved base is read after the store, which may have been to it.
+    r.advance(6);
+    r.setFrameBase(r.slot(base).i32);
+    r.setCount(base - 1);
+    r.setPosition(r.slot(base - 1).code);
+    returnsOn(r);
+}
+
+// How a small function of one argument starts, taken before the general
+// forms: its argument tested against a constant (LOAD_LOCAL k, PUSH_I8 j, an
+// operation, JUMP_IF_REL), and where that jumps, returnLocal. False, with
+// nothing run, when the code there is not that.
+YSTVM_FUSED bool testArgument(RegisterContext& r) {
+    const std::uint32_t c = r.count();
+    // The bytes: LOAD_LOCAL k, PUSH_I8 j, the operation, JUMP_IF_REL and its offset.
+    if (r.available() < 10 || r.peek(0) != byte(Opcode::LOAD_LOCAL) || r.peek(2) != byte(Opcode::PUSH_I8) ||
+        r.peek(5) != byte(Opcode::JUMP_IF_REL) || !r.fits(c + 2))
+        return false;
+    const std::uint8_t operation = kOperations[r.peek(4)];
+    const std::uint32_t from = localAt(r, 1);
+    if (!operation || from >= c || r.slot(from).tag != kTagInt32) return false;
+    const std::int32_t v = apply(operation, r.slot(from).i32, static_cast<std::int8_t>(r.peek(3)));
+    const auto offset = static_cast<std::uint32_t>(r.peekInt32(6));
+    r.advance(10);
+    if (v != 0) {
+        r.setPosition(r.position() + offset);
+        returnLocal(r);
+    }
+    return true;
+}
+
+// A call whose target enters a frame first: both pushes at once; false, with
+// nothing run, for any other call.
+YSTVM_FUSED bool enterCall(RegisterContext& r, std::uint32_t target) {
     const std::uint32_t c = r.count();
     if (target < r.codeSize() && r.codeAt(target) == byte(Opcode::ENTER_FRAME) && r.fits(c + 2)) {
         Slot& address = r.slot(c);
@@ -459,6 +510,8 @@ YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
         r.setFrameBase(static_cast<std::int32_t>(c + 1));
         r.setCount(c + 2);
         r.setPositionWithin(target + 1);
+        if (testArgument(r)) [[likely]]
+            return true;
         if (r.available() != 0 && r.peek(0) == byte(Opcode::LOAD_LOCAL)) {
             r.advance(1);
             loadLocalOperand(r);
@@ -470,9 +523,58 @@ YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
                 loadLocalOperand(r);
             }
         }
-        return;
+        return true;
     }
-    callTo(r, target);
+    return false;
+}
+
+// At the cursor, the set-up of a call of a function of one argument, as a
+// compiler writes it, maybe after the result of the call before it dropped:
+// [POP,] PUSH_ZERO, LOAD_LOCAL k, PUSH_I8 j, an operation, CALL or CALL_REL.
+// When the instructions one by one could not fail up to the call, runs them
+// and gives the call's target; otherwise runs nothing and gives false.
+YSTVM_FUSED bool nextCall(RegisterContext& r, std::uint32_t& target) {
+    const std::uint32_t left = r.available();
+    if (left == 0) return false;
+    const std::uint32_t at = r.peek(0) == byte(Opcode::POP) ? 1 : 0;
+    // PUSH_ZERO, LOAD_LOCAL k, PUSH_I8 j, the operation and the call with its operand.
+    if (left < at + 11 || r.peek(at) != byte(Opcode::PUSH_ZERO) || r.peek(at + 1) != byte(Opcode::LOAD_LOCAL) ||
+        r.peek(at + 3) != byte(Opcode::PUSH_I8))
+        return false;
+    const std::uint8_t operation = kOperations[r.peek(at + 5)];
+    const std::uint8_t callOpcode = r.peek(at + 6);
+    if (!operation || (callOpcode != byte(Opcode::CALL) && callOpcode != byte(Opcode::CALL_REL))) return false;
+    std::uint32_t c = r.count();
+    if (at) {
+        // An int32 dropped: nothing to release.
+        if (c == 0 || r.slot(c - 1).tag != kTagInt32) return false;
+        --c;
+    }
+    // The zero goes to slot c and the argument to c + 1; the call checks its own pushes.
+    if (!r.fits(c + 2)) return false;
+    const std::uint32_t from = localAt(r, at + 2);
+    std::int32_t a = 0;  // slot c is the zero itself
+    if (from != c) {
+        if (from > c || r.slot(from).tag != kTagInt32) return false;
+        a = r.slot(from).i32;
+    }
+    setInt32(r.slot(c), 0);
+    setInt32(r.slot(c + 1), apply(operation, a, static_cast<std::int8_t>(r.peek(at + 4))));
+    r.setCount(c + 2);
+    const auto operand = static_cast<std::uint32_t>(r.peekInt32(at + 7));
+    r.advance(at + 11);
+    target = callOpcode == byte(Opcode::CALL) ? operand : r.position() + operand;
+    return true;
+}
+
+// A call, and on from where it leaves the cursor into the next call, as long
+// as a call's set-up follows: a recursive function runs call after call, and
+// return after return (leaveFrameFused), in one dispatch.
+YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
+    do {
+        if (!enterCall(r, target)) [[unlikely]]
+            return callTo(r, target);
+    } while (nextCall(r, target));
 }
 
 // The next opcode when it is one of the two, fetched.

@@ -207,6 +207,26 @@ const char* const kSequences[] = {
     "HALT\ns: LOAD_LOCAL -2\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
     "PUSH_ZERO\nPUSH_I8 1\nCALL g\nPOP\nHALT\ng: ENTER_FRAME\nLOAD_LOCAL -2\nPUSH_I8 2\nLT_I32\nJUMP_IF_REL s\n"
     "HALT\ns: LOAD_LOCAL -2\nSTORE_LOCAL 0\nLEAVE_FRAME\nRETURN",
+    // A return into the set-up of the next call, run on into that call: after
+    // a dropped result and without one, by CALL and CALL_REL, and near misses:
+    // the argument read from the zero just pushed, from above it, from a float,
+    // a float result dropped, a call whose target enters no frame.
+    "PUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nPUSH_ZERO\nLOAD_LOCAL 0\nPUSH_I8 1\nSUB_I32\nCALL f\nPOP",
+    "PUSH_ZERO\nPUSH_I8 4\nCALL f\nPUSH_ZERO\nLOAD_LOCAL 1\nPUSH_I8 -3\nADD_I32\nCALL_REL f\nPOP\nADD_I32",
+    "PUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nPUSH_ZERO\nLOAD_LOCAL 1\nPUSH_I8 9\nLT_I32\nCALL_REL f\nPOP",
+    "PUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nPUSH_ZERO\nLOAD_LOCAL 2\nPUSH_I8 1\nSUB_I32\nCALL f",
+    "PUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nPUSH_ZERO\nLOAD_LOCAL -1\nPUSH_I8 1\nSUB_I32\nCALL f",
+    "PUSH_ZERO\nPUSH_I8 4\nCALL f\nPUSH_ZERO\nLOAD_LOCAL -2\nPUSH_I8 1\nADD_I32\nCALL f",
+    "PUSH_F32 1.5\nPUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nPUSH_ZERO\nLOAD_LOCAL 0\nPUSH_I8 1\nSUB_I32\nCALL f",
+    "PUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nPUSH_ZERO\nLOAD_LOCAL 0\nPUSH_I8 1\nMUL_I32\nCALL f",
+    "PUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nPUSH_ZERO\nLOAD_LOCAL 0\nPUSH_I8 1\nSUB_I32\nCALL t",
+    "PUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nPUSH_ZERO\nLOAD_LOCAL 0\nPUSH_I8 1\nSUB_I32\nCALL 100000",
+    "PUSH_ZERO\nPUSH_I8 4\nCALL f\nPOP\nPOP\nPUSH_ZERO\nLOAD_LOCAL 0\nPUSH_I8 1\nSUB_I32\nCALL f",
+    // A recursive function of one argument, whole: every call after the
+    // first runs on from the return before it.
+    "PUSH_ZERO\nPUSH_I8 5\nCALL r\nPOP\nHALT\nr: ENTER_FRAME\nLOAD_LOCAL -2\nPUSH_I8 2\nLT_I32\nJUMP_IF_REL s\n"
+    "PUSH_ZERO\nLOAD_LOCAL -2\nPUSH_I8 1\nSUB_I32\nCALL r\nPOP\nPUSH_ZERO\nLOAD_LOCAL -2\nPUSH_I8 2\nSUB_I32\n"
+    "CALL_REL r\nPOP\nADD_I32\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN\ns: LOAD_LOCAL -2\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
 };
 
 std::vector<std::uint8_t> assemble(const std::string& source) {
