@@ -567,14 +567,31 @@ YSTVM_FUSED bool nextCall(RegisterContext& r, std::uint32_t& target) {
     return true;
 }
 
-// A call, and on from where it leaves the cursor into the next call, as long
-// as a call's set-up follows: a recursive function runs call after call, and
-// return after return (leaveFrameFused), in one dispatch.
-YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
+// Calls, each run on from where the one before left the cursor, as long as a
+// call's set-up follows: a recursive function runs call after call, and
+// return after return (leaveFrameFused), in one dispatch. They run on a view
+// of their own in a function of their own: in the run loop, too large for the
+// compiler to keep its view in registers, every step went through memory.
+[[gnu::noinline]] inline void callsOn(ExecutionContext& context, std::uint32_t target) {
+    RegisterContext r(context);
     do {
-        if (!enterCall(r, target)) [[unlikely]]
-            return callTo(r, target);
+        if (!enterCall(r, target)) [[unlikely]] {
+            callTo(r, target);
+            break;
+        }
     } while (nextCall(r, target));
+    r.writeBack();
+}
+
+// A call, and on into the calls after it when one follows.
+YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
+    if (!enterCall(r, target)) [[unlikely]]
+        return callTo(r, target);
+    if (nextCall(r, target)) {
+        r.writeBack();
+        callsOn(r.context(), target);
+        r.reload();
+    }
 }
 
 // The next opcode when it is one of the two, fetched.

@@ -434,9 +434,12 @@ TEST(VmFusedInstructionsTest, DecodedLoopsEndAsTheirInstructionsOneByOne) {
 // Sequences that push two slots onto a stack that can take only one more fail
 // where their second push fails.
 TEST(VmFusedInstructionsTest, AFullStackFailsAtTheSamePush) {
-    for (const std::uint32_t depth : {ystvm::kMaxStackSlots - 2, ystvm::kMaxStackSlots - 1}) {
+    // A recursion without end runs call after call in one dispatch until the stack is full.
+    const char* const recursion =
+        "PUSH_ZERO\nPUSH_I8 1\nCALL d\nHALT\nd: ENTER_FRAME\nPUSH_ZERO\nLOAD_LOCAL -2\nPUSH_I8 1\nADD_I32\nCALL d";
+    for (const std::uint32_t depth : {ystvm::kMaxStackSlots - 41, ystvm::kMaxStackSlots - 2, ystvm::kMaxStackSlots - 1}) {
         for (const char* sequence : {"PICK 0\nPICK 0\nADD_I32", "PUSH_I8 1\nPUSH_I8 2\nADD_I32", "DUP\nJUMP_IF_REL t",
-                                     "PUSH_ZERO\nCALL f"}) {
+                                     "PUSH_ZERO\nCALL f", recursion}) {
             // The loop's test needs two slots above the count: the last two are pushed after it.
             const std::string source = "fill: PUSH_ZERO\nPUSH_DEPTH\nPUSH_I32 " + std::to_string(depth - 2) +
                                        "\nLT_I32\nJUMP_IF_REL fill\nPUSH_ZERO\nPUSH_ZERO\n" + sequence + "\n" + kTail;
