@@ -68,6 +68,13 @@ YSTVM_FUSED void setInt32(Slot& slot, std::int32_t v) {
     slot.i32 = v;
 }
 
+// Whether all the slots hold int32: their tags or'ed, one test for them all.
+static_assert(kTagInt32 == 0);
+template <class... Slots>
+YSTVM_FUSED bool allInt32(const Slots&... slots) {
+    return (static_cast<unsigned>(slots.tag) | ...) == kTagInt32;
+}
+
 // The instructions so far leave the int32 v in slot `at` as the new top (the
 // slot lies below the capacity), and `left` bytes of code follow. Takes what
 // follows: a test, a store to a local or a slot below, or DUP and a test.
@@ -463,8 +470,8 @@ YSTVM_FUSED void returnLocal(RegisterContext& r) {
     const std::uint32_t from = localAt(r, 1);
     const std::uint32_t target = localAt(r, 3);
     const auto base = static_cast<std::uint32_t>(r.frameBase());
-    if (base != c - 1 || from >= c || target >= c || r.slot(from).tag != kTagInt32 ||
-        r.slot(target).tag != kTagInt32 || r.slot(base).tag != kTagInt32 || r.slot(base - 1).tag != kTagCode)
+    if (base != c - 1 || from >= c || target >= c || !allInt32(r.slot(from), r.slot(target), r.slot(base)) ||
+        r.slot(base - 1).tag != kTagCode)
         return;
     r.slot(target).i32 = r.slot(from).i32;
     // The saved base is read after the store, which may have been to it.
@@ -498,18 +505,24 @@ YSTVM_FUSED bool testArgument(RegisterContext& r) {
     return true;
 }
 
-// A call whose target enters a frame first: both pushes at once; false, with
-// nothing run, for any other call.
-YSTVM_FUSED bool enterCall(RegisterContext& r, std::uint32_t target) {
+// A call whose target enters a frame first: both pushes at once, the cursor
+// after ENTER_FRAME; false, with nothing run, for any other call.
+YSTVM_FUSED bool enterFrameAt(RegisterContext& r, std::uint32_t target) {
     const std::uint32_t c = r.count();
-    if (target < r.codeSize() && r.codeAt(target) == byte(Opcode::ENTER_FRAME) && r.fits(c + 2)) {
-        Slot& address = r.slot(c);
-        address.tag = kTagCode;
-        address.code = r.position();
-        setInt32(r.slot(c + 1), r.frameBase());
-        r.setFrameBase(static_cast<std::int32_t>(c + 1));
-        r.setCount(c + 2);
-        r.setPositionWithin(target + 1);
+    if (target >= r.codeSize() || r.codeAt(target) != byte(Opcode::ENTER_FRAME) || !r.fits(c + 2)) return false;
+    Slot& address = r.slot(c);
+    address.tag = kTagCode;
+    address.code = r.position();
+    setInt32(r.slot(c + 1), r.frameBase());
+    r.setFrameBase(static_cast<std::int32_t>(c + 1));
+    r.setCount(c + 2);
+    r.setPositionWithin(target + 1);
+    return true;
+}
+
+// enterFrameAt, and what the function starts with.
+YSTVM_FUSED bool enterCall(RegisterContext& r, std::uint32_t target) {
+    if (enterFrameAt(r, target)) {
         if (testArgument(r)) [[likely]]
             return true;
         if (r.available() != 0 && r.peek(0) == byte(Opcode::LOAD_LOCAL)) {
@@ -574,11 +587,15 @@ YSTVM_FUSED bool nextCall(RegisterContext& r, std::uint32_t& target) {
 // compiler to keep its view in registers, every step went through memory.
 [[gnu::noinline]] inline void callsOn(ExecutionContext& context, std::uint32_t target) {
     RegisterContext r(context);
+    // Only the forms of a small function are taken here, so that the loop
+    // stays short; any other code goes back to the run loop.
     do {
-        if (!enterCall(r, target)) [[unlikely]] {
+        if (!enterFrameAt(r, target)) [[unlikely]] {
             callTo(r, target);
             break;
         }
+        if (!testArgument(r)) [[unlikely]]
+            break;
     } while (nextCall(r, target));
     r.writeBack();
 }
@@ -725,8 +742,8 @@ YSTVM_FUSED void returnsOn(RegisterContext& r) {
         const std::uint32_t target = fused::localAt(r, 3);
         const auto base = static_cast<std::uint32_t>(r.frameBase());
         // After the sum the stack holds c - 2 slots, the sum on top.
-        if (base != c - 4 || target >= c - 3 || r.slot(c - 1).tag != kTagInt32 || r.slot(c - 2).tag != kTagInt32 ||
-            r.slot(c - 3).tag != kTagInt32 || r.slot(target).tag != kTagInt32 || r.slot(base).tag != kTagInt32 ||
+        if (base != c - 4 || target >= c - 3 ||
+            !fused::allInt32(r.slot(c - 1), r.slot(c - 2), r.slot(c - 3), r.slot(target), r.slot(base)) ||
             r.slot(base - 1).tag != kTagCode)
             return;
         r.slot(target).i32 = fused::apply(fused::kAdd, r.slot(c - 3).i32, r.slot(c - 2).i32);
