@@ -21,6 +21,8 @@
 // it, so a jump into the middle of such a sequence runs from there.
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 #include <cstdint>
 
 #include "scenario/vm/ArithmeticInstructions.h"
@@ -66,6 +68,33 @@ YSTVM_FUSED std::int32_t apply(std::uint8_t operation, std::int32_t a, std::int3
 YSTVM_FUSED void setInt32(Slot& slot, std::int32_t v) {
     slot.tag = kTagInt32;
     slot.i32 = v;
+}
+
+// The opcodes of a shape of code, at their byte offsets in a word of eight
+// (RegisterContext::peekWord); the other bytes may hold anything.
+struct Shape {
+    std::uint64_t bits = 0;
+    std::uint64_t mask = 0;
+};
+
+constexpr Shape shape(std::initializer_list<std::pair<unsigned, Opcode>> opcodes) {
+    Shape s;
+    for (const auto& [at, opcode] : opcodes) {
+        s.bits |= std::uint64_t{byte(opcode)} << (8 * at);
+        s.mask |= std::uint64_t{0xFF} << (8 * at);
+    }
+    return s;
+}
+
+YSTVM_FUSED bool holds(std::uint64_t word, Shape s) { return (word & s.mask) == s.bits; }
+
+// apply, for the tight forms: there the operation at each place is always the
+// same one, so the branches cost less than computing all three.
+YSTVM_FUSED std::int32_t applyOne(std::uint8_t operation, std::int32_t a, std::int32_t b) {
+    if (operation == kLess) return a < b ? 1 : 0;
+    if (operation == kSub)
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
 // Whether all the slots hold int32: their tags or'ed, one test for them all.
@@ -489,13 +518,12 @@ YSTVM_FUSED void returnLocal(RegisterContext& r) {
 YSTVM_FUSED bool testArgument(RegisterContext& r) {
     const std::uint32_t c = r.count();
     // The bytes: LOAD_LOCAL k, PUSH_I8 j, the operation, JUMP_IF_REL and its offset.
-    if (r.available() < 10 || r.peek(0) != byte(Opcode::LOAD_LOCAL) || r.peek(2) != byte(Opcode::PUSH_I8) ||
-        r.peek(5) != byte(Opcode::JUMP_IF_REL) || !r.fits(c + 2))
-        return false;
+    constexpr Shape kTest = shape({{0, Opcode::LOAD_LOCAL}, {2, Opcode::PUSH_I8}, {5, Opcode::JUMP_IF_REL}});
+    if (r.available() < 10 || !holds(r.peekWord(0), kTest) || !r.fits(c + 2)) return false;
     const std::uint8_t operation = kOperations[r.peek(4)];
     const std::uint32_t from = localAt(r, 1);
     if (!operation || from >= c || r.slot(from).tag != kTagInt32) return false;
-    const std::int32_t v = apply(operation, r.slot(from).i32, static_cast<std::int8_t>(r.peek(3)));
+    const std::int32_t v = applyOne(operation, r.slot(from).i32, static_cast<std::int8_t>(r.peek(3)));
     const auto offset = static_cast<std::uint32_t>(r.peekInt32(6));
     r.advance(10);
     if (v != 0) {
@@ -551,9 +579,8 @@ YSTVM_FUSED bool nextCall(RegisterContext& r, std::uint32_t& target) {
     if (left == 0) return false;
     const std::uint32_t at = r.peek(0) == byte(Opcode::POP) ? 1 : 0;
     // PUSH_ZERO, LOAD_LOCAL k, PUSH_I8 j, the operation and the call with its operand.
-    if (left < at + 11 || r.peek(at) != byte(Opcode::PUSH_ZERO) || r.peek(at + 1) != byte(Opcode::LOAD_LOCAL) ||
-        r.peek(at + 3) != byte(Opcode::PUSH_I8))
-        return false;
+    constexpr Shape kSetUp = shape({{0, Opcode::PUSH_ZERO}, {1, Opcode::LOAD_LOCAL}, {3, Opcode::PUSH_I8}});
+    if (left < at + 11 || !holds(r.peekWord(at), kSetUp)) return false;
     const std::uint8_t operation = kOperations[r.peek(at + 5)];
     const std::uint8_t callOpcode = r.peek(at + 6);
     if (!operation || (callOpcode != byte(Opcode::CALL) && callOpcode != byte(Opcode::CALL_REL))) return false;
@@ -572,7 +599,7 @@ YSTVM_FUSED bool nextCall(RegisterContext& r, std::uint32_t& target) {
         a = r.slot(from).i32;
     }
     setInt32(r.slot(c), 0);
-    setInt32(r.slot(c + 1), apply(operation, a, static_cast<std::int8_t>(r.peek(at + 4))));
+    setInt32(r.slot(c + 1), applyOne(operation, a, static_cast<std::int8_t>(r.peek(at + 4))));
     r.setCount(c + 2);
     const auto operand = static_cast<std::uint32_t>(r.peekInt32(at + 7));
     r.advance(at + 11);

@@ -15,6 +15,7 @@
 // handler of its own to catch and write back, which would need the view's
 // values kept for it after every call that can throw.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -183,6 +184,14 @@ public:
     YSTVM_INLINE std::int32_t peekInt32(std::uint32_t at) const {
         std::int32_t value;
         std::memcpy(&value, current_ + at, sizeof value);
+        return value;
+    }
+    // Eight bytes from `at` on as one word, the first in the lowest byte;
+    // at least at + 8 bytes are left.
+    YSTVM_INLINE std::uint64_t peekWord(std::uint32_t at) const {
+        std::uint64_t value;
+        std::memcpy(&value, current_ + at, sizeof value);
+        if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
         return value;
     }
     YSTVM_INLINE void advance(std::uint32_t n) { current_ += n; }
