@@ -11,7 +11,9 @@
 // round each, and group the pairs by LuaJIT's time: a round of LuaJIT within
 // 15% of its fastest counts as the fast state, any other as the slow one.
 // Each group reports the median time of both sides and their ratio, so a
-// change is compared with the peer in the same state.
+// change is compared with the peer in the same state. A run that stays in one
+// state splits into two groups of it: LuaJIT's own times tell which state
+// each group is.
 
 #include <benchmark/benchmark.h>
 
