@@ -53,7 +53,14 @@ std::int32_t round26(FT_Pos v) { return static_cast<std::int32_t>((v + 32) >> 6)
 
 std::int32_t floorDiv2(std::int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
-std::uint8_t levelOf(std::uint8_t grey) { return static_cast<std::uint8_t>((grey * 64 + 127) / 255); }
+// FreeType's grey 0..255 as a level 0..64, rounded to nearest.
+struct LevelTable {
+    std::uint8_t of[256];
+    constexpr LevelTable() : of() {
+        for (int grey = 0; grey < 256; ++grey) of[grey] = static_cast<std::uint8_t>((grey * 64 + 127) / 255);
+    }
+};
+constexpr LevelTable kLevels;
 
 struct LoadedFace {
     FaceFile file;
@@ -86,8 +93,10 @@ struct FontFreeType::Impl {
     std::unordered_map<char32_t, std::int32_t> fallbackOf;  // -1: no face has it
     hb_buffer_t* buffer = nullptr;
     // The glyph rendered last: a selection is followed by a request for the
-    // image of the same character, which then costs nothing.
+    // image of the same character, which then costs nothing. Its levels are
+    // handed over on that request, not copied; a second one renders again.
     bool haveLast = false;
+    bool lastHasLevels = false;
     char32_t lastCharacter = 0;
     GlyphBitmap last;
 
@@ -190,12 +199,16 @@ bool FontFreeType::Impl::render(LoadedFace& loaded, FT_UInt glyph, bool upright,
     const auto w = static_cast<std::int32_t>(bitmap.width), h = static_cast<std::int32_t>(bitmap.rows);
     const std::uint8_t* rows = bitmap.buffer;
     auto grey = [&](std::int32_t x, std::int32_t y) {
-        return levelOf(rows[static_cast<std::ptrdiff_t>(y) * bitmap.pitch + x]);
+        return kLevels.of[rows[static_cast<std::ptrdiff_t>(y) * bitmap.pitch + x]];
     };
-    out.levels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    // Every level is written below.
+    out.levels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     if (!vertical || upright) {
-        for (std::int32_t y = 0; y < h; ++y)
-            for (std::int32_t x = 0; x < w; ++x) out.levels[static_cast<std::size_t>(y) * w + x] = grey(x, y);
+        for (std::int32_t y = 0; y < h; ++y) {
+            const std::uint8_t* from = rows + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+            std::uint8_t* to = out.levels.data() + static_cast<std::size_t>(y) * w;
+            for (std::int32_t x = 0; x < w; ++x) to[x] = kLevels.of[from[x]];
+        }
         out.inkWidth = w;
         out.inkHeight = h;
     } else {
@@ -297,7 +310,7 @@ bool FontFreeType::open(const std::u16string& face, const FontDesc& desc) {
 
 bool FontFreeType::loadGlyph(char32_t ch, bool withLevels, GlyphBitmap& out) {
     if (!impl_) return false;
-    if (!impl_->haveLast || impl_->lastCharacter != ch) {
+    if (!impl_->haveLast || impl_->lastCharacter != ch || (withLevels && !impl_->lastHasLevels)) {
         impl_->haveLast = false;
         LoadedFace* face = nullptr;
         FT_UInt glyph = 0;
@@ -305,19 +318,22 @@ bool FontFreeType::loadGlyph(char32_t ch, bool withLevels, GlyphBitmap& out) {
         if (!impl_->find(ch, face, glyph, upright)) return false;
         if (!impl_->render(*face, glyph, upright, impl_->last)) return false;
         impl_->haveLast = true;
+        impl_->lastHasLevels = true;
         impl_->lastCharacter = ch;
     }
+    GlyphBitmap& last = impl_->last;
+    out.advanceX = last.advanceX;
+    out.advanceY = last.advanceY;
+    out.left = last.left;
+    out.top = last.top;
+    out.inkWidth = last.inkWidth;
+    out.inkHeight = last.inkHeight;
     if (withLevels) {
-        out = impl_->last;
+        // The caller's old buffer comes back for the next rendering to fill.
+        out.levels.swap(last.levels);
+        impl_->lastHasLevels = false;
     } else {
         // Metrics only: a large glyph's levels are megabytes to copy.
-        const GlyphBitmap& last = impl_->last;
-        out.advanceX = last.advanceX;
-        out.advanceY = last.advanceY;
-        out.left = last.left;
-        out.top = last.top;
-        out.inkWidth = last.inkWidth;
-        out.inkHeight = last.inkHeight;
         out.levels.clear();
     }
     return true;

@@ -7,7 +7,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "image/text/Font.h"
 #include "image/text/TextRasterizer.h"
 #include "image/text/freetype/FaceSubstitution.h"
+#include "image/text/freetype/FontconfigMatch.h"
 #include "tests/support/GoldenImage.h"
 
 namespace lumo::image {
@@ -39,6 +43,35 @@ TEST(FaceSubstitutionTest, WindowsFacesMapToDebianFamilies) {
         {u"Times New Roman", "DejaVu Serif"}, {u"Some Face", "Some Face"},
     };
     for (const auto& [face, family] : cases) EXPECT_EQ(substituteFace(face), family);
+}
+
+// Each request keeps its own answer, asked in any order, and still after so
+// many other families that the remembered answers were dropped.
+TEST(FontconfigMatchTest, EachRequestKeepsItsOwnFile) {
+    const FaceRequest requests[] = {
+        {"DejaVu Sans", 400, false, false}, {"DejaVu Sans", 700, false, false}, {"DejaVu Sans", 400, true, false},
+        {"DejaVu Serif", 400, false, false}, {"IPAGothic", 400, false, true}, {"IPAPGothic", 400, false, false},
+        {"IPAMincho", 400, false, true},
+    };
+    const char* const files[] = {"DejaVuSans.ttf",  "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                                 "DejaVuSerif.ttf", nullptr,               nullptr,
+                                 nullptr};
+    std::vector<std::string> first;
+    for (const FaceRequest& request : requests) {
+        const std::optional<FaceFile> file = matchFaceFile(request);
+        ASSERT_TRUE(file) << request.family;
+        first.push_back(file->path);
+    }
+    for (std::size_t i = 0; i < std::size(requests); ++i) {
+        if (files[i] != nullptr) {
+            EXPECT_NE(first[i].find(files[i]), std::string::npos) << first[i];
+        }
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(first[i], first[j]) << requests[i].family;
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = std::size(requests); i-- > 0;) EXPECT_EQ(matchFaceFile(requests[i])->path, first[i]);
+        for (int k = 0; k < 300; ++k) matchFaceFile({"No Such Family " + std::to_string(k), 400, false, false});
+    }
 }
 
 TEST(FontFreeTypeTest, IpaGothicAtSixteenPixels) {
@@ -360,6 +393,15 @@ TEST(FontFreeTypeTest, LevelsOnlyWhenAskedFor) {
     EXPECT_GT(full.inkWidth, 100);
     EXPECT_EQ(full.levels.size(), static_cast<std::size_t>(full.inkWidth) * full.inkHeight);
     EXPECT_TRUE(metricsOnly.levels.empty());
+    // The levels of the glyph rendered last are handed over once: asked for
+    // again, with another glyph in between or not, they come out the same.
+    GlyphBitmap again, other, third;
+    ASSERT_TRUE(backend.loadGlyph(U'\u3042', true, again));
+    EXPECT_EQ(again.levels, full.levels);
+    ASSERT_TRUE(backend.loadGlyph(U'\u3044', true, other));
+    EXPECT_NE(other.levels, full.levels);
+    ASSERT_TRUE(backend.loadGlyph(U'\u3042', true, third));
+    EXPECT_EQ(third.levels, full.levels);
     for (const auto& [a, b] : {std::pair{full.advanceX, metricsOnly.advanceX}, {full.advanceY, metricsOnly.advanceY},
                                {full.left, metricsOnly.left}, {full.top, metricsOnly.top},
                                {full.inkWidth, metricsOnly.inkWidth}, {full.inkHeight, metricsOnly.inkHeight}})
