@@ -5,20 +5,25 @@
 //
 // BM_TextPageColdAgainstFreeType: the cold page, font opening included, and
 // bare FreeType doing the same work, taking turns; the counters give the
-// medians of the thread's CPU time in microseconds (ours whole and its font
-// opening alone) and ours over FreeType's.
-// FreeType's side opens the file our font resolves (FT_New_Face), sets the
+// medians of the thread's CPU time in microseconds and ours over FreeType's.
+// FreeType's page opens the file our font resolves (FT_New_Face), sets the
 // 24 px size (FT_Set_Pixel_Sizes), loads and renders each distinct character
 // once with our load flags (FT_Get_Char_Index, FT_Load_Glyph with
 // FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL, FT_Render_Glyph in
 // FT_RENDER_MODE_NORMAL) and keeps a copy of its grey bitmap, then blends
 // each of the 400 bitmaps, white, into a 24-bit image of the same size with a
-// plain loop (d += (255 - d) * grey / 255 per channel) and closes the face.
+// plain loop (d += (255 - d) * grey / 255 per channel) and closes the face
+// ("freetype_us", its opening alone "freetype_opening_us"). Our fonts keep
+// the faces opened last, so the same page is also drawn by FreeType with its
+// face opened once before the run, a new size made for each page
+// (FT_New_Size, FT_Activate_Size, FT_Set_Pixel_Sizes, FT_Done_Size at the
+// end) and the rest as above ("freetype_kept_face_us").
 
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 
 #include <algorithm>
 #include <cstdint>
@@ -91,17 +96,32 @@ BENCHMARK(BM_TextPageWarm)->Unit(benchmark::kMicrosecond);
 // The page drawn by bare FreeType; see the top of the file.
 class FreeTypePage {
 public:
-    explicit FreeTypePage(std::string path) : path_(std::move(path)) { FT_Init_FreeType(&library_); }
-    ~FreeTypePage() { FT_Done_FreeType(library_); }
+    explicit FreeTypePage(std::string path) : path_(std::move(path)) {
+        FT_Init_FreeType(&library_);
+        if (FT_New_Face(library_, path_.c_str(), 0, &kept_) != 0) kept_ = nullptr;
+    }
+    ~FreeTypePage() {
+        if (kept_) FT_Done_Face(kept_);
+        FT_Done_FreeType(library_);
+    }
     FreeTypePage(const FreeTypePage&) = delete;
     FreeTypePage& operator=(const FreeTypePage&) = delete;
 
-    // False when the face cannot be opened.
-    bool draw(ImageBRGB& image, const std::u16string& text) {
+    // With the face opened for the page or the one kept open; false when the
+    // face cannot be opened. The thread's time when the size was set is in
+    // openedAt.
+    bool draw(ImageBRGB& image, const std::u16string& text, bool keptFace, double& openedAt) {
         FT_Face face = nullptr;
-        if (FT_New_Face(library_, path_.c_str(), 0, &face) != 0) return false;
+        FT_Size size = nullptr;
+        if (!keptFace) {
+            if (FT_New_Face(library_, path_.c_str(), 0, &face) != 0) return false;
+        } else {
+            face = kept_;
+            if (face == nullptr || FT_New_Size(face, &size) != 0) return false;
+            FT_Activate_Size(size);
+        }
         FT_Set_Pixel_Sizes(face, 0, 24);
-        openedAt_ = velmarin::bench::threadMicros();
+        openedAt = velmarin::bench::threadMicros();
         struct Glyph {
             int left, top, width, height, pitch, advance;
             std::vector<std::uint8_t> grey;
@@ -139,7 +159,10 @@ public:
             blend(image, penX + g.left, penY - g.top, g);
             penX += g.advance;
         }
-        FT_Done_Face(face);
+        if (keptFace)
+            FT_Done_Size(size);
+        else
+            FT_Done_Face(face);
         return true;
     }
 
@@ -161,11 +184,8 @@ private:
         }
     }
 
-public:
-    double openedAt_ = 0;
-
-private:
     FT_Library library_ = nullptr;
+    FT_Face kept_ = nullptr;
     std::string path_;
 };
 
@@ -184,33 +204,38 @@ void BM_TextPageColdAgainstFreeType(benchmark::State& state) {
         if (probe.open(desc.face, desc)) path = probe.facePath();
     }
     FreeTypePage freeType(path);
-    std::vector<double> oursTimes, freeTypeTimes, opened, freeTypeOpened;
+    std::vector<double> oursTimes, freeTypeTimes, freeTypeOpening, keptTimes;
+    double openedAt = 0;
     for (auto _ : state) {
         const double t0 = velmarin::bench::threadMicros();
         {
             GlyphCache cache;
             TextRasterizer raster(std::make_unique<FontFreeType>(), cache);
             setUp(raster);
-            opened.push_back(velmarin::bench::threadMicros() - t0);
             raster.drawText(*ours, 8, 24, text, 0, 0);
         }
         const double t1 = velmarin::bench::threadMicros();
-        if (!freeType.draw(*theirs, text)) {
+        if (!freeType.draw(*theirs, text, false, openedAt)) {
             state.SkipWithError("the face does not open");
             return;
         }
         const double t2 = velmarin::bench::threadMicros();
+        freeTypeOpening.push_back(openedAt - t1);
+        freeType.draw(*theirs, text, true, openedAt);
+        const double t3 = velmarin::bench::threadMicros();
         oursTimes.push_back(t1 - t0);
         freeTypeTimes.push_back(t2 - t1);
-        freeTypeOpened.push_back(freeType.openedAt_ - t1);
+        keptTimes.push_back(t3 - t2);
     }
     const double o = velmarin::bench::median(oursTimes);
     const double f = velmarin::bench::median(freeTypeTimes);
+    const double k = velmarin::bench::median(keptTimes);
     state.counters["ours_us"] = o;
-    state.counters["ours_opening_us"] = velmarin::bench::median(opened);
     state.counters["freetype_us"] = f;
-    state.counters["freetype_opening_us"] = velmarin::bench::median(freeTypeOpened);
+    state.counters["freetype_opening_us"] = velmarin::bench::median(freeTypeOpening);
+    state.counters["freetype_kept_face_us"] = k;
     state.counters["ours_over_freetype"] = o / f;
+    state.counters["ours_over_kept_face"] = o / k;
 }
 BENCHMARK(BM_TextPageColdAgainstFreeType)->Iterations(300)->Unit(benchmark::kMicrosecond);
 

@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
@@ -62,9 +63,56 @@ struct LevelTable {
 };
 constexpr LevelTable kLevels;
 
-struct LoadedFace {
+// A face open on one file, shared by every font drawn from it; each font has
+// its own size on it.
+struct SharedFace {
     FaceFile file;
     FT_Face face = nullptr;
+
+    SharedFace() = default;
+    SharedFace(const SharedFace&) = delete;
+    SharedFace& operator=(const SharedFace&) = delete;
+    ~SharedFace() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+// Opening a face reads and checks the file's tables, which costs more than
+// rendering a page of glyphs from it, and fonts of the same few files come
+// and go all the time (a new font for each text drawn cold). The faces opened
+// last stay open for the next font; fonts still using an older one keep it.
+constexpr std::size_t kKeptFaces = 8;
+
+std::shared_ptr<SharedFace> openSharedFace(const FaceFile& file) {
+    // Never released, like the library.
+    static auto* const kept = new std::vector<std::shared_ptr<SharedFace>>;  // front: used last
+    for (auto it = kept->begin(); it != kept->end(); ++it) {
+        if ((*it)->file != file) continue;
+        std::shared_ptr<SharedFace> found = *it;
+        kept->erase(it);
+        kept->insert(kept->begin(), found);
+        return found;
+    }
+    FT_Library lib = library();
+    if (lib == nullptr) return nullptr;
+    auto shared = std::make_shared<SharedFace>();
+    shared->file = file;
+    if (FT_New_Face(lib, file.path.c_str(), file.index, &shared->face) != 0) {
+        shared->face = nullptr;
+        return nullptr;
+    }
+    kept->insert(kept->begin(), shared);
+    if (kept->size() > kKeptFaces) kept->pop_back();
+    return shared;
+}
+
+struct LoadedFace {
+    FaceFile file;
+    std::shared_ptr<SharedFace> shared;
+    FT_Face face = nullptr;  // shared's
+    // This font's size on the shared face, made active before every use of
+    // the face that depends on the size (loading, emboldening, shaping).
+    FT_Size size = nullptr;
     hb_font_t* shaper = nullptr;
     bool syntheticBold = false;
     bool syntheticItalic = false;
@@ -74,8 +122,10 @@ struct LoadedFace {
     LoadedFace& operator=(const LoadedFace&) = delete;
     ~LoadedFace() {
         if (shaper) hb_font_destroy(shaper);
-        if (face) FT_Done_Face(face);
+        if (size) FT_Done_Size(size);
     }
+
+    void activate() const { FT_Activate_Size(size); }
 };
 
 }  // namespace
@@ -112,16 +162,17 @@ struct FontFreeType::Impl {
 };
 
 std::unique_ptr<LoadedFace> FontFreeType::Impl::openFace(const FaceFile& file) const {
-    FT_Library lib = library();
-    if (lib == nullptr) return nullptr;
     auto loaded = std::make_unique<LoadedFace>();
     loaded->file = file;
-    if (FT_New_Face(lib, file.path.c_str(), file.index, &loaded->face) != 0) {
-        loaded->face = nullptr;
+    loaded->shared = openSharedFace(file);
+    if (!loaded->shared) return nullptr;
+    FT_Face face = loaded->face = loaded->shared->face;
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
+    if (FT_New_Size(face, &loaded->size) != 0) {
+        loaded->size = nullptr;
         return nullptr;
     }
-    FT_Face face = loaded->face;
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
+    loaded->activate();
     FT_Size_RequestRec size{};
     size.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
     size.width = emWidth;
@@ -161,6 +212,7 @@ FT_UInt FontFreeType::Impl::glyphIn(LoadedFace& face, char32_t ch, bool upright)
     if (plain == 0 || !upright || face.shaper == nullptr) return plain;
     // The vertical form, as a top-to-bottom shaping of the lone character
     // gives it ('vert' and 'vrt2' are on by default in that direction).
+    face.activate();
     hb_buffer_reset(buffer);
     const std::uint32_t code = ch;
     hb_buffer_add_utf32(buffer, &code, 1, 0, 1);
@@ -186,6 +238,7 @@ bool FontFreeType::Impl::find(char32_t ch, LoadedFace*& face, FT_UInt& glyph, bo
 
 bool FontFreeType::Impl::render(LoadedFace& loaded, FT_UInt glyph, bool upright, GlyphBitmap& out) const {
     FT_Face face = loaded.face;
+    loaded.activate();
     if (FT_Load_Glyph(face, glyph, kLoadFlags) != 0) return false;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
@@ -275,6 +328,7 @@ bool FontFreeType::open(const std::u16string& face, const FontDesc& desc) {
         request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
         request.width = impl->emWidth;
         request.height = impl->emHeight;
+        impl->main->activate();
         if (FT_Request_Size(ft, &request) != 0) return false;
     }
 

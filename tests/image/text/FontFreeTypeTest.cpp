@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -406,6 +407,54 @@ TEST(FontFreeTypeTest, LevelsOnlyWhenAskedFor) {
                                {full.left, metricsOnly.left}, {full.top, metricsOnly.top},
                                {full.inkWidth, metricsOnly.inkWidth}, {full.inkHeight, metricsOnly.inkHeight}})
         EXPECT_EQ(a, b);
+}
+
+// Fonts drawn from one file share its face, each with its own size: glyphs
+// asked for in turn from several of them, upright, vertical, emboldened and
+// narrowed, come out as each font draws them on its own.
+TEST(FontFreeTypeTest, FontsOfOneFileTakingTurnsDrawAsAlone) {
+    FontDesc bold = ipaDesc(u"MS Gothic", 24);
+    bold.weight = 700;
+    FontDesc narrow = ipaDesc(u"MS Gothic", 24);
+    narrow.width = 6;
+    const std::pair<std::u16string, FontDesc> descs[] = {
+        {u"MS Gothic", ipaDesc(u"MS Gothic", 16)},
+        {u"MS Gothic", ipaDesc(u"MS Gothic", 40)},
+        {u"@MS Gothic", ipaDesc(u"@MS Gothic", 24, kFontFlagVertical)},
+        {u"MS Gothic", bold},
+        {u"MS Gothic", narrow},
+    };
+    const char32_t text[] = {0x3042, 0x3001, 0x6F22, u'A', u'g', 0x30FC};
+    const std::size_t fonts = std::size(descs);
+    std::vector<std::vector<GlyphBitmap>> alone(fonts);
+    for (std::size_t f = 0; f < fonts; ++f) {
+        FontFreeType backend;
+        ASSERT_TRUE(backend.open(descs[f].first, descs[f].second));
+        for (char32_t ch : text) {
+            GlyphBitmap glyph;
+            ASSERT_TRUE(backend.loadGlyph(ch, true, glyph));
+            alone[f].push_back(std::move(glyph));
+        }
+    }
+    std::vector<std::unique_ptr<FontFreeType>> open;
+    for (const auto& [face, desc] : descs) {
+        open.push_back(std::make_unique<FontFreeType>());
+        ASSERT_TRUE(open.back()->open(face, desc));
+    }
+    for (std::size_t i = 0; i < std::size(text); ++i)
+        for (std::size_t f = 0; f < fonts; ++f) {
+            GlyphBitmap glyph;
+            ASSERT_TRUE(open[f]->loadGlyph(text[i], true, glyph));
+            const GlyphBitmap& expected = alone[f][i];
+            EXPECT_EQ(glyph.levels, expected.levels) << "font " << f << " character " << i;
+            EXPECT_EQ(std::tie(glyph.advanceX, glyph.advanceY, glyph.left, glyph.top, glyph.inkWidth, glyph.inkHeight),
+                      std::tie(expected.advanceX, expected.advanceY, expected.left, expected.top, expected.inkWidth,
+                               expected.inkHeight))
+                << "font " << f << " character " << i;
+        }
+    // The sizes differ, so a font drawing at another's size would show.
+    EXPECT_NE(alone[0][0].inkWidth, alone[1][0].inkWidth);
+    EXPECT_NE(alone[3][0].levels, alone[4][0].levels);
 }
 
 TEST(FontFreeTypeTest, SynthesisedStylesAndWidthScaling) {
