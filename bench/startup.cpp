@@ -11,7 +11,9 @@
 // sample's pictures and text (argument 0) and on the bundled sample
 // (argument 1), and in the same iteration a bare SDL program that opens a
 // 640 x 480 window and presents one frame ("sdl_peer_ms"); "ratio" is the
-// first over the second.
+// first over the second. The two take turns; the medians of both
+// ("first_frame_median_ms", "sdl_peer_median_ms") and their ratio
+// ("median_ratio") stand against the load of a shared machine.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,7 @@
 
 #include "bench/ProgramTimes.h"
 #include "bench/TextWaitScenario.h"
+#include "bench/ThreadTime.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 
@@ -99,6 +102,7 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
     const std::vector<std::string> args = velmarin::bench::gameArguments(state.range(0) == 1, folder.path());
     std::map<std::string, double> sums;
     double game = 0, peer = 0;
+    std::vector<double> games, peers;
     int runs = 0;
     for (auto _ : state) {
         velmarin::test::TempDir home("velmarin-bench-start");
@@ -117,8 +121,10 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
         sums["exec_to_init_us"] += static_cast<double>(numberAfter(log, "Start-up: began at ") - started);
         sums["first_step_to_frame_us"] +=
             static_cast<double>(frame - numberAfter(log, "first scenario step at "));
-        game += static_cast<double>(frame - started) / 1000.0;
-        peer += static_cast<double>(numberAfter(peerLog, "presented at ") - peerStarted) / 1000.0;
+        games.push_back(static_cast<double>(frame - started) / 1000.0);
+        peers.push_back(static_cast<double>(numberAfter(peerLog, "presented at ") - peerStarted) / 1000.0);
+        game += games.back();
+        peer += peers.back();
         ++runs;
     }
     if (runs == 0) return;
@@ -126,6 +132,10 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
     state.counters["first_frame_ms"] = game / runs;
     state.counters["sdl_peer_ms"] = peer / runs;
     state.counters["ratio"] = game / peer;
+    const double gameMedian = velmarin::bench::median(games), peerMedian = velmarin::bench::median(peers);
+    state.counters["first_frame_median_ms"] = gameMedian;
+    state.counters["sdl_peer_median_ms"] = peerMedian;
+    state.counters["median_ratio"] = gameMedian / peerMedian;
 }
 BENCHMARK(BM_ExecToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 

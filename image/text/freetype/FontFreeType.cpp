@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include <hb-ft.h>
@@ -53,11 +54,65 @@ std::int32_t round26(FT_Pos v) { return static_cast<std::int32_t>((v + 32) >> 6)
 
 std::int32_t floorDiv2(std::int32_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
-std::uint8_t levelOf(std::uint8_t grey) { return static_cast<std::uint8_t>((grey * 64 + 127) / 255); }
+// FreeType's grey 0..255 as a level 0..64, rounded to nearest.
+struct LevelTable {
+    std::uint8_t of[256];
+    constexpr LevelTable() : of() {
+        for (int grey = 0; grey < 256; ++grey) of[grey] = static_cast<std::uint8_t>((grey * 64 + 127) / 255);
+    }
+};
+constexpr LevelTable kLevels;
+
+// A face open on one file, shared by every font drawn from it; each font has
+// its own size on it.
+struct SharedFace {
+    FaceFile file;
+    FT_Face face = nullptr;
+
+    SharedFace() = default;
+    SharedFace(const SharedFace&) = delete;
+    SharedFace& operator=(const SharedFace&) = delete;
+    ~SharedFace() {
+        if (face) FT_Done_Face(face);
+    }
+};
+
+// Opening a face reads and checks the file's tables, which costs more than
+// rendering a page of glyphs from it, and fonts of the same few files come
+// and go all the time (a new font for each text drawn cold). The faces opened
+// last stay open for the next font; fonts still using an older one keep it.
+constexpr std::size_t kKeptFaces = 8;
+
+std::shared_ptr<SharedFace> openSharedFace(const FaceFile& file) {
+    // Never released, like the library.
+    static auto* const kept = new std::vector<std::shared_ptr<SharedFace>>;  // front: used last
+    for (auto it = kept->begin(); it != kept->end(); ++it) {
+        if ((*it)->file != file) continue;
+        std::shared_ptr<SharedFace> found = *it;
+        kept->erase(it);
+        kept->insert(kept->begin(), found);
+        return found;
+    }
+    FT_Library lib = library();
+    if (lib == nullptr) return nullptr;
+    auto shared = std::make_shared<SharedFace>();
+    shared->file = file;
+    if (FT_New_Face(lib, file.path.c_str(), file.index, &shared->face) != 0) {
+        shared->face = nullptr;
+        return nullptr;
+    }
+    kept->insert(kept->begin(), shared);
+    if (kept->size() > kKeptFaces) kept->pop_back();
+    return shared;
+}
 
 struct LoadedFace {
     FaceFile file;
-    FT_Face face = nullptr;
+    std::shared_ptr<SharedFace> shared;
+    FT_Face face = nullptr;  // shared's
+    // This font's size on the shared face, made active before every use of
+    // the face that depends on the size (loading, emboldening, shaping).
+    FT_Size size = nullptr;
     hb_font_t* shaper = nullptr;
     bool syntheticBold = false;
     bool syntheticItalic = false;
@@ -67,8 +122,10 @@ struct LoadedFace {
     LoadedFace& operator=(const LoadedFace&) = delete;
     ~LoadedFace() {
         if (shaper) hb_font_destroy(shaper);
-        if (face) FT_Done_Face(face);
+        if (size) FT_Done_Size(size);
     }
+
+    void activate() const { FT_Activate_Size(size); }
 };
 
 }  // namespace
@@ -86,8 +143,10 @@ struct FontFreeType::Impl {
     std::unordered_map<char32_t, std::int32_t> fallbackOf;  // -1: no face has it
     hb_buffer_t* buffer = nullptr;
     // The glyph rendered last: a selection is followed by a request for the
-    // image of the same character, which then costs nothing.
+    // image of the same character, which then costs nothing. Its levels are
+    // handed over on that request, not copied; a second one renders again.
     bool haveLast = false;
+    bool lastHasLevels = false;
     char32_t lastCharacter = 0;
     GlyphBitmap last;
 
@@ -103,16 +162,17 @@ struct FontFreeType::Impl {
 };
 
 std::unique_ptr<LoadedFace> FontFreeType::Impl::openFace(const FaceFile& file) const {
-    FT_Library lib = library();
-    if (lib == nullptr) return nullptr;
     auto loaded = std::make_unique<LoadedFace>();
     loaded->file = file;
-    if (FT_New_Face(lib, file.path.c_str(), file.index, &loaded->face) != 0) {
-        loaded->face = nullptr;
+    loaded->shared = openSharedFace(file);
+    if (!loaded->shared) return nullptr;
+    FT_Face face = loaded->face = loaded->shared->face;
+    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
+    if (FT_New_Size(face, &loaded->size) != 0) {
+        loaded->size = nullptr;
         return nullptr;
     }
-    FT_Face face = loaded->face;
-    if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) return nullptr;
+    loaded->activate();
     FT_Size_RequestRec size{};
     size.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
     size.width = emWidth;
@@ -152,6 +212,7 @@ FT_UInt FontFreeType::Impl::glyphIn(LoadedFace& face, char32_t ch, bool upright)
     if (plain == 0 || !upright || face.shaper == nullptr) return plain;
     // The vertical form, as a top-to-bottom shaping of the lone character
     // gives it ('vert' and 'vrt2' are on by default in that direction).
+    face.activate();
     hb_buffer_reset(buffer);
     const std::uint32_t code = ch;
     hb_buffer_add_utf32(buffer, &code, 1, 0, 1);
@@ -177,6 +238,7 @@ bool FontFreeType::Impl::find(char32_t ch, LoadedFace*& face, FT_UInt& glyph, bo
 
 bool FontFreeType::Impl::render(LoadedFace& loaded, FT_UInt glyph, bool upright, GlyphBitmap& out) const {
     FT_Face face = loaded.face;
+    loaded.activate();
     if (FT_Load_Glyph(face, glyph, kLoadFlags) != 0) return false;
     FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
@@ -190,12 +252,16 @@ bool FontFreeType::Impl::render(LoadedFace& loaded, FT_UInt glyph, bool upright,
     const auto w = static_cast<std::int32_t>(bitmap.width), h = static_cast<std::int32_t>(bitmap.rows);
     const std::uint8_t* rows = bitmap.buffer;
     auto grey = [&](std::int32_t x, std::int32_t y) {
-        return levelOf(rows[static_cast<std::ptrdiff_t>(y) * bitmap.pitch + x]);
+        return kLevels.of[rows[static_cast<std::ptrdiff_t>(y) * bitmap.pitch + x]];
     };
-    out.levels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    // Every level is written below.
+    out.levels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     if (!vertical || upright) {
-        for (std::int32_t y = 0; y < h; ++y)
-            for (std::int32_t x = 0; x < w; ++x) out.levels[static_cast<std::size_t>(y) * w + x] = grey(x, y);
+        for (std::int32_t y = 0; y < h; ++y) {
+            const std::uint8_t* from = rows + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+            std::uint8_t* to = out.levels.data() + static_cast<std::size_t>(y) * w;
+            for (std::int32_t x = 0; x < w; ++x) to[x] = kLevels.of[from[x]];
+        }
         out.inkWidth = w;
         out.inkHeight = h;
     } else {
@@ -262,6 +328,7 @@ bool FontFreeType::open(const std::u16string& face, const FontDesc& desc) {
         request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
         request.width = impl->emWidth;
         request.height = impl->emHeight;
+        impl->main->activate();
         if (FT_Request_Size(ft, &request) != 0) return false;
     }
 
@@ -297,7 +364,7 @@ bool FontFreeType::open(const std::u16string& face, const FontDesc& desc) {
 
 bool FontFreeType::loadGlyph(char32_t ch, bool withLevels, GlyphBitmap& out) {
     if (!impl_) return false;
-    if (!impl_->haveLast || impl_->lastCharacter != ch) {
+    if (!impl_->haveLast || impl_->lastCharacter != ch || (withLevels && !impl_->lastHasLevels)) {
         impl_->haveLast = false;
         LoadedFace* face = nullptr;
         FT_UInt glyph = 0;
@@ -305,19 +372,22 @@ bool FontFreeType::loadGlyph(char32_t ch, bool withLevels, GlyphBitmap& out) {
         if (!impl_->find(ch, face, glyph, upright)) return false;
         if (!impl_->render(*face, glyph, upright, impl_->last)) return false;
         impl_->haveLast = true;
+        impl_->lastHasLevels = true;
         impl_->lastCharacter = ch;
     }
+    GlyphBitmap& last = impl_->last;
+    out.advanceX = last.advanceX;
+    out.advanceY = last.advanceY;
+    out.left = last.left;
+    out.top = last.top;
+    out.inkWidth = last.inkWidth;
+    out.inkHeight = last.inkHeight;
     if (withLevels) {
-        out = impl_->last;
+        // The caller's old buffer comes back for the next rendering to fill.
+        out.levels.swap(last.levels);
+        impl_->lastHasLevels = false;
     } else {
         // Metrics only: a large glyph's levels are megabytes to copy.
-        const GlyphBitmap& last = impl_->last;
-        out.advanceX = last.advanceX;
-        out.advanceY = last.advanceY;
-        out.left = last.left;
-        out.top = last.top;
-        out.inkWidth = last.inkWidth;
-        out.inkHeight = last.inkHeight;
         out.levels.clear();
     }
     return true;

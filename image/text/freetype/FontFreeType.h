@@ -4,7 +4,9 @@
 // coverage, synthesised bold and italic, horizontal scaling for a given
 // average width, vertical writing (HarfBuzz's vertical forms for CJK
 // characters, every other character turned a quarter clockwise), and
-// fontconfig fallback faces for characters the face lacks.
+// fontconfig fallback faces for characters the face lacks. Fonts drawn from
+// one file share its open face, each with a size of its own, and the faces
+// opened last stay open for the fonts that follow. Main thread only.
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,10 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <tuple>
 
 namespace lumo::image {
 namespace {
@@ -37,15 +40,46 @@ std::optional<FaceFile> fileOf(const FcPattern* font) {
     return FaceFile{reinterpret_cast<const char*>(file), index};
 }
 
-}  // namespace
+// Fonts of one description are opened again and again (a new font for each
+// text drawn cold), and fontconfig's answer for a request does not change
+// while the program runs: asking costs more than opening the face itself. A
+// damaged record naming endless families must not grow the answers without
+// bound.
+constexpr std::size_t kMaxRememberedFaces = 256;
 
-std::optional<FaceFile> matchFaceFile(const FaceRequest& request) {
+struct RequestLess {
+    bool operator()(const FaceRequest& a, const FaceRequest& b) const {
+        return std::tie(a.family, a.weight, a.italic, a.fixedPitch) <
+               std::tie(b.family, b.weight, b.italic, b.fixedPitch);
+    }
+};
+
+std::optional<FaceFile> askFaceFile(const FaceRequest& request) {
     PatternPtr pattern = buildPattern(request);
     if (!pattern) return std::nullopt;
     FcResult result = FcResultNoMatch;
     PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result));
     if (!match) return std::nullopt;
     return fileOf(match.get());
+}
+
+}  // namespace
+
+std::optional<FaceFile> matchFaceFile(const FaceRequest& request) {
+    struct Answers {
+        std::mutex guard;
+        std::map<FaceRequest, std::optional<FaceFile>, RequestLess> known;
+    };
+    // Never destroyed: fonts may be opened by objects of static duration
+    // until the very end.
+    static Answers* const answers = new Answers;
+    std::lock_guard<std::mutex> lock(answers->guard);
+    auto it = answers->known.find(request);
+    if (it == answers->known.end()) {
+        if (answers->known.size() >= kMaxRememberedFaces) answers->known.clear();
+        it = answers->known.emplace(request, askFaceFile(request)).first;
+    }
+    return it->second;
 }
 
 std::optional<FaceFile> matchFallbackFile(const FaceRequest& request, char32_t character) {

@@ -1,7 +1,8 @@
 #pragma once
 // Finding font files with fontconfig: the best file for a family, and the
 // first file, in fontconfig's order of preference for that family, that
-// holds a given character.
+// holds a given character. The best file for a request is asked once and
+// remembered for the life of the process.
 
 #include <cstdint>
 #include <optional>

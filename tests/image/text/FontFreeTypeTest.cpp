@@ -7,7 +7,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "image/text/Font.h"
 #include "image/text/TextRasterizer.h"
 #include "image/text/freetype/FaceSubstitution.h"
+#include "image/text/freetype/FontconfigMatch.h"
 #include "tests/support/GoldenImage.h"
 
 namespace lumo::image {
@@ -39,6 +44,35 @@ TEST(FaceSubstitutionTest, WindowsFacesMapToDebianFamilies) {
         {u"Times New Roman", "DejaVu Serif"}, {u"Some Face", "Some Face"},
     };
     for (const auto& [face, family] : cases) EXPECT_EQ(substituteFace(face), family);
+}
+
+// Each request keeps its own answer, asked in any order, and still after so
+// many other families that the remembered answers were dropped.
+TEST(FontconfigMatchTest, EachRequestKeepsItsOwnFile) {
+    const FaceRequest requests[] = {
+        {"DejaVu Sans", 400, false, false}, {"DejaVu Sans", 700, false, false}, {"DejaVu Sans", 400, true, false},
+        {"DejaVu Serif", 400, false, false}, {"IPAGothic", 400, false, true}, {"IPAPGothic", 400, false, false},
+        {"IPAMincho", 400, false, true},
+    };
+    const char* const files[] = {"DejaVuSans.ttf",  "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                                 "DejaVuSerif.ttf", nullptr,               nullptr,
+                                 nullptr};
+    std::vector<std::string> first;
+    for (const FaceRequest& request : requests) {
+        const std::optional<FaceFile> file = matchFaceFile(request);
+        ASSERT_TRUE(file) << request.family;
+        first.push_back(file->path);
+    }
+    for (std::size_t i = 0; i < std::size(requests); ++i) {
+        if (files[i] != nullptr) {
+            EXPECT_NE(first[i].find(files[i]), std::string::npos) << first[i];
+        }
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(first[i], first[j]) << requests[i].family;
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = std::size(requests); i-- > 0;) EXPECT_EQ(matchFaceFile(requests[i])->path, first[i]);
+        for (int k = 0; k < 300; ++k) matchFaceFile({"No Such Family " + std::to_string(k), 400, false, false});
+    }
 }
 
 TEST(FontFreeTypeTest, IpaGothicAtSixteenPixels) {
@@ -360,10 +394,67 @@ TEST(FontFreeTypeTest, LevelsOnlyWhenAskedFor) {
     EXPECT_GT(full.inkWidth, 100);
     EXPECT_EQ(full.levels.size(), static_cast<std::size_t>(full.inkWidth) * full.inkHeight);
     EXPECT_TRUE(metricsOnly.levels.empty());
+    // The levels of the glyph rendered last are handed over once: asked for
+    // again, with another glyph in between or not, they come out the same.
+    GlyphBitmap again, other, third;
+    ASSERT_TRUE(backend.loadGlyph(U'\u3042', true, again));
+    EXPECT_EQ(again.levels, full.levels);
+    ASSERT_TRUE(backend.loadGlyph(U'\u3044', true, other));
+    EXPECT_NE(other.levels, full.levels);
+    ASSERT_TRUE(backend.loadGlyph(U'\u3042', true, third));
+    EXPECT_EQ(third.levels, full.levels);
     for (const auto& [a, b] : {std::pair{full.advanceX, metricsOnly.advanceX}, {full.advanceY, metricsOnly.advanceY},
                                {full.left, metricsOnly.left}, {full.top, metricsOnly.top},
                                {full.inkWidth, metricsOnly.inkWidth}, {full.inkHeight, metricsOnly.inkHeight}})
         EXPECT_EQ(a, b);
+}
+
+// Fonts drawn from one file share its face, each with its own size: glyphs
+// asked for in turn from several of them, upright, vertical, emboldened and
+// narrowed, come out as each font draws them on its own.
+TEST(FontFreeTypeTest, FontsOfOneFileTakingTurnsDrawAsAlone) {
+    FontDesc bold = ipaDesc(u"MS Gothic", 24);
+    bold.weight = 700;
+    FontDesc narrow = ipaDesc(u"MS Gothic", 24);
+    narrow.width = 6;
+    const std::pair<std::u16string, FontDesc> descs[] = {
+        {u"MS Gothic", ipaDesc(u"MS Gothic", 16)},
+        {u"MS Gothic", ipaDesc(u"MS Gothic", 40)},
+        {u"@MS Gothic", ipaDesc(u"@MS Gothic", 24, kFontFlagVertical)},
+        {u"MS Gothic", bold},
+        {u"MS Gothic", narrow},
+    };
+    const char32_t text[] = {0x3042, 0x3001, 0x6F22, u'A', u'g', 0x30FC};
+    const std::size_t fonts = std::size(descs);
+    std::vector<std::vector<GlyphBitmap>> alone(fonts);
+    for (std::size_t f = 0; f < fonts; ++f) {
+        FontFreeType backend;
+        ASSERT_TRUE(backend.open(descs[f].first, descs[f].second));
+        for (char32_t ch : text) {
+            GlyphBitmap glyph;
+            ASSERT_TRUE(backend.loadGlyph(ch, true, glyph));
+            alone[f].push_back(std::move(glyph));
+        }
+    }
+    std::vector<std::unique_ptr<FontFreeType>> open;
+    for (const auto& [face, desc] : descs) {
+        open.push_back(std::make_unique<FontFreeType>());
+        ASSERT_TRUE(open.back()->open(face, desc));
+    }
+    for (std::size_t i = 0; i < std::size(text); ++i)
+        for (std::size_t f = 0; f < fonts; ++f) {
+            GlyphBitmap glyph;
+            ASSERT_TRUE(open[f]->loadGlyph(text[i], true, glyph));
+            const GlyphBitmap& expected = alone[f][i];
+            EXPECT_EQ(glyph.levels, expected.levels) << "font " << f << " character " << i;
+            EXPECT_EQ(std::tie(glyph.advanceX, glyph.advanceY, glyph.left, glyph.top, glyph.inkWidth, glyph.inkHeight),
+                      std::tie(expected.advanceX, expected.advanceY, expected.left, expected.top, expected.inkWidth,
+                               expected.inkHeight))
+                << "font " << f << " character " << i;
+        }
+    // The sizes differ, so a font drawing at another's size would show.
+    EXPECT_NE(alone[0][0].inkWidth, alone[1][0].inkWidth);
+    EXPECT_NE(alone[3][0].levels, alone[4][0].levels);
 }
 
 TEST(FontFreeTypeTest, SynthesisedStylesAndWidthScaling) {
