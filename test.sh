@@ -3,8 +3,8 @@
 # With CI=true the suite is built and run under AddressSanitizer and
 # UndefinedBehaviorSanitizer. With TSAN=true the programs that paint frames
 # are then built and run under ThreadSanitizer with four painting threads
-# (a second build of most of the code: not yet part of CI, whose time it
-# would push past its budget).
+# (a second build of every library below the game: not yet part of CI, whose
+# time from a cold cache it would push past its budget).
 set -euo pipefail
 cd "$(dirname "$0")"
 

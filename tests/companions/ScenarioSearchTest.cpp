@@ -21,7 +21,7 @@ namespace {
 const companion::CompanionTexts& texts() { return tov5settings::settingsToolTexts(); }
 
 const BoxCall kNotFound{u"エラー報告", u"シナリオファイルが見つかりませんでした。", false};
-const BoxCall kCannotOpen{u"エラー報告", u"シナリオファイルが開けませんでした。", false};
+const BoxCall kCannotOpenScenario{u"エラー報告", u"シナリオファイルが開けませんでした。", false};
 
 void touch(const std::string& path) { std::ofstream(path) << "x"; }
 
@@ -92,7 +92,7 @@ TEST(ScenarioSearchTest, AScenarioThatCannotBeReadEndsTheStartUp) {
         FakeBoxes boxes;
         companion::CompanionContext context;
         EXPECT_FALSE(context.init({u16(path)}, u"", boxes, texts()));
-        EXPECT_EQ(boxes.calls, std::vector<BoxCall>{kCannotOpen});
+        EXPECT_EQ(boxes.calls, std::vector<BoxCall>{kCannotOpenScenario});
     }
 }
 

@@ -15,6 +15,7 @@
 #include "programs/tov5_userdataman/core/SaveFolder.h"
 #include "programs/tov5_userdataman/core/Task.h"
 #include "programs/tov5_userdataman/core/UserDataTexts.h"
+#include "tests/companions/CompanionTestSupport.h"
 #include "tests/platform/SettingsFolderFixture.h"
 #include "tests/support/ToolRunner.h"
 
@@ -45,7 +46,7 @@ inline void writeFile(const std::string& path, const std::string& content) {
     velmarin::test::writeAll(path, std::vector<std::uint8_t>(content.begin(), content.end()));
 }
 
-inline std::u16string u16(const std::string& s) { return lumo::text::decodeFileName(s); }
+using companiontest::u16;
 inline std::string u8(const std::u16string& s) { return lumo::text::encodeFileName(s); }
 
 inline std::vector<std::u16string> messagesOf(const userdata::Task& task) {

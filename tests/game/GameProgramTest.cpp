@@ -36,7 +36,7 @@ using velmarin::test::ProgramRun;
 using velmarin::test::TempDir;
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
-const std::string kProgram = VELMARIN_SYS_PROGRAM;
+const std::string kGameProgram = VELMARIN_SYS_PROGRAM;
 const std::string kChecks = VELMARIN_CHECK_SCENARIOS;
 
 // Settings, data and runtime folders of one test; headless video.
@@ -74,7 +74,7 @@ TEST(GameProgram, TheTuneScenarioPlaysItsTuneToTheEnd) {
     environment.push_back({"SDL_AUDIODRIVER", "disk"});
     environment.push_back({"SDL_DISKAUDIOFILE", output});
 
-    ChildProgram program(kProgram, {"-s", kChecks + "/tune.sec5"}, environment);
+    ChildProgram program(kGameProgram, {"-s", kChecks + "/tune.sec5"}, environment);
     const ProgramRun run = program.finish(60);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     // Nothing was reported (no message box, no warning) but SDL's own notice
@@ -108,7 +108,7 @@ TEST(GameProgram, WithoutADisplayTheGameSaysSoAndEnds) {
                                      {"XDG_DATA_HOME", home.path() + "/data"},
                                      {"SDL_AUDIODRIVER", "dummy"}};
     const std::string scenario = kChecks + "/end_only.sec5";
-    ChildProgram unseen(kProgram, {"-s", scenario}, environment, 0, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    ChildProgram unseen(kGameProgram, {"-s", scenario}, environment, 0, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     const ProgramRun run = unseen.finish(20);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     const std::string message = "ディスプレイが見つかりません";
@@ -118,7 +118,7 @@ TEST(GameProgram, WithoutADisplayTheGameSaysSoAndEnds) {
     for (const char* driver : {"offscreen", "dummy"}) {
         Environment named = environment;
         named.push_back({"SDL_VIDEODRIVER", driver});
-        ChildProgram seen(kProgram, {"-s", scenario}, named, 0, {"DISPLAY", "WAYLAND_DISPLAY"});
+        ChildProgram seen(kGameProgram, {"-s", scenario}, named, 0, {"DISPLAY", "WAYLAND_DISPLAY"});
         const ProgramRun headless = seen.finish(20);
         EXPECT_EQ(headless.exitCode, 0) << driver << headless.errors;
         EXPECT_EQ(headless.errors.find(message), std::string::npos) << driver << headless.errors;
@@ -133,12 +133,12 @@ TEST(GameProgram, TheEndOfAGameReplacesItsSettingsOnceABatch) {
     const Environment environment = homeEnvironment(home);
     const std::string scenario = kChecks + "/end_only.sec5";
     // The first run makes the settings key and its sections.
-    ChildProgram first(kProgram, {"-s", scenario}, environment);
+    ChildProgram first(kGameProgram, {"-s", scenario}, environment);
     ASSERT_EQ(first.finish(30).exitCode, 0);
 
     velmarin::test::FileReplaceCounter renames(home.path() + "/config/Velmarin");
     ASSERT_TRUE(renames.valid());
-    ChildProgram second(kProgram, {"-s", scenario}, environment);
+    ChildProgram second(kGameProgram, {"-s", scenario}, environment);
     const ProgramRun run = second.finish(30);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(renames.take(), 3);
@@ -163,14 +163,14 @@ TEST(GameProgram, ASecondStartHandsItsRequestsToTheFirst) {
     TempDir home("velmarin-two-copies");
     const Environment environment = homeEnvironment(home);
     const std::string scenario = kChecks + "/endless.sec5";
-    ChildProgram first(kProgram, {"-s", scenario}, environment);
+    ChildProgram first(kGameProgram, {"-s", scenario}, environment);
     // A sanitized build on a busy machine may take many seconds to start.
     for (int i = 0; i < 2400 && !hasSocket(home.path()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     ASSERT_TRUE(hasSocket(home.path()));
 
     Environment noWindows = environment;
     noWindows.push_back({"SDL_VIDEODRIVER", "no-such-driver"});
-    ChildProgram second(kProgram, {"-s", scenario, "-u", "NoSuchCommand", "-u", "FastForwardOnForced", "-na"}, noWindows);
+    ChildProgram second(kGameProgram, {"-s", scenario, "-u", "NoSuchCommand", "-u", "FastForwardOnForced", "-na"}, noWindows);
     const ProgramRun handedOver = second.finish(20);
     EXPECT_EQ(handedOver.exitCode, 0) << handedOver.errors;
     EXPECT_EQ(std::count(handedOver.errors.begin(), handedOver.errors.end(), '\n'), 1) << handedOver.errors;
@@ -202,7 +202,7 @@ TEST(GameProgram, UnderAPlantedSharedRuntimeFolderTheGameTalksToNoStranger) {
                                 lumo::core::makeRuntimePath(planted, id, ".sock", 107));
     ASSERT_TRUE(stranger.running());
 
-    ChildProgram game(kProgram, {"-s", scenario, "-u", "FastForwardOnForced"}, environment);
+    ChildProgram game(kGameProgram, {"-s", scenario, "-u", "FastForwardOnForced"}, environment);
     const ProgramRun run = game.finish(30);
     const ForeignUserProcess::Heard heard = stranger.stop();
     EXPECT_EQ(heard.connections, 0);
@@ -230,7 +230,7 @@ TEST(GameProgram, AWindowSizeNoScreenCanHaveEndsStartUpSayingWhy) {
             gametest::OptionNode::map({{"ClientWidth", gametest::OptionNode::integer(c.width)},
                                        {"ClientHeight", gametest::OptionNode::integer(c.height)}});
         gametest::writeScenario(scenario, gametest::gameOptions({{"MainWindow", window}}));
-        ChildProgram game(kProgram, {"-s", scenario}, homeEnvironment(home));
+        ChildProgram game(kGameProgram, {"-s", scenario}, homeEnvironment(home));
         const ProgramRun run = game.finish(30);
         EXPECT_EQ(run.exitCode, 1) << run.errors;
         EXPECT_NE(run.errors.find(size), std::string::npos) << run.errors;

@@ -31,7 +31,7 @@ using velmarin::test::TempDir;
 using velmarin::test::ToolResult;
 using velmarin::test::XvfbServer;
 
-const std::string kProgram = VELMARIN_SYS_PROGRAM;
+const std::string kBoxProgram = VELMARIN_SYS_PROGRAM;
 // The box's caption as the game's catalogue gives it, and the game's title.
 const std::string kCaption = "ランタイムファイルチェックエラー";
 const std::string kTitle = "Missing Files Check";
@@ -112,7 +112,7 @@ public:
                         {"LSAN_OPTIONS", "suppressions=" VELMARIN_XVFB_LEAKS}};
     }
     ChildProgram start() const {
-        return {kProgram, {"-s", home_.file("game.sec5")}, environment_, 0, {"WAYLAND_DISPLAY"}};
+        return {kBoxProgram, {"-s", home_.file("game.sec5")}, environment_, 0, {"WAYLAND_DISPLAY"}};
     }
 
 private:

@@ -14,8 +14,8 @@
 namespace velmarin::test {
 namespace {
 
-constexpr std::int32_t kWidth = 160;
-constexpr std::int32_t kHeight = 120;
+constexpr std::int32_t kPictureWidth = 160;
+constexpr std::int32_t kPictureHeight = 120;
 
 std::vector<std::uint8_t> toRgb(const lumo::image::Image& image) {
     std::vector<std::uint8_t> rgb;
@@ -42,9 +42,9 @@ TEST_F(EffectorTest, HalfTimePicturesMatchTheCommittedOnes) {
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE(c.file);
         tov::JitterRandom fresh;  // the same jitter on every run
-        Scene scene(kWidth, kHeight, fresh);
-        scene.freezeAndChange(makeNumberedGrid(kWidth, kHeight), makeGradient(kWidth, kHeight));
-        if (c.kind == 300) scene.effector.setRuleImage(makeRuleImage(kWidth, kHeight), 48);
+        Scene scene(kPictureWidth, kPictureHeight, fresh);
+        scene.freezeAndChange(makeNumberedGrid(kPictureWidth, kPictureHeight), makeGradient(kPictureWidth, kPictureHeight));
+        if (c.kind == 300) scene.effector.setRuleImage(makeRuleImage(kPictureWidth, kPictureHeight), 48);
         scene.effector.start(c.kind, 1000);
         // Fixed-step kinds run every step up to half time; the time-driven
         // ones draw the picture of that millisecond.
@@ -53,7 +53,7 @@ TEST_F(EffectorTest, HalfTimePicturesMatchTheCommittedOnes) {
         } else {
             ASSERT_FALSE(scene.effector.step(c.halfStep));
         }
-        expectGoldenColor(std::string(VELMARIN_LAYERS_TEST_DATA) + "/" + c.file, kWidth, kHeight, 3,
+        expectGoldenColor(std::string(VELMARIN_LAYERS_TEST_DATA) + "/" + c.file, kPictureWidth, kPictureHeight, 3,
                           toRgb(*scene.paint()));
     }
 }

@@ -23,7 +23,7 @@ std::unique_ptr<StaticSoundBuffer> staticBuffer(const std::shared_ptr<lumo::audi
     return buffer;
 }
 
-std::vector<std::int16_t> samplesOf(const std::vector<std::uint8_t>& bytes) {
+std::vector<std::int16_t> mixedSamplesOf(const std::vector<std::uint8_t>& bytes) {
     std::vector<std::int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
@@ -36,7 +36,7 @@ TEST(MixerTest, UnityVoiceComesOutUnchangedThenStopsAtItsEnd) {
     EXPECT_TRUE(pull(*mixer, 100) == std::vector<std::int16_t>(200, 0)) << "a stopped voice is silent";
     ASSERT_TRUE(buffer->play());
     auto out = pull(*mixer, 3000);
-    EXPECT_TRUE(out == samplesOf(bytes));
+    EXPECT_TRUE(out == mixedSamplesOf(bytes));
     const auto after = pull(*mixer, 500);
     EXPECT_TRUE(after == std::vector<std::int16_t>(1000, 0));
     EXPECT_FALSE(buffer->isPlaying());

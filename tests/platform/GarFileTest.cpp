@@ -34,7 +34,7 @@ void writeFile(const std::string& path, const Bytes& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::u16string wide(const std::string& s) { return lumo::text::utf8ToUtf16(s); }
+std::u16string garWide(const std::string& s) { return lumo::text::utf8ToUtf16(s); }
 
 Bytes readAll(lumo::io::InputStream& in) {
     Bytes out;
@@ -61,7 +61,7 @@ std::string refusal(const Bytes& archive, const std::string& path = "") {
     writeFile(file, archive);
     try {
         gar::GarFile gar;
-        gar.open(wide(file));
+        gar.open(garWide(file));
         gar.loadAllCollections();
         if (!path.empty()) {
             lumo::io::GarEntryLocation location;
@@ -111,7 +111,7 @@ TEST(GarFileTest, EntriesReadBackAsDdExtractsThem) {
     movies.file("empty", empty);
     writer.root().external("ext", "data\\ext.bin", 100, 500);  // other case and separator than on disk
     writeFile(dir.file("pack.gar"), writer.build());
-    const std::u16string archive = wide(dir.file("pack.gar"));
+    const std::u16string archive = garWide(dir.file("pack.gar"));
 
     struct Case {
         const char* path;
@@ -130,7 +130,7 @@ TEST(GarFileTest, EntriesReadBackAsDdExtractsThem) {
         ASSERT_TRUE(stream) << c.path;
         EXPECT_EQ(readAll(*stream), c.expected) << c.path;
     }
-    EXPECT_EQ(lumo::io::findGarEntryLocation(archive, "/ext").path, wide(dir.file("Data/Ext.bin")));
+    EXPECT_EQ(lumo::io::findGarEntryLocation(archive, "/ext").path, garWide(dir.file("Data/Ext.bin")));
 
     // Two entry streams at once share nothing.
     const auto a = lumo::io::openGarEntryStream(archive, "/top.bin");
@@ -147,19 +147,19 @@ TEST(GarFileTest, CacheReturnsOneArchivePerFullPath) {
     writer.root().file("x", Bytes{1});
     writeFile(dir.file("x.gar"), writer.build());
 
-    const auto first = lumo::io::getCachedGarFile(wide(dir.file("x.gar")));
+    const auto first = lumo::io::getCachedGarFile(garWide(dir.file("x.gar")));
     ASSERT_TRUE(first);
-    EXPECT_EQ(lumo::io::getCachedGarFile(wide(dir.file("x.gar"))), first);
-    EXPECT_EQ(lumo::io::getCachedGarFile(wide(dir.path() + "/sub/../x.gar")), first);
-    EXPECT_EQ(lumo::io::getCachedGarFile(wide(dir.path() + "/./x.gar")), first);
+    EXPECT_EQ(lumo::io::getCachedGarFile(garWide(dir.file("x.gar"))), first);
+    EXPECT_EQ(lumo::io::getCachedGarFile(garWide(dir.path() + "/sub/../x.gar")), first);
+    EXPECT_EQ(lumo::io::getCachedGarFile(garWide(dir.path() + "/./x.gar")), first);
     EXPECT_EQ(lumo::io::getCachedGarFile(u""), nullptr);
-    EXPECT_EQ(lumo::io::getCachedGarFile(wide(dir.file("missing.gar"))), nullptr);
+    EXPECT_EQ(lumo::io::getCachedGarFile(garWide(dir.file("missing.gar"))), nullptr);
 
     // A damaged archive is not cached: once repaired, it opens.
     writeFile(dir.file("late.gar"), Bytes{'G', 'A', 'R'});
-    EXPECT_EQ(lumo::io::getCachedGarFile(wide(dir.file("late.gar"))), nullptr);
+    EXPECT_EQ(lumo::io::getCachedGarFile(garWide(dir.file("late.gar"))), nullptr);
     writeFile(dir.file("late.gar"), writer.build());
-    EXPECT_TRUE(lumo::io::getCachedGarFile(wide(dir.file("late.gar"))));
+    EXPECT_TRUE(lumo::io::getCachedGarFile(garWide(dir.file("late.gar"))));
 }
 
 TEST(GarFileTest, RefusedArchives) {
@@ -301,7 +301,7 @@ TEST(GarFileTest, PathsInsideTheArchive) {
     TempDir dir;
     writeFile(dir.file("p.gar"), archive);
     gar::GarFile gar;
-    gar.open(wide(dir.file("p.gar")));
+    gar.open(garWide(dir.file("p.gar")));
     try {
         lumo::io::GarEntryLocation location;
         gar.getEntryLocation("", location);
@@ -359,7 +359,7 @@ TEST(GarFileTest, ExternalRangesStayInsideTheFolder) {
                          {"EXTF-OFF", GarWriter::int64Value(0)},
                          {"EXTF-SIZE", GarWriter::int32Value(4)}});
     writeFile(dir.file("inner/x.gar"), writer.build());
-    const std::u16string archive = wide(dir.file("inner/x.gar"));
+    const std::u16string archive = garWide(dir.file("inner/x.gar"));
 
     for (const char* path : {"/up", "/up-hidden", "/absolute", "/missing-file", "/no-size", "/size-as-int32"}) {
         EXPECT_TRUE(lumo::io::findGarEntryLocation(archive, path).path.empty()) << path;
@@ -376,7 +376,7 @@ TEST(GarFileTest, HugeBlockIdNeedsNoHugeTable) {
     writeFile(dir.file("h.gar"),
               GarWriter::assemble(
                   {{1, GarWriter::collectionBody({fileChild("f", 0xFFFFFFFE)})}, {0xFFFFFFFE, data}}, 1));
-    const auto stream = lumo::io::openGarEntryStream(wide(dir.file("h.gar")), "/f");
+    const auto stream = lumo::io::openGarEntryStream(garWide(dir.file("h.gar")), "/f");
     ASSERT_TRUE(stream);
     EXPECT_EQ(readAll(*stream), data);
 }

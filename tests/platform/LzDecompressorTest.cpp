@@ -36,7 +36,7 @@ Decoded decode(const Bytes& packed, std::size_t capacity) {
     return d;
 }
 
-Bytes randomBytes(std::size_t n, std::uint32_t seed) {
+Bytes lzRandomBytes(std::size_t n, std::uint32_t seed) {
     std::mt19937 rng(seed);
     Bytes b(n);
     for (auto& v : b) v = static_cast<std::uint8_t>(rng());
@@ -116,7 +116,7 @@ TEST(LzDecompressorTest, EveryMatchCode) {
         {{0, 1, 1, 0, 0, 1, 0, 1, 0, 1}, {0xFF}, {0, 0, 0, 0, 0, 1}, {0xFF}, 8192, 272},
         {{0, 1, 1, 0, 0, 0, 0, 0, 0, 1}, {0x34}, {0, 0, 0, 0, 0, 0, 1, 0, 1}, {}, 4097 + 0x934, 14},
     };
-    const Bytes history = randomBytes(8192, 7);
+    const Bytes history = lzRandomBytes(8192, 7);
     for (const Case& c : cases) {
         LzWriter w;
         for (std::uint8_t b : history) w.literal(b);
@@ -151,7 +151,7 @@ TEST(LzDecompressorTest, OverlappingMatchRepeatsTheLastBytes) {
     EXPECT_EQ(decode(w.bytes(), 11).out, (Bytes{'x', 'y', 'x', 'y', 'x', 'y', 'x', 'y', 'x', 'y', 'x'}));
 
     // Distances around the width of a wide copy, with and without room behind the output.
-    const Bytes seed = randomBytes(9, 5);
+    const Bytes seed = lzRandomBytes(9, 5);
     for (std::size_t distance : {7u, 8u, 9u}) {
         LzWriter v;
         for (std::size_t i = 0; i < distance; ++i) v.literal(seed[i]);
@@ -176,7 +176,7 @@ TEST(LzDecompressorTest, RoundTrips) {
     Bytes repetitive(300000);
     for (std::size_t i = 0; i < repetitive.size(); ++i) repetitive[i] = static_cast<std::uint8_t>((i / 7) % 13);
 
-    const std::vector<Bytes> inputs{text, randomBytes(1 << 20, 1), repetitive, Bytes(70000, 0), Bytes{},
+    const std::vector<Bytes> inputs{text, lzRandomBytes(1 << 20, 1), repetitive, Bytes(70000, 0), Bytes{},
                                     Bytes{42}};
     for (const Bytes& input : inputs) {
         const Bytes packed = compressLz(input);
@@ -211,7 +211,7 @@ TEST(LzDecompressorTest, StopsAtEveryBound) {
     EXPECT_EQ(d.written, 21u);
 
     // Literals past the capacity.
-    const Bytes packed = compressLz(randomBytes(100, 3));
+    const Bytes packed = compressLz(lzRandomBytes(100, 3));
     d = decode(packed, 99);
     EXPECT_FALSE(d.ended);
     EXPECT_EQ(d.written, 99u);

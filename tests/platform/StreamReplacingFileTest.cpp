@@ -27,7 +27,7 @@ using velmarin::test::TempDir;
 
 namespace {
 
-std::string readText(const std::string& path) {
+std::string replacedText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -56,14 +56,14 @@ TEST(StreamReplacingFileTest, CommitReplacesAndKeepsPermissions) {
         ASSERT_TRUE(out.isOpen());
         out.write("new", 3);
         out.write('!');
-        EXPECT_EQ(readText(path), "old content");  // untouched until the commit
+        EXPECT_EQ(replacedText(path), "old content");  // untouched until the commit
         // The new file has no name, or a hidden one beside the old file.
         EXPECT_EQ(names(dir.path()).size(), out.isUnnamed() ? 1u : 2u);
         EXPECT_TRUE(out.commit());
         EXPECT_FALSE(out.isOpen());
         EXPECT_THROW(out.write('x'), lumo::io::IOException);
     }
-    EXPECT_EQ(readText(path), "new!");
+    EXPECT_EQ(replacedText(path), "new!");
     EXPECT_EQ(names(dir.path()), std::set<std::string>{"settings.reg"});
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -84,7 +84,7 @@ TEST(StreamReplacingFileTest, AbandonedWritesLeaveTheOldFile) {
         out.close();
         EXPECT_FALSE(out.commit());
     }
-    EXPECT_EQ(readText(path), "keep");
+    EXPECT_EQ(replacedText(path), "keep");
     EXPECT_EQ(names(dir.path()), std::set<std::string>{"save.dat"});
 }
 
@@ -92,9 +92,9 @@ TEST(StreamReplacingFileTest, WholeFileHelper) {
     TempDir dir;
     const std::u16string path = utf8ToUtf16(dir.file("capture.bmp"));
     EXPECT_TRUE(lumo::io::fs::writeFileAtomically(path, "BM12", 4));
-    EXPECT_EQ(readText(dir.file("capture.bmp")), "BM12");
+    EXPECT_EQ(replacedText(dir.file("capture.bmp")), "BM12");
     EXPECT_TRUE(lumo::io::fs::writeFileAtomically(path, "", 0));
-    EXPECT_EQ(readText(dir.file("capture.bmp")), "");
+    EXPECT_EQ(replacedText(dir.file("capture.bmp")), "");
 
     EXPECT_FALSE(lumo::io::fs::writeFileAtomically(utf8ToUtf16(dir.file("missing/x")), "a", 1));
     EXPECT_FALSE(lumo::io::fs::writeFileAtomically(utf8ToUtf16(dir.path()) + u"/", "a", 1));
@@ -134,7 +134,7 @@ TEST(StreamReplacingFileTest, NewFilesHaveNoNameWhereTheFileSystemAllows) {
     EXPECT_TRUE(names(dir.path()).empty());
     EXPECT_TRUE(out.commit());
     EXPECT_EQ(names(dir.path()), std::set<std::string>{"save.dat"});
-    EXPECT_EQ(readText(dir.file("save.dat")), "abc");
+    EXPECT_EQ(replacedText(dir.file("save.dat")), "abc");
 }
 
 // Hidden new files are named after the target and their writer's process:
@@ -160,7 +160,7 @@ TEST(StreamReplacingFileTest, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
     ReplacingFileOutputStream::removeLeftovers(utf8ToUtf16(target));
     expected.erase(live);
     EXPECT_EQ(names(dir.path()), expected);
-    EXPECT_EQ(readText(target), "current");
+    EXPECT_EQ(replacedText(target), "current");
 }
 
 // A device has no content to keep and must not be replaced by a rename: it is

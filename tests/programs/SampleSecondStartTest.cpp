@@ -40,7 +40,7 @@ namespace {
 using Awaits = PlayerStep::Awaits;
 using Answer = tov::StartUpBox::Answer;
 
-std::string utf8(const std::u16string& text) { return lumo::text::utf16ToUtf8(text); }
+std::string secondStartUtf8(const std::u16string& text) { return lumo::text::utf16ToUtf8(text); }
 
 // What the load window showed of a slot.
 struct SlotSeen {
@@ -79,7 +79,7 @@ TEST(SampleSecondStart, TheLoadWindowShowsTheSavedSlotsAndLoadingTheSlotBringsIt
     const SampleRun run = playSample(home.path(), std::move(steps));
     EXPECT_EQ(run.failure, "");
     EXPECT_EQ(run.exitCode, 0);
-    for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8(line);
+    for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << secondStartUtf8(line);
 
     ASSERT_TRUE(flow.slotSummary);
     EXPECT_TRUE(loadMode);
@@ -97,7 +97,7 @@ TEST(SampleSecondStart, TheLoadWindowShowsTheSavedSlotsAndLoadingTheSlotBringsIt
     EXPECT_FALSE(onExit.date.empty());
 
     ASSERT_EQ(run.views.size(), 8u);
-    EXPECT_NE(run.views[0].text.find(kWelcomeEnd), std::u16string::npos) << utf8(run.views[0].text);
+    EXPECT_NE(run.views[0].text.find(kWelcomeEnd), std::u16string::npos) << secondStartUtf8(run.views[0].text);
     EXPECT_EQ(run.views[4].text, flow.savedText);
     EXPECT_EQ(run.views[4].position, flow.savedPosition);
 }
@@ -163,7 +163,7 @@ TEST(SampleSecondStart, ASlotWithFlippedBytesShowsEmptyOrFailsToLoadAndTheGameGo
     EXPECT_EQ(tailSlot.chapter, kFirstChapter);
     EXPECT_EQ(message, lumo::i18n::translate("Failed to load game.\nThe program will restart."));
     ASSERT_EQ(run.views.size(), 12u);
-    EXPECT_NE(run.views[8].text.find(kInvitationEnd), std::u16string::npos) << utf8(run.views[8].text);
+    EXPECT_NE(run.views[8].text.find(kInvitationEnd), std::u16string::npos) << secondStartUtf8(run.views[8].text);
 }
 
 // The half run in a process of its own: the sample played into the second
@@ -220,8 +220,8 @@ TEST(SampleSecondStart, AGameKilledInTheSecondChapterIsOfferedItsAutomaticSaveAn
     EXPECT_EQ(run.boxes[0].buttons, tov::StartUpBox::Buttons::YesNo);
     EXPECT_EQ(chapter, kSecondChapter);
     ASSERT_EQ(run.views.size(), 2u);
-    EXPECT_NE(run.views[0].text.find(kAfterRestEnd), std::u16string::npos) << utf8(run.views[0].text);
-    EXPECT_NE(run.views[1].text.find(kClosingEnd), std::u16string::npos) << utf8(run.views[1].text);
+    EXPECT_NE(run.views[0].text.find(kAfterRestEnd), std::u16string::npos) << secondStartUtf8(run.views[0].text);
+    EXPECT_NE(run.views[1].text.find(kClosingEnd), std::u16string::npos) << secondStartUtf8(run.views[1].text);
     // The normal end removes the automatic save.
     EXPECT_TRUE(findFileUnder(home.path() + "/data", "autosave.sdt.bak").empty());
 }

@@ -14,7 +14,7 @@ using velmarin::test::ByteWriter;
 using vmtest::prim;
 using vmtest::record;
 
-ByteWriter& str(ByteWriter& w, std::string_view text) { return w.u32(static_cast<std::uint32_t>(text.size())).ascii(text); }
+ByteWriter& writeStr(ByteWriter& w, std::string_view text) { return w.u32(static_cast<std::uint32_t>(text.size())).ascii(text); }
 
 TEST(ObjectWriterTest, SharedObjectIsWrittenOnceAndReferencedByIndex) {
     auto types = std::make_shared<ystvm::TypeManager>();
@@ -31,8 +31,8 @@ TEST(ObjectWriterTest, SharedObjectIsWrittenOnceAndReferencedByIndex) {
 
     ByteWriter expected;
     expected.u32(2);
-    str(expected, "").u8(0).u8(6);
-    str(expected, "Int").u8(0).u8(2);
+    writeStr(expected, "").u8(0).u8(6);
+    writeStr(expected, "Int").u8(0).u8(2);
     expected.u32(3).u32(0).u32(2).u32(0).u32(2).u32(1).i32(77);
     EXPECT_EQ(writeGraph(types, {a, b}), expected.data());
 }
@@ -48,12 +48,12 @@ TEST(ObjectWriterTest, SelfReferenceAndNullReferences) {
 
     ByteWriter expected;
     expected.u32(3);
-    str(expected, "").u8(3).u32(3);
-    str(expected, "self").u32(1);
-    str(expected, "none").u32(1);
-    str(expected, "var").u32(2);
-    str(expected, "").u8(0).u8(6);
-    str(expected, "").u8(0).u8(7);
+    writeStr(expected, "").u8(3).u32(3);
+    writeStr(expected, "self").u32(1);
+    writeStr(expected, "none").u32(1);
+    writeStr(expected, "var").u32(2);
+    writeStr(expected, "").u8(0).u8(6);
+    writeStr(expected, "").u8(0).u8(7);
     expected.u32(1).u32(0).u32(0).u32(0xFFFFFFFF).u8(0);
     EXPECT_EQ(writeGraph(nullptr, {o}), expected.data());
 }
@@ -96,7 +96,7 @@ TEST(ObjectWriterTest, ReferencePathsNameMembers) {
 
     ByteWriter expected;
     expected.u8(1).u32(0).u32(0).u8(1).u32(2).u8(3);
-    str(expected, "b").u8(255);
+    writeStr(expected, "b").u8(255);
     expected.u8(1).u32(0).u32(0).u8(255);
     expected.u8(0);
     EXPECT_EQ(Bytes(out.data() + start, out.data() + out.size()), expected.data());
@@ -160,11 +160,11 @@ TEST(ObjectWriterTest, HooksReplaceTheValuesOfTheirType) {
 
     ByteWriter expected;
     expected.u32(3);
-    str(expected, "").u8(2).u32(2).u32(1).u32(2);
-    str(expected, "___ResourceId").u8(0).u8(2);
-    str(expected, "").u8(0).u8(2);
+    writeStr(expected, "").u8(2).u32(2).u32(1).u32(2);
+    writeStr(expected, "___ResourceId").u8(0).u8(2);
+    writeStr(expected, "").u8(0).u8(2);
     expected.u32(1).u32(0);
-    str(expected, "res5").i32(6);
+    writeStr(expected, "res5").i32(6);
     EXPECT_EQ(Bytes(out.data(), out.data() + out.size()), expected.data());
 }
 

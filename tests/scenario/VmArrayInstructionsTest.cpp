@@ -12,14 +12,14 @@ namespace {
 
 using vmtest::valueOutcome;
 
-struct Case {
+struct ArrayCase {
     const char* program;
     const char* outcome;  // the values after HALT, or "error: <message>"
 };
 
 // Type indexes: see vmtest::ValueTypeIndex (0-8 the primitive kinds, 9 and
 // 15 equal records, 12 int32[3], 17 an empty tuple).
-const Case kArrayCases[] = {
+const ArrayCase kArrayCases[] = {
     // NEW_ARRAY
     {"PUSH_I8 3\nNEW_ARRAY 1\nHALT", "[0 0 0]"},
     {"PUSH_I8 0\nNEW_ARRAY 2\nHALT", "[]"},
@@ -108,7 +108,7 @@ const Case kArrayCases[] = {
 };
 
 TEST(VmArrayInstructionsTest, ArrayInstructionsFollowTheirTable) {
-    for (const Case& c : kArrayCases) {
+    for (const ArrayCase& c : kArrayCases) {
         vmtest::VmRun vm(vmtest::valueTypes());
         EXPECT_EQ(valueOutcome(vm, c.program), c.outcome) << c.program;
     }

@@ -5,12 +5,12 @@
 
 namespace {
 
-struct Case {
+struct StackCase {
     const char* program;
     const char* outcome;  // the stack after HALT, or "error: <message>"
 };
 
-const Case kStackCases[] = {
+const StackCase kStackCases[] = {
     {"PUSH_I8 1\nDUP\nHALT", "1 1"},
     {"DUP\nHALT", "error: Short stack size."},
     {"PUSH_I8 1\nPUSH_I8 2\nSWAP\nHALT", "2 1"},
@@ -48,13 +48,13 @@ const Case kStackCases[] = {
 };
 
 TEST(VmStackInstructionsTest, StackInstructionsFollowTheirTable) {
-    for (const Case& c : kStackCases) {
+    for (const StackCase& c : kStackCases) {
         vmtest::VmRun vm;
         EXPECT_EQ(vm.outcome(c.program), c.outcome) << c.program;
     }
 }
 
-const Case kFrameCases[] = {
+const StackCase kFrameCases[] = {
     // A frame entered on an empty stack saves base 0 and is based at 0.
     {"ENTER_FRAME\nPUSH_FRAME_BASE\nHALT", "0 0"},
     {"ENTER_FRAME\nLEAVE_FRAME\nPUSH_FRAME_BASE\nHALT", "0"},
@@ -73,7 +73,7 @@ const Case kFrameCases[] = {
 };
 
 TEST(VmStackInstructionsTest, FramesAndLocalsFollowTheirTable) {
-    for (const Case& c : kFrameCases) {
+    for (const StackCase& c : kFrameCases) {
         vmtest::VmRun vm;
         EXPECT_EQ(vm.outcome(c.program), c.outcome) << c.program;
     }

@@ -10,7 +10,7 @@ namespace {
 
 using vmtest::valueOutcome;
 
-struct Case {
+struct ValueCase {
     const char* program;
     const char* outcome;  // the values after HALT, or "error: <message>"
 };
@@ -18,7 +18,7 @@ struct Case {
 // Type indexes: see vmtest::ValueTypeIndex (9 {int8, double, int16}, 10
 // (int32, int16), 11 {flag, obj, ref, code}, 12 int32[3], 13 (int16, {int8,
 // int32[2]}), 15 a record equal to 9, 16 (int8, object ref)).
-const Case kValueCases[] = {
+const ValueCase kValueCases[] = {
     // Immediates.
     {"PUSH_I8 0xFF\nPUSH_U8 0xFF\nPUSH_I16 0x8000\nPUSH_U16 0xFFFF\nHALT", "-1 255 -32768 65535"},
     {"PUSH_I32 -5\nPUSH_U32 0xFFFFFFFF\nPUSH_I64 -2\nPUSH_U64 0xFFFFFFFFFFFFFFFF\nHALT", "-5 -1 -2L -1L"},
@@ -138,7 +138,7 @@ const Case kValueCases[] = {
 };
 
 TEST(VmValueInstructionsTest, ValueInstructionsFollowTheirTable) {
-    for (const Case& c : kValueCases) {
+    for (const ValueCase& c : kValueCases) {
         vmtest::VmRun vm(vmtest::valueTypes());
         EXPECT_EQ(valueOutcome(vm, c.program), c.outcome) << c.program;
     }

@@ -20,8 +20,8 @@ using lumo::core::TimerTask;
 namespace {
 
 constexpr std::int64_t kFrame = TimerTask::kFramePeriodNs;
-constexpr std::int64_t kMs = 1000000;
-constexpr std::int64_t kSecond = 1000 * kMs;
+constexpr std::int64_t kAnimationMs = 1000000;
+constexpr std::int64_t kAnimationSecond = 1000 * kAnimationMs;
 
 // Keeps set values pending until update, as layers do.
 class RecordingTarget : public AnimationTargetElement {
@@ -97,7 +97,7 @@ protected:
 TEST_F(AnimationManagerTest, OneLinearKeyMovesFromTheValueAtStart) {
     RecordingTarget target;
     target.values[3] = 5.0;
-    AnimationParams params = linearTo(target, 25.0, kSecond);
+    AnimationParams params = linearTo(target, 25.0, kAnimationSecond);
     params.channel = 3;
     manager.addTask(1, params);
     EXPECT_TRUE(manager.findTask(1)->fromCurrent());
@@ -109,7 +109,7 @@ TEST_F(AnimationManagerTest, OneLinearKeyMovesFromTheValueAtStart) {
     for (int i = 0; i < 70; ++i) {
         tick();
         const double elapsed = static_cast<double>(now() - start);
-        const double expected = elapsed < kSecond ? 5.0 + 20.0 * elapsed / kSecond : 25.0;
+        const double expected = elapsed < kAnimationSecond ? 5.0 + 20.0 * elapsed / kAnimationSecond : 25.0;
         ASSERT_NEAR(target.values[3], expected, 1e-9) << "frame " << i;
     }
 }
@@ -134,7 +134,7 @@ TEST_F(AnimationManagerTest, EndModeAndRelativeValues) {
         target.values[0] = 8.0;
         AnimationParams params;
         params.target = &target;
-        params.duration = 200 * kMs;
+        params.duration = 200 * kAnimationMs;
         params.endMode = c.endMode;
         if (c.relative) {
             params.setRelativeTo(10.0);
@@ -159,8 +159,8 @@ TEST_F(AnimationManagerTest, DelayAndDiscreteSteps) {
     AnimationParams params;
     params.target = &target;
     params.functionType = AnimationParams::kDiscrete;
-    params.delay = 100 * kMs;
-    params.duration = 3 * kSecond;
+    params.delay = 100 * kAnimationMs;
+    params.duration = 3 * kAnimationSecond;
     params.keyValues = {1.0, 2.0, 3.0};
     params.computeKeyTimes();
     manager.addTask(1, params);
@@ -171,7 +171,7 @@ TEST_F(AnimationManagerTest, DelayAndDiscreteSteps) {
     for (int i = 0; i < 200; ++i) {
         tick();
         const std::int64_t e = now() - start - params.delay;
-        const double expected = e < 0 ? 0.0 : e < kSecond ? 1.0 : e < 2 * kSecond ? 2.0 : 3.0;
+        const double expected = e < 0 ? 0.0 : e < kAnimationSecond ? 1.0 : e < 2 * kAnimationSecond ? 2.0 : 3.0;
         ASSERT_EQ(target.values[0], expected) << "at " << e << " ns after the delay";
         if (target.values[0] != last) ++changes;
         last = target.values[0];
@@ -184,12 +184,12 @@ TEST_F(AnimationManagerTest, DelayAndDiscreteSteps) {
 TEST_F(AnimationManagerTest, TasksOnOneTargetCommitOncePerFrame) {
     RecordingTarget shared, other;
     for (int channel = 0; channel < 3; ++channel) {
-        AnimationParams params = linearTo(shared, 100.0, kSecond);
+        AnimationParams params = linearTo(shared, 100.0, kAnimationSecond);
         params.channel = channel;
         manager.addTask(10 + channel, params);
         manager.restartTask(10 + channel);
     }
-    manager.addTask(20, linearTo(other, 100.0, kSecond));
+    manager.addTask(20, linearTo(other, 100.0, kAnimationSecond));
     manager.restartTask(20);
     ticks(30);
     EXPECT_EQ(shared.updates, 30);
@@ -202,8 +202,8 @@ TEST_F(AnimationManagerTest, LateTicksOnlyMoveTime) {
     RecordingTarget target;
     RecordingListener listener;
     manager.addListener(&listener);
-    manager.addTask(1, linearTo(target, 100.0, kSecond));
-    AnimationParams shortOne = linearTo(target, 1.0, 100 * kMs);
+    manager.addTask(1, linearTo(target, 100.0, kAnimationSecond));
+    AnimationParams shortOne = linearTo(target, 1.0, 100 * kAnimationMs);
     shortOne.channel = 1;
     manager.addTask(2, shortOne);
     const std::int64_t start = timers()->getCurrentTime();
@@ -220,7 +220,7 @@ TEST_F(AnimationManagerTest, LateTicksOnlyMoveTime) {
     timers()->runDueTasks(now());
     EXPECT_EQ(target.updates, 2);
     EXPECT_EQ(target.sets, 4) << "two at the first tick, task 2's end value, task 1 at the last";
-    EXPECT_NEAR(target.values[0], 100.0 * static_cast<double>(lastDue - start) / kSecond, 1e-9);
+    EXPECT_NEAR(target.values[0], 100.0 * static_cast<double>(lastDue - start) / kAnimationSecond, 1e-9);
     EXPECT_EQ(target.values[1], 1.0);
     // Task 2 ended during a late tick; its event was posted all the same.
     drainMessages();
@@ -236,7 +236,7 @@ TEST_F(AnimationManagerTest, EndEventsCarryIdAndCount) {
     manager.addListener(&first);
     manager.addListener(&second);
     EXPECT_EQ(manager.listeners().size(), 2u);
-    AnimationParams params = linearTo(target, 1.0, 50 * kMs);
+    AnimationParams params = linearTo(target, 1.0, 50 * kAnimationMs);
     manager.addTask(5, params);
     manager.addTask(6, params);
     manager.restartTask(5);
@@ -274,10 +274,10 @@ TEST_F(AnimationManagerTest, EndEventsCarryIdAndCount) {
 TEST_F(AnimationManagerTest, StopWithJumpToEndOnAWaitingTask) {
     RecordingTarget target, next;
     target.values[0] = 4.0;
-    AnimationParams params = linearTo(target, 40.0, kSecond);
-    params.delay = 10 * kSecond;
+    AnimationParams params = linearTo(target, 40.0, kAnimationSecond);
+    params.delay = 10 * kAnimationSecond;
     manager.addTask(1, params);
-    AnimationParams follow = linearTo(next, 9.0, 100 * kMs);
+    AnimationParams follow = linearTo(next, 9.0, 100 * kAnimationMs);
     manager.addTask(2, follow);
     manager.findTask(1)->addFollower(manager.findTask(2));
     manager.findTask(1)->addFollower(manager.findTask(2));
@@ -344,9 +344,9 @@ TEST_F(AnimationManagerTest, FollowersChainAndLoop) {
 TEST_F(AnimationManagerTest, TaskStateNamesFollowersAndRestoresRunningTasks) {
     RecordingTarget target;
     target.values[0] = 2.0;
-    manager.addTask(3, linearTo(target, 12.0, kSecond));
-    manager.addTask(4, linearTo(target, 0.0, kSecond));
-    manager.addTask(8, linearTo(target, 0.0, kSecond));
+    manager.addTask(3, linearTo(target, 12.0, kAnimationSecond));
+    manager.addTask(4, linearTo(target, 0.0, kAnimationSecond));
+    manager.addTask(8, linearTo(target, 0.0, kAnimationSecond));
     manager.findTask(3)->addFollower(manager.findTask(8));
     manager.findTask(3)->addFollower(manager.findTask(4));
     manager.restartTask(3);
@@ -362,14 +362,14 @@ TEST_F(AnimationManagerTest, TaskStateNamesFollowersAndRestoresRunningTasks) {
     // A restored task resumes at its phase from the saved start value, even
     // where the property now holds something else.
     target.values[0] = 99.0;
-    manager.addTask(3, linearTo(target, 12.0, kSecond));
+    manager.addTask(3, linearTo(target, 12.0, kAnimationSecond));
     manager.startTask(3, false, true, saved.startTime, saved.baseValue);
     EXPECT_EQ(manager.findTask(3)->state(), AnimationTask::kRunning);
     manager.startTask(4, false, false, 0, 0.0);
     EXPECT_EQ(manager.findTask(4)->state(), AnimationTask::kIdle);
     manager.startTask(42, true, true, 0, 0.0);
     tick();
-    EXPECT_NEAR(target.values[0], halfway + 10.0 * kFrame / kSecond, 1e-9);
+    EXPECT_NEAR(target.values[0], halfway + 10.0 * kFrame / kAnimationSecond, 1e-9);
 }
 
 TEST_F(AnimationManagerTest, RestartingReadsTheStartValueAgain) {
@@ -418,10 +418,10 @@ TEST_F(AnimationManagerTest, DestroyingATargetStopsItsTasks) {
     auto doomed = std::make_unique<RecordingTarget>();
     RecordingListener listener;
     manager.addListener(&listener);
-    manager.addTask(1, linearTo(*doomed, 50.0, kSecond));
-    manager.addTask(2, linearTo(survivor, 50.0, kSecond));
-    AnimationParams waiting = linearTo(*doomed, 50.0, kSecond);
-    waiting.delay = kSecond;
+    manager.addTask(1, linearTo(*doomed, 50.0, kAnimationSecond));
+    manager.addTask(2, linearTo(survivor, 50.0, kAnimationSecond));
+    AnimationParams waiting = linearTo(*doomed, 50.0, kAnimationSecond);
+    waiting.delay = kAnimationSecond;
     manager.addTask(3, waiting);
     manager.findTask(1)->addFollower(manager.findTask(3));
     for (int id : {1, 2, 3}) manager.restartTask(id);
@@ -454,11 +454,11 @@ TEST_F(AnimationManagerTest, TasksOutliveOrPrecedeTheirTargetsSafely) {
     RecordingTarget target;
     {
         AnimationManager local;
-        local.addTask(1, linearTo(target, 1.0, kSecond));
+        local.addTask(1, linearTo(target, 1.0, kAnimationSecond));
         local.restartTask(1);
     }
     for (int i = 0; i < 1000; ++i) {
-        manager.addTask(i % 3, linearTo(target, 1.0, kSecond));
+        manager.addTask(i % 3, linearTo(target, 1.0, kAnimationSecond));
         manager.removeTask((i + 1) % 3);
     }
     manager.restartTask(0);

@@ -19,7 +19,7 @@ using tov::MessageHistoryBuffer;
 using Bytes = std::vector<std::uint8_t>;
 using K = MessageHistoryBuffer::Kind;
 
-constexpr std::uint32_t kCap = MessageHistoryBuffer::kCapacity;
+constexpr std::uint32_t kHistoryCap = MessageHistoryBuffer::kCapacity;
 // enabled, head, last, tail, size
 constexpr std::size_t kFieldsSize = 17;
 
@@ -41,7 +41,7 @@ void putU32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 // A byte of the saved ring, at a ring offset.
-std::size_t ringAt(std::uint32_t offset) { return kFieldsSize + offset % kCap; }
+std::size_t ringAt(std::uint32_t offset) { return kFieldsSize + offset % kHistoryCap; }
 void putRingU32(Bytes& b, std::uint32_t offset, std::uint32_t v) {
     for (std::uint32_t i = 0; i < 4; ++i) b[ringAt(offset + i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
@@ -81,12 +81,12 @@ TEST(MessageHistoryRecord, SaveAndLoadRoundTripByteForByte) {
     sampleHistory(history);
     history.setEnabled(false);
     const Bytes record = saved(history);
-    ASSERT_EQ(record.size(), kFieldsSize + kCap);
+    ASSERT_EQ(record.size(), kFieldsSize + kHistoryCap);
     EXPECT_EQ(record[0], 0);
     EXPECT_EQ(u32At(record, 1), history.head());
     EXPECT_EQ(u32At(record, 5), history.last());
     EXPECT_EQ(u32At(record, 9), history.tail());
-    EXPECT_EQ(u32At(record, 13), kCap);
+    EXPECT_EQ(u32At(record, 13), kHistoryCap);
     EXPECT_GT(history.head(), history.tail());
 
     MessageHistoryBuffer again;
@@ -148,11 +148,11 @@ TEST(MessageHistoryRecord, ABrokenChainIsRefusedAndKeepsTheHistory) {
     const Case cases[] = {
         {"as saved", [](Bytes&) {}, true},
         {"size of another ring", [](Bytes& b) { putU32(b, 13, 65536); }, false},
-        {"head outside the ring", [](Bytes& b) { putU32(b, 1, kCap); }, false},
+        {"head outside the ring", [](Bytes& b) { putU32(b, 1, kHistoryCap); }, false},
         {"tail outside the ring", [](Bytes& b) { putU32(b, 9, 0xFFFFFFFFu); }, false},
         {"end back to the first record", [](Bytes& b) { putRingU32(b, 24 + 6, 0); }, false},
         {"end to itself", [](Bytes& b) { putRingU32(b, 24 + 6, 24); }, false},
-        {"end outside the ring", [](Bytes& b) { putRingU32(b, 10 + 6, kCap + 24); }, false},
+        {"end outside the ring", [](Bytes& b) { putRingU32(b, 10 + 6, kHistoryCap + 24); }, false},
         {"end inside its own header", [](Bytes& b) { putRingU32(b, 10 + 6, 15); }, false},
         {"end past tail", [](Bytes& b) { putRingU32(b, 42 + 6, 60); }, false},
         {"a gap before tail", [](Bytes& b) { putU32(b, 9, 60); }, false},

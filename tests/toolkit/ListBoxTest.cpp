@@ -17,7 +17,7 @@ using velmarin::test::pump;
 
 // Items 100 x 20 stacked in the content panel beside a 16-pixel bar, in a
 // list 144 pixels high.
-constexpr const char* kSheet = R"(
+constexpr const char* kListBoxSheet = R"(
 ListBox { layout: FlowLayout { flow-dir: 0; gap-col: 0px; }; width: 116px; height: 144px; }
 Panel.-zaf-listbox-content { layout: FlowLayout { flow-dir: 1; gap-col: 0px; }; }
 RadioButton.-zaf-listbox-item-button { width: 100px; height: 20px; }
@@ -29,7 +29,7 @@ using Reports = std::vector<std::pair<std::int32_t, std::int32_t>>;
 class ListBoxTest : public velmarin::test::InputRootTest {
 protected:
     ListBoxTest() {
-        addToolkitRules(kSheet);
+        addToolkitRules(kListBoxSheet);
         list_ = new ListBox(&root_, "", "");
         list_->release();
         list_->setPosition(10, 10);

@@ -15,7 +15,7 @@ using velmarin::test::addWidget;
 using velmarin::test::pump;
 using velmarin::test::TestWidget;
 
-constexpr const char* kSheet = R"(
+constexpr const char* kPanelSheet = R"(
 ScrollablePanel { width: 200px; height: 200px; }
 Panel.-zaf-scrollablepanel-window { width: 100%; height: 100%; }
 Scrollbar.-zaf-scrollablepanel-vscroll { width: 16px; }
@@ -25,7 +25,7 @@ Scrollbar.-zaf-scrollablepanel-hscroll { height: 16px; }
 class ScrollablePanelTest : public velmarin::test::InputRootTest {
 protected:
     ScrollablePanelTest() {
-        addToolkitRules(kSheet);
+        addToolkitRules(kPanelSheet);
         panel_ = new ScrollablePanel(&root_, "", "");
         panel_->release();
         panel_->setPosition(10, 10);

@@ -55,9 +55,9 @@ private:
     std::u16string value_ = u"IPA Gothic";
 };
 
-class FullscreenLogImpl : public velmarin::test::NullWindowImpl {
+class SettingsFullscreenLog : public velmarin::test::NullWindowImpl {
 public:
-    explicit FullscreenLogImpl(Log& log) : log_(log) {}
+    explicit SettingsFullscreenLog(Log& log) : log_(log) {}
     bool setFullscreen(bool on) override {
         log_.push_back(on ? "full screen" : "window");
         return true;
@@ -67,7 +67,7 @@ private:
     Log& log_;
 };
 
-const char kHeader[] = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Maker\\Game]\n";
+const char kSettingsHeader[] = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Maker\\Game]\n";
 
 class UserSettingManagerTest : public velmarin::test::SettingsFolderFixture {
 protected:
@@ -80,7 +80,7 @@ protected:
         manager_.addItem(std::make_shared<LoggingString>(u"VirtualFontName_main", log_));
         manager_.addItem(std::make_shared<LoggingSwitch>(u"Transient", log_, false));
     }
-    void store(const std::string& values) { writeText(file(), kHeader + values + "\n"); }
+    void store(const std::string& values) { writeText(file(), kSettingsHeader + values + "\n"); }
     std::string file() const { return config() + "/Maker/Game.reg"; }
     static std::unique_ptr<tov::SecReader> forcing(const std::string& key, shelltest::OptionEntries status) {
         return shelltest::gameScenario(
@@ -94,7 +94,7 @@ protected:
 
     Log log_;
     std::shared_ptr<lumo::core::Window> window_ =
-        std::make_shared<lumo::core::Window>(std::make_unique<FullscreenLogImpl>(log_));
+        std::make_shared<lumo::core::Window>(std::make_unique<SettingsFullscreenLog>(log_));
     std::shared_ptr<tov::MessageSpeed> speed_ = std::make_shared<tov::MessageSpeed>();
     std::shared_ptr<tov::SettingItem> speedItem_ = std::make_shared<tov::SettingItemUserMessageSpeed>(speed_);
     tov::UserSettingManager manager_;

@@ -13,7 +13,7 @@ namespace {
 using tov::EventManager;
 using tov::LayerEventCmdExecutor;
 
-constexpr std::int32_t kEnter = 13;
+constexpr std::int32_t kEnterCode = 13;
 constexpr std::int32_t kSpace = 32;
 
 class LayerKeyEventTest : public testing::Test {
@@ -40,20 +40,20 @@ TEST_F(LayerKeyEventTest, ARawHandlerFiresForItsKeyAndKindWhileItsLayerHoldsTheF
     LayerEventWorld w(code_.bytes);
     const auto layer3 = w.addLayer(3, 0, 0);
     const auto layer4 = w.addLayer(4, 50, 0);
-    ASSERT_NE(add(w, 1, w.keys->createRawHandler(handler_, 0, 3, kEnter, 0)), nullptr);
-    ASSERT_NE(add(w, 2, w.keys->createRawHandler(second_, 0, 4, kEnter, 0)), nullptr);
+    ASSERT_NE(add(w, 1, w.keys->createRawHandler(handler_, 0, 3, kEnterCode, 0)), nullptr);
+    ASSERT_NE(add(w, 2, w.keys->createRawHandler(second_, 0, 4, kEnterCode, 0)), nullptr);
     w.start();
     LayerScreen::focus(*layer3);
-    w.key(kEnter, true);
+    w.key(kEnterCode, true);
     w.drain();
     EXPECT_EQ(w.intVariable(kVarM), 1);
-    const std::int32_t expected[6] = {3, kEnter, 0, 0, 0, 0};
+    const std::int32_t expected[6] = {3, kEnterCode, 0, 0, 0, 0};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(w.parameter(i), expected[i]) << i;
-    w.key(kEnter, false);  // the release has no handler
+    w.key(kEnterCode, false);  // the release has no handler
     w.drain();
     EXPECT_EQ(w.intVariable(kVarM), 1);
     LayerScreen::focus(*layer4);
-    w.key(kEnter, true);
+    w.key(kEnterCode, true);
     w.drain();
     EXPECT_EQ(w.intVariable(kVarM), 12);
 }
@@ -76,19 +76,19 @@ TEST_F(LayerKeyEventTest, HoldingAKeyGivesRepeatsWithParameterThreeSet) {
 }
 
 TEST_F(LayerKeyEventTest, ACommandHandlerFollowsARebindingWithoutBeingRegisteredAgain) {
-    KeyBindingsGuard::bind(u"Basic.Enter", kEnter);
+    KeyBindingsGuard::bind(u"Basic.Enter", kEnterCode);
     LayerEventWorld w(code_.bytes);
     const auto layer = w.addLayer(3, 0, 0);
     ASSERT_NE(add(w, 1, w.keys->createCmdHandler(handler_, 0, 3, u"Basic.Enter")), nullptr);
     w.start();
     LayerScreen::focus(*layer);
-    w.key(kEnter, true);
-    w.key(kEnter, false);
+    w.key(kEnterCode, true);
+    w.key(kEnterCode, false);
     w.drain();
     EXPECT_EQ(w.intVariable(kVarM), 1);
-    KeyBindingsGuard::unbind(u"Basic.Enter", kEnter);
+    KeyBindingsGuard::unbind(u"Basic.Enter", kEnterCode);
     KeyBindingsGuard::bind(u"Basic.Enter", kSpace);
-    w.key(kEnter, true);
+    w.key(kEnterCode, true);
     w.drain();
     EXPECT_EQ(w.intVariable(kVarM), 1);
     w.key(kSpace, true);
@@ -96,16 +96,16 @@ TEST_F(LayerKeyEventTest, ACommandHandlerFollowsARebindingWithoutBeingRegistered
     EXPECT_EQ(w.intVariable(kVarM), 11);
     EXPECT_EQ(w.parameter(1), kSpace);
     // A stroke bound in its release form fires on the release.
-    KeyBindingsGuard::bind(u"Basic.Enter", kEnter, false);
-    w.key(kEnter, true);
-    w.key(kEnter, false);
+    KeyBindingsGuard::bind(u"Basic.Enter", kEnterCode, false);
+    w.key(kEnterCode, true);
+    w.key(kEnterCode, false);
     w.drain();
     EXPECT_EQ(w.intVariable(kVarM), 111);
     EXPECT_EQ(w.parameter(2), 1);
 }
 
 TEST_F(LayerKeyEventTest, ARawAndACommandHandlerShareOneListener) {
-    KeyBindingsGuard::bind(u"Basic.Enter", kEnter);
+    KeyBindingsGuard::bind(u"Basic.Enter", kEnterCode);
     LayerEventWorld w(code_.bytes);
     const auto layer = w.addLayer(3, 0, 0);
     auto* component = layer->component();
@@ -117,7 +117,7 @@ TEST_F(LayerKeyEventTest, ARawAndACommandHandlerShareOneListener) {
     LayerScreen::focus(*layer);
     w.events->removeHandlerById(1);
     EXPECT_EQ(component->getKeyListener(0), w.keys.get());
-    w.key(kEnter, true);
+    w.key(kEnterCode, true);
     w.drain();
     EXPECT_EQ(w.intVariable(kVarM), 2);
     w.events->removeHandlerById(2);
@@ -127,12 +127,12 @@ TEST_F(LayerKeyEventTest, ARawAndACommandHandlerShareOneListener) {
 TEST_F(LayerKeyEventTest, AKeyWhilePausedIsQueuedAndHandledWhenTheLoopRunsAgain) {
     LayerEventWorld w(code_.bytes);
     const auto layer = w.addLayer(3, 0, 0);
-    add(w, 1, w.keys->createRawHandler(handler_, 0, 3, kEnter, 0));
+    add(w, 1, w.keys->createRawHandler(handler_, 0, 3, kEnterCode, 0));
     w.start();
     LayerScreen::focus(*layer);
     w.pause->pause();
     w.pauseGame();
-    w.key(kEnter, true);
+    w.key(kEnterCode, true);
     w.drain();
     EXPECT_EQ(w.intVariable(kVarM), 0);
     EXPECT_EQ(w.events->queue().size(), 1u);
@@ -144,15 +144,15 @@ TEST_F(LayerKeyEventTest, AKeyWhilePausedIsQueuedAndHandledWhenTheLoopRunsAgain)
 
 TEST_F(LayerKeyEventTest, RawHandlersOfALayerWithoutAnInputComponentOrOfAMissingLayerAreNotMade) {
     LayerEventWorld w(code_.bytes);
-    EXPECT_EQ(w.keys->createRawHandler(handler_, 0, 9, kEnter, 0), nullptr);
+    EXPECT_EQ(w.keys->createRawHandler(handler_, 0, 9, kEnterCode, 0), nullptr);
     EXPECT_EQ(w.keys->createCmdHandler(handler_, 0, 9, u"Basic.Enter"), nullptr);
     // A kind other than 0 or 1 is kept but never matches.
     const auto layer = w.addLayer(3, 0, 0);
-    ASSERT_NE(add(w, 1, w.keys->createRawHandler(handler_, 0, 3, kEnter, 2)), nullptr);
+    ASSERT_NE(add(w, 1, w.keys->createRawHandler(handler_, 0, 3, kEnterCode, 2)), nullptr);
     w.start();
     LayerScreen::focus(*layer);
-    w.key(kEnter, true);
-    w.key(kEnter, false);
+    w.key(kEnterCode, true);
+    w.key(kEnterCode, false);
     w.drain();
     EXPECT_EQ(w.intVariable(kVarM), 0);
 }

@@ -18,7 +18,7 @@ namespace {
 using tov::EventManager;
 using tov::EventManagerCmdExecutor;
 
-constexpr std::int32_t kKey = 7;
+constexpr std::int32_t kCommandKey = 7;
 
 std::vector<std::int32_t> handlerIds(const EventManager& events) {
     std::vector<std::int32_t> ids;
@@ -65,8 +65,8 @@ TEST(EventManagerCommandsTest, StopInsideAHandlerEndsTheLoopUnlessItsValueIsFals
         HandlerScenario s(c.stop);
         EventWorld world(s.code.bytes);
         world.start();
-        world.addHandler(1, kKey, s.handlerAt);
-        world.post(kKey);
+        world.addHandler(1, kCommandKey, s.handlerAt);
+        world.post(kCommandKey);
         world.drain();
         const bool evaluated = std::string(c.what).find("dropped") != std::string::npos;
         if (c.loopEnds) {
@@ -95,8 +95,8 @@ TEST(EventManagerCommandsTest, StopOutsideTheLoopDoesNothingAndTheNextLoopStarts
     world.drain();
     ASSERT_EQ(world.events->state(), EventManager::kWaiting);
     EXPECT_EQ(world.decoder->codeReader().position(), loopAt);
-    world.addHandler(1, kKey, handlerAt);
-    world.post(kKey);
+    world.addHandler(1, kCommandKey, handlerAt);
+    world.post(kCommandKey);
     world.drain();
     // The handler's return did not end the loop.
     EXPECT_EQ(world.events->state(), EventManager::kWaiting);
@@ -131,7 +131,7 @@ TEST(EventManagerCommandsTest, RemovalsActInTheOrderTheOperandsStand) {
         c.operands(code);
         code.end().unit(26);
         EventWorld world(code.bytes);
-        for (std::int32_t id = 1; id <= 5; ++id) world.addHandler(id, kKey, 0);
+        for (std::int32_t id = 1; id <= 5; ++id) world.addHandler(id, kCommandKey, 0);
         world.start();
         EXPECT_EQ(handlerIds(*world.events), c.left);
         EXPECT_EQ(world.decoder->state(), tov::Decoder::kStopped);
@@ -143,7 +143,7 @@ TEST(EventManagerCommandsTest, RemovingAllStartsTheAutomaticIdsAgain) {
     CodeStream code;
     code.command(EventManagerCmdExecutor::kRemoveHandlers).intOperand(1, 1).end().unit(26);
     EventWorld world(code.bytes);
-    for (int i = 0; i < 3; ++i) world.addHandler(world.events->allocateHandlerId(), kKey, 0);
+    for (int i = 0; i < 3; ++i) world.addHandler(world.events->allocateHandlerId(), kCommandKey, 0);
     ASSERT_EQ(world.events->nextHandlerId(), EventManager::kFirstHandlerId + 3);
     world.start();
     EXPECT_EQ(world.events->nextHandlerId(), EventManager::kFirstHandlerId);
@@ -178,9 +178,9 @@ TEST(EventManagerCommandsTest, BindingReplacesEveryParameterVariable) {
         world.start();
         for (std::size_t i = 0; i < EventManager::kParameterCount; ++i)
             EXPECT_EQ(world.events->parameterVariable(i).isNull(), i >= c.bound) << i;
-        world.addHandler(1, kKey, handlerAt);
+        world.addHandler(1, kCommandKey, handlerAt);
         world.setIntVariable(kVarN, -1);
-        world.post(kKey, {4, 5, 6, 7, 8, 9});
+        world.post(kCommandKey, {4, 5, 6, 7, 8, 9});
         world.drain();
         if (c.bound == 2) {
             EXPECT_EQ(world.intVariable(kVarM), 40);  // 4, then the handler's digit 0
@@ -199,7 +199,7 @@ TEST(EventManagerCommandsTest, BindingReplacesEveryParameterVariable) {
 class EventManagerFunctionsTest : public ::testing::Test {
 protected:
     EventManagerFunctionsTest() {
-        for (std::int32_t id = 1; id <= 5; ++id) world_.addHandler(id, kKey, 0);
+        for (std::int32_t id = 1; id <= 5; ++id) world_.addHandler(id, kCommandKey, 0);
     }
     void call(std::int64_t native, const std::vector<ystvm::Slot>& arguments) {
         context_.clear();

@@ -13,7 +13,7 @@ namespace {
 
 using tov::EventManager;
 
-constexpr std::int32_t kKey = 7;
+constexpr std::int32_t kHandlerKey = 7;
 
 // A waiting loop and the code of three handlers that append 1, 2 and 3 to m.
 class EventManagerHandlersTest : public ::testing::Test {
@@ -40,10 +40,10 @@ protected:
 
 TEST_F(EventManagerHandlersTest, OnlyTheFirstMatchingHandlerRuns) {
     world_->start();
-    const auto first = world_->addHandler(10, kKey, handlerAt_[1]);
-    const auto second = world_->addHandler(5, kKey, handlerAt_[2]);
-    deliver(kKey);
-    deliver(kKey);
+    const auto first = world_->addHandler(10, kHandlerKey, handlerAt_[1]);
+    const auto second = world_->addHandler(5, kHandlerKey, handlerAt_[2]);
+    deliver(kHandlerKey);
+    deliver(kHandlerKey);
     EXPECT_EQ(world_->intVariable(kVarM), 11);
     EXPECT_EQ(first->dispatched, 2);
     EXPECT_EQ(second->dispatched, 0);
@@ -51,31 +51,31 @@ TEST_F(EventManagerHandlersTest, OnlyTheFirstMatchingHandlerRuns) {
 
 TEST_F(EventManagerHandlersTest, ACountOfOneIsRemovedBeforeItsCodeRunsAndTheCodeStillRunsOnce) {
     world_->start();
-    world_->addHandler(1, kKey, handlerAt_[1], 1);
-    world_->post(kKey);
+    world_->addHandler(1, kHandlerKey, handlerAt_[1], 1);
+    world_->post(kHandlerKey);
     EXPECT_TRUE(world_->events->handlers().empty());
     EXPECT_EQ(world_->intVariable(kVarM), 0);
     world_->drain();
     EXPECT_EQ(world_->intVariable(kVarM), 1);
-    deliver(kKey);
+    deliver(kHandlerKey);
     EXPECT_EQ(world_->intVariable(kVarM), 1);
 }
 
 TEST_F(EventManagerHandlersTest, ACountOfZeroRunsUntilTheHandlerIsRemoved) {
     world_->start();
-    world_->addHandler(1, kKey, handlerAt_[2], 0);
-    for (int i = 0; i < 3; ++i) deliver(kKey);
+    world_->addHandler(1, kHandlerKey, handlerAt_[2], 0);
+    for (int i = 0; i < 3; ++i) deliver(kHandlerKey);
     EXPECT_EQ(world_->intVariable(kVarM), 222);
     world_->events->removeHandlerById(1);
-    deliver(kKey);
+    deliver(kHandlerKey);
     EXPECT_EQ(world_->intVariable(kVarM), 222);
 }
 
 TEST_F(EventManagerHandlersTest, AHandlerWithoutCodeConsumesTheEventWithoutCountingDown) {
     world_->start();
-    const auto silent = world_->addHandler(1, kKey, -1, 2);
-    const auto behind = world_->addHandler(2, kKey, handlerAt_[3]);
-    world_->post(kKey);
+    const auto silent = world_->addHandler(1, kHandlerKey, -1, 2);
+    const auto behind = world_->addHandler(2, kHandlerKey, handlerAt_[3]);
+    world_->post(kHandlerKey);
     EXPECT_EQ(world_->events->state(), EventManager::kWaiting);
     EXPECT_TRUE(world_->events->queue().empty());
     world_->drain();
@@ -87,12 +87,12 @@ TEST_F(EventManagerHandlersTest, AHandlerWithoutCodeConsumesTheEventWithoutCount
 
 TEST_F(EventManagerHandlersTest, ATakenIdKeepsTheHandlerRegisteredFirst) {
     world_->start();
-    world_->addHandler(4, kKey, handlerAt_[1]);
-    world_->addHandler(4, kKey, handlerAt_[2]);
-    world_->addHandler(4, kKey + 1, handlerAt_[3]);
+    world_->addHandler(4, kHandlerKey, handlerAt_[1]);
+    world_->addHandler(4, kHandlerKey, handlerAt_[2]);
+    world_->addHandler(4, kHandlerKey + 1, handlerAt_[3]);
     ASSERT_EQ(world_->events->handlers().size(), 1u);
-    deliver(kKey);
-    deliver(kKey + 1);
+    deliver(kHandlerKey);
+    deliver(kHandlerKey + 1);
     EXPECT_EQ(world_->intVariable(kVarM), 1);
 }
 
@@ -116,8 +116,8 @@ TEST_F(EventManagerHandlersTest, EachRemovalThatEmptiesTheListStartsTheIdsAgain)
         const std::int32_t b = events.allocateHandlerId();
         EXPECT_EQ(a, EventManager::kFirstHandlerId);
         EXPECT_EQ(b, EventManager::kFirstHandlerId + 1);
-        world_->addHandler(a, kKey, handlerAt_[1]);
-        world_->addHandler(b, kKey, handlerAt_[2]);
+        world_->addHandler(a, kHandlerKey, handlerAt_[1]);
+        world_->addHandler(b, kHandlerKey, handlerAt_[2]);
         removals[i](events, a, b);
         EXPECT_TRUE(events.handlers().empty());
         EXPECT_EQ(events.nextHandlerId(), EventManager::kFirstHandlerId);
@@ -128,8 +128,8 @@ TEST_F(EventManagerHandlersTest, ARemovalThatLeavesHandlersKeepsTheNextId) {
     EventManager& events = *world_->events;
     const std::int32_t a = events.allocateHandlerId();
     const std::int32_t b = events.allocateHandlerId();
-    world_->addHandler(a, kKey, handlerAt_[1]);
-    world_->addHandler(b, kKey, handlerAt_[2]);
+    world_->addHandler(a, kHandlerKey, handlerAt_[1]);
+    world_->addHandler(b, kHandlerKey, handlerAt_[2]);
     events.removeHandlerById(a);
     EXPECT_EQ(events.nextHandlerId(), EventManager::kFirstHandlerId + 2);
     events.removeHandlersInRange(b, a);  // last before first: nothing
@@ -142,8 +142,8 @@ TEST_F(EventManagerHandlersTest, OnlyBoundInt32VariablesReceiveTheParameters) {
     world_->events->setParameterVariable(0, world_->variableRef(kVarN));
     world_->events->setParameterVariable(1, world_->variableRef(kVarD));
     world_->start();
-    world_->addHandler(1, kKey, handlerAt_[1]);
-    deliver(kKey, {10, 20, 30, 40, 50, 60});
+    world_->addHandler(1, kHandlerKey, handlerAt_[1]);
+    deliver(kHandlerKey, {10, 20, 30, 40, 50, 60});
     EXPECT_EQ(world_->intVariable(kVarN), 10);
     EXPECT_EQ(world_->doubleVariable(kVarD), 0.5);
     // m shows only its handler's digit: parameters 2 to 5 went nowhere.

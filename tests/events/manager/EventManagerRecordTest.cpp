@@ -21,7 +21,7 @@ namespace {
 
 using tov::EventManager;
 
-constexpr std::int32_t kKey = 7;
+constexpr std::int32_t kRecordKey = 7;
 constexpr const char* kUnregisteredKind = "FAKE_C_EVENT";
 
 std::vector<std::uint8_t> bytesOf(const tov::ContextBlock& block) {
@@ -63,11 +63,11 @@ protected:
         w.start();
         w.pauseGame();
         w.events->addHandler(w.events->allocateHandlerId(),
-                             std::make_shared<FakeHandler>(kFakeEventA, kKey, handlerA_, 3));
-        w.events->addHandler(40, std::make_shared<FakeHandler>(kFakeEventB, kKey, handlerB_, 0));
-        w.post(kKey, {21, 0, 0, 0, 0, -6}, kFakeEventB);
-        w.post(kKey + 1, {1, 2, 3, 4, 5, 6});
-        w.post(kKey, {22});
+                             std::make_shared<FakeHandler>(kFakeEventA, kRecordKey, handlerA_, 3));
+        w.events->addHandler(40, std::make_shared<FakeHandler>(kFakeEventB, kRecordKey, handlerB_, 0));
+        w.post(kRecordKey, {21, 0, 0, 0, 0, -6}, kFakeEventB);
+        w.post(kRecordKey + 1, {1, 2, 3, 4, 5, 6});
+        w.post(kRecordKey, {22});
         ASSERT_EQ(w.events->state(), EventManager::kPaused);
         ASSERT_EQ(w.events->queue().size(), 3u);
     }
@@ -139,10 +139,10 @@ TEST_F(EventManagerRecordTest, AStoppedStateDropsTheQueuedEventsOfTheRecord) {
     const std::vector<std::uint8_t> record = EventManagerRecordBuilder()
                                                  .header(0, true, 77)
                                                  .count(1)
-                                                 .fakeHandler(3, kFakeEventA, handlerA_, 0, kKey)
+                                                 .fakeHandler(3, kFakeEventA, handlerA_, 0, kRecordKey)
                                                  .count(2)
-                                                 .fakeEvent(kFakeEventA, kKey)
-                                                 .fakeEvent(kFakeEventB, kKey)
+                                                 .fakeEvent(kFakeEventA, kRecordKey)
+                                                 .fakeEvent(kFakeEventB, kRecordKey)
                                                  .nullParameters()
                                                  .bytes();
     lumo::io::MemoryInputStream in(record.data(), record.data() + record.size());
@@ -158,11 +158,11 @@ TEST_F(EventManagerRecordTest, AStoppedStateDropsTheQueuedEventsOfTheRecord) {
 
 TEST_F(EventManagerRecordTest, WhatASourcePostsWhileTheRecordIsReadWaitsForTheLoopCommand) {
     EventWorld w(code_.bytes);
-    w.typeA->held = std::make_shared<FakeEvent>(kFakeEventA, kKey);
+    w.typeA->held = std::make_shared<FakeEvent>(kFakeEventA, kRecordKey);
     const std::vector<std::uint8_t> record = EventManagerRecordBuilder()
                                                  .header(1, false, EventManager::kFirstHandlerId)
                                                  .count(1)
-                                                 .fakeHandler(3, kFakeEventA, handlerA_, 0, kKey)
+                                                 .fakeHandler(3, kFakeEventA, handlerA_, 0, kRecordKey)
                                                  .count(0)
                                                  .nullParameters()
                                                  .bytes();
@@ -184,7 +184,7 @@ TEST(EventManagerSaveTest, AGameWithAHandlerOfAnUnregisteredKindIsNotSavedAndThe
     const std::string file = folder.file("slot001.sdt");
     EventWorld& w = saved.world;
     w.start();
-    w.addHandler(1, kKey, 0);
+    w.addHandler(1, kRecordKey, 0);
     ASSERT_TRUE(saved.contexts.saveCurrentGame(path));
     ASSERT_TRUE(saved.contexts.recordHistoryPoint());
     const std::vector<std::uint8_t> before = fileBytes(file);
@@ -192,7 +192,7 @@ TEST(EventManagerSaveTest, AGameWithAHandlerOfAnUnregisteredKindIsNotSavedAndThe
     const std::int32_t historyPosition = saved.contexts.getHistoryPosition();
     captured->lines.clear();
 
-    w.addHandler(2, kKey, 0, 0, kUnregisteredKind);
+    w.addHandler(2, kRecordKey, 0, 0, kUnregisteredKind);
     EXPECT_FALSE(saved.contexts.saveCurrentGame(path));
     EXPECT_EQ(fileBytes(file), before);
     EXPECT_FALSE(saved.contexts.recordHistoryPoint());
@@ -202,7 +202,7 @@ TEST(EventManagerSaveTest, AGameWithAHandlerOfAnUnregisteredKindIsNotSavedAndThe
     // A queued event of such a kind is refused the same way.
     w.events->removeHandlerById(2);
     w.pauseGame();
-    w.post(kKey, {}, kUnregisteredKind);
+    w.post(kRecordKey, {}, kUnregisteredKind);
     captured->lines.clear();
     EXPECT_FALSE(saved.contexts.saveCurrentGame(path));
     EXPECT_EQ(captured->lines.size(), 1u);

@@ -15,7 +15,7 @@ namespace {
 using draw_test::makeImage;
 using draw_test::pixelsOf;
 
-std::unique_ptr<ImageBitmap> bitmap(std::int32_t type, std::int32_t w, std::int32_t h, std::uint32_t seed) {
+std::unique_ptr<ImageBitmap> fadeBitmap(std::int32_t type, std::int32_t w, std::int32_t h, std::uint32_t seed) {
     return std::unique_ptr<ImageBitmap>(static_cast<ImageBitmap*>(makeImage(type, w, h, seed).release()));
 }
 
@@ -63,13 +63,13 @@ TEST(Dissolve, PatternsGrowByTwoBitsAndKeepTheLevelBelow) {
 // Without SIMD the 24-bit cross-fades take every pixel whole from A or B.
 TEST(Dissolve, PortableCrossFadeFollowsThePatternAnchoredToTheTarget) {
     const draw_test::SimdSwitch simd(false);
-    auto a = bitmap(kImageTypeBRGB, 20, 12, 1), b = bitmap(kImageTypeBRGB, 20, 12, 2);
+    auto a = fadeBitmap(kImageTypeBRGB, 20, 12, 1), b = fadeBitmap(kImageTypeBRGB, 20, 12, 2);
     for (std::int32_t type : {kImageTypeBRGB, kImageTypeBARGB}) {
         const std::int32_t bpp = type == kImageTypeBRGB ? 3 : 4;
         for (std::int32_t ratio : {1, 14, 15, 100, 128, 200, 239, 254}) {
             for (std::int32_t dx : {0, 1, 5, 9}) {
                 for (std::int32_t dy : {0, 1, 3, 6}) {
-                    auto target = bitmap(type, 24, 16, 3);
+                    auto target = fadeBitmap(type, 24, 16, 3);
                     target->drawImagesCrossFade(a.get(), b.get(), dx, dy, 2, 1, 3, 2, 11, 7, ratio);
                     const auto pick = dissolveChoice(kDissolvePatterns[dissolveLevel(ratio)], dx, dy, 11, 7);
                     for (std::int32_t y = 0; y < 7; ++y) {
@@ -112,9 +112,9 @@ TEST(Dissolve, HalfRatioTakesHalfOfEveryCellAndMovesWithTheTarget) {
 TEST(CrossFade, SimdCrossFadeOfTwo24BitImagesBlendsByTheWeight) {
     const draw_test::SimdSwitch simd(true);
     if (!useMmxKernels()) GTEST_SKIP() << "no SIMD kernels on this processor";
-    auto a = bitmap(kImageTypeBRGB, 6, 3, 4), b = bitmap(kImageTypeBRGB, 6, 3, 5);
+    auto a = fadeBitmap(kImageTypeBRGB, 6, 3, 4), b = fadeBitmap(kImageTypeBRGB, 6, 3, 5);
     for (std::int32_t ratio : {1, 77, 128, 254}) {
-        auto target = bitmap(kImageTypeBARGB, 6, 3, 6);
+        auto target = fadeBitmap(kImageTypeBARGB, 6, 3, 6);
         target->drawImagesCrossFade(a.get(), b.get(), 0, 0, 0, 0, 0, 0, 6, 3, ratio);
         for (std::int32_t y = 0; y < 3; ++y) {
             for (std::int32_t x = 0; x < 6; ++x) {
@@ -132,13 +132,13 @@ TEST(CrossFade, MaskZeroGivesBAndMask255FallsOneStepShortOfA) {
     for (bool simd : {false, true}) {
         const draw_test::SimdSwitch simdSwitch(simd);
         for (std::int32_t type : {kImageTypeBRGB, kImageTypeBARGB}) {
-            auto a = bitmap(kImageTypeBRGB, 7, 3, 7), b = bitmap(kImageTypeBRGB, 7, 3, 8);
+            auto a = fadeBitmap(kImageTypeBRGB, 7, 3, 7), b = fadeBitmap(kImageTypeBRGB, 7, 3, 8);
             auto mask = ImageBS::create(9, 4);
             for (std::int32_t x = 0; x < 9; ++x) {
                 mask->getPixelAddress(x, 1)[0] = (x & 1) ? 255 : 0;
                 mask->getPixelAddress(x, 2)[0] = static_cast<std::uint8_t>(x * 30);
             }
-            auto target = bitmap(type, 9, 4, 9);
+            auto target = fadeBitmap(type, 9, 4, 9);
             target->drawImagesCrossFadeMasked(a.get(), b.get(), 1, 1, 0, 0, 0, 0, 7, 3, mask.get());
             for (std::int32_t y = 1; y < 3; ++y) {
                 for (std::int32_t x = 1; x < 8; ++x) {
@@ -172,9 +172,9 @@ TEST(CrossFade, PortableReplacingCrossFadesFollowTheirFormulas) {
     for (std::int32_t aType : {kImageTypeBRGB, kImageTypeBARGB}) {
         for (std::int32_t bType : {kImageTypeBRGB, kImageTypeBARGB}) {
             if (aType == kImageTypeBRGB && bType == kImageTypeBRGB) continue;  // the dissolve
-            auto a = bitmap(aType, 5, 4, 30), b = bitmap(bType, 5, 4, 31);
+            auto a = fadeBitmap(aType, 5, 4, 30), b = fadeBitmap(bType, 5, 4, 31);
             for (std::int32_t ratio : {1, 60, 128, 254}) {
-                auto target = bitmap(kImageTypeBARGB, 5, 4, 32);
+                auto target = fadeBitmap(kImageTypeBARGB, 5, 4, 32);
                 const auto before = pixelsOf(*target);
                 target->crossFadeImages(a.get(), b.get(), 0, 0, 0, 0, 0, 0, 5, 4, ratio);
                 for (std::int32_t y = 0; y < 4; ++y) {
@@ -202,9 +202,9 @@ TEST(CrossFade, PortableReplacingCrossFadesFollowTheirFormulas) {
 }
 
 TEST(CrossFade, EndRatiosDrawOrCopyOneImage) {
-    auto a = bitmap(kImageTypeBARGB, 5, 5, 10), b = bitmap(kImageTypeBARGB, 5, 5, 11);
-    auto target = bitmap(kImageTypeBARGB, 5, 5, 12);
-    auto copy = bitmap(kImageTypeBARGB, 5, 5, 12);
+    auto a = fadeBitmap(kImageTypeBARGB, 5, 5, 10), b = fadeBitmap(kImageTypeBARGB, 5, 5, 11);
+    auto target = fadeBitmap(kImageTypeBARGB, 5, 5, 12);
+    auto copy = fadeBitmap(kImageTypeBARGB, 5, 5, 12);
     target->crossFadeImages(a.get(), b.get(), 0, 0, 0, 0, 0, 0, 5, 5, 0);
     copy->copyImageAlpha(a.get(), 0, 0, 0, 0, 5, 5);
     EXPECT_EQ(pixelsOf(*target), pixelsOf(*copy));
@@ -212,7 +212,7 @@ TEST(CrossFade, EndRatiosDrawOrCopyOneImage) {
     copy->copyImageAlpha(b.get(), 0, 0, 0, 0, 5, 5);
     EXPECT_EQ(pixelsOf(*target), pixelsOf(*copy));
     // crossFadeImages between the ends on a 24-bit target draws nothing.
-    auto rgb = bitmap(kImageTypeBRGB, 5, 5, 13);
+    auto rgb = fadeBitmap(kImageTypeBRGB, 5, 5, 13);
     const auto before = pixelsOf(*rgb);
     rgb->crossFadeImages(a.get(), b.get(), 0, 0, 0, 0, 0, 0, 5, 5, 128);
     EXPECT_EQ(pixelsOf(*rgb), before);
@@ -227,9 +227,9 @@ TEST(CrossFade, RectanglesOutsideTheImagesTouchOnlyTheirPixels) {
         for (int round = 0; round < 300; ++round) {
             const std::int32_t aType = (rng() & 1) ? kImageTypeBARGB : kImageTypeBRGB;
             const std::int32_t bType = (rng() & 1) ? kImageTypeBARGB : kImageTypeBRGB;
-            auto a = bitmap(aType, 1 + rng() % 9, 1 + rng() % 9, rng());
-            auto b = bitmap(bType, 1 + rng() % 9, 1 + rng() % 9, rng());
-            auto target = bitmap((rng() & 1) ? kImageTypeBARGB : kImageTypeBRGB, 10, 8, rng());
+            auto a = fadeBitmap(aType, 1 + rng() % 9, 1 + rng() % 9, rng());
+            auto b = fadeBitmap(bType, 1 + rng() % 9, 1 + rng() % 9, rng());
+            auto target = fadeBitmap((rng() & 1) ? kImageTypeBARGB : kImageTypeBRGB, 10, 8, rng());
             auto mask = ImageBS::create(1 + rng() % 12, 1 + rng() % 12);
             target->setClipRect(Rect{static_cast<std::int32_t>(rng() % 4), static_cast<std::int32_t>(rng() % 4), 6, 5});
             auto v = [&] { return static_cast<std::int32_t>(rng() % 24) - 12; };
@@ -259,8 +259,8 @@ TEST(CrossFade, RectanglesOutsideTheImagesTouchOnlyTheirPixels) {
 }
 
 TEST(CrossFadePadded, RatioZeroKeepsTheFirstImageAndClearsTheRest) {
-    auto a = bitmap(kImageTypeBARGB, 4, 3, 20), b = bitmap(kImageTypeBARGB, 8, 8, 21);
-    auto target = bitmap(kImageTypeBARGB, 8, 6, 22);
+    auto a = fadeBitmap(kImageTypeBARGB, 4, 3, 20), b = fadeBitmap(kImageTypeBARGB, 8, 8, 21);
+    auto target = fadeBitmap(kImageTypeBARGB, 8, 6, 22);
     target->crossFadeImagesPadded(a.get(), b.get(), 0, 0, -2, -1, 0, 0, 8, 6, 0);
     for (std::int32_t y = 0; y < 6; ++y) {
         for (std::int32_t x = 0; x < 8; ++x) {

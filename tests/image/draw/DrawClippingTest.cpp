@@ -20,7 +20,7 @@ namespace {
 using draw_test::makeImage;
 using draw_test::pixelsOf;
 
-std::unique_ptr<ImageBitmap> bitmap(std::int32_t type, std::int32_t w, std::int32_t h, std::uint32_t seed) {
+std::unique_ptr<ImageBitmap> clipBitmap(std::int32_t type, std::int32_t w, std::int32_t h, std::uint32_t seed) {
     return std::unique_ptr<ImageBitmap>(static_cast<ImageBitmap*>(makeImage(type, w, h, seed).release()));
 }
 
@@ -30,8 +30,8 @@ std::vector<std::uint8_t> pixel(const ImageBitmap& image, std::int32_t x, std::i
 }
 
 TEST(DrawClipping, LeftOfTheClipMovesTheSourceStart) {
-    auto source = bitmap(kImageTypeBRGB, 8, 1, 1);
-    auto target = bitmap(kImageTypeBRGB, 8, 1, 2);
+    auto source = clipBitmap(kImageTypeBRGB, 8, 1, 1);
+    auto target = clipBitmap(kImageTypeBRGB, 8, 1, 2);
     const auto before = pixelsOf(*target);
     target->setClipRect(Rect{3, 0, 5, 1});
     target->drawImage(source.get(), 0, 0, 0, 0, 6, 1);
@@ -46,8 +46,8 @@ TEST(DrawClipping, LeftOfTheClipMovesTheSourceStart) {
 }
 
 TEST(DrawClipping, NegativeSourceXStartsFurtherRight) {
-    auto source = bitmap(kImageTypeBRGB, 8, 1, 3);
-    auto target = bitmap(kImageTypeBRGB, 8, 1, 4);
+    auto source = clipBitmap(kImageTypeBRGB, 8, 1, 3);
+    auto target = clipBitmap(kImageTypeBRGB, 8, 1, 4);
     const auto before = pixelsOf(*target);
     target->drawImage(source.get(), 0, 0, -2, 0, 5, 1);
     EXPECT_EQ(pixel(*target, 1, 0), std::vector<std::uint8_t>(before.begin() + 3, before.begin() + 6));
@@ -56,8 +56,8 @@ TEST(DrawClipping, NegativeSourceXStartsFurtherRight) {
 }
 
 TEST(DrawClipping, OffsetsOfTargetAndSourceAreAdded) {
-    auto source = bitmap(kImageTypeBARGB, 6, 6, 5), plain = bitmap(kImageTypeBARGB, 6, 6, 5);
-    auto a = bitmap(kImageTypeBARGB, 10, 10, 6), b = bitmap(kImageTypeBARGB, 10, 10, 6);
+    auto source = clipBitmap(kImageTypeBARGB, 6, 6, 5), plain = clipBitmap(kImageTypeBARGB, 6, 6, 5);
+    auto a = clipBitmap(kImageTypeBARGB, 10, 10, 6), b = clipBitmap(kImageTypeBARGB, 10, 10, 6);
     source->setOffset(2, 1);
     a->setOffset(-3, 4);
     a->drawImage(source.get(), 5, 0, 0, 0, 3, 3);
@@ -70,19 +70,19 @@ TEST(DrawClipping, OpacityAtOrAbove255IsThePlainDrawAndZeroOrBelowDrawsNothing) 
         const draw_test::SimdSwitch simdSwitch(simd);
         for (std::int32_t t : {kImageTypeBRGB, kImageTypeBARGB}) {
             for (std::int32_t s : {kImageTypeBRGB, kImageTypeBARGB, kImageTypeBS}) {
-                auto source = bitmap(s, 6, 6, 7);
-                auto plain = bitmap(t, 6, 6, 8);
+                auto source = clipBitmap(s, 6, 6, 7);
+                auto plain = clipBitmap(t, 6, 6, 8);
                 plain->drawImage(source.get(), 0, 0, 0, 0, 6, 6);
                 for (std::int32_t opacity : {255, 300}) {
-                    auto target = bitmap(t, 6, 6, 8);
+                    auto target = clipBitmap(t, 6, 6, 8);
                     target->drawImageOpacity(source.get(), 0, 0, 0, 0, 6, 6, opacity);
                     EXPECT_EQ(pixelsOf(*target), pixelsOf(*plain));
-                    auto stretched = bitmap(t, 6, 6, 8);
+                    auto stretched = clipBitmap(t, 6, 6, 8);
                     stretched->drawImageStretched(source.get(), 0, 0, 6, 6, 0, 0, 6, 6, opacity);
                     EXPECT_EQ(pixelsOf(*stretched), pixelsOf(*plain));
                 }
                 for (std::int32_t opacity : {0, -5}) {
-                    auto target = bitmap(t, 6, 6, 8);
+                    auto target = clipBitmap(t, 6, 6, 8);
                     const auto before = pixelsOf(*target);
                     target->drawImageOpacity(source.get(), 0, 0, 0, 0, 6, 6, opacity);
                     target->drawImageStretched(source.get(), 0, 0, 12, 12, 0, 0, 6, 6, opacity);
@@ -95,16 +95,16 @@ TEST(DrawClipping, OpacityAtOrAbove255IsThePlainDrawAndZeroOrBelowDrawsNothing) 
 }
 
 TEST(DrawClipping, StretchedEqualSizesAreTheSameSizeDraw) {
-    auto source = bitmap(kImageTypeBARGB, 6, 6, 9);
-    auto a = bitmap(kImageTypeBRGB, 6, 6, 10), b = bitmap(kImageTypeBRGB, 6, 6, 10);
+    auto source = clipBitmap(kImageTypeBARGB, 6, 6, 9);
+    auto a = clipBitmap(kImageTypeBRGB, 6, 6, 10), b = clipBitmap(kImageTypeBRGB, 6, 6, 10);
     a->drawImageStretched(source.get(), 1, 0, 4, 5, 1, 1, 4, 5, 140);
     b->drawImageOpacity(source.get(), 1, 0, 1, 1, 4, 5, 140);
     EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
 }
 
 TEST(DrawClipping, StretchedSourceLeftOfItsImageSkipsTargetColumns) {
-    auto source = bitmap(kImageTypeBRGB, 10, 1, 11);
-    auto target = bitmap(kImageTypeBRGB, 30, 1, 12);
+    auto source = clipBitmap(kImageTypeBRGB, 10, 1, 11);
+    auto target = clipBitmap(kImageTypeBRGB, 30, 1, 12);
     const auto before = pixelsOf(*target);
     target->drawImageStretched(source.get(), 0, 0, 20, 1, -5, 0, 10, 1, 255);
     for (std::int32_t x = 0; x < 10; ++x) {
@@ -122,14 +122,14 @@ TEST(DrawClipping, StretchedFromCornersFarOutsideBothImages) {
         for (std::int32_t targetType : {kImageTypeBRGB, kImageTypeBARGB}) {
             for (std::int32_t sourceType : {kImageTypeBRGB, kImageTypeBARGB, kImageTypeBS}) {
                 for (std::int32_t opacity : {255, 140}) {
-                    auto source = bitmap(sourceType, 4, 4, 50);
-                    auto far = bitmap(targetType, 10, 10, 51), near = bitmap(targetType, 10, 10, 51);
+                    auto source = clipBitmap(sourceType, 4, 4, 50);
+                    auto far = clipBitmap(targetType, 10, 10, 51), near = clipBitmap(targetType, 10, 10, 51);
                     far->drawImageStretched(source.get(), -30000, -20000, 60000, 40000, 0, 0, 4, 4, opacity);
                     near->drawImageStretched(source.get(), 0, 0, 10, 10, 2, 2, 1, 1, opacity);
                     EXPECT_EQ(pixelsOf(*far), pixelsOf(*near)) << simd << " " << targetType << sourceType << opacity;
                     // Doubled, from a source rectangle reaching far past its
                     // image on every side: pixel X shows source pixel X / 2.
-                    auto wide = bitmap(targetType, 10, 10, 51), doubled = bitmap(targetType, 10, 10, 51);
+                    auto wide = clipBitmap(targetType, 10, 10, 51), doubled = clipBitmap(targetType, 10, 10, 51);
                     wide->drawImageStretched(source.get(), -40000, -40000, 80000, 80000, -20000, -20000, 40000, 40000,
                                              opacity);
                     doubled->drawImageStretched(source.get(), 0, 0, 8, 8, 0, 0, 4, 4, opacity);
@@ -141,26 +141,26 @@ TEST(DrawClipping, StretchedFromCornersFarOutsideBothImages) {
 }
 
 TEST(DrawClipping, CopyScaleAlphaAtZeroClearsA32BitTargetAndCopies24Bit) {
-    auto source = bitmap(kImageTypeBRGB, 4, 4, 13);
-    auto argb = bitmap(kImageTypeBARGB, 4, 4, 14);
+    auto source = clipBitmap(kImageTypeBRGB, 4, 4, 13);
+    auto argb = clipBitmap(kImageTypeBARGB, 4, 4, 14);
     argb->copyImageScaleAlpha(source.get(), 1, 1, 0, 0, 9, 9, 0);
     for (std::int32_t y = 1; y < 4; ++y) {
         for (std::int32_t x = 1; x < 4; ++x) EXPECT_EQ(pixel(*argb, x, y), std::vector<std::uint8_t>(4, 0));
     }
-    auto rgb = bitmap(kImageTypeBRGB, 4, 4, 15);
+    auto rgb = clipBitmap(kImageTypeBRGB, 4, 4, 15);
     rgb->copyImageScaleAlpha(source.get(), 0, 0, 0, 0, 4, 4, 0);
     EXPECT_EQ(pixelsOf(*rgb), pixelsOf(*source));
-    auto bs = bitmap(kImageTypeBS, 4, 4, 16);
-    auto rgb2 = bitmap(kImageTypeBRGB, 4, 4, 15);
+    auto bs = clipBitmap(kImageTypeBS, 4, 4, 16);
+    auto rgb2 = clipBitmap(kImageTypeBRGB, 4, 4, 15);
     const auto before = pixelsOf(*rgb2);
     rgb2->copyImageScaleAlpha(bs.get(), 0, 0, 0, 0, 4, 4, 0);
     EXPECT_EQ(pixelsOf(*rgb2), before);
 }
 
 TEST(DrawClipping, MaskedCopyWithoutA8BitMaskIsCopyScaleAlpha) {
-    auto source = bitmap(kImageTypeBARGB, 6, 6, 17);
-    auto notMask = bitmap(kImageTypeBRGB, 6, 6, 18);
-    auto a = bitmap(kImageTypeBARGB, 6, 6, 19), b = bitmap(kImageTypeBARGB, 6, 6, 19);
+    auto source = clipBitmap(kImageTypeBARGB, 6, 6, 17);
+    auto notMask = clipBitmap(kImageTypeBRGB, 6, 6, 18);
+    auto a = clipBitmap(kImageTypeBARGB, 6, 6, 19), b = clipBitmap(kImageTypeBARGB, 6, 6, 19);
     a->copyImageMasked(source.get(), 0, 0, 0, 0, 6, 6, notMask.get(), 90, 0, 0);
     b->copyImageScaleAlpha(source.get(), 0, 0, 0, 0, 6, 6, 90);
     EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
@@ -187,10 +187,10 @@ TEST(DrawClipping, MaskedCopyOutsideTheMaskUsesTheOpacity) {
 }
 
 TEST(DrawClipping, FillMaskedWithAlphaZeroOrAWrongMaskDrawsNothing) {
-    auto mask = bitmap(kImageTypeBS, 4, 4, 20);
-    auto rgbMask = bitmap(kImageTypeBRGB, 4, 4, 20);
+    auto mask = clipBitmap(kImageTypeBS, 4, 4, 20);
+    auto rgbMask = clipBitmap(kImageTypeBRGB, 4, 4, 20);
     for (std::int32_t t : {kImageTypeBRGB, kImageTypeBARGB}) {
-        auto target = bitmap(t, 4, 4, 21);
+        auto target = clipBitmap(t, 4, 4, 21);
         const auto before = pixelsOf(*target);
         target->fillMasked(0, 0, 0, 0, 4, 4, 0x00FFFFFF, mask.get());
         target->fillMasked(0, 0, 0, 0, 4, 4, 0xFFFFFFFF, rgbMask.get());
@@ -201,13 +201,13 @@ TEST(DrawClipping, FillMaskedWithAlphaZeroOrAWrongMaskDrawsNothing) {
 }
 
 TEST(DrawClipping, PlacementShortcutsUseTheImagesOwnOrigin) {
-    auto source = bitmap(kImageTypeBARGB, 3, 3, 22);
+    auto source = clipBitmap(kImageTypeBARGB, 3, 3, 22);
     source->setOffset(-1, -2);  // raw (0, 0) shows at (1, 2): the anchor is at raw (-1, -2)
-    auto a = bitmap(kImageTypeBRGB, 8, 8, 23), b = bitmap(kImageTypeBRGB, 8, 8, 23);
+    auto a = clipBitmap(kImageTypeBRGB, 8, 8, 23), b = clipBitmap(kImageTypeBRGB, 8, 8, 23);
     a->drawImageAt(source.get(), 4, 4, 200);
     b->drawImageOpacity(source.get(), 5, 6, 1, 2, 3, 3, 200);
     EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
-    auto mask = bitmap(kImageTypeBS, 3, 3, 24);
+    auto mask = clipBitmap(kImageTypeBS, 3, 3, 24);
     mask->setOffset(2, 2);
     a->drawImageAnchoredBlended(4, 4, 0xC0FF8000, mask.get());
     b->fillMasked(2, 2, -2, -2, 3, 3, 0xC0FF8000, mask.get());
@@ -219,8 +219,8 @@ TEST(DrawClipping, TransformedByATranslationIsTheSameSizeDraw) {
         const draw_test::SimdSwitch simdSwitch(simd);
         // The 24-bit pair: a copy, or d + ((s - d) * o >> 8), on every path.
         for (std::int32_t opacity : {255, 180}) {
-            auto source = bitmap(kImageTypeBRGB, 6, 5, 40);
-            auto a = bitmap(kImageTypeBRGB, 9, 9, 41), b = bitmap(kImageTypeBRGB, 9, 9, 41);
+            auto source = clipBitmap(kImageTypeBRGB, 6, 5, 40);
+            auto a = clipBitmap(kImageTypeBRGB, 9, 9, 41), b = clipBitmap(kImageTypeBRGB, 9, 9, 41);
             a->setClipRect(Rect{0, 0, 7, 9});
             b->setClipRect(Rect{0, 0, 7, 9});
             a->drawImageTransformed(source.get(), Matrix3x3{1, 0, 0, 0, 1, 0, 3, 2, 1}, 1, 0, 5, 5, opacity);
@@ -232,11 +232,11 @@ TEST(DrawClipping, TransformedByATranslationIsTheSameSizeDraw) {
 
 // Each path gives its own formula: SIMD OVER and compositeArgbOver differ.
 TEST(DrawPaths, OverOfTwo32BitImagesFollowsThePathsOwnRule) {
-    auto source = bitmap(kImageTypeBARGB, 16, 16, 25);
+    auto source = clipBitmap(kImageTypeBARGB, 16, 16, 25);
     for (bool simd : {false, true}) {
         const draw_test::SimdSwitch simdSwitch(simd);
-        auto target = bitmap(kImageTypeBARGB, 16, 16, 26);
-        auto expected = bitmap(kImageTypeBARGB, 16, 16, 26);
+        auto target = clipBitmap(kImageTypeBARGB, 16, 16, 26);
+        auto expected = clipBitmap(kImageTypeBARGB, 16, 16, 26);
         target->drawImage(source.get(), 0, 0, 0, 0, 16, 16);
         if (useMmxKernels()) {
             kernelOverArgbArgb(expected->getPixelAddress(0, 0), expected->getPitch(), source->getPixelAddress(0, 0),
@@ -297,14 +297,14 @@ TEST(DrawPaths, Scaled24From32WithSimdGivesTheScaleKernelsBytes) {
     for (int round = 0; round < 600; ++round) {
         const draw_test::SimdSwitch simdSwitch(true);
         avx2KernelsEnabled = avx2KernelsEnabled && round % 3 != 0;
-        auto source = bitmap(kImageTypeBARGB, 1 + rng() % 14, 1 + rng() % 14, rng());
+        auto source = clipBitmap(kImageTypeBARGB, 1 + rng() % 14, 1 + rng() % 14, rng());
         if (round % 2 == 0) {  // runs of clear and opaque pixels
             for (std::int32_t y = 0; y < source->getHeight(); ++y)
                 for (std::int32_t x = 0; x < source->getWidth(); ++x)
                     source->getPixelAddress(x, y)[3] = (x / 3 + y) % 3 == 0 ? 0 : (x / 3 + y) % 3 == 1 ? 255 : 128;
         }
-        auto target = bitmap(kImageTypeBRGB, 1 + rng() % 40, 1 + rng() % 30, rng());
-        auto expected = bitmap(kImageTypeBRGB, target->getWidth(), target->getHeight(), 0);
+        auto target = clipBitmap(kImageTypeBRGB, 1 + rng() % 40, 1 + rng() % 30, rng());
+        auto expected = clipBitmap(kImageTypeBRGB, target->getWidth(), target->getHeight(), 0);
         for (std::int32_t y = 0; y < target->getHeight(); ++y)
             std::copy_n(target->getPixelAddress(0, y), target->getWidth() * 3, expected->getPixelAddress(0, y));
         double sx = unit(rng) * source->getWidth() - 0.5, sy = unit(rng) * source->getHeight() - 0.5;
@@ -341,7 +341,7 @@ TEST(DrawPaths, Scaled24From32WithSimdGivesTheScaleKernelsBytes) {
 TEST(DrawPaths, PaletteAndRunCodedSourcesDrawOnlyOpaque) {
     auto indexed = makeImage(kImageTypeBI, 4, 4, 27);
     auto coded = makeImage(kImageTypeCRGB, 4, 4, 28);
-    auto target = bitmap(kImageTypeBRGB, 4, 4, 29);
+    auto target = clipBitmap(kImageTypeBRGB, 4, 4, 29);
     const auto before = pixelsOf(*target);
     target->drawImageOpacity(indexed.get(), 0, 0, 0, 0, 4, 4, 254);
     target->drawImageOpacity(coded.get(), 0, 0, 0, 0, 4, 4, 254);
@@ -361,7 +361,7 @@ TEST(DrawPaths, DamagedRunCodedBlocksDrawNothing) {
     const auto size = static_cast<std::uint32_t>(coded->getMemory().size());
     block[8] = static_cast<std::uint8_t>(size);
     block[9] = static_cast<std::uint8_t>(size >> 8);
-    auto target = bitmap(kImageTypeBRGB, 4, 4, 31);
+    auto target = clipBitmap(kImageTypeBRGB, 4, 4, 31);
     const auto before = pixelsOf(*target);
     target->drawImage(coded.get(), 0, 0, 0, 0, 4, 4);
     EXPECT_EQ(pixelsOf(*target), before);
@@ -386,7 +386,7 @@ TEST(DrawFilters, ScaledDrawTakesThePixelsWhoseCentresLieInside) {
 
 TEST(DrawFilters, BlurOfAWindowOutsideTheSourceClearsTheTarget) {
     auto source = makeImage(kImageTypeBARGB, 4, 4, 50);
-    auto target = bitmap(kImageTypeBARGB, 6, 6, 51);
+    auto target = clipBitmap(kImageTypeBARGB, 6, 6, 51);
     target->boxBlur(source.get(), 1, 1, 3, 3, 10, 10, 4, 4, 10, 10, 1, 1, 9);
     for (std::int32_t y = 0; y < 6; ++y) {
         for (std::int32_t x = 0; x < 6; ++x) {
@@ -400,7 +400,7 @@ TEST(DrawFilters, BlurOfAWindowOutsideTheSourceClearsTheTarget) {
 
 TEST(DrawFilters, HueWrapsAroundAndTheIdentityIsACopy) {
     auto source = makeImage(kImageTypeBRGB, 4, 4, 52);
-    auto a = bitmap(kImageTypeBRGB, 4, 4, 53), b = bitmap(kImageTypeBRGB, 4, 4, 53);
+    auto a = clipBitmap(kImageTypeBRGB, 4, 4, 53), b = clipBitmap(kImageTypeBRGB, 4, 4, 53);
     a->adjustHsl(source.get(), 0, 0, 0, 0, 4, 4, -1, 300, 10);
     b->adjustHsl(source.get(), 0, 0, 0, 0, 4, 4, 1535, 300, 10);
     EXPECT_EQ(pixelsOf(*a), pixelsOf(*b));
@@ -413,7 +413,7 @@ TEST(DrawFilters, HueWrapsAroundAndTheIdentityIsACopy) {
 
 TEST(DrawWaves, AmplitudeZeroCopiesIntoTheBandWithZerosAround) {
     auto source = makeImage(kImageTypeBRGB, 3, 2, 60);
-    auto target = bitmap(kImageTypeBARGB, 8, 4, 61);
+    auto target = clipBitmap(kImageTypeBARGB, 8, 4, 61);
     const auto before = pixelsOf(*target);
     target->drawHorizontalWave(source.get(), 3, 1, 0, 0, 3, 2, 0, 10, 0, 1, 6);
     for (std::int32_t y = 0; y < 4; ++y) {
@@ -435,7 +435,7 @@ TEST(DrawWaves, AmplitudeZeroCopiesIntoTheBandWithZerosAround) {
 TEST(DrawWaves, ClippingAtTheTopContinuesTheWave) {
     for (bool horizontal : {true, false}) {
         auto source = makeImage(kImageTypeBARGB, 12, 12, 62);
-        auto whole = bitmap(kImageTypeBARGB, 16, 16, 63), clipped = bitmap(kImageTypeBARGB, 16, 16, 63);
+        auto whole = clipBitmap(kImageTypeBARGB, 16, 16, 63), clipped = clipBitmap(kImageTypeBARGB, 16, 16, 63);
         clipped->setClipRect(horizontal ? Rect{0, 5, 16, 11} : Rect{5, 0, 11, 16});
         for (auto* t : {whole.get(), clipped.get()}) {
             if (horizontal)
@@ -477,7 +477,7 @@ namespace {
 TEST(DrawWaves, PiecesCountingFromTheirFirstLineMakeOneWave) {
     for (bool horizontal : {true, false}) {
         auto source = makeImage(kImageTypeBARGB, 12, 12, 64);
-        auto whole = bitmap(kImageTypeBARGB, 16, 16, 65), pieces = bitmap(kImageTypeBARGB, 16, 16, 65);
+        auto whole = clipBitmap(kImageTypeBARGB, 16, 16, 65), pieces = clipBitmap(kImageTypeBARGB, 16, 16, 65);
         // The picture's lines are numbered from -3: a wave fixed to a point
         // three lines before the first.
         const std::int32_t first = -3;
@@ -492,7 +492,7 @@ TEST(DrawWaves, PiecesCountingFromTheirFirstLineMakeOneWave) {
         draw(*pieces, 5, 7);
         EXPECT_EQ(pixelsOf(*pieces), pixelsOf(*whole)) << horizontal;
         // Numbered from 0 instead, the same draw differs.
-        auto shifted = bitmap(kImageTypeBARGB, 16, 16, 65);
+        auto shifted = clipBitmap(kImageTypeBARGB, 16, 16, 65);
         if (horizontal)
             shifted->drawHorizontalWave(source.get(), 2, 1, 0, 0, 12, 12, 3, 5, 40, 0, 16);
         else

@@ -11,12 +11,12 @@ namespace {
 using lumo::animation::AnimationTask;
 using Executor = tov::DynamicLayerControllerCmdExecutor;
 
-constexpr int kX = 1, kOpacity = 10;
+constexpr int kCommandX = 1, kOpacity = 10;
 
 std::string f64(double v) { return "PUSH_F64 " + std::to_string(v); }
 
 // 0xE0 with animation id 1 on layer 5, property X unless the operands name one.
-CodeStream& define(CodeStream& s, std::int32_t id = 1, std::int32_t channel = kX) {
+CodeStream& define(CodeStream& s, std::int32_t id = 1, std::int32_t channel = kCommandX) {
     return s.command(Executor::kDefine).intOperand(0, id).intOperand(1, 5).intOperand(7, channel);
 }
 
@@ -198,9 +198,9 @@ TEST_F(CommandsTest, RemoveStartStopAndFinishByIdAndRange) {
     AnimationWorld world(s.bytes);
     world.addLayer(5);
     world.addLayer(6);
-    for (std::int32_t id : {1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14}) world.define(id, 5, kX, {0, 100}, kSecond);
-    world.define(20, 6, kX, {0, 100}, kSecond);
-    world.define(21, 6, kX, {0, 100}, kSecond);
+    for (std::int32_t id : {1, 2, 3, 4, 5, 9, 10, 11, 12, 13, 14}) world.define(id, 5, kCommandX, {0, 100}, kSecond);
+    world.define(20, 6, kCommandX, {0, 100}, kSecond);
+    world.define(21, 6, kCommandX, {0, 100}, kSecond);
     auto& manager = world.controller.animationManager();
     manager.findTask(11)->addFollower(manager.findTask(14));
     world.run();
@@ -221,9 +221,9 @@ TEST_F(CommandsTest, FinishFollowsTheFlagGivenBeforeIt) {
     s.command(Executor::kFinish).intOperand(0, 1).intOperand(2, 1).intOperand(3, 2).end().unit(26);
     AnimationWorld world(s.bytes);
     auto layer = world.addLayer(5);
-    world.define(1, 5, kX, {0, 100}, kSecond);
-    world.define(2, 5, kX, {0, 50}, kSecond);
-    world.define(3, 5, kX, {0, 100}, kSecond);
+    world.define(1, 5, kCommandX, {0, 100}, kSecond);
+    world.define(2, 5, kCommandX, {0, 50}, kSecond);
+    world.define(3, 5, kCommandX, {0, 100}, kSecond);
     auto& manager = world.controller.animationManager();
     manager.findTask(2)->addFollower(manager.findTask(3));
     manager.restartTask(1);
@@ -231,7 +231,7 @@ TEST_F(CommandsTest, FinishFollowsTheFlagGivenBeforeIt) {
     tick(world);
     world.run();
     EXPECT_EQ(world.task(3)->state(), AnimationTask::kWaiting);
-    EXPECT_EQ(layer->getProperty(kX), 50) << "jumped to the end of 2, the last applied";
+    EXPECT_EQ(layer->getProperty(kCommandX), 50) << "jumped to the end of 2, the last applied";
 }
 
 // --- 0xE4 -------------------------------------------------------------------
@@ -264,9 +264,9 @@ protected:
     // Animation 1 runs 100 ms on layer 5; 2 and 3 are markers.
     static void prepare(AnimationWorld& world) {
         world.addLayer(5);
-        world.define(1, 5, kX, {0, 100}, 100 * kMs);
-        world.define(2, 5, kX, {0, 1}, kSecond);
-        world.define(3, 5, kX, {0, 1}, kSecond);
+        world.define(1, 5, kCommandX, {0, 100}, 100 * kMs);
+        world.define(2, 5, kCommandX, {0, 1}, kSecond);
+        world.define(3, 5, kCommandX, {0, 1}, kSecond);
     }
     void runOnce(AnimationWorld& world) {
         world.controller.animationManager().restartTask(1);
@@ -356,7 +356,7 @@ TEST_F(WaitTest, SkipAbortAndRemovalEndTheWait) {
     waitStream(s, {}, false);
     AnimationWorld world(s.bytes);
     prepare(world);
-    world.define(4, 5, kX, {0, 1}, kSecond);
+    world.define(4, 5, kCommandX, {0, 1}, kSecond);
     world.run();
     world.controller.removeAnimation(4);
     drainMessages();

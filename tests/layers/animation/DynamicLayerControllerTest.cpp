@@ -18,7 +18,7 @@ using lumo::animation::AnimationTask;
 
 // Layer properties of the common table: 0 the image (discrete, an image
 // resource), 1 X (interpolated).
-constexpr int kImage = 0, kX = 1;
+constexpr int kControllerImage = 0, kControllerX = 1;
 
 using ControllerTest = AnimationTest;
 
@@ -34,12 +34,12 @@ TEST_F(ControllerTest, KeyTimesAreCompletedAndDiscretePropertiesStep) {
         std::int32_t expectedFunction;
         std::vector<std::int64_t> expected;
     } cases[] = {
-        {"linear", kX, 1, {0, d}, 1, {0, d / 3, 2 * d / 3, d}},
-        {"spline", kX, 2, {0, d}, 2, {0, d / 3, 2 * d / 3, d}},
-        {"discrete", kX, 0, {0, d}, 0, {0, d / 4, 2 * d / 4, 3 * d / 4}},
-        {"image index asked linear", kImage, 1, {0, d}, 0, {0, d / 4, 2 * d / 4, 3 * d / 4}},
-        {"image index asked spline", kImage, 2, {}, 0, {0, d / 4, 2 * d / 4, 3 * d / 4}},
-        {"equal counts keep their times", kX, 1, {0, 5, 9, 11}, 1, {0, 5, 9, 11}},
+        {"linear", kControllerX, 1, {0, d}, 1, {0, d / 3, 2 * d / 3, d}},
+        {"spline", kControllerX, 2, {0, d}, 2, {0, d / 3, 2 * d / 3, d}},
+        {"discrete", kControllerX, 0, {0, d}, 0, {0, d / 4, 2 * d / 4, 3 * d / 4}},
+        {"image index asked linear", kControllerImage, 1, {0, d}, 0, {0, d / 4, 2 * d / 4, 3 * d / 4}},
+        {"image index asked spline", kControllerImage, 2, {}, 0, {0, d / 4, 2 * d / 4, 3 * d / 4}},
+        {"equal counts keep their times", kControllerX, 1, {0, 5, 9, 11}, 1, {0, 5, 9, 11}},
     };
     for (const auto& c : cases) {
         tov::LayerAnimationRequest request;
@@ -56,15 +56,15 @@ TEST_F(ControllerTest, KeyTimesAreCompletedAndDiscretePropertiesStep) {
     }
 
     // The image index moves in steps: never between two key values.
-    world.define(2, 5, kImage, {10, 11, 12}, 300 * kMs);
+    world.define(2, 5, kControllerImage, {10, 11, 12}, 300 * kMs);
     world.controller.animationManager().restartTask(2);
     auto layer = std::dynamic_pointer_cast<FakeLayer>(world.layers.findLayer(5));
     for (int i = 0; i < 20; ++i) {
         tick(world);
-        const double v = layer->getProperty(kImage);
+        const double v = layer->getProperty(kControllerImage);
         EXPECT_TRUE(v == 10 || v == 11 || v == 12) << v;
     }
-    EXPECT_EQ(layer->getProperty(kImage), 12);
+    EXPECT_EQ(layer->getProperty(kControllerImage), 12);
 }
 
 // Flags, modes, ids and image indexes change in steps, whatever function the
@@ -94,10 +94,10 @@ TEST_F(ControllerTest, ThePropertiesThatStepAreTheFlagsModesAndIds) {
 TEST_F(ControllerTest, AMissingLayerOrTargetDefinesNothing) {
     AnimationWorld world;
     world.addLayer(5);
-    world.define(1, 5, kX, {0, 10}, kSecond);
+    world.define(1, 5, kControllerX, {0, 10}, kSecond);
     const AnimationTask* before = world.task(1);
-    world.define(1, 99, kX, {0, 20}, kSecond);
-    world.define(2, 99, kX, {0, 20}, kSecond);
+    world.define(1, 99, kControllerX, {0, 20}, kSecond);
+    world.define(2, 99, kControllerX, {0, 20}, kSecond);
     EXPECT_EQ(world.task(1), before) << "the animation defined before stays";
     EXPECT_EQ(world.task(2), nullptr);
 }
@@ -105,7 +105,7 @@ TEST_F(ControllerTest, AMissingLayerOrTargetDefinesNothing) {
 TEST_F(ControllerTest, RedefiningAnIdReplacesItStoppedAndRetakesItsImages) {
     AnimationWorld world;
     world.addLayer(5);
-    world.define(1, 5, kImage, {10, 11, 12}, kSecond);
+    world.define(1, 5, kControllerImage, {10, 11, 12}, kSecond);
     ASSERT_EQ(world.controller.heldImages().size(), 3u);
     std::weak_ptr<lumo::image::Image> image11 = world.controller.heldImages()[1].second;
     EXPECT_EQ(image11.lock(), tov::getImageResource(11, world.reader.get())) << "the cache shares the held image";
@@ -114,14 +114,14 @@ TEST_F(ControllerTest, RedefiningAnIdReplacesItStoppedAndRetakesItsImages) {
     ASSERT_EQ(world.task(1)->state(), AnimationTask::kRunning);
 
     const AnimationTask* first = world.task(1);
-    world.define(1, 5, kImage, {12, 12}, kSecond);
+    world.define(1, 5, kControllerImage, {12, 12}, kSecond);
     EXPECT_NE(world.task(1), first);
     EXPECT_EQ(world.task(1)->state(), AnimationTask::kIdle);
     ASSERT_EQ(world.controller.heldImages().size(), 2u);
     EXPECT_TRUE(image11.expired()) << "image 11 is no longer held by anyone";
 
-    world.define(2, 5, kImage, {10, 11}, kSecond, false);
-    world.define(3, 5, kX, {10, 11}, kSecond);
+    world.define(2, 5, kControllerImage, {10, 11}, kSecond, false);
+    world.define(3, 5, kControllerX, {10, 11}, kSecond);
     EXPECT_EQ(world.controller.heldImages().size(), 2u) << "nothing held without the flag or on a number";
     world.controller.removeAnimation(1);
     EXPECT_TRUE(world.controller.heldImages().empty());
@@ -131,9 +131,9 @@ TEST_F(ControllerTest, DeletingALayerRemovesExactlyItsAnimations) {
     AnimationWorld world;
     world.addLayer(5);
     auto other = world.addLayer(6);
-    world.define(1, 5, kX, {0, 100}, kSecond);
-    world.define(2, 5, kImage, {10, 11}, kSecond);
-    world.define(3, 6, kX, {0, 100}, kSecond);
+    world.define(1, 5, kControllerX, {0, 100}, kSecond);
+    world.define(2, 5, kControllerImage, {10, 11}, kSecond);
+    world.define(3, 6, kControllerX, {0, 100}, kSecond);
     world.controller.animationManager().restartTask(3);
     world.layers.removeLayer(5);
     EXPECT_EQ(world.task(1), nullptr);
@@ -141,7 +141,7 @@ TEST_F(ControllerTest, DeletingALayerRemovesExactlyItsAnimations) {
     EXPECT_TRUE(world.controller.heldImages().empty());
     ASSERT_NE(world.task(3), nullptr);
     ticksFor(world, 500 * kMs);
-    EXPECT_GT(other->getProperty(kX), 40);
+    EXPECT_GT(other->getProperty(kControllerX), 40);
 
     world.controller.stopAnimationsOfLayer(6);
     EXPECT_EQ(world.task(3), nullptr);
@@ -150,7 +150,7 @@ TEST_F(ControllerTest, DeletingALayerRemovesExactlyItsAnimations) {
 TEST_F(ControllerTest, RangesVisitOnlyTheAnimationsThatExist) {
     AnimationWorld world;
     world.addLayer(5);
-    for (std::int32_t id : {INT_MIN, 1, 2, 3, 4, 5, INT_MAX}) world.define(id, 5, kImage, {10}, kSecond);
+    for (std::int32_t id : {INT_MIN, 1, 2, 3, 4, 5, INT_MAX}) world.define(id, 5, kControllerImage, {10}, kSecond);
     world.controller.stopAnimationsInRange(5, 3);
     EXPECT_EQ(world.controller.animationManager().getTaskMap().size(), 7u);
     world.controller.stopAnimationsInRange(3, 3);
@@ -166,20 +166,20 @@ TEST_F(ControllerTest, RangesVisitOnlyTheAnimationsThatExist) {
 TEST_F(ControllerTest, ARelativeAnimationThatReturnsEndsAtItsStartValue) {
     AnimationWorld world;
     auto layer = world.addLayer(5);
-    layer->setProperty(kX, 40);
+    layer->setProperty(kControllerX, 40);
     tov::LayerAnimationRequest request;
     request.layerId = 5;
-    request.params.channel = kX;
+    request.params.channel = kControllerX;
     request.params.duration = 100 * kMs;
     request.params.endMode = 1;
     request.params.setRelativeTo(25);
     world.controller.startAnimation(1, request);
     world.controller.animationManager().restartTask(1);
     ticksFor(world, 50 * kMs);
-    EXPECT_GT(layer->getProperty(kX), 40);
+    EXPECT_GT(layer->getProperty(kControllerX), 40);
     ticksFor(world, 100 * kMs);
     EXPECT_EQ(world.task(1)->state(), AnimationTask::kIdle);
-    EXPECT_EQ(layer->getProperty(kX), 40);
+    EXPECT_EQ(layer->getProperty(kControllerX), 40);
 }
 
 TEST_F(ControllerTest, ASavedAnimationContinuesAtItsPhaseUnderAnotherClock) {
@@ -187,7 +187,7 @@ TEST_F(ControllerTest, ASavedAnimationContinuesAtItsPhaseUnderAnotherClock) {
     {
         AnimationWorld world;
         world.addLayer(5);
-        world.define(1, 5, kX, {0, 300}, 30 * kSecond);
+        world.define(1, 5, kControllerX, {0, 300}, 30 * kSecond);
         world.controller.animationManager().restartTask(1);
         ticksFor(world, 10 * kSecond);
         record = saved(world.controller);
@@ -199,9 +199,9 @@ TEST_F(ControllerTest, ASavedAnimationContinuesAtItsPhaseUnderAnotherClock) {
     ASSERT_NE(world.task(1), nullptr);
     EXPECT_EQ(world.task(1)->state(), AnimationTask::kRunning);
     tick(world);
-    EXPECT_NEAR(layer->getProperty(kX), 100, 1);
+    EXPECT_NEAR(layer->getProperty(kControllerX), 100, 1);
     ticksFor(world, 10 * kSecond);
-    EXPECT_NEAR(layer->getProperty(kX), 200, 1);
+    EXPECT_NEAR(layer->getProperty(kControllerX), 200, 1);
 }
 
 // The base value (the property's value when a task began) is saved for every
@@ -213,9 +213,9 @@ TEST_F(ControllerTest, EveryTaskKeepsItsSavedBaseValue) {
     {
         AnimationWorld world;
         auto layer = world.addLayer(5);
-        layer->setProperty(kX, 40);
+        layer->setProperty(kControllerX, 40);
         layer->setProperty(kY, 25);
-        world.define(1, 5, kX, {0, 300}, 100 * kMs);
+        world.define(1, 5, kControllerX, {0, 300}, 100 * kMs);
         world.define(2, 5, kY, {0, 10}, kSecond);
         auto& manager = world.controller.animationManager();
         manager.restartTask(1);
@@ -250,10 +250,10 @@ TEST_F(ControllerTest, FakeLayerPositionsSaturateAsTheLayersDo) {
         double position;
     } cases[] = {{1.29e98, INT_MAX}, {-1.29e98, INT_MIN}, {3e9, INT_MAX}, {-7.5, -8}, {7.5, 7}};
     for (const auto& c : cases) {
-        world.define(1, 5, kX, {c.value}, 10 * kMs);
+        world.define(1, 5, kControllerX, {c.value}, 10 * kMs);
         world.controller.animationManager().restartTask(1);
         ticksFor(world, 50 * kMs);
-        EXPECT_EQ(layer->getProperty(kX), c.position) << c.value;
+        EXPECT_EQ(layer->getProperty(kControllerX), c.position) << c.value;
     }
 }
 
@@ -262,10 +262,10 @@ TEST_F(ControllerTest, ResourceKeysGoByNameAndFollowersByLivingIds) {
     {
         AnimationWorld world;
         world.addLayer(5);
-        world.define(1, 5, kImage, {10, 12}, kSecond);
-        world.define(2, 5, kX, {0, 5}, kSecond);
-        world.define(3, 5, kX, {0, 5}, kSecond, false);
-        world.define(4, 5, kImage, {11}, kSecond, false);
+        world.define(1, 5, kControllerImage, {10, 12}, kSecond);
+        world.define(2, 5, kControllerX, {0, 5}, kSecond);
+        world.define(3, 5, kControllerX, {0, 5}, kSecond, false);
+        world.define(4, 5, kControllerImage, {11}, kSecond, false);
         auto& manager = world.controller.animationManager();
         manager.findTask(1)->addFollower(manager.findTask(2));
         manager.findTask(1)->addFollower(manager.findTask(3));
@@ -305,8 +305,8 @@ TEST_F(ControllerTest, DamagedRecordsFailCleanly) {
     AnimationWorld world;
     world.addLayer(5);
     world.addLayer(6);
-    world.define(1, 5, kImage, {10, 12, 3}, kSecond);
-    world.define(2, 6, kX, {0, 5, 7}, kSecond);
+    world.define(1, 5, kControllerImage, {10, 12, 3}, kSecond);
+    world.define(2, 6, kControllerX, {0, 5, 7}, kSecond);
     tov::LayerAnimationRequest spline;
     spline.layerId = 6;
     spline.params.channel = 2;

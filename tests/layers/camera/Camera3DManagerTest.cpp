@@ -14,7 +14,7 @@ namespace {
 
 using tov::Camera3DManager;
 
-struct CountingListener : tov::Camera3DListener {
+struct CameraCountingListener : tov::Camera3DListener {
     int calls = 0;
     void onCameraChanged() override { ++calls; }
 };
@@ -87,7 +87,7 @@ TEST(Camera3DManagerTest, LookRotationCases) {
 
 TEST(Camera3DManagerTest, UpdatesNotifyOnlyOnChange) {
     Camera3DManager manager(640, 480);
-    CountingListener listener;
+    CameraCountingListener listener;
     manager.addListener(0, &listener);
     const auto camera = manager.getCamera(0);
     const tov::Matrix4f before = camera->viewProjection;
@@ -116,7 +116,7 @@ TEST(Camera3DManagerTest, UpdatesNotifyOnlyOnChange) {
     EXPECT_EQ(listener.calls, 3);
 
     // An id without a camera gets an entry and nothing else.
-    CountingListener other;
+    CameraCountingListener other;
     manager.addListener(5, &other);
     Camera3DManager::CameraUpdate eye;
     eye.eyeZ = -100.0f;
@@ -153,7 +153,7 @@ TEST(Camera3DManagerTest, AutoOrientModesOtherThanOneDoNotTurn) {
 
 TEST(Camera3DManagerTest, ListenersStayOnceAndLast) {
     Camera3DManager manager(100, 100);
-    CountingListener a, b;
+    CameraCountingListener a, b;
     manager.addListener(3, &a);
     manager.addListener(3, &b);
     manager.addListener(3, &a);
@@ -174,7 +174,7 @@ TEST(Camera3DManagerTest, ListenersStayOnceAndLast) {
 TEST(Camera3DManagerTest, ResetAllCamerasTellsEachHolderOnceAndCameraZeroAgain) {
     Camera3DManager manager(100, 100);
     manager.createCamera(1, 0, 0, 50, 50);
-    CountingListener zero, one, empty;
+    CameraCountingListener zero, one, empty;
     manager.addListener(0, &zero);
     manager.addListener(1, &one);
     manager.addListener(2, &empty);
@@ -206,7 +206,7 @@ TEST(Camera3DManagerTest, ListenersMayLeaveWhileTold) {
     Camera3DManager manager(100, 100);
     LeavingListener leaving;
     leaving.manager = &manager;
-    CountingListener after;
+    CameraCountingListener after;
     manager.addListener(0, &leaving);
     manager.addListener(0, &after);
     manager.resetAllCameras();
@@ -224,7 +224,7 @@ TEST(Camera3DManagerTest, SavedCamerasComeBackAndClearedOnesStayAway) {
     u.autoOrientMode = 2;
     manager.updateCamera(-4, u);
     manager.createCamera(8, 0, 0, 10, 10);
-    CountingListener listener;
+    CameraCountingListener listener;
     manager.addListener(8, &listener);
     manager.findEntry(8)->clearCamera();
     manager.findEntry(8)->clearCamera();

@@ -13,8 +13,8 @@ using Stream = velmarin::test::CodeStream;
 using tov::ColorLayer;
 
 // Operand keys of properties: 16 + the index.
-constexpr std::uint8_t key(int property) { return static_cast<std::uint8_t>(16 + property); }
-constexpr std::uint8_t kColorKey = 2;
+constexpr std::uint8_t colorKey(int property) { return static_cast<std::uint8_t>(16 + property); }
+constexpr std::uint8_t kColorLayerKey = 2;
 
 class ColorLayerCommandsTest : public velmarin::test::LayerCommandRunner {
 protected:
@@ -67,28 +67,28 @@ TEST_F(ColorLayerCommandsTest, TheDefaultSizeIsTheParentsOrAHundred) {
     EXPECT_EQ(color(9)->getBounds(), (lumo::Rect{0, 0, 100, 100}));
 
     // Given sizes win; SX 2 about SOX 50 grows the rectangle around x 50.
-    run(Stream().command(0x190).intOperand(0, 10).intOperand(key(ColorLayer::kWidth), 100)
-            .intOperand(key(ColorLayer::kScaleX), 2).intOperand(key(ColorLayer::kScaleOriginX), 50).end());
+    run(Stream().command(0x190).intOperand(0, 10).intOperand(colorKey(ColorLayer::kWidth), 100)
+            .intOperand(colorKey(ColorLayer::kScaleX), 2).intOperand(colorKey(ColorLayer::kScaleOriginX), 50).end());
     EXPECT_EQ(color(10)->getBounds(), (lumo::Rect{-50, 0, 200, 480}));
 }
 
 TEST_F(ColorLayerCommandsTest, KeyTwoSetsTheChannelsWhereItStands) {
-    run(Stream().command(0x190).intOperand(0, 1).intOperand(kColorKey, 0xFF8000).end());
+    run(Stream().command(0x190).intOperand(0, 1).intOperand(kColorLayerKey, 0xFF8000).end());
     EXPECT_EQ(channels(1), (std::vector<double>{255, 128, 0}));
     EXPECT_EQ(color(1)->fillColor(), 0xFFFF8000u);
     // A later channel key overwrites one channel; a later key 2 all three.
-    run(Stream().command(0x190).intOperand(0, 2).intOperand(kColorKey, 0x102030)
-            .intOperand(key(ColorLayer::kGreen), 99).end());
+    run(Stream().command(0x190).intOperand(0, 2).intOperand(kColorLayerKey, 0x102030)
+            .intOperand(colorKey(ColorLayer::kGreen), 99).end());
     EXPECT_EQ(channels(2), (std::vector<double>{16, 99, 48}));
-    run(Stream().command(0x190).intOperand(0, 3).intOperand(key(ColorLayer::kRed), 5)
-            .intOperand(kColorKey, 0x0A0B0C).end());
+    run(Stream().command(0x190).intOperand(0, 3).intOperand(colorKey(ColorLayer::kRed), 5)
+            .intOperand(kColorLayerKey, 0x0A0B0C).end());
     EXPECT_EQ(channels(3), (std::vector<double>{10, 11, 12}));
-    run(Stream().command(0x191).intOperand(0, 3).intOperand(kColorKey, 0xFFFFFF).end());
+    run(Stream().command(0x191).intOperand(0, 3).intOperand(kColorLayerKey, 0xFFFFFF).end());
     EXPECT_EQ(channels(3), (std::vector<double>{255, 255, 255}));
 }
 
 TEST_F(ColorLayerCommandsTest, CreateReplacesButNeverTakesAFixedId) {
-    run(Stream().command(0x190).intOperand(0, 4).intOperand(kColorKey, 0x00FF00).end());
+    run(Stream().command(0x190).intOperand(0, 4).intOperand(kColorLayerKey, 0x00FF00).end());
     run(Stream().command(0x190).intOperand(0, 4).end());
     ASSERT_NE(color(4), nullptr);
     EXPECT_EQ(tree.graphArea()->getChildCount(), 1u);  // the first left with its entry
@@ -97,12 +97,12 @@ TEST_F(ColorLayerCommandsTest, CreateReplacesButNeverTakesAFixedId) {
     // No id, a fixed id, and keys the command does not know (evaluated, dropped).
     run(Stream().command(0x190).intOperand(1, -3).end());
     run(Stream().command(0x190).intOperand(0, -3).end());
-    run(Stream().command(0x190).intOperand(0, 5).intOperand(3, 1).intOperand(key(29), 1).end());
+    run(Stream().command(0x190).intOperand(0, 5).intOperand(3, 1).intOperand(colorKey(29), 1).end());
     EXPECT_EQ(manager.findLayerIdsByTypeName("ColorLayer"), (std::vector<std::int32_t>{4, 5}));
 }
 
 TEST_F(ColorLayerCommandsTest, ModifyChangesPropertiesAndMovesWithoutChangingThem) {
-    run(Stream().command(0x190).intOperand(0, 20).doubleOperand(key(ColorLayer::kOpacity), 0.5).end());
+    run(Stream().command(0x190).intOperand(0, 20).doubleOperand(colorKey(ColorLayer::kOpacity), 0.5).end());
     auto host = addFake(6);
     ColorLayer* layer = color(20);
     run(Stream().command(0x191).intOperand(0, 20).intOperand(1, 6).end());
@@ -111,8 +111,8 @@ TEST_F(ColorLayerCommandsTest, ModifyChangesPropertiesAndMovesWithoutChangingThe
     EXPECT_EQ(layer->opacity(), 128);
     EXPECT_EQ(layer->getBounds(), (lumo::Rect{0, 0, 640, 480}));
 
-    run(Stream().command(0x191).intOperand(0, 20).doubleOperand(key(1), 10.7)
-            .intOperand(key(ColorLayer::kHeight), 30).end());
+    run(Stream().command(0x191).intOperand(0, 20).doubleOperand(colorKey(1), 10.7)
+            .intOperand(colorKey(ColorLayer::kHeight), 30).end());
     EXPECT_EQ(layer->getX(), 10);
     EXPECT_EQ(layer->getBounds(), (lumo::Rect{0, 0, 640, 30}));
     EXPECT_EQ(layer->getParent(), host->component());
@@ -123,10 +123,10 @@ TEST_F(ColorLayerCommandsTest, ModifyChangesPropertiesAndMovesWithoutChangingThe
 
 TEST_F(ColorLayerCommandsTest, ModifyLeavesOtherLayersAlone) {
     auto other = addFake(6);
-    run(Stream().command(0x191).intOperand(0, 6).intOperand(key(1), 33).intOperand(1, -1).end());
+    run(Stream().command(0x191).intOperand(0, 6).intOperand(colorKey(1), 33).intOperand(1, -1).end());
     EXPECT_EQ(other->getProperty(1), 0.0);
     EXPECT_EQ(other->component()->getParent(), tree.graphArea());
-    run(Stream().command(0x191).intOperand(1, -1).intOperand(key(1), 33).end());
+    run(Stream().command(0x191).intOperand(1, -1).intOperand(colorKey(1), 33).end());
     run(Stream().command(0x191).intOperand(0, 55).end());
     EXPECT_EQ(manager.countLayers(), 1u);
 }

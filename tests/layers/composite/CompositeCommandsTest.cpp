@@ -12,7 +12,7 @@ using Stream = velmarin::test::CodeStream;
 using tov::CompositeLayer;
 namespace p = tov::imageprop;
 
-constexpr std::uint8_t key(int property) { return static_cast<std::uint8_t>(16 + property); }
+constexpr std::uint8_t compositeKey(int property) { return static_cast<std::uint8_t>(16 + property); }
 
 class CompositeCommandsTest : public velmarin::test::LayerCommandRunner {
 protected:
@@ -36,7 +36,7 @@ TEST_F(CompositeCommandsTest, CreateReplacesAnyLayerAndLeavesItsChildrenUnshown)
     ASSERT_EQ(child->component()->getParent(), old->component());
     old.reset();
 
-    run(Stream().command(0x130).intOperand(0, 10).doubleOperand(key(p::kOpacity), 0.5).end());
+    run(Stream().command(0x130).intOperand(0, 10).doubleOperand(compositeKey(p::kOpacity), 0.5).end());
     CompositeLayer* layer = composite(10);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getParent(), tree.graphArea());
@@ -61,7 +61,7 @@ TEST_F(CompositeCommandsTest, ModifyChangesPropertiesAndParentsButNeverIntoItsel
     auto host = addFake(6);
     CompositeLayer* layer = composite(10);
 
-    run(Stream().command(0x131).intOperand(0, 10).intOperand(key(p::kX), 30).end());
+    run(Stream().command(0x131).intOperand(0, 10).intOperand(compositeKey(p::kX), 30).end());
     EXPECT_EQ(layer->getX(), 30);
     EXPECT_EQ(layer->getParent(), tree.graphArea());
     run(Stream().command(0x131).intOperand(0, 10).intOperand(1, 6).end());
@@ -75,7 +75,7 @@ TEST_F(CompositeCommandsTest, ModifyChangesPropertiesAndParentsButNeverIntoItsel
     EXPECT_EQ(composite(12)->getParent(), layer);
 
     // Another type's id changes nothing.
-    run(Stream().command(0x131).intOperand(0, 6).intOperand(key(p::kX), 30).intOperand(1, 10).end());
+    run(Stream().command(0x131).intOperand(0, 6).intOperand(compositeKey(p::kX), 30).intOperand(1, 10).end());
     EXPECT_EQ(host->component()->getX(), 0);
     EXPECT_EQ(host->component()->getParent(), tree.graphArea());
 }

@@ -18,7 +18,7 @@
 namespace lumo::gl {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kSetupNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A clip-space vertex (x, y, z, w, u, v); with w = 1, x and y are pixels.
 RasterVertex clipVertex(float x, float y, float z = 0.5f, float w = 1.0f, float u = 0.0f, float v = 0.0f) {
@@ -366,7 +366,7 @@ TEST(PolygonClipping, VerticesDifferAndPointsClamp) {
         float* f = &other.x + field;
         *f += 1.0f;
         EXPECT_TRUE(verticesDiffer(base, other)) << field;
-        *f = kNaN;
+        *f = kSetupNaN;
         EXPECT_TRUE(verticesDiffer(other, other)) << field;
     }
     EXPECT_FALSE(verticesDiffer(RasterVertex{0.0f}, RasterVertex{-0.0f}));
@@ -382,7 +382,7 @@ TEST(PolygonClipping, VerticesDifferAndPointsClamp) {
         EXPECT_EQ(p.x, c.out.x);
         EXPECT_EQ(p.y, c.out.y);
     }
-    const PointF nan = clampPointToRect(PointF{kNaN, 40}, rect);
+    const PointF nan = clampPointToRect(PointF{kSetupNaN, 40}, rect);
     EXPECT_TRUE(std::isnan(nan.x));
     EXPECT_EQ(nan.y, 23.0f);
 }
@@ -393,7 +393,7 @@ TEST(TriangleSetup, DegenerateAndCounterClockwiseTrianglesDrawNothing) {
     grid.draw({clipVertex(1, 1, 0.5f), clipVertex(7, 7, 0.5f), clipVertex(13, 13, 0.5f)});    // collinear
     grid.draw({clipVertex(1, 1, 0.5f), clipVertex(3, 14, 0.5f), clipVertex(14, 2, 0.5f)});    // counter-clockwise
     grid.draw({clipVertex(1, 1, 0.5f), clipVertex(1, 1, 0.5f), clipVertex(14, 2, 0.5f)});     // two equal corners
-    grid.draw({clipVertex(1, kNaN, 0.5f), clipVertex(9, 1, 0.5f), clipVertex(14, 2, 0.5f)});  // not a number
+    grid.draw({clipVertex(1, kSetupNaN, 0.5f), clipVertex(9, 1, 0.5f), clipVertex(14, 2, 0.5f)});  // not a number
     const SpanParams p = grid.params();
     rasterTriangle(RasterVertex{1, 4}, RasterVertex{14, 4}, RasterVertex{7, 4}, &CoverageGrid::count, p);
     rasterTriangle(RasterVertex{1, 1}, RasterVertex{7, 7}, RasterVertex{13, 13}, &CoverageGrid::count, p);
