@@ -325,3 +325,16 @@ TEST(BandedPaint, BandCountFollowsThreadsAndRows) {
     };
     for (const auto& c : cases) EXPECT_EQ(bandCount(c.threads, c.rows), c.bands) << c.threads << " " << c.rows;
 }
+
+// With several paint threads the screen gets the pool for the flush alone;
+// with one it flushes on the calling thread.
+TEST(BandedPaint, PresentLendsThePoolToTheScreenForTheFlush) {
+    for (const std::int32_t threads : {1, 4}) {
+        ProbeScreen s(threads);
+        s.root->paintDirty();
+        s.root->present();
+        const int ran = threads == 1 ? -1 : static_cast<int>(FakeScreen2D::kFlushJobs);
+        EXPECT_EQ(s.screen->flushJobs, std::vector<int>{ran}) << threads;
+        EXPECT_FALSE(s.screen->jobs) << threads;
+    }
+}
