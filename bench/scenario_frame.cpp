@@ -14,8 +14,11 @@
 // filter, the same transforms and a solid mask for opacity, then the text
 // area's finished canvas OVER; every premultiplied copy is made before the
 // timing. The two take turns; the counters give medians in milliseconds of
-// thread CPU time (wall time with several painting threads) and the ratio; "present_ms" is the present and end of
-// frame alone, "sprite_megapixels" the screen pixels the sprites cover, each
+// thread CPU time (wall time with several painting threads) and the ratio;
+// "present_ms" is the present and end of frame alone, "ours_cpu_ms" the CPU
+// time of all painting threads together (where other work shares the
+// machine, it over the threads shows what the wall time would be without
+// that work), "sprite_megapixels" the screen pixels the sprites cover, each
 // sampled (bilinearly when turned) and blended once a frame.
 //
 // Before timing, one such frame is checked against pixman's: it must be
@@ -36,6 +39,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -169,6 +173,12 @@ public:
 };
 
 double threadMillis() { return threadMicros() / 1e3; }
+// Every thread of the process: the painting threads together.
+double processMillis() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 double wallMillis() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -339,15 +349,17 @@ void BM_ScenarioFrameAgainstPixman(benchmark::State& state) {
                                 .c_str());
         return;
     }
-    std::vector<double> oursTimes, pixmanTimes, presentTimes;
+    std::vector<double> oursTimes, pixmanTimes, presentTimes, cpuTimes;
     lumo::screen2d::Screen2D& screen = *root.getScreen();
     // Several painting threads are timed by the wall clock, pixman too.
     const auto now = threads > 1 ? wallMillis : threadMillis;
     for (auto _ : state) {
+        const double c0 = processMillis();
         const double t0 = now();
         root.setFullDirty();
         scene.fliper().process();
         const double t1 = now();
+        cpuTimes.push_back(processMillis() - c0);
         pixman.compose();
         const double t2 = now();
         // The flipper's present and end of frame alone, without painting.
@@ -365,6 +377,7 @@ void BM_ScenarioFrameAgainstPixman(benchmark::State& state) {
     state.counters["pixman_ms"] = theirs;
     state.counters["ours_over_pixman"] = ours / theirs;
     state.counters["present_ms"] = median(presentTimes);
+    state.counters["ours_cpu_ms"] = median(cpuTimes);
     state.counters["sprite_megapixels"] = static_cast<double>(spritePixelsOnScreen(turned)) / 1e6;
     state.counters["pixels_off_share"] = check.offShare;
     state.counters["max_channel_difference"] = check.maxDifference;

@@ -32,11 +32,16 @@ std::shared_ptr<image::ImageBitmap> bandView(const image::ImageBitmap& image) {
 
 }  // namespace
 
+std::int32_t bandCount(std::int32_t threads, std::int32_t rows) {
+    if (threads < 2 || rows < 2 * kMinBandRows) return 1;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{threads} * kBandsPerThread, rows / kMinBandRows));
+}
+
 bool paintAreaInBands(Component& root, screen2d::Canvas& canvas, PaintWorkerPool& pool) {
     image::ImageBitmap* image = canvas.getImage();
-    if (!image || pool.getThreadCount() < 2) return false;
+    if (!image) return false;
     const Rect area = image->getWritableRect();
-    const std::int32_t bands = std::min(pool.getThreadCount(), area.height / kMinBandRows);
+    const std::int32_t bands = bandCount(pool.getThreadCount(), area.height);
     if (bands < 2) return false;
     const std::int32_t type = image->getType();
     if (type != image::kImageTypeBRGB && type != image::kImageTypeBARGB) return false;

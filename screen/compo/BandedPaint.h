@@ -18,9 +18,19 @@ namespace lumo::imagecompo {
 
 // Rows a band holds at least.
 inline constexpr std::int32_t kMinBandRows = 8;
+// Bands an area is cut into for each painting thread. The threads take them
+// in turn from the pool's counter, so a thread that wakes late or meets rows
+// that are dearer to paint (a turned sprite covers rows unevenly) takes fewer,
+// and the others are left waiting at the end for one small band at most.
+inline constexpr std::int32_t kBandsPerThread = 8;
+
+// The bands an area of the given rows is painted in by the given threads:
+// kBandsPerThread for each thread, each at least kMinBandRows high; below 2,
+// the area is painted without bands.
+std::int32_t bandCount(std::int32_t threads, std::int32_t rows);
 
 // False, with nothing painted, where bands cannot be used: one thread, an area
-// lower than two bands, a canvas image other than 24- or 32-bit, or a
+// lower than two bands of kMinBandRows, a canvas image other than 24- or 32-bit, or a
 // component in the area that does not paint in bands. The caller then paints
 // the area itself (paintArea).
 bool paintAreaInBands(Component& root, screen2d::Canvas& canvas, PaintWorkerPool& pool);

@@ -3,6 +3,7 @@
 #include "screen/compo/BandedPaint.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -142,10 +143,30 @@ void ScreenComponent::setPaintThreads(std::int32_t threads) {
     pool_.reset();
 }
 
+PaintWorkerPool& ScreenComponent::paintPool() {
+    if (!pool_) pool_ = std::make_unique<PaintWorkerPool>(paintThreads_);
+    return *pool_;
+}
+
 bool ScreenComponent::paintInBands(screen2d::Canvas& canvas) {
     if (paintThreads_ < 2) return false;
-    if (!pool_) pool_ = std::make_unique<PaintWorkerPool>(paintThreads_);
-    return paintAreaInBands(*this, canvas, *pool_);
+    return paintAreaInBands(*this, canvas, paintPool());
+}
+
+void ScreenComponent::flushOnPool() {
+    if (paintThreads_ < 2) {
+        screen_->flush();
+        return;
+    }
+    PaintWorkerPool& pool = paintPool();
+    // The runner names the pool for this flush alone: the screen may outlive both.
+    struct Unset {
+        screen2d::Screen2D& screen;
+        ~Unset() { screen.setJobRunner({}); }
+    } unset{*screen_};
+    screen_->setJobRunner(
+        [&pool](std::size_t count, const std::function<void(std::size_t)>& job) { pool.run(count, job); });
+    screen_->flush();
 }
 
 void ScreenComponent::present() {
@@ -160,7 +181,7 @@ void ScreenComponent::present() {
     } else {
         for (const Rect& r : dirtyRects_) screen_->presentRect(r.x, r.y, r.width, r.height);
     }
-    screen_->flush();
+    flushOnPool();
     clearDirty();
 }
 

@@ -37,7 +37,8 @@ public:
     bool isFullDirty() const;
     void clearDirty();
     void mergeDirtyRects();
-    // Shows the dirty rectangles (or everything) and clears the list.
+    // Shows the dirty rectangles (or everything) and clears the list; with
+    // several paint threads the screen copies its rows on them too.
     void present();
 
     bool getTrackDirtyRects() const { return trackDirtyRects_; }
@@ -64,6 +65,10 @@ private:
     // painted) when it is too low for two bands or a component in it does
     // not paint in bands.
     bool paintInBands(screen2d::Canvas& canvas);
+    // The pool, made on first use; several paint threads only.
+    PaintWorkerPool& paintPool();
+    // Flushes the screen, with the pool's threads as its job runner.
+    void flushOnPool();
 
     std::shared_ptr<screen2d::Screen2D> screen_;
     std::int32_t width_ = 0;
@@ -74,7 +79,8 @@ private:
     std::int64_t dirtyArea_ = 0;
     std::int64_t fullThreshold_ = 0;
     std::int32_t paintThreads_ = 1;
-    // Made on the first banded paint and kept: no thread is started per frame.
+    // Made on the first banded paint or present and kept: no thread is
+    // started per frame.
     std::unique_ptr<PaintWorkerPool> pool_;
 };
 

@@ -6,13 +6,19 @@
 // ends (endFrame). checkDevice comes first: it recovers a lost presentation
 // and tells whether the last one is still busy.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "screen/screen2d/Canvas.h"
 #include "screen/screen2d/Screen2DInput.h"
 
 namespace lumo::screen2d {
+
+// Runs job(i) for every i below count, on several threads where it has them,
+// and returns when every job has returned.
+using JobRunner = std::function<void(std::size_t count, const std::function<void(std::size_t)>& job)>;
 
 class Screen2D {
 public:
@@ -35,6 +41,10 @@ public:
     virtual std::int32_t getHeight() = 0;
     // Null for a screen without input.
     virtual Screen2DInput* getInput() = 0;
+    // Threads a flush may copy the canvas's rows on (empty: the calling
+    // thread alone); the runner is set empty again before it goes. Here the
+    // screen copies on the calling thread whatever it is given.
+    virtual void setJobRunner(JobRunner) {}
 };
 
 }  // namespace lumo::screen2d

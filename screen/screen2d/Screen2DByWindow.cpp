@@ -1,5 +1,7 @@
 #include "screen/screen2d/Screen2DByWindow.h"
 
+#include <utility>
+
 #include "screen/sdl/Screen2DByWindowSdl.h"
 
 namespace lumo::screen2d {
@@ -19,6 +21,10 @@ void Screen2DByWindow::presentRect(std::int32_t x, std::int32_t y, std::int32_t 
 
 void Screen2DByWindow::presentAll() {
     if (impl_) impl_->presentAll();
+}
+
+void Screen2DByWindow::setJobRunner(JobRunner runner) {
+    if (impl_) impl_->setJobRunner(std::move(runner));
 }
 
 void Screen2DByWindow::flush() {

@@ -29,6 +29,7 @@ public:
     std::int32_t getWidth() override;
     std::int32_t getHeight() override;
     Screen2DInput* getInput() override;
+    void setJobRunner(JobRunner runner) override;
 
     // The process's full-screen and stretch settings (defaults over a window
     // of another platform). Storing them repaints the window when the fit

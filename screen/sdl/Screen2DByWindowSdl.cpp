@@ -74,6 +74,11 @@ void Screen2DByWindowSdl::presentAll() {
     if (presentation_) presentation_->presentAll();
 }
 
+void Screen2DByWindowSdl::setJobRunner(JobRunner runner) {
+    jobs_ = std::move(runner);
+    if (presentation_) presentation_->setJobRunner(jobs_);
+}
+
 void Screen2DByWindowSdl::flush() {
     if (presentation_) presentation_->flush(getViewRect());
 }
@@ -126,6 +131,7 @@ bool Screen2DByWindowSdl::createPresentation(bool fullscreen) {
         return false;
     }
     presentation_ = std::move(presentation);
+    presentation_->setJobRunner(jobs_);
     // The new renderer has shown nothing yet.
     invalidate();
     return true;

@@ -40,6 +40,8 @@ public:
     std::int32_t getWidth() override { return width_; }
     std::int32_t getHeight() override { return height_; }
     Screen2DInput* getInput() override { return input_.get(); }
+    // Kept for every presentation made later too.
+    void setJobRunner(JobRunner runner) override;
 
     // Where the canvas lies in the client area now, computed from the stretch
     // method of the window's state and the current client size.
@@ -72,6 +74,7 @@ private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::unique_ptr<sdl::Screen2DImpl> presentation_;
+    JobRunner jobs_;
     std::unique_ptr<Screen2DInputByWindowSdl> input_;
     bool listening_ = false;
     bool paintRequested_ = false;

@@ -6,10 +6,12 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "image/DibSectionImage.h"
 #include "image/Rect.h"
 #include "platform/sdl/WindowSdl.h"
+#include "screen/screen2d/Screen2D.h"
 #include "screen/screen2d/ViewGeometry.h"
 
 namespace lumo::screen2d::sdl {
@@ -46,6 +48,8 @@ public:
     // Shows the whole canvas in the view and the rest of the client area black.
     virtual void paint(SDL_Window* window, const Rect& view) = 0;
     virtual void onMouseMove() = 0;
+    // Threads the flush may copy rows on (empty: the calling thread).
+    void setJobRunner(JobRunner runner) { jobs_ = std::move(runner); }
 
 protected:
     core::WindowSdl* window_;
@@ -54,6 +58,7 @@ protected:
     std::int32_t canvasWidth_;
     std::int32_t canvasHeight_;
     DisplayModeRequest mode_;
+    JobRunner jobs_;
 };
 
 }  // namespace lumo::screen2d::sdl

@@ -1,5 +1,7 @@
 #include "screen/sdl/Screen2DImplSdlTexture.h"
 
+#include <cstddef>
+
 #include "image/CpuFeatures.h"
 #include "image/kernels/CopyKernels.h"
 #include "platform/i18n/TextDomain.h"
@@ -11,6 +13,10 @@ namespace lumo::screen2d::sdl {
 namespace {
 
 SDL_Rect toSdl(const Rect& r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
+
+// Rows the runner's threads copy at a time; a rectangle lower than two such
+// parts is copied on the calling thread.
+constexpr std::int32_t kUploadRows = 32;
 
 }  // namespace
 
@@ -129,9 +135,23 @@ void Screen2DImplSdlTexture::upload(const image::ImageBitmap& source, const Rect
     int pitch = 0;
     if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return;
     // Blue, green, red bytes to 0xFFRRGGBB words (the texture's XRGB8888).
-    (image::useSseKernels() ? image::kernelCopyArgbRgbSse2 : image::kernelCopyArgbRgb)(
-        static_cast<std::uint8_t*>(pixels), pitch, source.getPixelAddress(rect.x, rect.y), source.getPitch(),
-        rect.width, rect.height);
+    const auto copy = image::useSseKernels() ? image::kernelCopyArgbRgbSse2 : image::kernelCopyArgbRgb;
+    auto* const target = static_cast<std::uint8_t*>(pixels);
+    const std::uint8_t* const origin = source.getPixelAddress(rect.x, rect.y);
+    const std::int32_t sourcePitch = source.getPitch();
+    const std::int32_t parts = rect.height / kUploadRows;
+    if (!jobs_ || parts < 2) {
+        copy(target, pitch, origin, sourcePitch, rect.width, rect.height);
+    } else {
+        // Every row is copied alone, so parts on several threads leave the
+        // same bytes; the last part takes the rows left over.
+        jobs_(static_cast<std::size_t>(parts), [&](std::size_t part) {
+            const auto top = static_cast<std::int32_t>(part) * kUploadRows;
+            const std::int32_t rows = static_cast<std::int32_t>(part) + 1 == parts ? rect.height - top : kUploadRows;
+            copy(target + static_cast<std::ptrdiff_t>(top) * pitch, pitch,
+                 origin + static_cast<std::ptrdiff_t>(top) * sourcePitch, sourcePitch, rect.width, rows);
+        });
+    }
     SDL_UnlockTexture(texture_);
 }
 

@@ -242,9 +242,11 @@ TEST(BandedPaint, EachBandPaintsAfterOnePrepare) {
     ProbeScreen s(4);
     auto* probe = addNew<Probe>(*s.root, 0, 0, Rect{0, 0, kWidth, kHeight}, true);
     s.root->paintDirty();
+    const int bands = lumo::imagecompo::bandCount(4, kHeight);
+    EXPECT_GT(bands, 4);  // more bands than threads
     EXPECT_EQ(probe->prepares, 1);
-    EXPECT_EQ(probe->paints, 4);
-    EXPECT_EQ(probe->bandPaints, 4);
+    EXPECT_EQ(probe->paints, bands);
+    EXPECT_EQ(probe->bandPaints, bands);
 }
 
 // One component that does not paint in bands puts its whole area on the
@@ -264,7 +266,7 @@ TEST(BandedPaint, AComponentOutsideBandsKeepsItsAreaOnOneThread) {
 
     s.root->invalidateRect(Rect{0, 120, kWidth, 100});
     s.root->paintDirty();
-    EXPECT_EQ(banded->bandPaints, 4);
+    EXPECT_EQ(banded->bandPaints, lumo::imagecompo::bandCount(4, 100));
     EXPECT_EQ(single->paints, 1);
 }
 
@@ -277,9 +279,10 @@ TEST(BandedPaint, LowAreasAndOneThreadPaintWithoutBands) {
         s.root->present();
         s.root->invalidateRect(rect);
         s.root->paintDirty();
-        const int expected = threads == 1 ? 2 : 5;  // the full first frame in 4 bands, then one pass
-        EXPECT_EQ(probe->paints, expected) << threads;
-        EXPECT_EQ(probe->bandPaints, threads == 1 ? 0 : 4) << threads;
+        // The full first frame in bands, then one pass.
+        const int bands = threads == 1 ? 0 : lumo::imagecompo::bandCount(threads, kHeight);
+        EXPECT_EQ(probe->paints, (threads == 1 ? 1 : bands) + 1) << threads;
+        EXPECT_EQ(probe->bandPaints, bands) << threads;
     }
 }
 
@@ -288,10 +291,11 @@ TEST(BandedPaint, AThrowingBandReachesThePainterWithoutHangingThePool) {
     ProbeScreen s(4);
     auto* probe = addNew<Probe>(*s.root, 0, 0, Rect{0, 0, kWidth, kHeight}, true, true);
     EXPECT_THROW(s.root->paintDirty(), std::runtime_error);
-    EXPECT_EQ(probe->paints, 4);
+    const int bands = lumo::imagecompo::bandCount(4, kHeight);
+    EXPECT_EQ(probe->paints, bands);
     probe->throws = false;
     s.root->paintDirty();
-    EXPECT_EQ(probe->paints, 8);
+    EXPECT_EQ(probe->paints, 2 * bands);
 }
 
 TEST(BandedPaint, ThreadCountIsKeptWithinThePoolLimits) {
@@ -300,4 +304,37 @@ TEST(BandedPaint, ThreadCountIsKeptWithinThePoolLimits) {
     EXPECT_EQ(s.root->getPaintThreads(), 1);
     s.root->setPaintThreads(1000);
     EXPECT_EQ(s.root->getPaintThreads(), lumo::imagecompo::PaintWorkerPool::kMaxThreads);
+}
+
+// Several bands for each thread, none lower than the least band height, and
+// none at all for one thread or an area lower than two such bands.
+TEST(BandedPaint, BandCountFollowsThreadsAndRows) {
+    using lumo::imagecompo::bandCount;
+    using lumo::imagecompo::kBandsPerThread;
+    using lumo::imagecompo::kMinBandRows;
+    const struct {
+        std::int32_t threads, rows, bands;
+    } cases[] = {
+        {1, 720, 1},
+        {2, 2 * kMinBandRows - 1, 1},
+        {2, 2 * kMinBandRows, 2},
+        {4, 720, 4 * kBandsPerThread},
+        {4, 100, 100 / kMinBandRows},
+        {64, 720, 720 / kMinBandRows},
+        {64, 1 << 30, 64 * kBandsPerThread},
+    };
+    for (const auto& c : cases) EXPECT_EQ(bandCount(c.threads, c.rows), c.bands) << c.threads << " " << c.rows;
+}
+
+// With several paint threads the screen gets the pool for the flush alone;
+// with one it flushes on the calling thread.
+TEST(BandedPaint, PresentLendsThePoolToTheScreenForTheFlush) {
+    for (const std::int32_t threads : {1, 4}) {
+        ProbeScreen s(threads);
+        s.root->paintDirty();
+        s.root->present();
+        const int ran = threads == 1 ? -1 : static_cast<int>(FakeScreen2D::kFlushJobs);
+        EXPECT_EQ(s.screen->flushJobs, std::vector<int>{ran}) << threads;
+        EXPECT_FALSE(s.screen->jobs) << threads;
+    }
 }

@@ -4,10 +4,12 @@
 // key states the test sets.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/ImageBRGB.h"
@@ -57,7 +59,14 @@ public:
         calls.push_back("all");
         fullPresentNeeded = false;
     }
-    void flush() override { calls.push_back("flush"); }
+    // A flush hands kFlushJobs jobs to the job runner when it has one.
+    void flush() override {
+        calls.push_back("flush");
+        std::atomic<int> ran{0};
+        if (jobs) jobs(kFlushJobs, [&ran](std::size_t) { ++ran; });
+        flushJobs.push_back(jobs ? ran.load() : -1);
+    }
+    void setJobRunner(lumo::screen2d::JobRunner runner) override { jobs = std::move(runner); }
     void endFrame() override {
         calls.push_back("end");
         canvas->setDepthCleared(false);
@@ -75,6 +84,11 @@ public:
         calls.clear();
         return out;
     }
+
+    static constexpr std::size_t kFlushJobs = 6;
+    // For each flush, the jobs its runner ran; -1, flushed without a runner.
+    std::vector<int> flushJobs;
+    lumo::screen2d::JobRunner jobs;
 
     std::int32_t width;
     std::int32_t height;

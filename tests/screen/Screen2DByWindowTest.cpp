@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "platform/core/WindowMouse.h"
 #include "platform/sdl/WindowSdlRaw.h"
+#include "screen/compo/PaintWorkerPool.h"
 #include "screen/compo/RoutedMouseEvent.h"
 #include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Screen2DInputByWindow.h"
@@ -85,6 +87,56 @@ TEST_F(ScreenWindowTest, OnlyQueuedRectanglesAndTheirMarginReachTheWindow) {
     fillPattern(canvas(), 3);
     screen->flush();
     EXPECT_EQ(shown().pixels, s.pixels);
+}
+
+// Rows copied by a job runner's threads, its jobs taken last first, show what
+// a copy on the calling thread shows, for the whole canvas and for parts; once
+// the runner is taken away the flush copies alone.
+TEST_F(ScreenWindowTest, RowsCopiedOnAJobRunnerShowWhatOneThreadShows) {
+    makeScreen();
+    lumo::imagecompo::PaintWorkerPool pool(3);
+    std::atomic<int> runs{0};
+    std::atomic<std::size_t> jobs{0};
+    // The whole canvas, then a tall part whose height is no whole number of
+    // the runner's parts beside a low one.
+    const auto frames = [&] {
+        std::vector<Shown> out;
+        fillPattern(canvas(), 1);
+        screen->presentAll();
+        screen->flush();
+        out.push_back(shown());
+        EXPECT_TRUE(showsInView(out.back(), canvas(), Rect{0, 0, 800, 600}));
+        fillPattern(canvas(), 2);
+        screen->presentRect(100, 3, 40, 590);
+        screen->presentRect(500, 300, 200, 2);
+        screen->flush();
+        out.push_back(shown());
+        return out;
+    };
+    screen->setJobRunner([&](std::size_t count, const std::function<void(std::size_t)>& job) {
+        ++runs;
+        jobs += count;
+        pool.run(count, [&](std::size_t i) { job(count - 1 - i); });
+    });
+    const std::vector<Shown> onRunner = frames();
+    const int runsOnRunner = runs;
+    EXPECT_GE(runsOnRunner, 2);  // each frame, and each widened part tall enough
+    EXPECT_GE(jobs, 4u);
+
+    screen->setJobRunner({});
+    fillPattern(canvas(), 3);
+    screen->presentAll();
+    screen->flush();
+    const std::vector<Shown> alone = frames();
+    EXPECT_EQ(runs, runsOnRunner);
+    ASSERT_EQ(onRunner.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        ASSERT_FALSE(alone[i].pixels.empty());
+        EXPECT_EQ(onRunner[i].pixels, alone[i].pixels) << i;
+    }
+    // The second frame is partly old, partly new.
+    EXPECT_NE(alone[1].pixels, alone[0].pixels);
+    EXPECT_FALSE(showsInView(alone[1], canvas(), Rect{0, 0, 800, 600}));
 }
 
 TEST_F(ScreenWindowTest, AScaledViewIsTheImageEnginesScaledDrawingAlsoAfterPartialUpdates) {
