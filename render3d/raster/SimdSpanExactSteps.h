@@ -85,6 +85,8 @@ public:
     }
     // The next value, as a float.
     float current() const { return std::bit_cast<float>(run_.bits); }
+    // What each value adds to the one before it.
+    float step() const { return step_; }
 
     // The next four values.
     __m128 four() {
@@ -124,6 +126,8 @@ public:
 
     ExactSteps& u() { return u_; }
     ExactSteps& v() { return v_; }
+    const ExactSteps& u() const { return u_; }
+    const ExactSteps& v() const { return v_; }
 
 private:
     ExactSteps u_, v_;

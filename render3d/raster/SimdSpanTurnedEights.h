@@ -10,7 +10,8 @@
 // the arithmetic of bilinearFour, and composed onto eight target pixels with the rule of the
 // position lane for lane. A group whose samples are all transparent leaves
 // the target untouched without reading it; nothing in a group branches per
-// pixel.
+// pixel. The texture lines of the spans beside are asked for as the groups
+// go (see TexelLinesBeside).
 // Included only by the SSE2 filler source, inside "#if defined(__SSE2__)".
 
 #include <immintrin.h>
@@ -20,6 +21,7 @@
 
 #include "render3d/raster/SimdSpanExactSteps.h"
 #include "render3d/raster/SimdSpanPixels.h"
+#include "render3d/raster/SimdSpanPrefetch.h"
 #include "render3d/raster/SimdSpanWide.h"
 
 namespace lumo::gl::simd_span {
@@ -140,6 +142,7 @@ __attribute__((target("avx2"))) std::int32_t turnedEights(ExactAffineSteps& step
     const __m256i lastColumn = _mm256_set1_epi32(width - 1);
     const TexelGrid<4> grid(texture, pitch);
     const __m256i o = _mm256_set1_epi32(opacity & 0xFF);
+    const TexelLinesBeside beside(steps, texture, pitch);
     std::int32_t k = 0;
     for (; k + 8 <= n; k += 8, target += 8 * L::kPixelBytes) {
         const __m256i u = limitEight(_mm256_sub_ps(_mm256_castsi256_ps(exactEight(steps.u())), back), limitU);
@@ -154,6 +157,7 @@ __attribute__((target("avx2"))) std::int32_t turnedEights(ExactAffineSteps& step
             const __m256i fx = _mm256_and_si256(u, nine), fy = _mm256_and_si256(v, nine);
             const __m256i at =
                 _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 9), rowBytes), _mm256_slli_epi32(column, 2));
+            beside.request(_mm256_cvtsi256_si32(at), _mm256_extract_epi32(at, 7));
             const PairsEight top = texelPairsEight(texture, at);
             const PairsEight bottom = texelPairsEight(
                 texture, _mm256_add_epi32(at, _mm256_andnot_si256(_mm256_cmpeq_epi32(fy, zero), rowBytes)));

@@ -2,7 +2,8 @@
 // Sixteen pixels a step for the affine form of the untested bilinear members
 // over 32-bit texels (table positions 5, 7, 13 and 15), in the copy built for
 // processors with AVX-512BW: the arithmetic of turnedEights lane for lane,
-// twice as wide. Each pixel's texel and its right neighbour come in one
+// twice as wide (and the texture lines of the spans beside asked for as
+// there). Each pixel's texel and its right neighbour come in one
 // 8-byte read, and again from the row below (see filterSixteen); a group
 // touching the last column (which has no right neighbour) takes
 // bilinearEight twice. Onto 24-bit targets the sixteen pixels are read and
@@ -18,6 +19,7 @@
 
 #include "render3d/raster/SimdSpanExactSteps.h"
 #include "render3d/raster/SimdSpanPixels.h"
+#include "render3d/raster/SimdSpanPrefetch.h"
 #include "render3d/raster/SimdSpanTurnedEights.h"
 #include "render3d/raster/SimdSpanWide.h"
 
@@ -152,10 +154,11 @@ VELMARIN_AVX512 inline __m512i filterHalf(const PairsSixteen& top, const PairsSi
 // pixel of the group is in the last row, the row below, which its weight
 // leaves out all the same: then one offset serves both reads.
 VELMARIN_AVX512 inline __m512i filterSixteen(const std::uint8_t* texture, std::ptrdiff_t pitch, __m512i at,
-                                             bool lastRowSeen, __m512i u, __m512i v) {
+                                             bool lastRowSeen, __m512i u, __m512i v, const TexelLinesBeside& beside) {
     const __m512i nine = _mm512_set1_epi32(511);
     alignas(64) std::int32_t offsets[16];
     _mm512_store_si512(offsets, at);
+    beside.request(offsets[0], offsets[15]);
     const PairsSixteen top = texelPairsSixteen(texture, offsets, 0);
     PairsSixteen bottom;
     if (!lastRowSeen) {
@@ -196,6 +199,7 @@ VELMARIN_AVX512 std::int32_t turnedSixteens(ExactAffineSteps& steps, float hiU, 
     const __m512i lastRow = _mm512_set1_epi32(static_cast<std::int32_t>(hiV) >> 9);
     const TexelGrid<4> grid(texture, pitch);
     const __m512i o = _mm512_set1_epi32(opacity & 0xFF);
+    const TexelLinesBeside beside(steps, texture, pitch);
     std::int32_t k = 0;
     for (; k + 16 <= n; k += 16, target += 16 * L::kPixelBytes) {
         const __m512i u = limitSixteen(_mm512_sub_ps(_mm512_castsi512_ps(exactSixteen(steps.u())), back), limitU);
@@ -212,7 +216,7 @@ VELMARIN_AVX512 std::int32_t turnedSixteens(ExactAffineSteps& steps, float hiU, 
         } else {
             const __m512i row = _mm512_srai_epi32(v, 9);
             const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(row, rowBytes), _mm512_slli_epi32(column, 2));
-            s = filterSixteen(texture, pitch, at, _mm512_cmpeq_epi32_mask(row, lastRow) != 0, u, v);
+            s = filterSixteen(texture, pitch, at, _mm512_cmpeq_epi32_mask(row, lastRow) != 0, u, v, beside);
         }
 
         // Every sample transparent: the target stays as it is (onto 24-bit
