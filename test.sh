@@ -44,10 +44,16 @@ if [ "${TSAN:-}" = "true" ]; then
   # The three suites and the sample play run side by side, each into a log of
   # its own that is shown when it fails. The X tools are installed above, so
   # the sample play fails rather than skips where one is missing.
+  # A command started in the background of a script inherits SIGINT ignored,
+  # and so would the games the suites start, which then keep it ignored: the
+  # suites get it back at its default. A test that forks a copy of a process
+  # with threads running, which then starts threads of its own, stays out:
+  # ThreadSanitizer cannot follow such a copy (it runs in the other stages).
   names=() pids=()
   for suite in screen layers game; do
-    (cd "$tsan/tests/$suite" && exec "./${suite}_tests" --gtest_filter='-X11*:*.DISABLED_*' --gtest_brief=1) \
-      >"$tsan/$suite.log" 2>&1 &
+    (cd "$tsan/tests/$suite" && exec env --default-signal=INT "./${suite}_tests" \
+      --gtest_filter='-X11*:*.DISABLED_*:ResumeTest.AGameKilledWhileWritingItsExitDataLeavesEveryFileReadable' \
+      --gtest_brief=1) >"$tsan/$suite.log" 2>&1 &
     names+=("$suite") pids+=($!)
   done
   tests/game/XvfbSamplePlayCheck.sh "$tsan/programs/velmarin_sys/velmarin_sys" "$tsan/xvfb_sample_play" \
