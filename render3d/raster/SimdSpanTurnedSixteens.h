@@ -82,30 +82,31 @@ VELMARIN_AVX512 inline void storeSixteen24(std::uint8_t* p, __m512i v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm512_extracti32x4_epi32(packed, 2));
 }
 
-// a + floor((b - a) f / 256) & 0xFF on the 16-bit lanes of unpacked pixels,
-// as lerpEight16.
-VELMARIN_AVX512 inline __m512i lerpSixteen16(__m512i d, __m512i s, __m512i a) {
-    const __m512i step = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(s, d), a), 8);
-    return _mm512_and_si512(_mm512_add_epi16(d, step), _mm512_set1_epi16(0xFF));
+// Sixteen 32-bit lanes moved toward s by the alphas a2 (each pixel's alpha
+// in both 16-bit halves of its lane), as lerpPixelsEight: each byte becomes
+// d + (((s - d) a mod 65536) >> 8) mod 256. The bytes are taken in place,
+// the even ones from the low halves of the 16-bit lanes and the odd ones
+// from the high halves, where the sum's carry leaves the lane by itself.
+VELMARIN_AVX512 inline __m512i lerpPixelsSixteen(__m512i d, __m512i s, __m512i a2) {
+    const __m512i low = _mm512_set1_epi16(0x00FF), high = _mm512_set1_epi16(static_cast<short>(0xFF00));
+    const __m512i de = _mm512_and_si512(d, low), se = _mm512_and_si512(s, low);
+    const __m512i even = _mm512_add_epi16(
+        de, _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(se, de), a2), 8));
+    const __m512i odd = _mm512_add_epi16(
+        _mm512_and_si512(d, high),
+        _mm512_and_si512(_mm512_mullo_epi16(_mm512_sub_epi16(_mm512_srli_epi16(s, 8), _mm512_srli_epi16(d, 8)), a2),
+                         high));
+    // (even & low) | odd.
+    return _mm512_ternarylogic_epi32(even, low, odd, 0xEA);
 }
 
-// Sixteen 32-bit lanes moved toward s by the alphas a (32-bit lanes of
-// 0 .. 255), as lerpPixelsEight.
-VELMARIN_AVX512 inline __m512i lerpPixelsSixteen(__m512i d, __m512i s, __m512i a) {
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i a2 = _mm512_or_si512(a, _mm512_slli_epi32(a, 16));
-    const __m512i lo = lerpSixteen16(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(s, zero),
-                                     _mm512_unpacklo_epi32(a2, a2));
-    const __m512i hi = lerpSixteen16(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(s, zero),
-                                     _mm512_unpackhi_epi32(a2, a2));
-    return _mm512_packus_epi16(lo, hi);
-}
-
-// The left texels of sixteen pixels in 32-bit lanes, and their right
-// neighbours, from one 8-byte read each at the byte offsets. The reads are
-// single loads (gathers are slow on some processors that have them).
+// The texel pairs of sixteen pixels, each pixel's texel and its right
+// neighbour from one 8-byte read at its byte offset: 128-bit lane k of leading
+// holds the pairs of pixels 4k and 4k + 1, that of trailing those of 4k + 2 and
+// 4k + 3, the order filterHalf takes them in (no lane crossing). The reads
+// are single loads (gathers are slow on some processors that have them).
 struct PairsSixteen {
-    __m512i left, right;
+    __m512i leading, trailing;
 };
 // The 8-byte reads at the offsets at[0] and at[1], each moved on by down,
 // as one register.
@@ -114,66 +115,75 @@ inline __m128i texelPairTwo(const std::uint8_t* texture, const std::int32_t* at,
     return _mm_castpd_si128(
         _mm_loadh_pd(_mm_castsi128_pd(a), reinterpret_cast<const double*>(texture + at[1] + down)));
 }
-// The reads at the eight offsets from at on, in order.
-VELMARIN_AVX512 inline __m512i texelPairsEightInOrder(const std::uint8_t* texture, const std::int32_t* at,
-                                                      std::ptrdiff_t down) {
+// The pairs of pixels 4k and 4k + 1 from the offsets at on (k = 0 .. 3)
+// in lane k.
+VELMARIN_AVX512 inline __m512i texelPairsFourLanes(const std::uint8_t* texture, const std::int32_t* at,
+                                                   std::ptrdiff_t down) {
     const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(texelPairTwo(texture, at, down)),
-                                                texelPairTwo(texture, at + 2, down), 1);
-    const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(texelPairTwo(texture, at + 4, down)),
-                                                 texelPairTwo(texture, at + 6, down), 1);
+                                                texelPairTwo(texture, at + 4, down), 1);
+    const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(texelPairTwo(texture, at + 8, down)),
+                                                 texelPairTwo(texture, at + 12, down), 1);
     return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
 }
 // The pairs at the sixteen offsets at, each moved on by down.
 VELMARIN_AVX512 inline PairsSixteen texelPairsSixteen(const std::uint8_t* texture, const std::int32_t* at,
                                                       std::ptrdiff_t down) {
-    const __m512i first = texelPairsEightInOrder(texture, at, down);
-    const __m512i second = texelPairsEightInOrder(texture, at + 8, down);
-    const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i odds = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
-    return {_mm512_permutex2var_epi32(first, evens, second), _mm512_permutex2var_epi32(first, odds, second)};
+    return {texelPairsFourLanes(texture, at, down), texelPairsFourLanes(texture, at + 2, down)};
 }
 
-// Two pixels of each 128-bit lane (the low two when High is false, else the
-// high two) filtered across by wx and down by wy.
-template <bool High>
-VELMARIN_AVX512 inline __m512i filterHalf(const PairsSixteen& top, const PairsSixteen& bottom, __m512i fx2,
-                                          __m512i fy2) {
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i wx = High ? _mm512_unpackhi_epi32(fx2, fx2) : _mm512_unpacklo_epi32(fx2, fx2);
-    const __m512i wy = High ? _mm512_unpackhi_epi32(fy2, fy2) : _mm512_unpacklo_epi32(fy2, fy2);
-    const __m512i tl = High ? _mm512_unpackhi_epi8(top.left, zero) : _mm512_unpacklo_epi8(top.left, zero);
-    const __m512i tr = High ? _mm512_unpackhi_epi8(top.right, zero) : _mm512_unpacklo_epi8(top.right, zero);
-    const __m512i bl = High ? _mm512_unpackhi_epi8(bottom.left, zero) : _mm512_unpacklo_epi8(bottom.left, zero);
-    const __m512i br = High ? _mm512_unpackhi_epi8(bottom.right, zero) : _mm512_unpacklo_epi8(bottom.right, zero);
+// The two pixels of each 128-bit lane of top and bottom (pixels 4k, 4k + 1
+// from leading pairs, 4k + 2, 4k + 3 from trailing ones) filtered across by wx and
+// down by wy, each pixel's weights in the four 16-bit lanes of its texel.
+VELMARIN_AVX512 inline __m512i filterHalf(__m512i top, __m512i bottom, __m512i wx, __m512i wy) {
+    // The left and the right texels of the two pairs as 16-bit lanes.
+    const __m512i left = _mm512_broadcast_i32x4(_mm_setr_epi8(0, -1, 1, -1, 2, -1, 3, -1, 8, -1, 9, -1, 10, -1, 11, -1));
+    const __m512i right =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(4, -1, 5, -1, 6, -1, 7, -1, 12, -1, 13, -1, 14, -1, 15, -1));
+    const __m512i tl = _mm512_shuffle_epi8(top, left), tr = _mm512_shuffle_epi8(top, right);
+    const __m512i bl = _mm512_shuffle_epi8(bottom, left), br = _mm512_shuffle_epi8(bottom, right);
     return lerpLanesSixteen(lerpLanesSixteen(tl, tr, wx), lerpLanesSixteen(bl, br, wx), wy);
 }
 
-// The 9-bit bilinear samples of sixteen pixels at 23.9 positions u, v none
-// of which is in the last column, their texels at the byte offsets at. A
-// pixel whose vertical weight is zero reads its own row again, or, where no
-// pixel of the group is in the last row, the row below, which its weight
-// leaves out all the same: then one offset serves both reads.
-VELMARIN_AVX512 inline __m512i filterSixteen(const std::uint8_t* texture, std::ptrdiff_t pitch, __m512i at,
-                                             bool lastRowSeen, __m512i u, __m512i v, const TexelLinesBeside& beside) {
-    const __m512i nine = _mm512_set1_epi32(511);
+// The texels of sixteen pixels at 23.9 positions u, v none of which is in
+// the last column, from the byte offsets at: the pairs of their row and of
+// the row below. A pixel whose vertical weight is zero reads its own row
+// again, or, where no pixel of the group is in the last row, the row below,
+// which its weight leaves out all the same: then one offset serves both
+// reads.
+struct TexelsSixteen {
+    PairsSixteen top, bottom;
+};
+VELMARIN_AVX512 inline TexelsSixteen readSixteen(const std::uint8_t* texture, std::ptrdiff_t pitch, __m512i at,
+                                                bool lastRowSeen, __m512i v, const TexelLinesBeside& beside) {
     alignas(64) std::int32_t offsets[16];
     _mm512_store_si512(offsets, at);
     beside.request(offsets[0], offsets[15]);
-    const PairsSixteen top = texelPairsSixteen(texture, offsets, 0);
-    PairsSixteen bottom;
+    TexelsSixteen t;
+    t.top = texelPairsSixteen(texture, offsets, 0);
     if (!lastRowSeen) {
-        bottom = texelPairsSixteen(texture, offsets, pitch);
+        t.bottom = texelPairsSixteen(texture, offsets, pitch);
     } else {
         alignas(64) std::int32_t below[16];
-        _mm512_store_si512(below, _mm512_mask_add_epi32(at, _mm512_test_epi32_mask(v, nine), at,
+        _mm512_store_si512(below, _mm512_mask_add_epi32(at, _mm512_test_epi32_mask(v, _mm512_set1_epi32(511)), at,
                                                         _mm512_set1_epi32(static_cast<int>(pitch))));
-        bottom = texelPairsSixteen(texture, below, 0);
+        t.bottom = texelPairsSixteen(texture, below, 0);
     }
-    // Each pixel's weights in the four 16-bit lanes of its unpacked texel.
+    return t;
+}
+
+// The 9-bit bilinear samples of the sixteen pixels at u, v from their texels.
+VELMARIN_AVX512 inline __m512i filterSixteen(const TexelsSixteen& t, __m512i u, __m512i v) {
+    const __m512i nine = _mm512_set1_epi32(511);
+    // Each pixel's weights in the four 16-bit lanes of its unpacked texel:
+    // those of pixels 4k and 4k + 1 of lane k, then of 4k + 2 and 4k + 3.
     const __m512i fx = _mm512_and_si512(u, nine), fy = _mm512_and_si512(v, nine);
-    const __m512i fx2 = _mm512_or_si512(fx, _mm512_slli_epi32(fx, 16));
-    const __m512i fy2 = _mm512_or_si512(fy, _mm512_slli_epi32(fy, 16));
-    return _mm512_packus_epi16(filterHalf<false>(top, bottom, fx2, fy2), filterHalf<true>(top, bottom, fx2, fy2));
+    const __m512i leading = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+    const __m512i trailing =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+    return _mm512_packus_epi16(filterHalf(t.top.leading, t.bottom.leading, _mm512_shuffle_epi8(fx, leading),
+                                          _mm512_shuffle_epi8(fy, leading)),
+                               filterHalf(t.top.trailing, t.bottom.trailing, _mm512_shuffle_epi8(fx, trailing),
+                                          _mm512_shuffle_epi8(fy, trailing)));
 }
 
 // 128-bit quarter Q of a 512-bit register.
@@ -200,35 +210,58 @@ VELMARIN_AVX512 std::int32_t turnedSixteens(ExactAffineSteps& steps, float hiU, 
     const TexelGrid<4> grid(texture, pitch);
     const __m512i o = _mm512_set1_epi32(opacity & 0xFF);
     const TexelLinesBeside beside(steps, texture, pitch);
+    // A group's positions, and its texels where none is in the last column
+    // (which has no right neighbour to read in one go).
+    struct Group {
+        __m512i u, v;
+        bool edge;
+        TexelsSixteen texels;
+    };
+    auto read = [&](Group& g) VELMARIN_AVX512 {
+        g.u = limitSixteen(_mm512_sub_ps(_mm512_castsi512_ps(exactSixteen(steps.u())), back), limitU);
+        g.v = limitSixteen(_mm512_sub_ps(_mm512_castsi512_ps(exactSixteen(steps.v())), back), limitV);
+        const __m512i column = _mm512_srai_epi32(g.u, 9);
+        g.edge = _mm512_cmpeq_epi32_mask(column, lastColumn) != 0;
+        if (g.edge) return;
+        const __m512i row = _mm512_srai_epi32(g.v, 9);
+        const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(row, rowBytes), _mm512_slli_epi32(column, 2));
+        g.texels = readSixteen(texture, pitch, at, _mm512_cmpeq_epi32_mask(row, lastRow) != 0, g.v, beside);
+    };
+    // Each group's texels are read a group ahead, so that the reads of the
+    // next wait while this one is filtered and composed.
+    Group next;
+    if (n >= 16) read(next);
     std::int32_t k = 0;
     for (; k + 16 <= n; k += 16, target += 16 * L::kPixelBytes) {
-        const __m512i u = limitSixteen(_mm512_sub_ps(_mm512_castsi512_ps(exactSixteen(steps.u())), back), limitU);
-        const __m512i v = limitSixteen(_mm512_sub_ps(_mm512_castsi512_ps(exactSixteen(steps.v())), back), limitV);
-        const __m512i column = _mm512_srai_epi32(u, 9);
+        const Group g = next;
+        if (k + 32 <= n) read(next);
+        const __m512i u = g.u, v = g.v;
         __m512i s;
-        if (_mm512_cmpeq_epi32_mask(column, lastColumn) != 0) {
-            // The last column has no right neighbour to read in one go.
+        if (g.edge) {
             const __m256i first = bilinearEight(grid, {quarterOf<0>(u), quarterOf<0>(v)},
                                                 {quarterOf<1>(u), quarterOf<1>(v)});
             const __m256i second = bilinearEight(grid, {quarterOf<2>(u), quarterOf<2>(v)},
                                                  {quarterOf<3>(u), quarterOf<3>(v)});
             s = _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1);
         } else {
-            const __m512i row = _mm512_srai_epi32(v, 9);
-            const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(row, rowBytes), _mm512_slli_epi32(column, 2));
-            s = filterSixteen(texture, pitch, at, _mm512_cmpeq_epi32_mask(row, lastRow) != 0, u, v, beside);
+            s = filterSixteen(g.texels, u, v);
         }
 
         // Every sample transparent: the target stays as it is (onto 24-bit
         // pixels the blend weight counts, onto 32-bit ones the sample's alpha).
-        const __m512i as = _mm512_srli_epi32(s, 24);
-        const __m512i a = L::kOpacity ? _mm512_srli_epi32(_mm512_mullo_epi16(as, o), 8) : as;
-        if (_mm512_test_epi32_mask(L::kTarget32 ? as : a, _mm512_set1_epi32(-1)) == 0) continue;
         if constexpr (!L::kTarget32) {
-            storeSixteen24(target, lerpPixelsSixteen(loadSixteen24(target), s, a));
+            // Each pixel's blend weight in both 16-bit halves of its lane.
+            const __m512i alphas = _mm512_shuffle_epi8(
+                s, _mm512_broadcast_i32x4(_mm_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1)));
+            const __m512i a2 =
+                L::kOpacity ? _mm512_srli_epi16(_mm512_mullo_epi16(alphas, _mm512_set1_epi16(static_cast<short>(opacity & 0xFF))), 8)
+                            : alphas;
+            if (_mm512_test_epi32_mask(a2, a2) == 0) continue;
+            storeSixteen24(target, lerpPixelsSixteen(loadSixteen24(target), s, a2));
         } else {
+            const __mmask16 seen = _mm512_test_epi32_mask(s, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+            if (seen == 0) continue;
             const __m256i halves[2] = {_mm512_castsi512_si256(s), _mm512_extracti64x4_epi64(s, 1)};
-            const __mmask16 seen = _mm512_test_epi32_mask(as, _mm512_set1_epi32(-1));
             for (int h = 0; h < 2; ++h) {
                 // A half of transparent samples is left alone, as turnedEights leaves it.
                 if (((seen >> (8 * h)) & 0xFF) == 0) continue;

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <vector>
@@ -142,7 +143,7 @@ TEST(SimdSpanExactSteps, RandomStartsAndStepsMatchTheSequentialSums) {
     }
 }
 
-// Long rows of a sprite turned by several angles and scaled by several
+// Long and short rows of a sprite turned by several angles and scaled by several
 // factors, crossing the texture's edges, over textures from one texel wide
 // to wider than the row reads in a step, stored top-down and bottom-up, at
 // every opacity class, drawn by the member and by the model: each row must
@@ -155,6 +156,7 @@ TEST(SimdSpanTurnedSprites, EveryTurnScaleAndTextureEqualsTheModel) {
     constexpr std::int32_t kRow = 203;
     const float angles[] = {0.087f, -0.5f, 1.3f, 3.0f};
     const float scales[] = {1.25f, 0.4f, 3.7f};
+    const std::int32_t lengths[] = {0, 0, 16, 31, 32, 47, 48};
     using velmarin::test::SimdWidest;
     for (SimdWidest widest : {SimdWidest::kAvx512, SimdWidest::kAvx2, SimdWidest::kSse2}) {
         const velmarin::test::SimdWidthSwitch encoding(widest);
@@ -171,7 +173,11 @@ TEST(SimdSpanTurnedSprites, EveryTurnScaleAndTextureEqualsTheModel) {
                                     if (i % 48 < 24) simd.texture[i] = 0;
                             SpanCanvas model = simd;
                             const std::int32_t x0 = static_cast<std::int32_t>(random() % 9);
-                            const std::int32_t x1 = kRow - static_cast<std::int32_t>(random() % 9);
+                            // Long rows, and rows of one, two and three whole
+                            // groups of sixteen with and without a rest.
+                            const std::int32_t length = lengths[random() % std::size(lengths)];
+                            const std::int32_t x1 =
+                                length == 0 ? kRow - static_cast<std::int32_t>(random() % 9) : x0 + length;
                             const float du = std::cos(angle) / scale, dv = std::sin(angle) / scale;
                             const float u0 = static_cast<float>(textureWidth) / 2 - du * 100.0f;
                             const float v0 = static_cast<float>(textureHeight) / 2 - dv * 100.0f + 0.37f;
