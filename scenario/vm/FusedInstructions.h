@@ -513,25 +513,31 @@ YSTVM_FUSED void returnLocal(RegisterContext& r) {
 
 // How a small function of one argument starts, taken before the general
 // forms: its argument tested against a constant (LOAD_LOCAL k, PUSH_I8 j, an
-// operation, JUMP_IF_REL), and where that jumps, returnLocal. False, with
-// nothing run, when the code there is not that.
-YSTVM_FUSED bool testArgument(RegisterContext& r) {
+// operation, JUMP_IF_REL), and where that jumps, returnLocal. kNotTaken, with
+// nothing run, when the code there is not that; otherwise whether it jumped.
+enum class Test { kNotTaken, kFellThrough, kJumped };
+
+YSTVM_FUSED Test testArgumentAt(RegisterContext& r) {
     const std::uint32_t c = r.count();
     // The bytes: LOAD_LOCAL k, PUSH_I8 j, the operation, JUMP_IF_REL and its offset.
     constexpr Shape kTest = shape({{0, Opcode::LOAD_LOCAL}, {2, Opcode::PUSH_I8}, {5, Opcode::JUMP_IF_REL}});
-    if (r.available() < 10 || !holds(r.peekWord(0), kTest) || !r.fits(c + 2)) return false;
-    const std::uint8_t operation = kOperations[r.peek(4)];
-    const std::uint32_t from = localAt(r, 1);
-    if (!operation || from >= c || r.slot(from).tag != kTagInt32) return false;
-    const std::int32_t v = applyOne(operation, r.slot(from).i32, static_cast<std::int8_t>(r.peek(3)));
+    if (r.available() < 10) return Test::kNotTaken;
+    const std::uint64_t word = r.peekWord(0);
+    if (!holds(word, kTest) || !r.fits(c + 2)) return Test::kNotTaken;
+    const std::uint8_t operation = kOperations[(word >> 32) & 0xFF];
+    const std::uint32_t from = static_cast<std::uint32_t>(r.frameBase()) +
+                               static_cast<std::uint32_t>(static_cast<std::int8_t>(word >> 8));
+    if (!operation || from >= c || r.slot(from).tag != kTagInt32) return Test::kNotTaken;
+    const std::int32_t v = applyOne(operation, r.slot(from).i32, static_cast<std::int8_t>(word >> 24));
     const auto offset = static_cast<std::uint32_t>(r.peekInt32(6));
     r.advance(10);
-    if (v != 0) {
-        r.setPosition(r.position() + offset);
-        returnLocal(r);
-    }
-    return true;
+    if (v == 0) return Test::kFellThrough;
+    r.setPosition(r.position() + offset);
+    returnLocal(r);
+    return Test::kJumped;
 }
+
+YSTVM_FUSED bool testArgument(RegisterContext& r) { return testArgumentAt(r) != Test::kNotTaken; }
 
 // A call whose target enters a frame first: both pushes at once, the cursor
 // after ENTER_FRAME; false, with nothing run, for any other call.
@@ -570,41 +576,50 @@ YSTVM_FUSED bool enterCall(RegisterContext& r, std::uint32_t target) {
 }
 
 // At the cursor, the set-up of a call of a function of one argument, as a
-// compiler writes it, maybe after the result of the call before it dropped:
-// [POP,] PUSH_ZERO, LOAD_LOCAL k, PUSH_I8 j, an operation, CALL or CALL_REL.
-// When the instructions one by one could not fail up to the call, runs them
-// and gives the call's target; otherwise runs nothing and gives false.
-YSTVM_FUSED bool nextCall(RegisterContext& r, std::uint32_t& target) {
-    const std::uint32_t left = r.available();
-    if (left == 0) return false;
-    const std::uint32_t at = r.peek(0) == byte(Opcode::POP) ? 1 : 0;
-    // PUSH_ZERO, LOAD_LOCAL k, PUSH_I8 j, the operation and the call with its operand.
+// compiler writes it, after the result of the call before it dropped when
+// `dropped` is 1: [POP,] PUSH_ZERO, LOAD_LOCAL k, PUSH_I8 j, an operation,
+// CALL or CALL_REL. When the instructions one by one could not fail up to the
+// call, runs them and gives the call's target; otherwise runs nothing and
+// gives false. Given a constant `dropped`, every offset below is one.
+YSTVM_FUSED bool setUpCall(RegisterContext& r, std::uint32_t& target, std::uint32_t dropped) {
+    if (r.available() < dropped + 11) return false;
+    // [POP,] PUSH_ZERO, LOAD_LOCAL k, PUSH_I8 j, the operation, and with the
+    // POP the call's opcode too, in one word; then the call's operand.
+    const std::uint64_t word = r.peekWord(0);
+    const std::uint64_t setUp = word >> (8 * dropped);
     constexpr Shape kSetUp = shape({{0, Opcode::PUSH_ZERO}, {1, Opcode::LOAD_LOCAL}, {3, Opcode::PUSH_I8}});
-    if (left < at + 11 || !holds(r.peekWord(at), kSetUp)) return false;
-    const std::uint8_t operation = kOperations[r.peek(at + 5)];
-    const std::uint8_t callOpcode = r.peek(at + 6);
+    if ((dropped && (word & 0xFF) != byte(Opcode::POP)) || !holds(setUp, kSetUp)) return false;
+    const std::uint8_t operation = kOperations[(setUp >> 40) & 0xFF];
+    const std::uint8_t callOpcode = r.peek(dropped + 6);
     if (!operation || (callOpcode != byte(Opcode::CALL) && callOpcode != byte(Opcode::CALL_REL))) return false;
     std::uint32_t c = r.count();
-    if (at) {
+    if (dropped) {
         // An int32 dropped: nothing to release.
         if (c == 0 || r.slot(c - 1).tag != kTagInt32) return false;
         --c;
     }
     // The zero goes to slot c and the argument to c + 1; the call checks its own pushes.
     if (!r.fits(c + 2)) return false;
-    const std::uint32_t from = localAt(r, at + 2);
+    const std::uint32_t from = static_cast<std::uint32_t>(r.frameBase()) +
+                               static_cast<std::uint32_t>(static_cast<std::int8_t>(setUp >> 16));
     std::int32_t a = 0;  // slot c is the zero itself
     if (from != c) {
         if (from > c || r.slot(from).tag != kTagInt32) return false;
         a = r.slot(from).i32;
     }
     setInt32(r.slot(c), 0);
-    setInt32(r.slot(c + 1), applyOne(operation, a, static_cast<std::int8_t>(r.peek(at + 4))));
+    setInt32(r.slot(c + 1), applyOne(operation, a, static_cast<std::int8_t>(setUp >> 32)));
     r.setCount(c + 2);
-    const auto operand = static_cast<std::uint32_t>(r.peekInt32(at + 7));
-    r.advance(at + 11);
+    const auto operand = static_cast<std::uint32_t>(r.peekInt32(dropped + 7));
+    r.advance(dropped + 11);
     target = callOpcode == byte(Opcode::CALL) ? operand : r.position() + operand;
     return true;
+}
+
+// The same, with or without the POP, as the code holds.
+YSTVM_FUSED bool nextCall(RegisterContext& r, std::uint32_t& target) {
+    if (r.available() == 0) return false;
+    return setUpCall(r, target, r.peek(0) == byte(Opcode::POP) ? 1 : 0);
 }
 
 // Calls, each run on from where the one before left the cursor, as long as a
@@ -616,14 +631,25 @@ YSTVM_FUSED bool nextCall(RegisterContext& r, std::uint32_t& target) {
     RegisterContext r(context);
     // Only the forms of a small function are taken here, so that the loop
     // stays short; any other code goes back to the run loop.
-    do {
+    // Where the test falls through, the next call's set-up follows at once;
+    // where it jumped and returned, after the result dropped: each looks for
+    // its own first.
+    for (;;) {
         if (!enterFrameAt(r, target)) [[unlikely]] {
             callTo(r, target);
             break;
         }
-        if (!testArgument(r)) [[unlikely]]
+        const Test test = testArgumentAt(r);
+        if (test == Test::kFellThrough) {
+            if (!setUpCall(r, target, 0)) [[unlikely]]
+                if (!nextCall(r, target)) break;
+        } else if (test == Test::kJumped) {
+            if (!setUpCall(r, target, 1)) [[unlikely]]
+                if (!nextCall(r, target)) break;
+        } else {
             break;
-    } while (nextCall(r, target));
+        }
+    }
     r.writeBack();
 }
 

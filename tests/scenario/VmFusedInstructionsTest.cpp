@@ -227,6 +227,16 @@ const char* const kSequences[] = {
     "PUSH_ZERO\nPUSH_I8 5\nCALL r\nPOP\nHALT\nr: ENTER_FRAME\nLOAD_LOCAL -2\nPUSH_I8 2\nLT_I32\nJUMP_IF_REL s\n"
     "PUSH_ZERO\nLOAD_LOCAL -2\nPUSH_I8 1\nSUB_I32\nCALL r\nPOP\nPUSH_ZERO\nLOAD_LOCAL -2\nPUSH_I8 2\nSUB_I32\n"
     "CALL_REL r\nPOP\nADD_I32\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN\ns: LOAD_LOCAL -2\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
+    // The same with the first call's result kept, so that a return lands on a
+    // set-up without the POP ...
+    "PUSH_ZERO\nPUSH_I8 5\nCALL r\nPOP\nHALT\nr: ENTER_FRAME\nLOAD_LOCAL -2\nPUSH_I8 2\nLT_I32\nJUMP_IF_REL s\n"
+    "PUSH_ZERO\nLOAD_LOCAL -2\nPUSH_I8 1\nSUB_I32\nCALL r\nPUSH_ZERO\nLOAD_LOCAL -2\nPUSH_I8 2\nSUB_I32\n"
+    "CALL_REL r\nPOP\nADD_I32\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN\ns: LOAD_LOCAL -2\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
+    // ... and with a POP where the test falls through, which drops the saved
+    // frame base.
+    "PUSH_ZERO\nPUSH_I8 5\nCALL r\nPOP\nHALT\nr: ENTER_FRAME\nLOAD_LOCAL -2\nPUSH_I8 2\nLT_I32\nJUMP_IF_REL s\n"
+    "POP\nPUSH_ZERO\nLOAD_LOCAL -2\nPUSH_I8 1\nSUB_I32\nCALL r\nPOP\nPUSH_ZERO\nLOAD_LOCAL -2\nPUSH_I8 2\nSUB_I32\n"
+    "CALL_REL r\nPOP\nADD_I32\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN\ns: LOAD_LOCAL -2\nSTORE_LOCAL -3\nLEAVE_FRAME\nRETURN",
 };
 
 std::vector<std::uint8_t> assemble(const std::string& source) {
