@@ -81,11 +81,31 @@ if(VELMARIN_TSAN)
   target_link_options(velmarin_options INTERFACE ${VELMARIN_TSAN_FLAGS})
 endif()
 
-# velmarin_library(NAME <target> [DEPS ...] [PUBLIC_LIBS ...] [EXCLUDE <files>])
+# Most of a library source's compile goes into reading the same headers as its
+# neighbours: the libraries' sources can be compiled in batches (one compile of
+# several sources included one after another). That pays most where every
+# compile is slow and starts cold, as in the sanitized build; a plain build is
+# where sources are edited and rebuilt one at a time, so there each source is
+# compiled alone unless asked otherwise. A source shares its batch's unnamed
+# namespace, `static` names, macros and using-directives with the sources
+# after it: one whose helpers share names with a neighbour's, that defines
+# macros or that opens a namespace with `using namespace` is compiled alone
+# (ALONE below). Sources with options of their own (COMPILE_OPTIONS) are
+# always compiled alone.
+if(VELMARIN_SANITIZE)
+  set(velmarin_unity_default ON)
+else()
+  set(velmarin_unity_default OFF)
+endif()
+option(VELMARIN_UNITY_LIBRARIES "Compile the libraries' sources in batches" ${velmarin_unity_default})
+set(VELMARIN_UNITY_LIBRARIES_BATCH 8 CACHE STRING "Library sources compiled together in one batch")
+
+# velmarin_library(NAME <target> [DEPS ...] [LIBS ...] [EXCLUDE <files>] [ALONE <files>])
 # A subsystem library built from every source file below its folder, but the
-# EXCLUDE ones (relative to the folder), which a module builds.
+# EXCLUDE ones (relative to the folder), which a module builds. The ALONE ones
+# (relative to the folder) never share a batch.
 function(velmarin_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LIBS;EXCLUDE;ALONE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(file IN LISTS ARG_EXCLUDE)
@@ -93,6 +113,19 @@ function(velmarin_library name)
   endforeach()
   add_library(${name} STATIC ${sources})
   target_link_libraries(${name} PUBLIC velmarin_options ${ARG_DEPS} ${ARG_LIBS})
+  if(VELMARIN_UNITY_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${VELMARIN_UNITY_LIBRARIES_BATCH})
+    # g++ takes a source included by a batch for a header, and warns of every
+    # class whose member's type lives in the source's unnamed namespace.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    foreach(file IN LISTS ARG_ALONE)
+      if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+        message(FATAL_ERROR "velmarin_library(${name}): no source ${file} to compile alone")
+      endif()
+      set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
 endfunction()
 
 # The game program's folder, where it looks for its modules.
