@@ -56,6 +56,7 @@ build_tsan() {
 run_tsan() (
   export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
   export VELMARIN_THREADS=4
+  started=$SECONDS
   names=() pids=()
   for suite in screen layers game; do
     (cd "$tsan/tests/$suite" && exec env --default-signal=INT "./${suite}_tests" \
@@ -83,11 +84,12 @@ run_tsan() (
     echo "ThreadSanitizer stage failed: ${failed[*]} (logs in $tsan)"
     exit 1
   fi
-  echo "ThreadSanitizer stage passed: ${names[*]}"
+  echo "ThreadSanitizer stage passed: ${names[*]} ($((SECONDS - started)) s)"
 )
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}" -DVELMARIN_TESTS=ON -DVELMARIN_BENCH=ON
 cmake --build "$build" -j "$jobs"
+echo "test.sh: built in $SECONDS s"
 
 tsan_build_pid=""
 if [ "$tsan_stage" = "true" ]; then
@@ -101,12 +103,15 @@ fi
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 
+echo "test.sh: the suite ended at $SECONDS s"
+
 if [ -n "$tsan_build_pid" ]; then
   if ! wait "$tsan_build_pid"; then
     cat "$tsan/build.log"
     echo "ThreadSanitizer stage failed: its build (log in $tsan/build.log)"
     exit 1
   fi
+  echo "test.sh: the ThreadSanitizer build ended at $SECONDS s"
   run_tsan || status=1
 fi
 if [ "$status" -ne 0 ]; then
