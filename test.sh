@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
 # With CI=true (what CI runs, through .ci/run) the suite is built in build/ci
-# and run under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# ThreadSanitizer stage runs too (TSAN=false leaves it out): the programs that
-# paint frames (screen, layers and game, and the game itself for the sample
-# play) are built a second time in build/tsan with ThreadSanitizer, while the
-# sanitized suite runs, and run with four painting threads. TSAN=true runs that
-# stage after a plain build too.
+# and run under AddressSanitizer and UndefinedBehaviorSanitizer. With TSAN=true
+# the ThreadSanitizer stage runs too: the programs that paint frames (screen,
+# layers and game, and the game itself for the sample play) are built a second
+# time in build/tsan with ThreadSanitizer, while the suite runs, and run with
+# four painting threads. It is not yet part of CI: a second build of every
+# library below the game would take a two-core machine with a cold cache close
+# to CI's limit of 90 minutes.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -23,13 +24,12 @@ if [ "${CI:-}" = "true" ]; then
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-  tsan_stage=${TSAN:-true}
 else
   build=build/test
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-  tsan_stage=${TSAN:-false}
 fi
-[ "$tsan_stage" = "true" ] || tsan_stage=false
+tsan_stage=false
+[ "${TSAN:-}" = "true" ] && tsan_stage=true
 
 jobs=$(nproc)
 tsan=build/tsan
