@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-# With CI=true the suite is built and run under AddressSanitizer and
-# UndefinedBehaviorSanitizer. With TSAN=true the programs that paint frames
-# are then built and run under ThreadSanitizer with four painting threads
-# (a second build of every library below the game: not yet part of CI, whose
-# time from a cold cache it would push past its budget).
+# With CI=true (what CI runs, through .ci/run) the suite is built in build/ci
+# and run under AddressSanitizer and UndefinedBehaviorSanitizer. With TSAN=true
+# the ThreadSanitizer stage runs too: the programs that paint frames (screen,
+# layers and game, and the game itself for the sample play) are built a second
+# time in build/tsan with ThreadSanitizer, while the suite runs, and run with
+# four painting threads. It is not yet part of CI: a second build of every
+# library below the game would take a two-core machine with a cold cache close
+# to CI's limit of 90 minutes.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,7 +18,8 @@ if [ "${CI:-}" = "true" ]; then
   # Line tables are all a sanitizer report needs; full debug information
   # adds about a fifth to every compile and makes every program far larger
   # to link. -O1 compiles faster than -O2 and still runs the instrumented
-  # code well enough for the suite.
+  # code well enough for the suite (the test sources themselves are compiled
+  # at -O0: tests/CMakeLists.txt).
   flags=(-DVELMARIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -24,32 +28,35 @@ else
   build=build/test
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 fi
+tsan_stage=false
+[ "${TSAN:-}" = "true" ] && tsan_stage=true
 
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja "${flags[@]}" -DVELMARIN_TESTS=ON -DVELMARIN_BENCH=ON
-cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+tsan=build/tsan
+tsan_targets=(screen_tests layers_tests game_tests velmarin_sys)
 
-if [ "${TSAN:-}" = "true" ]; then
-  # The frame is painted in bands on several threads: the programs that paint
-  # frames (and the game itself, for its sample play) are built a second time
-  # with ThreadSanitizer, at -O1 and with line tables only, and run with four
-  # painting threads. Only those targets and the libraries under them are built.
-  tsan=build/tsan
+# The ThreadSanitizer build: only the programs that paint frames and the
+# libraries under them, at -O1 and with line tables only.
+build_tsan() {
   cmake -S . -B "$tsan" -G Ninja -DVELMARIN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-    -DVELMARIN_TESTS=ON -DVELMARIN_BENCH=OFF
-  cmake --build "$tsan" -j "$jobs" --target screen_tests layers_tests game_tests velmarin_sys
+    -DVELMARIN_TESTS=ON -DVELMARIN_BENCH=OFF &&
+    cmake --build "$tsan" -j "$jobs" --target "${tsan_targets[@]}"
+}
+
+# Runs the three suites and the sample play's three parts side by side under
+# ThreadSanitizer with four painting threads, each into a log of its own in
+# build/tsan that is shown when it fails. The X tools are installed above, so
+# the sample play fails rather than skips where one is missing.
+# A command started in the background of a script inherits SIGINT ignored,
+# and so would the games the suites start, which then keep it ignored: the
+# suites get it back at its default. A test that forks a copy of a process
+# with threads running, which then starts threads of its own, stays out:
+# ThreadSanitizer cannot follow such a copy (it runs in the other stages).
+run_tsan() (
   export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
   export VELMARIN_THREADS=4
-  # The three suites and the sample play run side by side, each into a log of
-  # its own that is shown when it fails. The X tools are installed above, so
-  # the sample play fails rather than skips where one is missing.
-  # A command started in the background of a script inherits SIGINT ignored,
-  # and so would the games the suites start, which then keep it ignored: the
-  # suites get it back at its default. A test that forks a copy of a process
-  # with threads running, which then starts threads of its own, stays out:
-  # ThreadSanitizer cannot follow such a copy (it runs in the other stages).
+  started=$SECONDS
   names=() pids=()
   for suite in screen layers game; do
     (cd "$tsan/tests/$suite" && exec env --default-signal=INT "./${suite}_tests" \
@@ -57,19 +64,57 @@ if [ "${TSAN:-}" = "true" ]; then
       --gtest_brief=1) >"$tsan/$suite.log" 2>&1 &
     names+=("$suite") pids+=($!)
   done
-  tests/game/XvfbSamplePlayCheck.sh "$tsan/programs/velmarin_sys/velmarin_sys" "$tsan/xvfb_sample_play" \
-    >"$tsan/sample_play.log" 2>&1 &
-  names+=(sample_play) pids+=($!)
+  # The same parts as the sanitized suite's (tests/game/CMakeLists.txt).
+  for part in "play close config" "keys keymap mainmenu" "saves"; do
+    name=sample_play_${part// /_}
+    # shellcheck disable=SC2086 # the part is a list of run names
+    tests/game/XvfbSamplePlayCheck.sh "$tsan/programs/velmarin_sys/velmarin_sys" "$tsan/xvfb_sample_play/${part// /_}" \
+      $part >"$tsan/$name.log" 2>&1 &
+    names+=("$name") pids+=($!)
+  done
   failed=()
   for i in "${!pids[@]}"; do
     if ! wait "${pids[$i]}"; then
       failed+=("${names[$i]}")
+      echo "---- ThreadSanitizer stage: ${names[$i]} failed; its log ($tsan/${names[$i]}.log):"
       cat "$tsan/${names[$i]}.log"
     fi
   done
   if [ ${#failed[@]} -gt 0 ]; then
-    echo "ThreadSanitizer stage failed: ${failed[*]}"
+    echo "ThreadSanitizer stage failed: ${failed[*]} (logs in $tsan)"
     exit 1
   fi
-  unset VELMARIN_THREADS
+  echo "ThreadSanitizer stage passed: ${names[*]} ($((SECONDS - started)) s)"
+)
+
+cmake -S . -B "$build" -G Ninja "${flags[@]}" -DVELMARIN_TESTS=ON -DVELMARIN_BENCH=ON
+cmake --build "$build" -j "$jobs"
+echo "test.sh: built in $SECONDS s"
+
+tsan_build_pid=""
+if [ "$tsan_stage" = "true" ]; then
+  # The ThreadSanitizer build runs beside the suite, at a lower priority: the
+  # suite's long tests leave cores idle that the build then takes.
+  mkdir -p "$tsan"
+  (renice -n 10 -p "$BASHPID" >/dev/null && build_tsan) >"$tsan/build.log" 2>&1 &
+  tsan_build_pid=$!
 fi
+
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+
+echo "test.sh: the suite ended at $SECONDS s"
+
+if [ -n "$tsan_build_pid" ]; then
+  if ! wait "$tsan_build_pid"; then
+    cat "$tsan/build.log"
+    echo "ThreadSanitizer stage failed: its build (log in $tsan/build.log)"
+    exit 1
+  fi
+  echo "test.sh: the ThreadSanitizer build ended at $SECONDS s"
+  run_tsan || status=1
+fi
+if [ "$status" -ne 0 ]; then
+  echo "test.sh: failures above"
+fi
+exit "$status"

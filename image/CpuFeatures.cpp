@@ -44,11 +44,27 @@ bool simdSwitchedOffByEnvironment() {
     return value != nullptr && value[0] != '\0' && std::strcmp(value, "0") != 0;
 }
 
+// VELMARIN_SIMD_WIDEST names the widest registers the kernels take for the
+// whole run: "sse2" masks the AVX2 and AVX-512 forms, "avx2" the AVX-512 ones
+// (any other value leaves them as the processor has them). The narrower forms
+// then run on a machine that has the wider ones.
+void capSimdWidthByEnvironment() {
+    const char* value = std::getenv("VELMARIN_SIMD_WIDEST");
+    if (value == nullptr) return;
+    if (std::strcmp(value, "sse2") == 0) {
+        avx2KernelsEnabled = false;
+        avx512KernelsEnabled = false;
+    } else if (std::strcmp(value, "avx2") == 0) {
+        avx512KernelsEnabled = false;
+    }
+}
+
 // Runs before main: the record and the switches are written here once and
 // only read afterwards.
 const bool detected = [] {
     detectCpuFeatures(cpuFeatures);
     if (simdSwitchedOffByEnvironment()) setSimdKernelsEnabled(false);
+    capSimdWidthByEnvironment();
     return true;
 }();
 

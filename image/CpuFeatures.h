@@ -7,7 +7,8 @@
 // bit for bit, and are gated by the MMX test (useMmxKernels). Every SIMD path has a portable
 // twin; setting VELMARIN_NO_SIMD=1 in the environment (or calling
 // setSimdKernelsEnabled(false)) turns the switches off so that both paths can
-// be tested on one machine.
+// be tested on one machine; VELMARIN_SIMD_WIDEST=sse2 (or avx2) keeps the
+// kernels from the wider registers the same way.
 
 #include <cstdint>
 

@@ -21,7 +21,11 @@
 # message speed in the settings window and the exit from the main menu; the
 # files the run leaves are checked after it.
 #
-# Usage: XvfbSamplePlayCheck.sh <game program> <output folder>
+# Usage: XvfbSamplePlayCheck.sh <game program> <output folder> [<run>...]
+# The runs are named play, close, config, keys, keymap (the fifth and the
+# sixth), mainmenu and saves; given names, only those runs are played, in the
+# order given, so that parts of the whole can run side by side, each with its
+# own server and output folder. Without names every run is played.
 # A picture that differs is kept in the output folder (<name>.actual.png and
 # <name>.diff.png) with the program's output. With VELMARIN_WRITE_GOLDENS=1
 # the pictures are written into data/ instead of compared.
@@ -29,6 +33,14 @@
 set -u
 game=$1
 out=$2
+runs=("${@:3}")
+[ ${#runs[@]} -gt 0 ] || runs=(play close config keys keymap mainmenu saves)
+for run in "${runs[@]}"; do
+  case $run in
+    play | close | config | keys | keymap | mainmenu | saves) ;;
+    *) echo "FAIL: no run named $run"; exit 1 ;;
+  esac
+done
 for tool in xvfb-run xwininfo xdotool import compare convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
@@ -61,6 +73,8 @@ trap 'rm -rf "$scratch"' EXIT
 # band.
 park_x=24 park_y=24
 button_x=600 button_y=342
+# Where the right button pops the main menu up.
+menu_x=220 menu_y=160
 # The title's "START" button, and the band of its prompt under it.
 start_x=320 start_y=328
 prompt_band=240x24+200+384
@@ -286,6 +300,7 @@ expect_end() {
 # The first run plays the sample through. Each click is given only once the
 # picture it answers is shown, so that none falls into a line still being
 # written out.
+run_play() {
 start_game play
 to_the_choice
 xdotool key Down
@@ -300,16 +315,20 @@ expect_picture choice
 walk_to_the_last_line
 xdotool click 1
 expect_end "the last click"
+}
 
 # The second run: the window closed while the game waits for a click.
+run_close() {
 start_game close
 pass_title
 expect_picture first_wait
 xdotool windowclose "$id"
 expect_end "the window was closed at the first click wait"
+}
 
 # The third run: a second copy started with "-u Config" hands the command to
 # the running game, which opens the settings window; Escape closes it again.
+run_config() {
 start_game config
 pass_title
 expect_picture first_wait
@@ -321,11 +340,13 @@ xdotool key Escape
 expect_picture first_wait
 xdotool windowclose "$id"
 expect_end "the window was closed after the settings window"
+}
 
 # The fourth run: the sample with "InitialKeyMap" entries. The wheel turned
 # forward over the picture opens the message history, which Escape closes
 # (the history has the keyboard then); Esc over the game asks whether to
 # exit: No keeps the game, Return answers Yes and the program ends.
+run_keys() {
 start_game keys -s "$(dirname "$game")/check-scenarios/keys.sec5"
 pass_title
 expect_picture first_wait
@@ -341,10 +362,12 @@ xdotool key Escape
 expect_picture keys_exit_question
 xdotool key Return
 expect_end "Yes to the question whether to exit"
+}
 
 # The fifth run: stored bindings "bind0", "bind1" and "bind3" (no "bind2"),
 # so F2 opens the settings window and H the message history, and Esc is
 # not bound. The key tab lists F2 and H; H is removed and OK keeps that.
+run_keymap() {
 keymap_home=$scratch/keymap
 mkdir -p "$keymap_home/config/Velmarin"
 settings=$keymap_home/config/Velmarin/Trial.reg
@@ -388,12 +411,13 @@ park
 expect_picture first_wait
 xdotool windowclose "$id"
 expect_end "the window was closed after the restart"
+}
 
 # The seventh run: the right button, bound to "Scenario.MainMenu" by the
 # scenario's first strokes, pops the main menu up at the pointer over the
 # first click wait; Escape closes it (the menu has the keyboard, so the
 # Esc of the key map does not ask whether to exit).
-menu_x=220 menu_y=160
+run_mainmenu() {
 start_game mainmenu -s "$(dirname "$game")/check-scenarios/keys.sec5"
 pass_title
 expect_picture first_wait
@@ -404,6 +428,7 @@ park
 expect_picture first_wait
 xdotool windowclose "$id"
 expect_end "the window was closed after the main menu"
+}
 
 # The eighth run: the sample's own keys and main menu. Ctrl+S at the third
 # page, the choice, asks whether to save the quick slot and Return writes
@@ -415,6 +440,7 @@ expect_end "the window was closed after the main menu"
 # message speed made slower by a click on its slider's track, and OK keeps
 # it; "Exit" asks whether to end and Return ends the program with 0. The
 # dialogs that show a date or a play time are awaited but not compared.
+run_saves() {
 start_game saves
 saves_data=$scratch/saves/data/Velmarin/Trial
 saves_reg=$scratch/saves/config/Velmarin/Trial.reg
@@ -533,3 +559,8 @@ for binding in 'Scenario.QuickSave:Ctrl+S' 'Scenario.QuickLoad:Ctrl+L' 'Scenario
   grep -q "=\"$binding\"" "$saves_reg" || fail "the settings file lacks the binding $binding"
 done
 echo "ok: the settings file holds the message speed $((16#$speed)) and the key bindings"
+}
+
+for run in "${runs[@]}"; do
+  "run_$run"
+done

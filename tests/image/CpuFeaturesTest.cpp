@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "image/CpuFeatures.h"
 
@@ -95,6 +96,20 @@ TEST(CpuFeaturesTest, DetectionOnThisMachine) {
     // The static initialiser has filled the global record the same way.
     EXPECT_EQ(cpuFeatures.enabled, f.enabled);
     EXPECT_EQ(cpuFeatures.signature, f.signature);
+}
+
+TEST(CpuFeaturesTest, TheWidestNamedInTheEnvironmentCapsTheKernelsForTheRun) {
+    // The suites also run with VELMARIN_SIMD_WIDEST set (see CMakeLists.txt);
+    // the switches read here are the ones the run started with.
+    const char* noSimd = std::getenv("VELMARIN_NO_SIMD");
+    const bool switchedOff = noSimd != nullptr && noSimd[0] != '\0' && std::strcmp(noSimd, "0") != 0;
+    const char* env = std::getenv("VELMARIN_SIMD_WIDEST");
+    const std::string widest = env != nullptr ? env : "";
+    EXPECT_EQ(avx2KernelsEnabled, !switchedOff && widest != "sse2");
+    EXPECT_EQ(avx512KernelsEnabled, !switchedOff && widest != "sse2" && widest != "avx2");
+    // The cap leaves the narrower kernels on.
+    EXPECT_EQ(sseKernelsEnabled, !switchedOff);
+    EXPECT_EQ(mmxKernelsEnabled, !switchedOff);
 }
 
 TEST(CpuFeaturesTest, SwitchTurnsTheSimdPathsOff) {

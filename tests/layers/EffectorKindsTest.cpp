@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "image/CpuFeatures.h"
 #include "layers/effect/EffectSteps.h"
 #include "tests/layers/EffectorFixture.h"
 #include "tests/layers/TransitionReference.h"
+#include "tests/support/SimdSwitch.h"
 
 namespace velmarin::test {
 namespace {
@@ -59,11 +61,10 @@ protected:
     void SetUp() override {
         EffectorTest::SetUp();
         // The cross-fade's portable form is a dither; its blended form is the one modelled.
-        simdWasOn_ = lumo::image::mmxKernelsEnabled;
-        lumo::image::setSimdKernelsEnabled(true);
+        simd_.emplace(true);
     }
     void TearDown() override {
-        lumo::image::setSimdKernelsEnabled(simdWasOn_);
+        simd_.reset();
         EffectorTest::TearDown();
     }
 
@@ -121,7 +122,7 @@ protected:
     }
 
 private:
-    bool simdWasOn_ = true;
+    std::optional<velmarin::test::SimdSwitch> simd_;
 };
 
 class EveryKind : public EffectorKindsTest, public ::testing::WithParamInterface<std::int32_t> {};

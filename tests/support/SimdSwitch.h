@@ -7,17 +7,28 @@
 
 namespace velmarin::test {
 
+// All four switches are restored, so that a run whose widest registers the
+// environment capped (VELMARIN_SIMD_WIDEST) keeps that cap after the scope.
 class SimdSwitch {
 public:
-    explicit SimdSwitch(bool enabled) : saved_(lumo::image::sseKernelsEnabled) {
+    explicit SimdSwitch(bool enabled)
+        : mmx_(lumo::image::mmxKernelsEnabled),
+          sse_(lumo::image::sseKernelsEnabled),
+          avx2_(lumo::image::avx2KernelsEnabled),
+          avx512_(lumo::image::avx512KernelsEnabled) {
         lumo::image::setSimdKernelsEnabled(enabled);
     }
-    ~SimdSwitch() { lumo::image::setSimdKernelsEnabled(saved_); }
+    ~SimdSwitch() {
+        lumo::image::mmxKernelsEnabled = mmx_;
+        lumo::image::sseKernelsEnabled = sse_;
+        lumo::image::avx2KernelsEnabled = avx2_;
+        lumo::image::avx512KernelsEnabled = avx512_;
+    }
     SimdSwitch(const SimdSwitch&) = delete;
     SimdSwitch& operator=(const SimdSwitch&) = delete;
 
 private:
-    bool saved_;
+    bool mmx_, sse_, avx2_, avx512_;
 };
 
 // The widest registers the kernels may take for one scope, below what the
