@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "image/Rect.h"
 #include "screen/screen2d/Canvas.h"
 #include "screen/screen2d/Screen2DInput.h"
 
@@ -45,6 +46,16 @@ public:
     // thread alone); the runner is set empty again before it goes. Here the
     // screen copies on the calling thread whatever it is given.
     virtual void setJobRunner(JobRunner) {}
+    // Rows shown as they are painted, on the threads that paint them while
+    // they are still in the cache. Before an area of the canvas is painted in
+    // parts on several threads: a function each thread may call with its own
+    // part once that part's pixels are final for this frame (parts never
+    // overlap); empty where the screen shows rows only at the flush (here).
+    virtual std::function<void(const Rect&)> showEarly(const Rect&) { return {}; }
+    // Every part of the area went through the function showEarly gave, and
+    // the canvas is not changed there again before the next flush: that flush
+    // need not copy the area's rows again.
+    virtual void markShownEarly(const Rect&) {}
 };
 
 }  // namespace lumo::screen2d

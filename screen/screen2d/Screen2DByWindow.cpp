@@ -27,6 +27,14 @@ void Screen2DByWindow::setJobRunner(JobRunner runner) {
     if (impl_) impl_->setJobRunner(std::move(runner));
 }
 
+std::function<void(const Rect&)> Screen2DByWindow::showEarly(const Rect& area) {
+    return impl_ ? impl_->showEarly(area) : std::function<void(const Rect&)>{};
+}
+
+void Screen2DByWindow::markShownEarly(const Rect& area) {
+    if (impl_) impl_->markShownEarly(area);
+}
+
 void Screen2DByWindow::flush() {
     if (impl_) impl_->flush();
 }
