@@ -66,10 +66,13 @@ std::function<void(const Rect&)> Screen2DImplSdlCopy::showEarly(const Rect&, con
     if (view.width != canvasWidth_ || view.height != canvasHeight_ || !canvas_ || !canvas_->getImage() ||
         !acceptsEarlyRows(view))
         return {};
-    return [this, view](const Rect& part) {
+    const image::ImageBRGB* canvas = canvas_->getImage().get();
+    const Rect whole{0, 0, canvasWidth_, canvasHeight_};
+    // On the painting threads: each converts its own rows, on no other thread.
+    return [this, canvas, whole, view](const Rect& part) {
         Rect inCanvas;
-        intersectRects(inCanvas, part, Rect{0, 0, canvasWidth_, canvasHeight_});
-        if (!inCanvas.isEmpty()) upload(*canvas_->getImage(), inCanvas, view, false);
+        intersectRects(inCanvas, part, whole);
+        if (!inCanvas.isEmpty()) upload(*canvas, inCanvas, view, false);
     };
 }
 
