@@ -142,7 +142,9 @@ void ScreenComponent::paintDirty() {
         if (final) shown.push_back(area);
     }
     image.setClipRect(savedClip);
-    for (const Rect& area : shown) screen_->markShownEarly(area);
+    // Also after a paint with none: rows shown by an earlier paint may have
+    // been painted over since.
+    screen_->setShownEarly(shown);
 }
 
 void ScreenComponent::setPaintThreads(std::int32_t threads) {

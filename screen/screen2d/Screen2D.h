@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "image/Rect.h"
 #include "screen/screen2d/Canvas.h"
@@ -52,10 +53,11 @@ public:
     // part once that part's pixels are final for this frame (parts never
     // overlap); empty where the screen shows rows only at the flush (here).
     virtual std::function<void(const Rect&)> showEarly(const Rect&) { return {}; }
-    // Every part of the area went through the function showEarly gave, and
-    // the canvas is not changed there again before the next flush: that flush
-    // need not copy the area's rows again.
-    virtual void markShownEarly(const Rect&) {}
+    // After a paint: the areas every part of which went through a function
+    // showEarly gave, and where the canvas is not changed again before the
+    // next flush, which need not copy their rows again. Replaces the areas an
+    // earlier call gave (none: the flush copies all it shows).
+    virtual void setShownEarly(const std::vector<Rect>&) {}
 };
 
 }  // namespace lumo::screen2d

@@ -31,8 +31,8 @@ std::function<void(const Rect&)> Screen2DByWindow::showEarly(const Rect& area) {
     return impl_ ? impl_->showEarly(area) : std::function<void(const Rect&)>{};
 }
 
-void Screen2DByWindow::markShownEarly(const Rect& area) {
-    if (impl_) impl_->markShownEarly(area);
+void Screen2DByWindow::setShownEarly(const std::vector<Rect>& areas) {
+    if (impl_) impl_->setShownEarly(areas);
 }
 
 void Screen2DByWindow::flush() {

@@ -93,8 +93,8 @@ std::function<void(const Rect&)> Screen2DByWindowSdl::showEarly(const Rect& area
     return presentation_ ? presentation_->showEarly(area, getViewRect()) : std::function<void(const Rect&)>{};
 }
 
-void Screen2DByWindowSdl::markShownEarly(const Rect& area) {
-    if (presentation_) presentation_->markShownEarly(area, getViewRect());
+void Screen2DByWindowSdl::setShownEarly(const std::vector<Rect>& areas) {
+    if (presentation_) presentation_->setShownEarly(areas, getViewRect());
 }
 
 void Screen2DByWindowSdl::flush() {

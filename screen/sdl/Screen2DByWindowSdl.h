@@ -43,7 +43,7 @@ public:
     // Kept for every presentation made later too.
     void setJobRunner(JobRunner runner) override;
     std::function<void(const Rect&)> showEarly(const Rect& area) override;
-    void markShownEarly(const Rect& area) override;
+    void setShownEarly(const std::vector<Rect>& areas) override;
 
     // Whether presentations made from now on may write straight into the
     // window's frame buffer where it holds XRGB pixels (the default); when

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "image/DibSectionImage.h"
 #include "image/Rect.h"
@@ -54,9 +55,10 @@ public:
     // show the part in the view now; empty where rows are shown only at the
     // flush.
     virtual std::function<void(const Rect&)> showEarly(const Rect&, const Rect&) { return {}; }
-    // Every part of the area went through showEarly's function and the canvas
-    // stays as it is there until the next flush, which leaves it alone.
-    virtual void markShownEarly(const Rect&, const Rect&) {}
+    // The areas every part of which went through showEarly's function, for
+    // this view, where the canvas stays as it is until the next flush, which
+    // leaves them alone; replaces the areas given before.
+    virtual void setShownEarly(const std::vector<Rect>&, const Rect&) {}
     // Threads the flush may copy rows on (empty: the calling thread).
     void setJobRunner(JobRunner runner) { jobs_ = std::move(runner); }
 

@@ -76,10 +76,9 @@ std::function<void(const Rect&)> Screen2DImplSdlCopy::showEarly(const Rect&, con
     };
 }
 
-void Screen2DImplSdlCopy::markShownEarly(const Rect& area, const Rect& view) {
-    if (!early_.empty() && view != earlyView_) early_.clear();
+void Screen2DImplSdlCopy::setShownEarly(const std::vector<Rect>& areas, const Rect& view) {
+    early_ = areas;
     earlyView_ = view;
-    early_.push_back(area);
 }
 
 bool Screen2DImplSdlCopy::prepareStretch(const Rect& view, bool& whole) {

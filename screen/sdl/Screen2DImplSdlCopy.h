@@ -38,7 +38,7 @@ public:
     void endFrame() final { early_.clear(); }
     void paint(SDL_Window* window, const Rect& view) final;
     std::function<void(const Rect&)> showEarly(const Rect& area, const Rect& view) final;
-    void markShownEarly(const Rect& area, const Rect& view) final;
+    void setShownEarly(const std::vector<Rect>& areas, const Rect& view) final;
     void onMouseMove() override {}
 
 protected:
