@@ -1,5 +1,6 @@
 // One 1280 x 720 frame of a running scenario painted through the screen
-// flipper (SDL's offscreen driver, software renderer). The system object runs
+// flipper (SDL's offscreen driver; the rows go straight into the window's
+// frame buffer, with several painting threads by the thread that painted them). The system object runs
 // a scenario whose own commands make the scene: the graph area over the whole
 // window; eight image layers from an image archive, the 24-bit background and
 // the seven half or fully opaque sprites of the image-layer benchmark, turned

@@ -26,6 +26,16 @@ std::vector<std::int32_t> buildScaleCoordinates(double targetOrigin, double targ
     const std::int64_t low = std::int64_t{lowest} * 65536;
     const std::int64_t high = std::int64_t{sourceEnd} * 65536 - 65536;
     table.reserve(static_cast<std::size_t>(std::int64_t{end} - first));
+    // At scale 1 with whole-pixel origins every position is the whole number
+    // i - targetOrigin + sourceOrigin, which the sum below gives exactly.
+    constexpr double kWholeLimit = 2147483648.0;
+    if (ratio == 1.0 && targetOrigin == std::floor(targetOrigin) && sourceOrigin == std::floor(sourceOrigin) &&
+        std::fabs(targetOrigin) < kWholeLimit && std::fabs(sourceOrigin) < kWholeLimit) {
+        const auto shift = static_cast<std::int64_t>(sourceOrigin) - static_cast<std::int64_t>(targetOrigin);
+        for (std::int64_t i = first; i < end; ++i)
+            table.push_back(saturateToInt32(std::clamp<std::int64_t>(saturateToInt32((i + shift) * 65536), low, high)));
+        return table;
+    }
     for (std::int64_t i = first; i < end; ++i) {
         const double position = (ratio * (static_cast<double>(i) + 0.5 - targetOrigin) + sourceOrigin - 0.5) * 65536.0;
         const std::int64_t v = std::clamp<std::int64_t>(saturateToInt32(std::floor(position)), low, high);

@@ -37,7 +37,8 @@ std::int32_t bandCount(std::int32_t threads, std::int32_t rows) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{threads} * kBandsPerThread, rows / kMinBandRows));
 }
 
-bool paintAreaInBands(Component& root, screen2d::Canvas& canvas, PaintWorkerPool& pool) {
+bool paintAreaInBands(Component& root, screen2d::Canvas& canvas, PaintWorkerPool& pool,
+                      const std::function<void(const Rect&)>& painted) {
     image::ImageBitmap* image = canvas.getImage();
     if (!image) return false;
     const Rect area = image->getWritableRect();
@@ -61,6 +62,7 @@ bool paintAreaInBands(Component& root, screen2d::Canvas& canvas, PaintWorkerPool
         screen2d::Canvas band(views[i], canvas);
         Component* marker = start;
         root.paint(band, marker);
+        if (painted) painted(views[i]->getClipRect());
     });
     return true;
 }

@@ -9,6 +9,7 @@
 // pass over the whole area on one thread would leave them.
 
 #include <cstdint>
+#include <functional>
 
 #include "screen/compo/Component.h"
 #include "screen/compo/PaintWorkerPool.h"
@@ -32,7 +33,9 @@ std::int32_t bandCount(std::int32_t threads, std::int32_t rows);
 // False, with nothing painted, where bands cannot be used: one thread, an area
 // lower than two bands of kMinBandRows, a canvas image other than 24- or 32-bit, or a
 // component in the area that does not paint in bands. The caller then paints
-// the area itself (paintArea).
-bool paintAreaInBands(Component& root, screen2d::Canvas& canvas, PaintWorkerPool& pool);
+// the area itself (paintArea). Each band's thread calls painted (when given)
+// with the band's rectangle (image pixels) right after painting it.
+bool paintAreaInBands(Component& root, screen2d::Canvas& canvas, PaintWorkerPool& pool,
+                      const std::function<void(const Rect&)>& painted = {});
 
 }  // namespace lumo::imagecompo

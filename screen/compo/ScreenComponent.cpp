@@ -129,11 +129,22 @@ void ScreenComponent::paintDirty() {
     const Rect savedClip = image.getClipRect();
     // A paintSelf may invalidate and grow the list while it is walked.
     const std::vector<Rect> rects = dirtyRects_;
-    for (const Rect& rect : rects) {
-        image.setClipRect(rect);
-        if (!paintInBands(*canvas)) paintArea(*canvas);
+    std::vector<Rect> shown;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        image.setClipRect(rects[i]);
+        const Rect area = image.getWritableRect();
+        bool early = false;
+        if (!paintInBands(*canvas, early)) paintArea(*canvas);
+        // Rows shown early stay shown unless a later rectangle paints over them.
+        if (!early) continue;
+        bool final = true;
+        for (std::size_t j = i + 1; final && j < rects.size(); ++j) final = !intersects(area, rects[j]);
+        if (final) shown.push_back(area);
     }
     image.setClipRect(savedClip);
+    // Also after a paint with none: rows shown by an earlier paint may have
+    // been painted over since.
+    screen_->setShownEarly(shown);
 }
 
 void ScreenComponent::setPaintThreads(std::int32_t threads) {
@@ -148,9 +159,13 @@ PaintWorkerPool& ScreenComponent::paintPool() {
     return *pool_;
 }
 
-bool ScreenComponent::paintInBands(screen2d::Canvas& canvas) {
+bool ScreenComponent::paintInBands(screen2d::Canvas& canvas, bool& shownEarly) {
+    shownEarly = false;
     if (paintThreads_ < 2) return false;
-    return paintAreaInBands(*this, canvas, paintPool());
+    const std::function<void(const Rect&)> show = screen_->showEarly(canvas.getImage()->getWritableRect());
+    if (!paintAreaInBands(*this, canvas, paintPool(), show)) return false;
+    shownEarly = static_cast<bool>(show);
+    return true;
 }
 
 void ScreenComponent::flushOnPool() {

@@ -61,10 +61,11 @@ private:
     Rect fullRect() const { return Rect{0, 0, width_, height_}; }
     // The component a rectangle's paint starts at, within the root's bounds.
     Component* paintStartOf(const Rect& rect);
-    // Paints the canvas clip rectangle in bands on the pool; false (nothing
-    // painted) when it is too low for two bands or a component in it does
-    // not paint in bands.
-    bool paintInBands(screen2d::Canvas& canvas);
+    // Paints the canvas clip rectangle in bands on the pool, each band shown
+    // by its thread right after it is painted where the screen can; false
+    // (nothing painted) when it is too low for two bands or a component in it
+    // does not paint in bands. shownEarly tells whether the bands were shown.
+    bool paintInBands(screen2d::Canvas& canvas, bool& shownEarly);
     // The pool, made on first use; several paint threads only.
     PaintWorkerPool& paintPool();
     // Flushes the screen, with the pool's threads as its job runner.

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "image/Rect.h"
 #include "screen/screen2d/Canvas.h"
 #include "screen/screen2d/Screen2DInput.h"
 
@@ -45,6 +47,17 @@ public:
     // thread alone); the runner is set empty again before it goes. Here the
     // screen copies on the calling thread whatever it is given.
     virtual void setJobRunner(JobRunner) {}
+    // Rows shown as they are painted, on the threads that paint them while
+    // they are still in the cache. Before an area of the canvas is painted in
+    // parts on several threads: a function each thread may call with its own
+    // part once that part's pixels are final for this frame (parts never
+    // overlap); empty where the screen shows rows only at the flush (here).
+    virtual std::function<void(const Rect&)> showEarly(const Rect&) { return {}; }
+    // After a paint: the areas every part of which went through a function
+    // showEarly gave, and where the canvas is not changed again before the
+    // next flush, which need not copy their rows again. Replaces the areas an
+    // earlier call gave (none: the flush copies all it shows).
+    virtual void setShownEarly(const std::vector<Rect>&) {}
 };
 
 }  // namespace lumo::screen2d

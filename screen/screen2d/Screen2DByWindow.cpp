@@ -27,6 +27,14 @@ void Screen2DByWindow::setJobRunner(JobRunner runner) {
     if (impl_) impl_->setJobRunner(std::move(runner));
 }
 
+std::function<void(const Rect&)> Screen2DByWindow::showEarly(const Rect& area) {
+    return impl_ ? impl_->showEarly(area) : std::function<void(const Rect&)>{};
+}
+
+void Screen2DByWindow::setShownEarly(const std::vector<Rect>& areas) {
+    if (impl_) impl_->setShownEarly(areas);
+}
+
 void Screen2DByWindow::flush() {
     if (impl_) impl_->flush();
 }

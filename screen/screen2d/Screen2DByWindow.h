@@ -30,6 +30,8 @@ public:
     std::int32_t getHeight() override;
     Screen2DInput* getInput() override;
     void setJobRunner(JobRunner runner) override;
+    std::function<void(const Rect&)> showEarly(const Rect& area) override;
+    void setShownEarly(const std::vector<Rect>& areas) override;
 
     // The process's full-screen and stretch settings (defaults over a window
     // of another platform). Storing them repaints the window when the fit

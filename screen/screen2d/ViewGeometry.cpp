@@ -85,4 +85,43 @@ Rect scaledPartOf(const Rect& canvasRect, const Rect& view, std::int32_t canvasW
     return makeRect(x0, y0, x1 - x0, y1 - y0);
 }
 
+std::vector<Rect> viewSurroundings(const Rect& view, std::int32_t clientWidth, std::int32_t clientHeight) {
+    const std::int64_t top = std::max(view.y, 0), bottom = std::min<std::int64_t>(view.bottom(), clientHeight);
+    const std::int64_t left = std::max(view.x, 0), right = std::min<std::int64_t>(view.right(), clientWidth);
+    std::vector<Rect> bands;
+    auto band = [&](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+        if (x1 > x0 && y1 > y0)
+            bands.push_back(Rect{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0),
+                                 static_cast<std::int32_t>(x1 - x0), static_cast<std::int32_t>(y1 - y0)});
+    };
+    band(0, 0, clientWidth, std::min<std::int64_t>(top, clientHeight));
+    band(0, top, std::min<std::int64_t>(left, clientWidth), bottom);
+    band(std::max<std::int64_t>(right, 0), top, clientWidth, bottom);
+    band(0, std::max<std::int64_t>(bottom, 0), clientWidth, clientHeight);
+    return bands;
+}
+
+std::vector<Rect> subtractRect(const std::vector<Rect>& pieces, const Rect& hole) {
+    std::vector<Rect> out;
+    out.reserve(pieces.size());
+    for (const Rect& piece : pieces) {
+        if (piece.isEmpty()) continue;
+        Rect cut;
+        intersectRects(cut, piece, hole);
+        if (cut.isEmpty()) {
+            out.push_back(piece);
+            continue;
+        }
+        if (cut.y > piece.y) out.push_back(Rect{piece.x, piece.y, piece.width, cut.y - piece.y});
+        if (cut.x > piece.x) out.push_back(Rect{piece.x, cut.y, cut.x - piece.x, cut.height});
+        if (cut.right() < piece.right())
+            out.push_back(Rect{static_cast<std::int32_t>(cut.right()), cut.y,
+                               static_cast<std::int32_t>(piece.right() - cut.right()), cut.height});
+        if (cut.bottom() < piece.bottom())
+            out.push_back(Rect{piece.x, static_cast<std::int32_t>(cut.bottom()), piece.width,
+                               static_cast<std::int32_t>(piece.bottom() - cut.bottom())});
+    }
+    return out;
+}
+
 }  // namespace lumo::screen2d

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "image/Rect.h"
 #include "screen/screen2d/FullscreenSettings.h"
@@ -58,5 +59,16 @@ std::optional<Rect> widenPresentRect(const Rect& rect, std::int32_t canvasWidth,
 // the resampling of its edge pixels sees their neighbours. Empty when the
 // canvas or the view is.
 Rect scaledPartOf(const Rect& canvasRect, const Rect& view, std::int32_t canvasWidth, std::int32_t canvasHeight);
+
+// The client area outside the view, in up to four bands each of positive
+// size: above the view over the full width, left and right beside it over its
+// height, below it over the full width.
+std::vector<Rect> viewSurroundings(const Rect& view, std::int32_t clientWidth, std::int32_t clientHeight);
+
+// What of the pieces lies outside hole: a piece hole misses stays as it is,
+// one it covers goes, one it cuts becomes up to four rectangles (the rows
+// above and below the hole over the piece's width, the parts left and right
+// of it beside the hole), in the order of the pieces.
+std::vector<Rect> subtractRect(const std::vector<Rect>& pieces, const Rect& hole);
 
 }  // namespace lumo::screen2d

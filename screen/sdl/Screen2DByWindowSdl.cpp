@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <atomic>
+
 #include "platform/i18n/TextDomain.h"
 #include "platform/log/Log.h"
 #include "screen/screen2d/ViewGeometry.h"
+#include "screen/sdl/Screen2DImplSdlSurface.h"
 #include "screen/sdl/Screen2DImplSdlTexture.h"
 
 namespace lumo::screen2d {
@@ -14,6 +17,11 @@ namespace {
 FullscreenSettings& processSettings() {
     static FullscreenSettings settings;
     return settings;
+}
+
+std::atomic<bool>& frameBufferWritesAllowed() {
+    static std::atomic<bool> allowed{true};
+    return allowed;
 }
 
 void warn(const char* message) { log::write(log::kLevelWarning, u"%s", i18n::translate(message)); }
@@ -52,6 +60,8 @@ Screen2DByWindowSdl::~Screen2DByWindowSdl() {
     canvasImage_.release();
 }
 
+void Screen2DByWindowSdl::setFrameBufferWritesAllowed(bool allowed) { frameBufferWritesAllowed() = allowed; }
+
 bool Screen2DByWindowSdl::checkDevice() {
     if (presentation_ && presentation_->isDeviceLost()) recoverLostDevice();
     return presentation_ && presentation_->isBusy();
@@ -77,6 +87,14 @@ void Screen2DByWindowSdl::presentAll() {
 void Screen2DByWindowSdl::setJobRunner(JobRunner runner) {
     jobs_ = std::move(runner);
     if (presentation_) presentation_->setJobRunner(jobs_);
+}
+
+std::function<void(const Rect&)> Screen2DByWindowSdl::showEarly(const Rect& area) {
+    return presentation_ ? presentation_->showEarly(area, getViewRect()) : std::function<void(const Rect&)>{};
+}
+
+void Screen2DByWindowSdl::setShownEarly(const std::vector<Rect>& areas) {
+    if (presentation_) presentation_->setShownEarly(areas, getViewRect());
 }
 
 void Screen2DByWindowSdl::flush() {
@@ -121,8 +139,13 @@ bool Screen2DByWindowSdl::createPresentation(bool fullscreen) {
     // leaves full screen as it goes.
     presentation_.reset();
     if (!sdl_) return false;
-    auto presentation =
-        std::make_unique<sdl::Screen2DImplSdlTexture>(sdl_, &canvasImage_, width_, height_, fullscreen);
+    // Straight into the window's frame buffer where it holds XRGB pixels,
+    // else through a renderer's texture, which converts to any format.
+    std::unique_ptr<sdl::Screen2DImpl> presentation;
+    if (frameBufferWritesAllowed() && sdl::Screen2DImplSdlSurface::fitsWindow(sdl_->getRaw().sdlWindow()))
+        presentation = std::make_unique<sdl::Screen2DImplSdlSurface>(sdl_, &canvasImage_, width_, height_, fullscreen);
+    else
+        presentation = std::make_unique<sdl::Screen2DImplSdlTexture>(sdl_, &canvasImage_, width_, height_, fullscreen);
     const FullscreenSettings& settings = processSettings();
     presentation->setFullscreenMode(!settings.changeDisplayMode, settings.fullscreenWidth, settings.fullscreenHeight,
                                     settings.fullscreenBitsPerPixel, settings.fullscreenRefreshRate);

@@ -42,6 +42,13 @@ public:
     Screen2DInput* getInput() override { return input_.get(); }
     // Kept for every presentation made later too.
     void setJobRunner(JobRunner runner) override;
+    std::function<void(const Rect&)> showEarly(const Rect& area) override;
+    void setShownEarly(const std::vector<Rect>& areas) override;
+
+    // Whether presentations made from now on may write straight into the
+    // window's frame buffer where it holds XRGB pixels (the default); when
+    // not, every window shows the canvas through a renderer's texture.
+    static void setFrameBufferWritesAllowed(bool allowed);
 
     // Where the canvas lies in the client area now, computed from the stretch
     // method of the window's state and the current client size.

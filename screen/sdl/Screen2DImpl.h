@@ -6,7 +6,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "image/DibSectionImage.h"
 #include "image/Rect.h"
@@ -48,6 +50,15 @@ public:
     // Shows the whole canvas in the view and the rest of the client area black.
     virtual void paint(SDL_Window* window, const Rect& view) = 0;
     virtual void onMouseMove() = 0;
+    // A function the painting threads may call, each with its own part of
+    // the canvas area once that part's pixels are final for this frame, to
+    // show the part in the view now; empty where rows are shown only at the
+    // flush.
+    virtual std::function<void(const Rect&)> showEarly(const Rect&, const Rect&) { return {}; }
+    // The areas every part of which went through showEarly's function, for
+    // this view, where the canvas stays as it is until the next flush, which
+    // leaves them alone; replaces the areas given before.
+    virtual void setShownEarly(const std::vector<Rect>&, const Rect&) {}
     // Threads the flush may copy rows on (empty: the calling thread).
     void setJobRunner(JobRunner runner) { jobs_ = std::move(runner); }
 

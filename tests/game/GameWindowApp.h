@@ -15,6 +15,7 @@
 #include "platform/core/WindowKeyboard.h"
 #include "platform/core/WindowMouse.h"
 #include "platform/sdl/WindowSdl.h"
+#include "tests/support/WindowPixels.h"
 
 namespace gametest {
 
@@ -43,16 +44,12 @@ public:
 
     // What the client area shows, 0x00RRGGBB row by row; empty when it cannot be read.
     std::vector<std::uint32_t> shown() const {
-        SDL_Renderer* renderer = SDL_GetRenderer(sdl->getRaw().sdlWindow());
-        int w = 0, h = 0;
-        if (!renderer || SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w != kWidth || h != kHeight) {
-            ADD_FAILURE() << "renderer " << renderer << " " << w << "x" << h << ": " << SDL_GetError();
+        velmarin::test::WindowPixels read = velmarin::test::readWindowPixels(sdl->getRaw().sdlWindow());
+        if (read.width != kWidth || read.height != kHeight) {
+            ADD_FAILURE() << "window surface " << read.width << "x" << read.height << ": " << SDL_GetError();
             return {};
         }
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), w * 4) != 0) return {};
-        for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
-        return pixels;
+        return std::move(read.pixels);
     }
 
     lumo::core::WindowSdl* sdl = nullptr;

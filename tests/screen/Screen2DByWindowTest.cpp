@@ -11,6 +11,8 @@
 #include "screen/compo/RoutedMouseEvent.h"
 #include "screen/compo/ScreenInputComponent.h"
 #include "screen/screen2d/Screen2DInputByWindow.h"
+#include "screen/sdl/Screen2DByWindowSdl.h"
+#include "screen/sdl/Screen2DImplSdlSurface.h"
 #include "tests/screen/ComponentFixtures.h"
 #include "tests/screen/ScreenFixtures.h"
 #include "tests/screen/ScreenInputFixtures.h"
@@ -27,20 +29,56 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kStarted = "Start SDL texture screen presentation.";
+constexpr const char* kStarted = "Start SDL window surface screen presentation.";
+constexpr const char* kStartedTexture = "Start SDL texture screen presentation.";
 constexpr const char* kNoPresentation = "Not found suitable screen implementation.\nPlease check fullscreen settings.";
 constexpr const char* kSwitchFailed = "Failed to switch to fullscreen mode.";
 
 std::size_t countOf(const Strings& lines, const char* line) { return std::count(lines.begin(), lines.end(), line); }
 
-TEST_F(ScreenWindowTest, TheCanvasTakesTheClientSizeAndIsShownOneToOne) {
+// The two ways a window shows the canvas: rows written straight into its
+// frame buffer, and a renderer's texture (for frame buffers of other formats).
+struct Presentation {
+    bool frameBuffer;
+    const char* started;
+    const char* name;
+};
+
+class PresentationTest : public ScreenWindowTest, public ::testing::WithParamInterface<Presentation> {
+protected:
+    void SetUp() override {
+        lumo::screen2d::Screen2DByWindowSdl::setFrameBufferWritesAllowed(GetParam().frameBuffer);
+        ScreenWindowTest::SetUp();
+    }
+    void TearDown() override {
+        ScreenWindowTest::TearDown();
+        lumo::screen2d::Screen2DByWindowSdl::setFrameBufferWritesAllowed(true);
+    }
+    const char* started() const { return GetParam().started; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Presentations, PresentationTest,
+                         ::testing::Values(Presentation{true, kStarted, "FrameBuffer"},
+                                           Presentation{false, kStartedTexture, "Texture"}),
+                         [](const ::testing::TestParamInfo<Presentation>& info) { return info.param.name; });
+
+TEST(WindowSurfacePresentationTest, TakesOnlyThirtyTwoBitXrgbFrameBuffers) {
+    using lumo::screen2d::sdl::Screen2DImplSdlSurface;
+    EXPECT_TRUE(Screen2DImplSdlSurface::acceptsFormat(SDL_PIXELFORMAT_RGB888));
+    EXPECT_TRUE(Screen2DImplSdlSurface::acceptsFormat(SDL_PIXELFORMAT_ARGB8888));
+    for (const std::uint32_t other : {SDL_PIXELFORMAT_BGR888, SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_RGB24,
+                                      SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888, SDL_PIXELFORMAT_UNKNOWN})
+        EXPECT_FALSE(Screen2DImplSdlSurface::acceptsFormat(other)) << SDL_GetPixelFormatName(other);
+}
+
+TEST_P(PresentationTest, TheCanvasTakesTheClientSizeAndIsShownOneToOne) {
     makeScreen();
     EXPECT_EQ(screen->getWidth(), 800);
     EXPECT_EQ(screen->getHeight(), 600);
     EXPECT_TRUE(screen->canPresentPartially());
     EXPECT_FALSE(screen->needsFullPresent());
     EXPECT_FALSE(screen->checkDevice());
-    EXPECT_EQ(countOf(ScreenLogCapture::instance().take(), kStarted), 1u);
+    EXPECT_EQ(countOf(ScreenLogCapture::instance().take(), started()), 1u);
     ASSERT_NE(screen->getCanvas(), nullptr);
     EXPECT_FALSE(screen->getCanvas()->hasDepthBuffer());
     EXPECT_EQ(canvas().getWidth(), 800);
@@ -61,7 +99,7 @@ TEST_F(ScreenWindowTest, CanvasRowsArePaddedToFourBytes) {
     EXPECT_EQ(canvas().getPitch(), 2404);
 }
 
-TEST_F(ScreenWindowTest, OnlyQueuedRectanglesAndTheirMarginReachTheWindow) {
+TEST_P(PresentationTest, OnlyQueuedRectanglesAndTheirMarginReachTheWindow) {
     makeScreen();
     fillPattern(canvas(), 1);
     screen->presentAll();
@@ -92,7 +130,7 @@ TEST_F(ScreenWindowTest, OnlyQueuedRectanglesAndTheirMarginReachTheWindow) {
 // Rows copied by a job runner's threads, its jobs taken last first, show what
 // a copy on the calling thread shows, for the whole canvas and for parts; once
 // the runner is taken away the flush copies alone.
-TEST_F(ScreenWindowTest, RowsCopiedOnAJobRunnerShowWhatOneThreadShows) {
+TEST_P(PresentationTest, RowsCopiedOnAJobRunnerShowWhatOneThreadShows) {
     makeScreen();
     lumo::imagecompo::PaintWorkerPool pool(3);
     std::atomic<int> runs{0};
@@ -139,7 +177,7 @@ TEST_F(ScreenWindowTest, RowsCopiedOnAJobRunnerShowWhatOneThreadShows) {
     EXPECT_FALSE(showsInView(alone[1], canvas(), Rect{0, 0, 800, 600}));
 }
 
-TEST_F(ScreenWindowTest, AScaledViewIsTheImageEnginesScaledDrawingAlsoAfterPartialUpdates) {
+TEST_P(PresentationTest, AScaledViewIsTheImageEnginesScaledDrawingAlsoAfterPartialUpdates) {
     makeScreen();
     setSettings([](FullscreenSettings& s) { s.windowStretchMethod = 2; });
     resize(1000, 700);  // stretched unevenly
@@ -159,7 +197,7 @@ TEST_F(ScreenWindowTest, AScaledViewIsTheImageEnginesScaledDrawingAlsoAfterParti
     EXPECT_TRUE(showsInView(shown(), *scaledReference(canvas(), 1000, 700), Rect{0, 0, 1000, 700}));
 }
 
-TEST_F(ScreenWindowTest, TheClientAreaAroundTheViewIsBlackInEveryMethod) {
+TEST_P(PresentationTest, TheClientAreaAroundTheViewIsBlackInEveryMethod) {
     makeScreen();
     fillPattern(canvas(), 4);
     struct Case {
@@ -184,7 +222,7 @@ TEST_F(ScreenWindowTest, TheClientAreaAroundTheViewIsBlackInEveryMethod) {
     }
 }
 
-TEST_F(ScreenWindowTest, OnlyAChangedFitFlagOfTheCurrentStateRepaints) {
+TEST_P(PresentationTest, OnlyAChangedFitFlagOfTheCurrentStateRepaints) {
     makeScreen();
     fillPattern(canvas(), 5);
     resize(1000, 700);  // fitted: (33, 0, 933, 700)
@@ -208,7 +246,7 @@ TEST_F(ScreenWindowTest, OnlyAChangedFitFlagOfTheCurrentStateRepaints) {
     sdl->getRaw().removeListener(&paints);
 }
 
-TEST_F(ScreenWindowTest, AltEnterSwitchesToFullScreenAndBack) {
+TEST_P(PresentationTest, AltEnterSwitchesToFullScreenAndBack) {
     makeScreen();
     fillPattern(canvas(), 6);
     ScreenLogCapture::instance().take();
@@ -220,7 +258,7 @@ TEST_F(ScreenWindowTest, AltEnterSwitchesToFullScreenAndBack) {
     EXPECT_EQ(window->getCurrentClientSize(), (lumo::core::WindowSize{1024, 768}));
     // The desktop's 1024 x 768 shows the canvas fitted, which here fills it.
     EXPECT_TRUE(showsInView(shown(), *scaledReference(canvas(), 1024, 768), Rect{0, 0, 1024, 768}));
-    EXPECT_EQ(countOf(ScreenLogCapture::instance().take(), kStarted), 1u);
+    EXPECT_EQ(countOf(ScreenLogCapture::instance().take(), started()), 1u);
     // The key went no further: the recorder behind the screen saw only Alt.
     for (const auto& m : recorder.only(WM_SYSKEYDOWN)) EXPECT_NE(m.wParam, VK_RETURN);
 
@@ -254,6 +292,10 @@ TEST_F(ScreenWindowTest, WhenNoStateCanBeShownTheSwitchSaysSo) {
 }
 
 TEST_F(ScreenWindowTest, ALostRendererIsMadeAgainAndShowsTheWholeCanvas) {
+    lumo::screen2d::Screen2DByWindowSdl::setFrameBufferWritesAllowed(false);
+    struct Restore {
+        ~Restore() { lumo::screen2d::Screen2DByWindowSdl::setFrameBufferWritesAllowed(true); }
+    } restore;
     makeScreen();
     fillPattern(canvas(), 7);
     screen->presentAll();
@@ -266,7 +308,7 @@ TEST_F(ScreenWindowTest, ALostRendererIsMadeAgainAndShowsTheWholeCanvas) {
     SDL_PushEvent(&reset);
     settle();
     EXPECT_FALSE(screen->checkDevice());
-    EXPECT_EQ(countOf(ScreenLogCapture::instance().take(), kStarted), 1u);
+    EXPECT_EQ(countOf(ScreenLogCapture::instance().take(), kStartedTexture), 1u);
     EXPECT_TRUE(showsInView(shown(), canvas(), Rect{0, 0, 800, 600}));
     EXPECT_FALSE(screen->checkDevice());
     EXPECT_TRUE(ScreenLogCapture::instance().take().empty());

@@ -18,6 +18,7 @@
 #include "platform/text/Utf8.h"
 #include "screen/screen2d/Screen2DByWindow.h"
 #include "tests/platform/WindowTestSupport.h"
+#include "tests/support/WindowPixels.h"
 
 namespace velmarin::test {
 
@@ -114,13 +115,11 @@ protected:
         }
     };
     Shown shown() {
+        velmarin::test::WindowPixels read = velmarin::test::readWindowPixels(sdl->getRaw().sdlWindow());
         Shown s;
-        SDL_Renderer* renderer = SDL_GetRenderer(sdl->getRaw().sdlWindow());
-        if (!renderer || SDL_GetRendererOutputSize(renderer, &s.width, &s.height) != 0) return s;
-        s.pixels.resize(static_cast<std::size_t>(s.width) * s.height);
-        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, s.pixels.data(), s.width * 4) != 0)
-            return Shown{};
-        for (std::uint32_t& p : s.pixels) p &= 0xFFFFFF;
+        s.width = read.width;
+        s.height = read.height;
+        s.pixels = std::move(read.pixels);
         return s;
     }
 

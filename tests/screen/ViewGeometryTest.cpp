@@ -139,4 +139,54 @@ TEST(ScaledPartTest, APresentedRectangleCoversItsPixelsAndOneCanvasPixelAround) 
     EXPECT_TRUE(scaledPartOf(Rect{0, 0, 10, 10}, twice, 0, 0).isEmpty());
 }
 
+TEST(ViewSurroundingsTest, TheBandsCoverTheClientAreaOutsideTheView) {
+    using Rects = std::vector<Rect>;
+    struct Case {
+        Rect view;
+        std::int32_t width, height;
+        Rects bands;
+    };
+    const Case cases[] = {
+        {{0, 0, 800, 600}, 800, 600, {}},
+        {{100, 0, 800, 600}, 1000, 600, {{0, 0, 100, 600}, {900, 0, 100, 600}}},
+        {{0, 200, 800, 600}, 800, 1000, {{0, 0, 800, 200}, {0, 800, 800, 200}}},
+        {{50, 50, 800, 600}, 900, 700, {{0, 0, 900, 50}, {0, 50, 50, 600}, {850, 50, 50, 600}, {0, 650, 900, 50}}},
+        {{0, -75, 1000, 750}, 1000, 600, {}},  // cut off above and below
+        {{-80, -60, 800, 600}, 640, 480, {}},
+        {{0, 0, 1601, 1200}, 1601, 1201, {{0, 1200, 1601, 1}}},
+        {{0, 0, 0, 0}, 4, 2, {{0, 0, 4, 2}}},  // no view: all of it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(viewSurroundings(c.view, c.width, c.height), c.bands)
+            << c.view.x << "," << c.view.y << " " << c.view.width << "x" << c.view.height;
+}
+
+TEST(SubtractRectTest, WhatLiesOutsideTheHoleIsKeptInUpToFourBands) {
+    using Rects = std::vector<Rect>;
+    struct Case {
+        Rects pieces;
+        Rect hole;
+        Rects left;
+    };
+    const Case cases[] = {
+        {{{0, 0, 10, 10}}, {20, 20, 5, 5}, {{0, 0, 10, 10}}},  // missed
+        {{{0, 0, 10, 10}}, {10, 0, 5, 10}, {{0, 0, 10, 10}}},  // touching only
+        {{{0, 0, 10, 10}}, {-5, -5, 30, 30}, {}},              // covered
+        {{{0, 0, 10, 10}}, {0, 0, 10, 10}, {}},
+        {{{0, 0, 10, 10}}, {3, 4, 2, 3}, {{0, 0, 10, 4}, {0, 4, 3, 3}, {5, 4, 5, 3}, {0, 7, 10, 3}}},
+        {{{0, 0, 10, 10}}, {0, 0, 10, 6}, {{0, 6, 10, 4}}},   // a band below
+        {{{0, 0, 10, 10}}, {4, -2, 20, 20}, {{0, 0, 4, 10}}},  // a part left
+        // A presented rectangle with its margin around painted bands.
+        {{{150, 130, 200, 200}}, {200, 180, 100, 100},
+         {{150, 130, 200, 50}, {150, 180, 50, 100}, {300, 180, 50, 100}, {150, 280, 200, 50}}},
+        // Several pieces in order; empty ones go.
+        {{{0, 0, 4, 4}, {0, 0, 0, 3}, {8, 0, 4, 4}}, {2, 0, 8, 4}, {{0, 0, 2, 4}, {10, 0, 2, 4}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(subtractRect(c.pieces, c.hole), c.left);
+    // Every hole of the whole area in turn leaves nothing.
+    Rects pieces{{0, 0, 1280, 720}};
+    for (std::int32_t top = 0; top < 720; top += 90) pieces = subtractRect(pieces, Rect{0, top, 1280, 90});
+    EXPECT_TRUE(pieces.empty());
+}
+
 }  // namespace

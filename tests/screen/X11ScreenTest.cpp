@@ -99,6 +99,10 @@ std::vector<std::u16string> X11ScreenTest::messages;
 
 TEST_F(X11ScreenTest, TheWindowShowsTheCanvasOneToOneAndOurScaledDrawingAtTwiceTheSize) {
     makeScreen();
+    // The server's 24-bit visual gives the window an XRGB frame buffer, which
+    // the rows go into straight.
+    const std::vector<std::string> log = ScreenLogCapture::instance().take();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Start SDL window surface screen presentation."), 1);
     fillPattern(canvas(), 11);
     screen->presentAll();
     screen->flush();

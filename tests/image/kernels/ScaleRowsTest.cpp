@@ -42,6 +42,13 @@ TEST(ScaleRows, CoordinateTables) {
         {0, 4, 0, 2, 0, 4, 2, 2, {}},
         {0, std::nan(""), 0, 2, 0, 4, 0, 2, {}},
         {-1e12, 4, 0, 2, 0, 2, 0, 2, {65536, 65536}},  // past the 16.16 range: saturates, then clamps
+        // Scale 1: whole origins move by whole pixels and clamp at both ends;
+        // a half-pixel origin lands between two.
+        {3, 5, 10, 5, 0, 4, 0, 20, {7 * 65536, 8 * 65536, 9 * 65536, 10 * 65536}},
+        {-4, 6, -6, 6, 0, 4, 0, 3, {0, 0, 0, 65536}},
+        {0, 4, 0, 4, 0, 4, 0, 2, {0, 65536, 65536, 65536}},
+        {0.5, 4, 0, 4, 1, 3, 0, 4, {32768, 98304}},
+        {-3e9, 2, 0, 2, 0, 2, 0, 4, {196608, 196608}},  // past the whole-origin range
     };
     for (const Case& c : cases) {
         auto t = buildScaleCoordinates(c.d, c.dw, c.s, c.sw, c.first, c.end, c.lo, c.hi);
