@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "events/manager/EventManager.h"
@@ -46,7 +47,9 @@ public:
     const char* getTypeName() const override { return typeName_; }
     bool matches(const tov::ManagedEvent& event) const override {
         const auto* fake = dynamic_cast<const FakeEvent*>(&event);
-        return fake && fake->getTypeName() == typeName_ && fake->key() == key_;
+        // By the name's text, as the real sources match: the same literal may
+        // sit at other addresses in other units (unmerged at -O0).
+        return fake && std::string_view(fake->getTypeName()) == typeName_ && fake->key() == key_;
     }
     void onDispatch(const tov::ManagedEvent&) override { ++dispatched; }
     std::int32_t key() const { return key_; }
