@@ -42,6 +42,12 @@ public:
     void onMouseMove() override {}
 
 protected:
+    static SDL_Rect toSdl(const Rect& r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
+    // Asks SDL for the window's frame buffer as it is (shared memory under X),
+    // not one it would emulate with a graphics-library texture, which would
+    // copy every frame once more. SDL decides this once, at the first window
+    // surface, so it is asked before any.
+    static void takeWindowFrameBufferAsItIs() { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); }
     // Blue, green, red bytes of source's rect to 0xFFRRGGBB words at target
     // (the rectangle's first pixel; pitch in bytes), in parts of rows on the
     // job runner's threads where the rectangle is high enough.

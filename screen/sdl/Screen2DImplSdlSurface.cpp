@@ -8,8 +8,6 @@ namespace lumo::screen2d::sdl {
 
 namespace {
 
-SDL_Rect toSdl(const Rect& r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
-
 // A rectangle within the view moved to window coordinates and cut to the surface.
 Rect inWindow(const Rect& rect, const Rect& view, const SDL_Surface& surface) {
     const std::int64_t x0 = std::max<std::int64_t>(std::int64_t{view.x} + rect.x, 0);
@@ -33,9 +31,7 @@ bool Screen2DImplSdlSurface::acceptsFormat(std::uint32_t format) {
 
 bool Screen2DImplSdlSurface::fitsWindow(SDL_Window* window) {
     if (!window) return false;
-    // The window's frame buffer as it is, not one SDL would emulate with a
-    // graphics-library texture. SDL decides this once, at the first window surface.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    takeWindowFrameBufferAsItIs();
     const SDL_Surface* surface = SDL_GetWindowSurface(window);
     return surface && surface->format && acceptsFormat(surface->format->format);
 }

@@ -7,19 +7,10 @@
 
 namespace lumo::screen2d::sdl {
 
-namespace {
-
-SDL_Rect toSdl(const Rect& r) { return SDL_Rect{r.x, r.y, r.width, r.height}; }
-
-}  // namespace
-
 Screen2DImplSdlTexture::Screen2DImplSdlTexture(core::WindowSdl* window, image::DibSectionImage* canvas,
                                                std::int32_t canvasWidth, std::int32_t canvasHeight, bool fullscreen)
     : Screen2DImplSdlCopy(window, canvas, canvasWidth, canvasHeight, fullscreen) {
-    // The window's frame buffer as it is (shared memory under X), not one SDL
-    // would emulate with a graphics-library texture: that would copy every
-    // frame once more. SDL decides this once, at the first window surface.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    takeWindowFrameBufferAsItIs();
     if (handle_) renderer_ = SDL_CreateRenderer(handle_, -1, SDL_RENDERER_SOFTWARE);
     core::AppSdl::getInstance().addEventHandler(this);
 }
