@@ -45,7 +45,8 @@ inline ExactRun exactRun(float at, float step) {
     if (exponent == 0 || exponent == 0xFF || (b0 >> 23) != (b1 >> 23)) return {b0, 0, 1};
     // A step half an ulp from a whole number of ulps rounds to even, which
     // depends on the value. (All three are exact as doubles.)
-    const double ulp = std::ldexp(1.0, exponent - 150);
+    // The ulp 2^(exponent - 150) is a normal double, made from its bits.
+    const double ulp = std::bit_cast<double>(static_cast<std::uint64_t>(exponent - 150 + 1023) << 52);
     if (std::fabs(static_cast<double>(step) - (static_cast<double>(next) - static_cast<double>(at))) == ulp / 2)
         return {b0, 0, 1};
     // The magnitude moves by stride ulps a step as long as every sum lands

@@ -65,6 +65,9 @@ public:
              const RasterVertex& right, bool exact)
         : left_(left),
           right_(right),
+          targetOrigin_(p.targetPixels),
+          y_(y),
+          x0_(x0),
           exact_(exact),
           n_(x1 - x0),
           dz_((right.z - left.z) / (right.x - left.x)),
@@ -182,12 +185,14 @@ private:
         std::int32_t k = 0;
         if constexpr (Wide && !Depth && L::kBilinear && L::kTexture32) {
             if (turnedEightsFit(texturePitch_, width_, height_)) {
+                const RowStep down = followSpan(texture_, targetOrigin_, y_, x0_, steps.u().current(),
+                                                steps.v().current(), steps.u().step(), steps.v().step());
                 if constexpr (Wider) {
-                    k = turnedSixteens<P>(steps, 512.0f * lastColumn_, 512.0f * lastRow_, texture_, texturePitch_,
+                    k = turnedSixteens<P>(steps, down, 512.0f * lastColumn_, 512.0f * lastRow_, texture_, texturePitch_,
                                           width_, target_, n_, opacity_);
                     target_ += k * L::kPixelBytes;
                 }
-                const std::int32_t done = turnedEights<P>(steps, 512.0f * lastColumn_, 512.0f * lastRow_, texture_,
+                const std::int32_t done = turnedEights<P>(steps, down, 512.0f * lastColumn_, 512.0f * lastRow_, texture_,
                                                           texturePitch_, width_, target_, n_ - k, opacity_);
                 target_ += done * L::kPixelBytes;
                 k += done;
@@ -319,6 +324,8 @@ private:
 
     const RasterVertex& left_;
     const RasterVertex& right_;
+    const std::uint8_t* targetOrigin_;  // target pixel (0, 0)
+    std::int32_t y_, x0_;
     bool exact_;
     std::int32_t n_;
     float dz_, dq_, duq_, dvq_, h_, q0_, uq0_, vq0_;

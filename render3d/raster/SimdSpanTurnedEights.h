@@ -128,7 +128,7 @@ inline bool turnedEightsFit(std::ptrdiff_t pitch, std::int32_t width, std::int32
 // most (hiU, hiV); returns the pixels drawn (a multiple of 8), the rest is
 // left to the four-pixel steps, which continue from steps.
 template <int P>
-__attribute__((target("avx2"))) std::int32_t turnedEights(ExactAffineSteps& steps, float hiU, float hiV,
+__attribute__((target("avx2"))) std::int32_t turnedEights(ExactAffineSteps& steps, RowStep down, float hiU, float hiV,
                                                           const std::uint8_t* texture, std::ptrdiff_t pitch,
                                                           std::int32_t width, std::uint8_t* target, std::int32_t n,
                                                           std::int32_t opacity) {
@@ -142,7 +142,7 @@ __attribute__((target("avx2"))) std::int32_t turnedEights(ExactAffineSteps& step
     const __m256i lastColumn = _mm256_set1_epi32(width - 1);
     const TexelGrid<4> grid(texture, pitch);
     const __m256i o = _mm256_set1_epi32(opacity & 0xFF);
-    const TexelLinesBeside beside(steps, texture, pitch);
+    const TexelLinesBeside beside(steps, down, texture, pitch);
     std::int32_t k = 0;
     for (; k + 8 <= n; k += 8, target += 8 * L::kPixelBytes) {
         const __m256i u = limitEight(_mm256_sub_ps(_mm256_castsi256_ps(exactEight(steps.u())), back), limitU);

@@ -9,7 +9,8 @@
 // bilinearEight twice. Onto 24-bit targets the sixteen pixels are read and
 // written as their 48 bytes; onto 32-bit ones each half is composed as
 // turnedEights composes it. A group whose samples are all transparent leaves
-// the target untouched without reading it.
+// the target untouched without reading it. The span's last pixels, fewer
+// than sixteen, are a group of their own, read and written through masks.
 // Included only by the SSE2 filler source, inside "#if defined(__SSE2__)".
 
 #include <immintrin.h>
@@ -33,13 +34,23 @@
 
 namespace lumo::gl::simd_span {
 
-// The next sixteen values of s as bit patterns.
-VELMARIN_AVX512 inline __m512i exactSixteen(ExactSteps& s) {
+// The multiples 0, 1, .. 15 of a run's stride, made again only where the
+// stride changes.
+struct StrideRamp {
+    std::int32_t stride;
+    __m512i lanes;
+};
+VELMARIN_AVX512 inline StrideRamp strideRamp(std::int32_t stride) {
+    return {stride, _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                       _mm512_set1_epi32(stride))};
+}
+
+// The next sixteen values of s as bit patterns; ramp holds the multiples of
+// the stride of the run the values came from last.
+VELMARIN_AVX512 inline __m512i exactSixteen(ExactSteps& s, StrideRamp& ramp) {
     if (s.within(16)) {
-        const __m512i values = _mm512_add_epi32(
-            _mm512_set1_epi32(s.bits()),
-            _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                               _mm512_set1_epi32(s.stride())));
+        if (s.stride() != ramp.stride) ramp = strideRamp(s.stride());
+        const __m512i values = _mm512_add_epi32(_mm512_set1_epi32(s.bits()), ramp.lanes);
         s.advance(16);
         return values;
     }
@@ -61,11 +72,9 @@ VELMARIN_AVX512 inline __m512i lerpLanesSixteen(__m512i a, __m512i b, __m512i f)
 // Sixteen adjacent 24-bit pixels as the low bytes of 32-bit lanes (byte 3 of
 // each lane zero), and back; exactly the 48 bytes are touched, in a 32-byte
 // and a 16-byte access (masked ones would stall the next group's read of
-// what this one wrote).
-VELMARIN_AVX512 inline __m512i loadSixteen24(const std::uint8_t* p) {
-    const __m512i bytes = _mm512_inserti32x4(
-        _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), 2);
+// what this one wrote). The first 48 bytes of bytes spread to the lanes,
+// and the lanes packed into the first 48 bytes:
+VELMARIN_AVX512 inline __m512i spreadSixteen24(__m512i bytes) {
     // Bytes 12k .. 12k + 11 into 128-bit lane k, then spread to four lanes.
     const __m512i lanes =
         _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11), bytes);
@@ -73,11 +82,19 @@ VELMARIN_AVX512 inline __m512i loadSixteen24(const std::uint8_t* p) {
         _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1));
     return _mm512_shuffle_epi8(lanes, spread);
 }
-VELMARIN_AVX512 inline void storeSixteen24(std::uint8_t* p, __m512i v) {
+VELMARIN_AVX512 inline __m512i packSixteen24(__m512i v) {
     const __m512i pack24 =
         _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1));
-    const __m512i packed = _mm512_permutexvar_epi32(
-        _mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15), _mm512_shuffle_epi8(v, pack24));
+    return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15),
+                                    _mm512_shuffle_epi8(v, pack24));
+}
+VELMARIN_AVX512 inline __m512i loadSixteen24(const std::uint8_t* p) {
+    return spreadSixteen24(_mm512_inserti32x4(
+        _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), 2));
+}
+VELMARIN_AVX512 inline void storeSixteen24(std::uint8_t* p, __m512i v) {
+    const __m512i packed = packSixteen24(v);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm512_castsi512_si256(packed));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), _mm512_extracti32x4_epi32(packed, 2));
 }
@@ -192,12 +209,31 @@ VELMARIN_AVX512 inline __m128i quarterOf(__m512i x) {
     return _mm512_extracti32x4_epi32(x, Q);
 }
 
-// The groups of sixteen of an n-pixel affine span from target on, as
-// turnedEights (whose fit the caller has checked); returns the pixels drawn
-// (a multiple of 16), the rest is left to the narrower steps, which continue
-// from steps.
+// Sixteen samples s composed onto the 32-bit pixels at target by the rule of
+// position P, each half as turnedEights composes it; a half none of whose
+// lanes is set in seen is left alone.
 template <int P>
-VELMARIN_AVX512 std::int32_t turnedSixteens(ExactAffineSteps& steps, float hiU, float hiV,
+VELMARIN_AVX512 inline void composeSixteen32(std::uint8_t* target, __m512i s, __mmask16 seen, __m512i o) {
+    const __m256i halves[2] = {_mm512_castsi512_si256(s), _mm512_extracti64x4_epi64(s, 1)};
+    for (int h = 0; h < 2; ++h) {
+        if (((seen >> (8 * h)) & 0xFF) == 0) continue;
+        std::uint8_t* t = target + 32 * h;
+        if constexpr (!Layout<P>::kOpacity) {
+            auto* at = reinterpret_cast<__m256i*>(t);
+            _mm256_storeu_si256(at, overOwnAlphaEight(_mm256_loadu_si256(at), halves[h]));
+        } else {
+            const __m128i o4 = _mm512_castsi512_si128(o);
+            sse2::store(t, writeRule<P>(sse2::load(t), _mm256_castsi256_si128(halves[h]), o4));
+            sse2::store(t + 16, writeRule<P>(sse2::load(t + 16), _mm256_extracti128_si256(halves[h], 1), o4));
+        }
+    }
+}
+
+// The n pixels of an affine span from target on in groups of sixteen, as
+// turnedEights (whose fit the caller has checked), the last group masked to
+// the pixels left; returns the pixels drawn (n).
+template <int P>
+VELMARIN_AVX512 std::int32_t turnedSixteens(ExactAffineSteps& steps, RowStep down, float hiU, float hiV,
                                             const std::uint8_t* texture, std::ptrdiff_t pitch, std::int32_t width,
                                             std::uint8_t* target, std::int32_t n, std::int32_t opacity) {
     using L = Layout<P>;
@@ -205,11 +241,19 @@ VELMARIN_AVX512 std::int32_t turnedSixteens(ExactAffineSteps& steps, float hiU, 
     const __m512 limitU = _mm512_set1_ps(hiU), limitV = _mm512_set1_ps(hiV);
     const __m512 back = _mm512_set1_ps(256.0f);
     const __m512i rowBytes = _mm512_set1_epi32(static_cast<int>(pitch));
-    const __m512i lastColumn = _mm512_set1_epi32(width - 1);
-    const __m512i lastRow = _mm512_set1_epi32(static_cast<std::int32_t>(hiV) >> 9);
+    // Positions are limited to at most hiU and hiV, whole texels: a position
+    // at least the limit is in the last column or row.
+    const __m512i lastColumn = _mm512_set1_epi32(static_cast<std::int32_t>(hiU));
+    const __m512i lastRow = _mm512_set1_epi32(static_cast<std::int32_t>(hiV));
+    // A pitch of 16 bits: each offset row * pitch + column * 4 is one
+    // multiply-add of the 16-bit row and column (both below 16384).
+    const bool narrow = pitch >= -32768 && pitch <= 32767;
+    const __m512i rowAndColumnBytes =
+        _mm512_set1_epi32(static_cast<std::int32_t>((static_cast<std::uint32_t>(pitch) & 0xFFFF) | (4u << 16)));
+    StrideRamp rampU = strideRamp(steps.u().stride()), rampV = strideRamp(steps.v().stride());
     const TexelGrid<4> grid(texture, pitch);
     const __m512i o = _mm512_set1_epi32(opacity & 0xFF);
-    const TexelLinesBeside beside(steps, texture, pitch);
+    const TexelLinesBeside beside(steps, down, texture, pitch);
     // A group's positions, and its texels where none is in the last column
     // (which has no right neighbour to read in one go).
     struct Group {
@@ -218,23 +262,36 @@ VELMARIN_AVX512 std::int32_t turnedSixteens(ExactAffineSteps& steps, float hiU, 
         TexelsSixteen texels;
     };
     auto read = [&](Group& g) VELMARIN_AVX512 {
-        g.u = limitSixteen(_mm512_sub_ps(_mm512_castsi512_ps(exactSixteen(steps.u())), back), limitU);
-        g.v = limitSixteen(_mm512_sub_ps(_mm512_castsi512_ps(exactSixteen(steps.v())), back), limitV);
-        const __m512i column = _mm512_srai_epi32(g.u, 9);
-        g.edge = _mm512_cmpeq_epi32_mask(column, lastColumn) != 0;
+        g.u = limitSixteen(_mm512_sub_ps(_mm512_castsi512_ps(exactSixteen(steps.u(), rampU)), back), limitU);
+        g.v = limitSixteen(_mm512_sub_ps(_mm512_castsi512_ps(exactSixteen(steps.v(), rampV)), back), limitV);
+        g.edge = _mm512_cmpge_epi32_mask(g.u, lastColumn) != 0;
         if (g.edge) return;
-        const __m512i row = _mm512_srai_epi32(g.v, 9);
-        const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(row, rowBytes), _mm512_slli_epi32(column, 2));
-        g.texels = readSixteen(texture, pitch, at, _mm512_cmpeq_epi32_mask(row, lastRow) != 0, g.v, beside);
+        __m512i at;
+        if (narrow) {
+            // The row in the low 16 bits of each lane, the column in the high ones.
+            const __m512i both = _mm512_ternarylogic_epi32(_mm512_srli_epi32(g.v, 9), _mm512_slli_epi32(g.u, 7),
+                                                           _mm512_set1_epi32(static_cast<int>(0xFFFF0000u)), 0xF8);
+            at = _mm512_madd_epi16(both, rowAndColumnBytes);
+        } else {
+            at = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(g.v, 9), rowBytes),
+                                  _mm512_slli_epi32(_mm512_srai_epi32(g.u, 9), 2));
+        }
+        g.texels = readSixteen(texture, pitch, at, _mm512_cmpge_epi32_mask(g.v, lastRow) != 0, g.v, beside);
     };
     // Each group's texels are read a group ahead, so that the reads of the
     // next wait while this one is filtered and composed.
     Group next;
-    if (n >= 16) read(next);
+    if (n >= 1) read(next);
     std::int32_t k = 0;
-    for (; k + 16 <= n; k += 16, target += 16 * L::kPixelBytes) {
+    for (; k < n; k += 16, target += 16 * L::kPixelBytes) {
         const Group g = next;
-        if (k + 32 <= n) read(next);
+        if (k + 16 < n) read(next);
+        // The span's last pixels, fewer than sixteen, go as a group whose
+        // other lanes are neither read nor written: their positions go on
+        // past the span's end, limited to the texture as every position is,
+        // so every texel they read is inside it.
+        const std::int32_t left = n - k;
+        const __mmask16 live = left >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
         const __m512i u = g.u, v = g.v;
         __m512i s;
         if (g.edge) {
@@ -249,6 +306,8 @@ VELMARIN_AVX512 std::int32_t turnedSixteens(ExactAffineSteps& steps, float hiU, 
 
         // Every sample transparent: the target stays as it is (onto 24-bit
         // pixels the blend weight counts, onto 32-bit ones the sample's alpha).
+        // A transparent sample composed leaves its pixel as it is all the
+        // same, so groups that are not skipped compose all their lanes.
         if constexpr (!L::kTarget32) {
             // Each pixel's blend weight in both 16-bit halves of its lane.
             const __m512i alphas = _mm512_shuffle_epi8(
@@ -256,27 +315,31 @@ VELMARIN_AVX512 std::int32_t turnedSixteens(ExactAffineSteps& steps, float hiU, 
             const __m512i a2 =
                 L::kOpacity ? _mm512_srli_epi16(_mm512_mullo_epi16(alphas, _mm512_set1_epi16(static_cast<short>(opacity & 0xFF))), 8)
                             : alphas;
-            if (_mm512_test_epi32_mask(a2, a2) == 0) continue;
-            storeSixteen24(target, lerpPixelsSixteen(loadSixteen24(target), s, a2));
-        } else {
-            const __mmask16 seen = _mm512_test_epi32_mask(s, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
-            if (seen == 0) continue;
-            const __m256i halves[2] = {_mm512_castsi512_si256(s), _mm512_extracti64x4_epi64(s, 1)};
-            for (int h = 0; h < 2; ++h) {
-                // A half of transparent samples is left alone, as turnedEights leaves it.
-                if (((seen >> (8 * h)) & 0xFF) == 0) continue;
-                std::uint8_t* t = target + 32 * h;
-                if constexpr (!L::kOpacity) {
-                    auto* at = reinterpret_cast<__m256i*>(t);
-                    _mm256_storeu_si256(at, overOwnAlphaEight(_mm256_loadu_si256(at), halves[h]));
-                } else {
-                    const __m128i o4 = _mm512_castsi512_si128(o);
-                    sse2::store(t, writeRule<P>(sse2::load(t), _mm256_castsi256_si128(halves[h]), o4));
-                    sse2::store(t + 16, writeRule<P>(sse2::load(t + 16), _mm256_extracti128_si256(halves[h], 1), o4));
-                }
+            if (_mm512_mask_test_epi32_mask(live, a2, a2) == 0) continue;
+            if (left >= 16) {
+                storeSixteen24(target, lerpPixelsSixteen(loadSixteen24(target), s, a2));
+            } else {
+                const __mmask64 bytes = (std::uint64_t{1} << (3 * left)) - 1;
+                const __m512i d = spreadSixteen24(_mm512_maskz_loadu_epi8(bytes, target));
+                _mm512_mask_storeu_epi8(target, bytes, packSixteen24(lerpPixelsSixteen(d, s, a2)));
             }
+        } else {
+            const __mmask16 seen =
+                _mm512_mask_test_epi32_mask(live, s, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+            if (seen == 0) continue;
+            if (left < 16) {
+                // The live pixels composed in a copy of the group's lanes.
+                alignas(64) std::uint8_t lanes[64];
+                _mm512_store_si512(lanes, _mm512_maskz_loadu_epi32(live, target));
+                composeSixteen32<P>(lanes, s, 0xFFFF, o);
+                _mm512_mask_storeu_epi32(target, live, _mm512_load_si512(lanes));
+                continue;
+            }
+            composeSixteen32<P>(target, s, seen, o);
         }
     }
+    // The last group may run past the span's end; only n pixels were drawn.
+    if (k > n) k = n;
     return k;
 }
 

@@ -15,6 +15,7 @@
 
 #include "image/CpuFeatures.h"
 #include "render3d/raster/SimdSpanFillers.h"
+#include "render3d/raster/SimdSpanPrefetch.h"
 #include "render3d/raster/SimdSpanTurnedEights.h"
 #include "render3d/raster/SimdSpanTurnedSixteens.h"
 #include "tests/render3d/raster/SimdSpanModel.h"
@@ -75,6 +76,7 @@ __attribute__((target("avx2"))) std::vector<std::int32_t> eightAtATime(float at,
 __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) std::vector<std::int32_t> sixteenAtATime(float at,
                                                                                                    float step) {
     simd_span::ExactSteps steps(at, step);
+    simd_span::StrideRamp ramp = simd_span::strideRamp(steps.stride());
     std::vector<std::int32_t> out;
     for (int group = 0; out.size() < kValues; ++group) {
         if (group % 5 == 2) {
@@ -88,7 +90,7 @@ __attribute__((target("avx2,avx512f,avx512bw,avx512vl"))) std::vector<std::int32
             out.insert(out.end(), lanes, lanes + 4);
         }
         alignas(64) std::int32_t lanes[16];
-        _mm512_store_si512(lanes, simd_span::exactSixteen(steps));
+        _mm512_store_si512(lanes, simd_span::exactSixteen(steps, ramp));
         out.insert(out.end(), lanes, lanes + 16);
     }
     out.resize(kValues);
@@ -143,6 +145,52 @@ TEST(SimdSpanExactSteps, RandomStartsAndStepsMatchTheSequentialSums) {
     }
 }
 
+// The texture lines asked for ahead follow where the next spans lie: the
+// step from row to row is learned from the span drawn before on the same
+// thread, for turned, mirrored and sheared drawings, downward and upward,
+// and only from a row neighbour of the same drawing.
+TEST(SimdSpanRowSteps, TheStepToTheNextSpanIsLearnedFromTheSpanBefore) {
+    using simd_span::followSpan;
+    using simd_span::RowStep;
+    const std::uint8_t texture[4] = {}, other[4] = {};
+    std::uint8_t target[4] = {};
+    struct Mapping {
+        // 23.9 positions u = u0 + ux x + uy y, v = v0 + vx x + vy y (all exact in floats).
+        float u0, ux, uy, v0, vx, vy;
+    };
+    const Mapping mappings[] = {
+        {5000.0f, 400.0f, -35.0f, 7000.0f, 35.0f, 400.0f},   // turned
+        {9000.0f, -400.0f, -35.0f, 7000.0f, -35.0f, 400.0f},  // mirrored
+        {5000.0f, 512.0f, 128.0f, 7000.0f, 0.0f, 256.0f},     // sheared, scaled unevenly
+    };
+    for (const Mapping& m : mappings) {
+        auto span = [&](const void* from, const void* onto, std::int32_t y, std::int32_t x0) {
+            const auto x = static_cast<float>(x0), row = static_cast<float>(y);
+            return followSpan(from, onto, y, x0, m.u0 + m.ux * x + m.uy * row, m.v0 + m.vx * x + m.vy * row, m.ux,
+                              m.vx);
+        };
+        simd_span::tLastSpan = {};
+        EXPECT_FALSE(span(texture, target, 10, 20).known) << "the first span of a drawing";
+        // Downward, the spans starting further left or right as the edges slant.
+        for (const auto& [y, x0] : {std::pair{11, 19}, {12, 23}, {13, 23}}) {
+            const RowStep step = span(texture, target, y, x0);
+            ASSERT_TRUE(step.known);
+            EXPECT_EQ(step.u, m.uy);
+            EXPECT_EQ(step.v, m.vy);
+        }
+        // Upward.
+        const RowStep up = span(texture, target, 12, 17);
+        ASSERT_TRUE(up.known);
+        EXPECT_EQ(up.u, -m.uy);
+        EXPECT_EQ(up.v, -m.vy);
+        // Not a row neighbour of the same drawing: nothing is known.
+        EXPECT_FALSE(span(texture, target, 14, 17).known) << "a row further on";
+        EXPECT_FALSE(span(other, target, 15, 17).known) << "another texture";
+        EXPECT_FALSE(span(other, target + 1, 16, 17).known) << "another target";
+        EXPECT_FALSE(span(other, target + 1, 16, 17).known) << "the same row again";
+    }
+}
+
 // Long and short rows of a sprite turned by several angles and scaled by several
 // factors, crossing the texture's edges, over textures from one texel wide
 // to wider than the row reads in a step, stored top-down and bottom-up, at
@@ -156,7 +204,8 @@ TEST(SimdSpanTurnedSprites, EveryTurnScaleAndTextureEqualsTheModel) {
     constexpr std::int32_t kRow = 203;
     const float angles[] = {0.087f, -0.5f, 1.3f, 3.0f};
     const float scales[] = {1.25f, 0.4f, 3.7f};
-    const std::int32_t lengths[] = {0, 0, 16, 31, 32, 47, 48};
+    const std::int32_t lengths[] = {0, 0, 1, 3, 8, 15, 16, 17, 31, 32, 37, 47, 48};
+    std::size_t drawn = 0;
     using velmarin::test::SimdWidest;
     for (SimdWidest widest : {SimdWidest::kAvx512, SimdWidest::kAvx2, SimdWidest::kSse2}) {
         const velmarin::test::SimdWidthSwitch encoding(widest);
@@ -173,9 +222,10 @@ TEST(SimdSpanTurnedSprites, EveryTurnScaleAndTextureEqualsTheModel) {
                                     if (i % 48 < 24) simd.texture[i] = 0;
                             SpanCanvas model = simd;
                             const std::int32_t x0 = static_cast<std::int32_t>(random() % 9);
-                            // Long rows, and rows of one, two and three whole
-                            // groups of sixteen with and without a rest.
-                            const std::int32_t length = lengths[random() % std::size(lengths)];
+                            // Long rows, rows shorter than a group of sixteen,
+                            // and rows of one, two and three whole groups with
+                            // and without a rest, each length in turn.
+                            const std::int32_t length = lengths[drawn++ % std::size(lengths)];
                             const std::int32_t x1 =
                                 length == 0 ? kRow - static_cast<std::int32_t>(random() % 9) : x0 + length;
                             const float du = std::cos(angle) / scale, dv = std::sin(angle) / scale;
