@@ -20,13 +20,16 @@ if [ "${CI:-}" = "true" ]; then
   # to link. -O1 compiles faster than -O2 and still runs the instrumented
   # code well enough for the suite (the test sources themselves are compiled
   # at -O0: tests/CMakeLists.txt).
+  # The benchmarks are built by the plain run below (nothing here runs them,
+  # and compiling them under the sanitizers took a tenth of the build).
   flags=(-DVELMARIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+    -DVELMARIN_BENCH=OFF)
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 else
   build=build/test
-  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_BENCH=ON)
 fi
 tsan_stage=false
 [ "${TSAN:-}" = "true" ] && tsan_stage=true
@@ -87,7 +90,7 @@ run_tsan() (
   echo "ThreadSanitizer stage passed: ${names[*]} ($((SECONDS - started)) s)"
 )
 
-cmake -S . -B "$build" -G Ninja "${flags[@]}" -DVELMARIN_TESTS=ON -DVELMARIN_BENCH=ON
+cmake -S . -B "$build" -G Ninja "${flags[@]}" -DVELMARIN_TESTS=ON
 cmake --build "$build" -j "$jobs"
 echo "test.sh: built in $SECONDS s"
 

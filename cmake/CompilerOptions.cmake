@@ -70,6 +70,12 @@ if(VELMARIN_SANITIZE)
       -fno-sanitize-recover=undefined)
   target_compile_options(velmarin_options INTERFACE ${VELMARIN_SANITIZE_FLAGS})
   target_link_options(velmarin_options INTERFACE ${VELMARIN_SANITIZE_FLAGS})
+  # A sanitized program's data is mostly addresses (the sanitizers add a
+  # record of every global): as a position-independent program the loader
+  # relocates them all each time it starts, which the suite does hundreds of
+  # times. The programs get fixed addresses instead.
+  target_link_options(velmarin_options INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 if(VELMARIN_TSAN)

@@ -100,6 +100,26 @@ void logFailure(const char* reason) { tov::logError(kEvaluationFailedFormat, lum
 
 }  // namespace
 
+// The tables' look-ups live beside the run loop, which compiles every handler
+// already: in a source of their own they would compile them all a second time.
+std::span<const InstructionDef> instructionSet() { return kInstructionSet; }
+
+Handler handlerOf(std::uint8_t opcode) { return kHandlers[opcode]; }
+
+RegisterHandler registerHandlerOf(std::uint8_t opcode) { return kRegisterHandlers[opcode]; }
+
+const InstructionDef* findInstruction(std::uint8_t opcode) {
+    for (const InstructionDef& def : kInstructionSet)
+        if (def.opcode == opcode) return &def;
+    return nullptr;
+}
+
+const InstructionDef* findInstruction(std::string_view mnemonic) {
+    for (const InstructionDef& def : kInstructionSet)
+        if (mnemonic == def.mnemonic) return &def;
+    return nullptr;
+}
+
 Executor::Executor(PresetSource* variables, const std::uint8_t* code, std::uint32_t codeSize, std::uint32_t position,
                    std::shared_ptr<const TypeManager> types, tov::NativeFunctionManager* natives)
     : variables_(variables),

@@ -267,9 +267,9 @@ constexpr std::array<RegisterHandler, 256> makeRegisterHandlerTable() {
 
 inline constexpr std::array<RegisterHandler, 256> kRegisterHandlers = makeRegisterHandlerTable();
 
-// The tables as compiled into the library. Code outside the run loop looks
-// them up through these, so that it does not compile every handler into
-// itself by naming the tables above.
+// The tables as compiled into the library (with the run loop, Executor.cpp).
+// Code outside the run loop looks them up through these, so that it does not
+// compile every handler into itself by naming the tables above.
 std::span<const InstructionDef> instructionSet();
 Handler handlerOf(std::uint8_t opcode);
 RegisterHandler registerHandlerOf(std::uint8_t opcode);
