@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/pause/PauseState.h"
@@ -38,11 +39,15 @@ protected:
     static OptionNode entry(std::vector<std::pair<std::string, OptionNode>> values) {
         return OptionNode::map(std::move(values));
     }
+    // The items are moved in: a list in braces would copy the whole tree below.
     static OptionNode subMenu(const std::u16string& id, const std::u16string& name, std::vector<OptionNode> items) {
-        return OptionNode::map({{"Type", OptionNode::text(u"SubMenu")},
-                                {"Id", OptionNode::text(id)},
-                                {"Name", OptionNode::text(name)},
-                                {"Items", OptionNode::tuple(std::move(items))}});
+        std::vector<std::pair<std::string, OptionNode>> entries;
+        entries.reserve(4);
+        entries.emplace_back("Type", OptionNode::text(u"SubMenu"));
+        entries.emplace_back("Id", OptionNode::text(id));
+        entries.emplace_back("Name", OptionNode::text(name));
+        entries.emplace_back("Items", OptionNode::tuple(std::move(items)));
+        return OptionNode::map(std::move(entries));
     }
     // The scenario with "MainMenu"/"Items" holding these entries.
     void useItems(std::vector<OptionNode> items) {

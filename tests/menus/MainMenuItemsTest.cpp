@@ -164,7 +164,11 @@ TEST_F(MainMenuItemsTest, NoTupleGivesNoItems) {
 
 TEST_F(MainMenuItemsTest, SubmenusNestedTooDeepAreLeftEmpty) {
     OptionNode nested = text(u"Save");
-    for (int level = 1000; level > 0; --level) nested = subMenu(u"", u"level", {nested});
+    for (int level = 1000; level > 0; --level) {
+        std::vector<OptionNode> inner;
+        inner.push_back(std::move(nested));
+        nested = subMenu(u"", u"level", std::move(inner));
+    }
     const Items items = read({nested});
     ASSERT_EQ(items.size(), 1u);
     int depth = 0;

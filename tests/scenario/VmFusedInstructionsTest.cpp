@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <ostream>
 #include <memory>
@@ -448,11 +449,18 @@ TEST(VmFusedInstructionsTest, AFullStackFailsAtTheSamePush) {
     const char* const recursion =
         "PUSH_ZERO\nPUSH_I8 1\nCALL d\nHALT\nd: ENTER_FRAME\nPUSH_ZERO\nLOAD_LOCAL -2\nPUSH_I8 1\nADD_I32\nCALL d";
     for (const std::uint32_t depth : {ystvm::kMaxStackSlots - 41, ystvm::kMaxStackSlots - 2, ystvm::kMaxStackSlots - 1}) {
+        // Zeros up to depth - 2, 255 at a time while that many more fit, then
+        // one at a time; each loop's test needs two slots above the count.
+        // The last two are pushed after the loops.
+        const std::string fill =
+            "many: PUSH_ZEROS 255\nPUSH_DEPTH\nPUSH_I32 " + std::to_string(depth - 2 - 254) +
+            "\nLT_I32\nJUMP_IF_REL many\nJUMP_REL test\none: PUSH_ZERO\ntest: PUSH_DEPTH\nPUSH_I32 " +
+            std::to_string(depth - 2) + "\nLT_I32\nJUMP_IF_REL one\nPUSH_ZERO\nPUSH_ZERO\n";
+        const std::string filled = runStepwise(assemble(fill + "HALT")).result;
+        ASSERT_EQ(static_cast<std::uint32_t>(std::count(filled.begin(), filled.end(), '0')), depth) << depth;
         for (const char* sequence : {"PICK 0\nPICK 0\nADD_I32", "PUSH_I8 1\nPUSH_I8 2\nADD_I32", "DUP\nJUMP_IF_REL t",
                                      "PUSH_ZERO\nCALL f", recursion}) {
-            // The loop's test needs two slots above the count: the last two are pushed after it.
-            const std::string source = "fill: PUSH_ZERO\nPUSH_DEPTH\nPUSH_I32 " + std::to_string(depth - 2) +
-                                       "\nLT_I32\nJUMP_IF_REL fill\nPUSH_ZERO\nPUSH_ZERO\n" + sequence + "\n" + kTail;
+            const std::string source = fill + sequence + "\n" + kTail;
             const std::vector<std::uint8_t> code = assemble(source);
             EXPECT_EQ(runFused(code), runStepwise(code)) << depth << "\n" << sequence;
         }

@@ -29,9 +29,19 @@ inline void registerSummaryTypes() {
 
 inline std::u16string wide(const std::string& path) { return lumo::text::decodeFileName(path); }
 
+// Read in large blocks: a byte at a time through stream iterators takes
+// seconds for the large files of the transfer tests.
 inline std::vector<std::uint8_t> readAll(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
     std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    constexpr std::size_t kBlock = 1 << 16;
+    while (in) {
+        const std::size_t size = bytes.size();
+        bytes.resize(size + kBlock);
+        in.read(reinterpret_cast<char*>(bytes.data() + size), static_cast<std::streamsize>(kBlock));
+        bytes.resize(size + static_cast<std::size_t>(in.gcount()));
+    }
+    return bytes;
 }
 
 inline void writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {

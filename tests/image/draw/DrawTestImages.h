@@ -15,6 +15,7 @@
 #include "image/ImageBS.h"
 #include "image/ImageRunCoded.h"
 #include "tests/support/RunCodeWriter.h"
+#include "tests/support/SimdSwitch.h"
 
 namespace lumo::image::draw_test {
 
@@ -99,22 +100,7 @@ inline std::vector<std::uint8_t> pixelsOf(const Image& image) {
     return out;
 }
 
-// Sets every SIMD switch for the scope and restores them after.
-class SimdSwitch {
-public:
-    explicit SimdSwitch(bool on) : mmx_(mmxKernelsEnabled), sse_(sseKernelsEnabled), avx2_(avx2KernelsEnabled) {
-        setSimdKernelsEnabled(on);
-    }
-    ~SimdSwitch() {
-        mmxKernelsEnabled = mmx_;
-        sseKernelsEnabled = sse_;
-        avx2KernelsEnabled = avx2_;
-    }
-    SimdSwitch(const SimdSwitch&) = delete;
-    SimdSwitch& operator=(const SimdSwitch&) = delete;
-
-private:
-    bool mmx_, sse_, avx2_;
-};
+// Sets every SIMD switch for the scope and restores all four after.
+using velmarin::test::SimdSwitch;
 
 }  // namespace lumo::image::draw_test

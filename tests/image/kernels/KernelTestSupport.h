@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -90,6 +91,17 @@ struct Plane {
             if (offset >= rowOffset(y) && offset < rowOffset(y) + static_cast<std::size_t>(rowBytes)) return true;
         return false;
     }
+    // Whether every byte outside the rows equals that byte of before, taken
+    // a gap between rows at a time.
+    bool outsideEquals(const std::vector<std::uint8_t>& before) const {
+        std::size_t from = 0;
+        for (std::int32_t physical = 0; physical < rows; ++physical) {
+            const std::size_t start = rowOffset(bottomUp ? rows - 1 - physical : physical);
+            if (std::memcmp(storage.data() + from, before.data() + from, start - from) != 0) return false;
+            from = start + static_cast<std::size_t>(rowBytes);
+        }
+        return std::memcmp(storage.data() + from, before.data() + from, storage.size() - from) == 0;
+    }
 };
 
 struct SweepArgs {
@@ -136,6 +148,9 @@ inline void expectSimdEqualsScalar(const char* name, Shape shape, const KernelCa
                 const auto before = target.storage;
                 call(false, args(target));
                 call(true, args(simd));
+                // Equal forms that kept every byte outside the rows pass as a
+                // whole; otherwise the walk below names the first bad byte.
+                if (simd.storage == target.storage && target.outsideEquals(before)) continue;
                 for (std::size_t i = 0; i < before.size(); ++i) {
                     if (!target.inside(i) && target.storage[i] != before[i]) {
                         ADD_FAILURE() << name << ": scalar form wrote outside the rows at byte " << i << ", width "

@@ -2,6 +2,7 @@
 // Helpers of the shape tests: blank images and the set of pixels a drawing
 // changed.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -40,11 +41,25 @@ inline PixelSet takeDrawn(ImageBitmap& image, std::int32_t x0, std::int32_t y0, 
     y0 = std::max(y0, 0);
     x1 = std::min(x1, image.getWidth());
     y1 = std::min(y1, image.getHeight());
+    if (x1 <= x0) return out;
+    // Every byte of the rows is looked at: runs of sixteen blank pixels are
+    // passed over whole, the rest a pixel at a time.
+    static const std::uint8_t zeros[16 * 8] = {};
+    const auto pixelBytes = static_cast<std::size_t>(image.getBytesPerPixel());
+    const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * pixelBytes;
     for (std::int32_t y = y0; y < y1; ++y) {
-        for (std::int32_t x = x0; x < x1; ++x) {
-            if (isZero(image, x, y)) continue;
-            out.emplace_back(x, y);
-            std::memset(image.getPixelAddress(x, y), 0, static_cast<std::size_t>(image.getBytesPerPixel()));
+        std::uint8_t* row = image.getPixelAddress(x0, y);
+        for (std::size_t at = 0; at < rowBytes;) {
+            const std::size_t run = std::min(rowBytes - at, 16 * pixelBytes);
+            if (std::memcmp(row + at, zeros, run) == 0) {
+                at += run;
+                continue;
+            }
+            for (const std::size_t end = at + run; at < end; at += pixelBytes) {
+                if (std::memcmp(row + at, zeros, pixelBytes) == 0) continue;
+                out.emplace_back(x0 + static_cast<std::int32_t>(at / pixelBytes), y);
+                std::memset(row + at, 0, pixelBytes);
+            }
         }
     }
     return out;
