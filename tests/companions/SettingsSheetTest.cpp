@@ -24,7 +24,7 @@ using tov5settings::SettingsSheetModel;
 
 namespace {
 
-class FakeModeSource final : public tov5settings::DisplayModeSource {
+class SheetModeSource final : public tov5settings::DisplayModeSource {
 public:
     std::vector<lumo::core::DisplayMode> displayModes() override {
         return {{800, 600, 60, 32}, {1024, 768, 75, 16}};
@@ -79,7 +79,7 @@ protected:
 
     std::unique_ptr<tov::SecReader> reader_;
     companion::CompanionContext context_;
-    FakeModeSource modes_;
+    SheetModeSource modes_;
     FakeBoxes boxes_;
 };
 

@@ -28,7 +28,7 @@ using lumo::core::SingleInstanceMutex;
 
 namespace {
 
-const companion::CompanionTexts& texts() { return tov5settings::settingsToolTexts(); }
+const companion::CompanionTexts& toolTexts() { return tov5settings::settingsToolTexts(); }
 
 // Another process that takes the lock named id, as the game takes it, and
 // holds it until it is stopped.
@@ -104,7 +104,7 @@ TEST_F(SingleInstanceWaitTest, TheGamesLockHeldMakesTheToolAskUntilCancel) {
     FakeBoxes boxes;
     boxes.answers = {true, true, false};
     SingleInstanceMutex mutex;
-    EXPECT_EQ(companion::waitForSingleInstance(mutex, context_, boxes, texts()), WaitResult::Cancelled);
+    EXPECT_EQ(companion::waitForSingleInstance(mutex, context_, boxes, toolTexts()), WaitResult::Cancelled);
     EXPECT_EQ(boxes.calls, (std::vector<BoxCall>{waitBox(), waitBox(), waitBox()}));
     EXPECT_FALSE(mutex.isHeld());
 }
@@ -116,7 +116,7 @@ TEST_F(SingleInstanceWaitTest, OkAfterTheGameEndedGoesOnWithTheLockHeld) {
     boxes.answers = {true};
     boxes.onAsk = [&game] { game.stop(); };
     SingleInstanceMutex mutex;
-    EXPECT_EQ(companion::waitForSingleInstance(mutex, context_, boxes, texts()), WaitResult::Go);
+    EXPECT_EQ(companion::waitForSingleInstance(mutex, context_, boxes, toolTexts()), WaitResult::Go);
     EXPECT_EQ(boxes.calls, std::vector<BoxCall>{waitBox()});
     EXPECT_TRUE(mutex.isHeld());
 
@@ -129,7 +129,7 @@ TEST_F(SingleInstanceWaitTest, AGameWithoutAnIdRunsWithoutALock) {
     context_.globalAppId.clear();
     FakeBoxes boxes;
     SingleInstanceMutex mutex;
-    EXPECT_EQ(companion::waitForSingleInstance(mutex, context_, boxes, texts()), WaitResult::Go);
+    EXPECT_EQ(companion::waitForSingleInstance(mutex, context_, boxes, toolTexts()), WaitResult::Go);
     EXPECT_FALSE(mutex.isHeld());
     EXPECT_TRUE(boxes.calls.empty());
 }
@@ -140,7 +140,7 @@ TEST_F(SingleInstanceWaitTest, ALockThatCannotBeCreatedEndsTheTool) {
     velmarin::test::TempDir::makeFolder(lumo::core::makeRuntimePath(context_.globalAppId, ".lock"));
     FakeBoxes boxes;
     SingleInstanceMutex mutex;
-    EXPECT_EQ(companion::waitForSingleInstance(mutex, context_, boxes, texts()), WaitResult::LockFailed);
+    EXPECT_EQ(companion::waitForSingleInstance(mutex, context_, boxes, toolTexts()), WaitResult::LockFailed);
     const BoxCall refusal{u"エラー報告",
                           u"外部設定ツールは、アプリケーション「夜の庭」が実行中かどうかを"
                           u"確かめられないため終了します。",
@@ -151,7 +151,7 @@ TEST_F(SingleInstanceWaitTest, ALockThatCannotBeCreatedEndsTheTool) {
     FakeBoxes again;
     companion::CompanionContext context;
     SingleInstanceMutex second;
-    EXPECT_FALSE(companion::startCompanion(context, second, {u16(dir_.file("game.sec5"))}, u"", again, texts()));
+    EXPECT_FALSE(companion::startCompanion(context, second, {u16(dir_.file("game.sec5"))}, u"", again, toolTexts()));
     EXPECT_EQ(again.calls.size(), 1u);
 }
 
@@ -159,7 +159,7 @@ TEST_F(SingleInstanceWaitTest, TheStartUpGoesOnWhenTheGameIsNotRunning) {
     FakeBoxes boxes;
     companion::CompanionContext context;
     SingleInstanceMutex mutex;
-    EXPECT_TRUE(companion::startCompanion(context, mutex, {u16(dir_.file("game.sec5"))}, u"", boxes, texts()));
+    EXPECT_TRUE(companion::startCompanion(context, mutex, {u16(dir_.file("game.sec5"))}, u"", boxes, toolTexts()));
     EXPECT_TRUE(mutex.isHeld());
     EXPECT_EQ(context.title, u"夜の庭");
     EXPECT_TRUE(boxes.calls.empty());

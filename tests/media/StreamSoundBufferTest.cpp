@@ -40,7 +40,7 @@ std::vector<std::int16_t> numbers(std::uint32_t from, std::uint32_t to) {
 }
 
 // Frames in a segment of a 44,100 Hz sound.
-constexpr std::size_t kSegmentFrames = 16538;
+constexpr std::size_t kStreamSegmentFrames = 16538;
 
 // Pulls device periods until the mixer has entered the segment after the one
 // holding the last of soundFrames frames of output, giving the worker time at
@@ -48,11 +48,11 @@ constexpr std::size_t kSegmentFrames = 16538;
 // buffer. pulled: frames of output pulled already. Whether it stopped.
 bool playsOutAndStops(lumo::audio::Mixer& mixer, StreamSoundBuffer& buffer, std::size_t soundFrames,
                       std::size_t pulled = 0) {
-    const std::size_t boundary = (soundFrames - 1) / kSegmentFrames * kSegmentFrames + kSegmentFrames;
+    const std::size_t boundary = (soundFrames - 1) / kStreamSegmentFrames * kStreamSegmentFrames + kStreamSegmentFrames;
     for (std::size_t frames = pulled; frames < boundary; frames += 1024) {
         if (!buffer.isPlaying()) return false;
         pull(mixer, 1024);
-        if ((frames + 1024) / kSegmentFrames != frames / kSegmentFrames)
+        if ((frames + 1024) / kStreamSegmentFrames != frames / kStreamSegmentFrames)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     for (int i = 0; i < 5000 && buffer.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));

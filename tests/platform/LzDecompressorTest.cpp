@@ -26,7 +26,7 @@ struct Decoded {
 
 // The source is copied to a buffer of its exact size and the output has exactly
 // the capacity given, so ASan sees any access past either end.
-Decoded decode(const Bytes& packed, std::size_t capacity) {
+Decoded decodeLz(const Bytes& packed, std::size_t capacity) {
     Decoded d;
     auto source = std::make_unique<std::uint8_t[]>(packed.size());
     std::copy(packed.begin(), packed.end(), source.get());
@@ -51,18 +51,18 @@ Bytes readFile(const char* path) {
 }  // namespace
 
 TEST(LzDecompressorTest, EndMarkerAloneDecodesToNothing) {
-    const Decoded d = decode({0x00, 0x00, 0xFF}, 0);
+    const Decoded d = decodeLz({0x00, 0x00, 0xFF}, 0);
     EXPECT_TRUE(d.ended);
     EXPECT_EQ(d.written, 0u);
     EXPECT_EQ(d.consumed, 3u);
     // Bytes after the marker are not read.
-    EXPECT_EQ(decode({0x00, 0x00, 0xFF, 0x12, 0x34}, 0).consumed, 3u);
+    EXPECT_EQ(decodeLz({0x00, 0x00, 0xFF, 0x12, 0x34}, 0).consumed, 3u);
 }
 
 TEST(LzDecompressorTest, HandBuiltStreams) {
     // Literal 'A' (bit 1), short match 0 0 0 with byte 0 (distance 1), end 0 0 0 0xFF.
     // Flag bits, least significant first: 1 000 000 -> 0x0001.
-    Decoded d = decode({0x01, 0x00, 'A', 0x00, 0xFF}, 3);
+    Decoded d = decodeLz({0x01, 0x00, 'A', 0x00, 0xFF}, 3);
     EXPECT_TRUE(d.ended);
     EXPECT_EQ(d.out, (Bytes{'A', 'A', 'A'}));
     EXPECT_EQ(d.consumed, 5u);
@@ -72,7 +72,7 @@ TEST(LzDecompressorTest, HandBuiltStreams) {
     Bytes packed{0xFF, 0xFF};
     for (int i = 0; i < 16; ++i) packed.push_back(static_cast<std::uint8_t>(i));
     packed.insert(packed.end(), {0x00, 0x00, 0xFF});
-    d = decode(packed, 16);
+    d = decodeLz(packed, 16);
     EXPECT_TRUE(d.ended);
     EXPECT_EQ(d.written, 16u);
     EXPECT_EQ(d.consumed, packed.size());
@@ -85,7 +85,7 @@ TEST(LzDecompressorTest, HandBuiltStreams) {
     w.bit(1);
     w.end();
     EXPECT_EQ(w.bytes()[0], 0x5F);  // bits 0-7, lowest first: 1 1 1 1 1 0 1 0
-    EXPECT_EQ(decode(w.bytes(), 8).out, (Bytes{'a', 'b', 'c', 'd', 'e', 'a', 'b', 'c'}));
+    EXPECT_EQ(decodeLz(w.bytes(), 8).out, (Bytes{'a', 'b', 'c', 'd', 'e', 'a', 'b', 'c'}));
 }
 
 // Each distance base and length class, written as raw flag bits and data bytes
@@ -128,7 +128,7 @@ TEST(LzDecompressorTest, EveryMatchCode) {
 
         Bytes expected = history;
         for (std::size_t i = 0; i < c.length; ++i) expected.push_back(expected[expected.size() - c.distance]);
-        const Decoded d = decode(w.bytes(), expected.size());
+        const Decoded d = decodeLz(w.bytes(), expected.size());
         EXPECT_TRUE(d.ended) << c.distance << "/" << c.length;
         EXPECT_EQ(d.out, expected) << c.distance << "/" << c.length;
         EXPECT_EQ(d.consumed, w.bytes().size());
@@ -148,7 +148,7 @@ TEST(LzDecompressorTest, OverlappingMatchRepeatsTheLastBytes) {
     w.literal('y');
     w.match(2, 9);
     w.end();
-    EXPECT_EQ(decode(w.bytes(), 11).out, (Bytes{'x', 'y', 'x', 'y', 'x', 'y', 'x', 'y', 'x', 'y', 'x'}));
+    EXPECT_EQ(decodeLz(w.bytes(), 11).out, (Bytes{'x', 'y', 'x', 'y', 'x', 'y', 'x', 'y', 'x', 'y', 'x'}));
 
     // Distances around the width of a wide copy, with and without room behind the output.
     const Bytes seed = lzRandomBytes(9, 5);
@@ -159,8 +159,8 @@ TEST(LzDecompressorTest, OverlappingMatchRepeatsTheLastBytes) {
         v.end();
         Bytes expected(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(distance));
         for (int i = 0; i < 30; ++i) expected.push_back(expected[expected.size() - distance]);
-        EXPECT_EQ(decode(v.bytes(), expected.size()).out, expected) << distance;
-        EXPECT_EQ(decode(v.bytes(), expected.size() + 100).out, expected) << distance;
+        EXPECT_EQ(decodeLz(v.bytes(), expected.size()).out, expected) << distance;
+        EXPECT_EQ(decodeLz(v.bytes(), expected.size() + 100).out, expected) << distance;
     }
 }
 
@@ -180,7 +180,7 @@ TEST(LzDecompressorTest, RoundTrips) {
                                     Bytes{42}};
     for (const Bytes& input : inputs) {
         const Bytes packed = compressLz(input);
-        const Decoded d = decode(packed, input.size());
+        const Decoded d = decodeLz(packed, input.size());
         EXPECT_TRUE(d.ended) << input.size();
         EXPECT_EQ(d.consumed, packed.size());
         EXPECT_TRUE(d.out == input) << "input of " << input.size() << " bytes differs after decoding";
@@ -194,7 +194,7 @@ TEST(LzDecompressorTest, StopsAtEveryBound) {
     early.literal('A');
     early.match(2, 2);
     early.end();
-    Decoded d = decode(early.bytes(), 10);
+    Decoded d = decodeLz(early.bytes(), 10);
     EXPECT_FALSE(d.ended);
     EXPECT_EQ(d.out, Bytes{'A'});
 
@@ -203,26 +203,26 @@ TEST(LzDecompressorTest, StopsAtEveryBound) {
     big.literal('B');
     big.match(1, 20);
     big.end();
-    d = decode(big.bytes(), 10);
+    d = decodeLz(big.bytes(), 10);
     EXPECT_FALSE(d.ended);
     EXPECT_EQ(d.written, 1u);
-    d = decode(big.bytes(), 21);
+    d = decodeLz(big.bytes(), 21);
     EXPECT_TRUE(d.ended);
     EXPECT_EQ(d.written, 21u);
 
     // Literals past the capacity.
     const Bytes packed = compressLz(lzRandomBytes(100, 3));
-    d = decode(packed, 99);
+    d = decodeLz(packed, 99);
     EXPECT_FALSE(d.ended);
     EXPECT_EQ(d.written, 99u);
 
     // Every cut of a stream stops inside the source and never claims the end.
     for (std::size_t cut = 0; cut < packed.size(); ++cut) {
-        d = decode(Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(cut)), 100);
+        d = decodeLz(Bytes(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(cut)), 100);
         EXPECT_FALSE(d.ended) << cut;
         EXPECT_LE(d.consumed, cut);
     }
-    EXPECT_FALSE(decode({}, 0).ended);
+    EXPECT_FALSE(decodeLz({}, 0).ended);
 }
 
 TEST(LzDecompressorTest, DamagedStreamsStayInBounds) {

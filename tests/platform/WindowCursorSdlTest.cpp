@@ -52,7 +52,7 @@ const lumo::core::EmbeddedResource kTable[] = {
     {"CURSOR", "ID_TEST_TRUNCATED", kTruncated.data(), kTruncated.data() + kTruncated.size()},
     {"CURSOR", "ID_TEST_NOT_BMP", kNotBmp.data(), kNotBmp.data() + kNotBmp.size()},
     {nullptr, nullptr, nullptr, nullptr}};
-const lumo::core::ResourceTableRegistrar kRegistrar(kTable);
+const lumo::core::ResourceTableRegistrar kCursorRegistrar(kTable);
 
 const char* const kGameCursors[] = {"ID_CURSOR_20", "ID_CURSOR_21", "ID_CURSOR_HAND", "ID_CURSOR_DEFAULT"};
 

@@ -46,7 +46,7 @@ constexpr char16_t kRecoveryDeclined[] =
     u"現在の自動セーブデータ(autosave.sdt.bak)は、ゲームを始めるか、プログラムを終了するまで変化しません。\n"
     u"必要なら今すぐファイルを別な場所にコピーしてください。";
 
-std::string utf8(const std::u16string& text) { return lumo::text::utf16ToUtf8(text); }
+std::string utf8Of(const std::u16string& text) { return lumo::text::utf16ToUtf8(text); }
 
 bool exists(const std::string& path) { return std::filesystem::exists(std::filesystem::symlink_status(path)); }
 
@@ -80,7 +80,7 @@ protected:
         system.setApplication(&app);
         ASSERT_TRUE(system.openSecReader(lumo::text::utf8ToUtf16(kScenario)));
         ASSERT_TRUE(system.init());
-        folder_ = utf8(system.getContextManager()->getContextDirectory());
+        folder_ = utf8Of(system.getContextManager()->getContextDirectory());
     }
 
     // A game of this scenario at the chapter, saved under the name.

@@ -58,7 +58,7 @@ std::vector<std::string> filesLeft(const TempDir& home) {
     return names;
 }
 
-std::string utf8(const std::u16string& text) { return lumo::text::utf16ToUtf8(text); }
+std::string utf8Of(const std::u16string& text) { return lumo::text::utf16ToUtf8(text); }
 
 // The highest amplitude of each frequency over the recording, in stretches
 // of 2048 frames where it is louder than every other frequency given by at
@@ -89,12 +89,12 @@ PlayerStep checkCommandsAndClick() {
             const auto entry = tov::castToOptionString(element);
             ASSERT_TRUE(entry);
             const std::size_t action = entry->value.find(u"Scenario.");
-            ASSERT_NE(action, std::u16string::npos) << utf8(entry->value);
-            EXPECT_TRUE(commands->findUserCmd(entry->value.substr(action + 9))) << utf8(entry->value);
+            ASSERT_NE(action, std::u16string::npos) << utf8Of(entry->value);
+            EXPECT_TRUE(commands->findUserCmd(entry->value.substr(action + 9))) << utf8Of(entry->value);
         }
         for (const char16_t* name : {u"Save", u"Load", u"QuickSave", u"QuickLoad", u"Rewind", u"AutoClickOn",
                                      u"AutoClickOff", u"Config", u"Exit"})
-            EXPECT_TRUE(commands->findUserCmd(name)) << utf8(name);
+            EXPECT_TRUE(commands->findUserCmd(name)) << utf8Of(name);
     };
     return step;
 }
@@ -128,7 +128,7 @@ TEST(VelmarinSysApp, APlayerPlaysTheBundledSampleToItsEnd) {
     // The clicks went past the history button.
     EXPECT_FALSE(run.sawHistory);
     // No message box, no error or warning, nothing else on standard error.
-    for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8(line);
+    for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8Of(line);
     for (const auto& line : run.errorLines) ADD_FAILURE() << "standard error: " << line;
 
     // The page each input was given on, with its wait mark; the choice led
@@ -139,8 +139,8 @@ TEST(VelmarinSysApp, APlayerPlaysTheBundledSampleToItsEnd) {
     ASSERT_EQ(views.size(), std::size(pages));
     for (std::size_t i = 0; i < views.size(); ++i) {
         const PlayerView& view = views[i];
-        EXPECT_NE(view.text.find(pages[i]), std::u16string::npos) << "step " << i + 1 << ": " << utf8(view.text);
-        EXPECT_EQ(view.text.find(u"を案内しますね。"), std::u16string::npos) << utf8(view.text);
+        EXPECT_NE(view.text.find(pages[i]), std::u16string::npos) << "step " << i + 1 << ": " << utf8Of(view.text);
+        EXPECT_EQ(view.text.find(u"を案内しますね。"), std::u16string::npos) << utf8Of(view.text);
         if (i < 2 || i > 4) {
             EXPECT_TRUE(view.waitMarkShown) << "step " << i + 1;
         }
@@ -177,17 +177,17 @@ TEST(VelmarinSysApp, AQuickLoadBringsBackThePageOfTheQuickSave) {
     EXPECT_EQ(run.failure, "");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(quickSaved);
-    for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8(line);
+    for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8Of(line);
     for (const auto& line : run.errorLines) ADD_FAILURE() << "standard error: " << line;
     const std::vector<PlayerView>& views = run.views;
     ASSERT_EQ(views.size(), 17u);
     // The page saved and the page loaded are the same text at the same wait.
-    EXPECT_NE(views[1].text.find(kInvitationEnd), std::u16string::npos) << utf8(views[1].text);
-    EXPECT_NE(views[7].text.find(kAfterRestEnd), std::u16string::npos) << utf8(views[7].text);
+    EXPECT_NE(views[1].text.find(kInvitationEnd), std::u16string::npos) << utf8Of(views[1].text);
+    EXPECT_NE(views[7].text.find(kAfterRestEnd), std::u16string::npos) << utf8Of(views[7].text);
     EXPECT_EQ(views[9].text, views[1].text);
     EXPECT_EQ(views[9].position, views[1].position);
     // BackSpace went back to the first page: the history came with the quick save.
-    EXPECT_NE(views[10].text.find(kWelcomeEnd), std::u16string::npos) << utf8(views[10].text);
+    EXPECT_NE(views[10].text.find(kWelcomeEnd), std::u16string::npos) << utf8Of(views[10].text);
     EXPECT_EQ(views[10].position, views[0].position);
     EXPECT_EQ(views[11].text, views[1].text);
     EXPECT_NE(views[16].text.find(kClosingEnd), std::u16string::npos);
@@ -241,15 +241,15 @@ TEST(VelmarinSysApp, TheTitleBlinksItsPromptUntilStartOpensTheFirstPage) {
     const SampleRun run = playSample(home.path(), std::move(steps), hearingOut(false));
     EXPECT_EQ(run.failure, "");
     EXPECT_EQ(run.exitCode, 0);
-    for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8(line);
+    for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8Of(line);
     for (const auto& line : run.errorLines) ADD_FAILURE() << "standard error: " << line;
     EXPECT_EQ(gate, (std::vector<std::pair<bool, bool>>{
                         {false, false}, {false, false}, {false, false}, {false, false}, {true, true}}));
     EXPECT_EQ(titleGone, (std::vector<bool>{true, true, true, true}));
     ASSERT_GE(run.views.size(), 5u);
     // Nothing of the pages was shown on the title; the button led to the first page.
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(run.views[i].text, u"") << utf8(run.views[i].text);
-    EXPECT_NE(run.views[4].text.find(kWelcomeEnd), std::u16string::npos) << utf8(run.views[4].text);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(run.views[i].text, u"") << utf8Of(run.views[i].text);
+    EXPECT_NE(run.views[4].text.find(kWelcomeEnd), std::u16string::npos) << utf8Of(run.views[4].text);
 }
 
 }  // namespace

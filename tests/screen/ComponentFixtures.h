@@ -11,12 +11,9 @@
 #include "image/Rect.h"
 #include "platform/core/MessageQueue.h"
 #include "screen/compo/InputableComponent.h"
+#include "tests/support/RectPrint.h"
 
 namespace lumo {
-// Readable rectangles in test failures.
-inline void PrintTo(const Rect& r, std::ostream* os) {
-    *os << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}";
-}
 namespace imagecompo {
 inline void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
 }  // namespace imagecompo

@@ -30,8 +30,8 @@ using namespace velmarin::test;
 
 namespace {
 
-constexpr std::int32_t kWidth = 640;
-constexpr std::int32_t kHeight = 480;
+constexpr std::int32_t kGoldenWidth = 640;
+constexpr std::int32_t kGoldenHeight = 480;
 
 // 96x64, straight alpha: a colour ramp with a checker in its alpha and an
 // opaque frame, so that edges, filtering and blending all show.
@@ -69,8 +69,8 @@ struct Placement {
 // The pictures are those of the generic fillers, the same on every processor.
 std::vector<std::uint8_t> render(const std::vector<Placement>& placements) {
     const SimdSwitch generic(false);
-    std::shared_ptr<ImageBRGB> target(ImageBRGB::create(kWidth, kHeight, 1, true));
-    target->setRect(0, 0, kWidth, kHeight, 0xFF304050u);
+    std::shared_ptr<ImageBRGB> target(ImageBRGB::create(kGoldenWidth, kGoldenHeight, 1, true));
+    target->setRect(0, 0, kGoldenWidth, kGoldenHeight, 0xFF304050u);
     lumo::screen2d::Canvas canvas(target);
     RecordingRoot root;
     const auto image = generatedImage();
@@ -84,9 +84,9 @@ std::vector<std::uint8_t> render(const std::vector<Placement>& placements) {
         component->draw(canvas);
     }
     std::vector<std::uint8_t> rgb;
-    rgb.reserve(static_cast<std::size_t>(kWidth) * kHeight * 3);
-    for (std::int32_t y = 0; y < kHeight; ++y) {
-        for (std::int32_t x = 0; x < kWidth; ++x) {
+    rgb.reserve(static_cast<std::size_t>(kGoldenWidth) * kGoldenHeight * 3);
+    for (std::int32_t y = 0; y < kGoldenHeight; ++y) {
+        for (std::int32_t x = 0; x < kGoldenWidth; ++x) {
             const std::uint8_t* p = target->getPixelAddress(x, y);
             rgb.insert(rgb.end(), {p[2], p[1], p[0]});
         }
@@ -95,7 +95,7 @@ std::vector<std::uint8_t> render(const std::vector<Placement>& placements) {
 }
 
 void expectGolden(const char* name, const std::vector<Placement>& placements) {
-    expectGoldenColor(std::string(VELMARIN_SCREEN_TEST_DATA) + "/" + name + ".png", kWidth, kHeight, 3,
+    expectGoldenColor(std::string(VELMARIN_SCREEN_TEST_DATA) + "/" + name + ".png", kGoldenWidth, kGoldenHeight, 3,
                       render(placements));
 }
 
@@ -139,7 +139,7 @@ TEST(ImageDrawGoldenTest, PicturesAgreeWithAPlainModel) {
     for (const auto& [name, placements] : cases) {
         std::vector<ReferencePlacement> model;
         for (const Placement& p : placements) model.push_back({p.transform, p.smoothing == 1});
-        const std::vector<std::uint8_t> expected = referenceImageDraw(*image, kWidth, kHeight, 0x304050u, model);
+        const std::vector<std::uint8_t> expected = referenceImageDraw(*image, kGoldenWidth, kGoldenHeight, 0x304050u, model);
         const std::vector<std::uint8_t> drawn = render(placements);
         std::int32_t off = 0, apart = 0, largest = 0;
         for (std::size_t i = 0; i < drawn.size(); i += 3) {
@@ -154,7 +154,7 @@ TEST(ImageDrawGoldenTest, PicturesAgreeWithAPlainModel) {
         // would show the background against the image.
         EXPECT_LE(largest, 4) << name;
         EXPECT_LE(apart, 16) << name;
-        EXPECT_LT(off, kWidth * kHeight / 200) << name;
+        EXPECT_LT(off, kGoldenWidth * kGoldenHeight / 200) << name;
     }
 }
 

@@ -23,7 +23,7 @@ using velmarin::test::TestWidget;
 using velmarin::test::WidgetTree;
 
 // A frame with a client area holds a caption and a column of three buttons.
-constexpr const char* kSheet = R"(
+constexpr const char* kFrameSheet = R"(
 edge = #ffc0c0c0;
 Frame {
     width: 90px; height: 86px;
@@ -66,7 +66,7 @@ protected:
 };
 
 TEST_F(FrameRenderTest, FrameWithLabelAndButtonsInEachLook) {
-    addToolkitRules(kSheet);
+    addToolkitRules(kFrameSheet);
     const std::shared_ptr<TextRenderer> font = renderer();
     const std::string looks[] = {"normal", "hover", "pressed", "focused", "disabled"};
     for (const std::string& look : looks) {

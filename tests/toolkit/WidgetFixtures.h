@@ -12,15 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/MessageQueue.h"
+#include "tests/support/RectPrint.h"
 #include "tests/toolkit/StyleFixtures.h"
 #include "toolkit/component/UIComponentWithBG.h"
 #include "toolkit/style/StyleSheet.h"
 
 namespace lumo {
 // Readable values in test failures.
-inline void PrintTo(const Rect& r, std::ostream* os) {
-    *os << "{" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "}";
-}
 namespace zaf {
 inline void PrintTo(const Size& s, std::ostream* os) { *os << s.width << " x " << s.height; }
 inline void PrintTo(const Insets& i, std::ostream* os) {

@@ -18,7 +18,7 @@ using velmarin::test::WidgetTree;
 
 // A frame with a round border holds, top to bottom, a grid of buttons on a
 // bordered panel and a half-transparent footer, both filling the width.
-constexpr const char* kSheet = R"(
+constexpr const char* kTreeSheet = R"(
 edge = #ffc0c0c0;
 Frame {
     width: 80px; height: 60px;
@@ -42,7 +42,7 @@ PushButton#ok { width: 20px; background-shape: RoundRectShape { color: edge; col
 class WidgetTreeRenderTest : public velmarin::test::GlobalSheetTest {};
 
 TEST_F(WidgetTreeRenderTest, AStyledTreePaintsToTheGoldenPicture) {
-    addToolkitRules(kSheet);
+    addToolkitRules(kTreeSheet);
     TestWidget::Options o;
     o.type = "Screen";
     WidgetTree screen(o);

@@ -31,7 +31,7 @@ using velmarin::test::writeAll;
 using Fault = ValueHolder::Fault;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr char16_t kTitle[] = u"TOV5 SYSTEM CONTEXT FILE:Tale:v1";
+constexpr char16_t kContextTitle[] = u"TOV5 SYSTEM CONTEXT FILE:Tale:v1";
 constexpr std::uint8_t kKey = 0x5A;
 
 // A value holder's record, written from its layout.
@@ -64,7 +64,7 @@ protected:
         return path + "/";
     }
     SystemContextFileBuilder valid(std::int32_t a = 5, std::int32_t b = 6) const {
-        return std::move(SystemContextFileBuilder(kTitle, 1).body(twoRecords(a, b), kKey));
+        return std::move(SystemContextFileBuilder(kContextTitle, 1).body(twoRecords(a, b), kKey));
     }
 
     TempDir dir{"velmarin-system-context"};
@@ -83,7 +83,7 @@ TEST_F(SystemContextTest, EachWayAReadEndsHasItsCode) {
     };
     const SystemContextFileBuilder good = valid();
     const Bytes whole = good.build();
-    const std::size_t titleBytes = 2 * (std::u16string(kTitle).size() + 1);
+    const std::size_t titleBytes = 2 * (std::u16string(kContextTitle).size() + 1);
     const std::vector<Case> cases = {
         {"valid", whole, 0},
         {"other title", SystemContextFileBuilder(u"TOV5 SYSTEM CONTEXT FILE:Tale:v2", 1).body(twoRecords(1, 2), kKey).build(), 3},
@@ -100,15 +100,15 @@ TEST_F(SystemContextTest, EachWayAReadEndsHasItsCode) {
         {"body length at the limit", valid().bodyLength(0x10000000).build(), 5},
         {"body length beyond the file", valid().bodyLength(0x0FFFFFFF).build(), 5},
         {"body cut short", good.cutAfter(whole.size() - 1), 5},
-        {"records refused", SystemContextFileBuilder(kTitle, 1).body(valueRecord(1), kKey).build(), 5},
-        {"plain body where a scrambled one belongs", SystemContextFileBuilder(kTitle, 1).body(twoRecords(1, 2)).build(), 5},
+        {"records refused", SystemContextFileBuilder(kContextTitle, 1).body(valueRecord(1), kKey).build(), 5},
+        {"plain body where a scrambled one belongs", SystemContextFileBuilder(kContextTitle, 1).body(twoRecords(1, 2)).build(), 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeAll(path, c.file);
         first.value = 99;
         second.value = 98;
-        EXPECT_EQ(manager.readSystemContextFile(wide(path), kTitle, 1), c.expected);
+        EXPECT_EQ(manager.readSystemContextFile(wide(path), kContextTitle, 1), c.expected);
         if (c.expected == 0) {
             EXPECT_EQ(first.value, 5);
             EXPECT_EQ(second.value, 6);
@@ -121,16 +121,16 @@ TEST_F(SystemContextTest, EachWayAReadEndsHasItsCode) {
     }
 
     // No file, and a folder where the file belongs.
-    EXPECT_EQ(manager.readSystemContextFile(wide(own + "none.cfg"), kTitle, 1), 1);
+    EXPECT_EQ(manager.readSystemContextFile(wide(own + "none.cfg"), kContextTitle, 1), 1);
     TempDir::makeFolder(own + "folder.cfg");
-    EXPECT_EQ(manager.readSystemContextFile(wide(own + "folder.cfg"), kTitle, 1), 1);
+    EXPECT_EQ(manager.readSystemContextFile(wide(own + "folder.cfg"), kContextTitle, 1), 1);
 
     // A file that is there but cannot be opened.
     writeAll(path, whole);
     velmarin::test::failOpeningPath(path);
-    EXPECT_EQ(manager.readSystemContextFile(wide(path), kTitle, 1), 2);
+    EXPECT_EQ(manager.readSystemContextFile(wide(path), kContextTitle, 1), 2);
     velmarin::test::failOpeningPath({});
-    EXPECT_EQ(manager.readSystemContextFile(wide(path), kTitle, 1), 0);
+    EXPECT_EQ(manager.readSystemContextFile(wide(path), kContextTitle, 1), 0);
 }
 
 TEST_F(SystemContextTest, TheRecordsAreBoundedByTheBody) {
@@ -139,11 +139,11 @@ TEST_F(SystemContextTest, TheRecordsAreBoundedByTheBody) {
     const std::string path = folder("own") + "persists.cfg";
     Bytes body = valueRecord(1, 0, 16);
     const Bytes tail = twoRecords(3, 4);
-    Bytes file = SystemContextFileBuilder(kTitle, 1).body(body, kKey).build();
+    Bytes file = SystemContextFileBuilder(kContextTitle, 1).body(body, kKey).build();
     file.insert(file.end(), 16, 0);
     file.insert(file.end(), tail.begin(), tail.end());
     writeAll(path, file);
-    EXPECT_EQ(manager.readSystemContextFile(wide(path), kTitle, 1), 5);
+    EXPECT_EQ(manager.readSystemContextFile(wide(path), kContextTitle, 1), 5);
     EXPECT_EQ(first.value, 0);
     EXPECT_EQ(second.value, 0);
 }
@@ -151,20 +151,20 @@ TEST_F(SystemContextTest, TheRecordsAreBoundedByTheBody) {
 TEST_F(SystemContextTest, AHolderThatRefusesToResetGivesSix) {
     const std::string own = folder("own");
     const std::u16string path = wide(own + "persists.cfg");
-    manager.addSystemContextSource(wide(own), kTitle, 1);
+    manager.addSystemContextSource(wide(own), kContextTitle, 1);
     writeAll(own + "persists.cfg", valid().build());
     // Refused before anything is read.
     second.resetFault = Fault::ReturnFalse;
     EXPECT_EQ(manager.loadSystemContext(), 6);
     // A body refused, and then the reset that would clean up refused too.
     second.loadFault = Fault::Runtime;
-    EXPECT_EQ(manager.readSystemContextFile(path, kTitle, 1), 6);
+    EXPECT_EQ(manager.readSystemContextFile(path, kContextTitle, 1), 6);
     // With the reset working, a refused body or a refused afterLoad is 5.
     second.resetFault = Fault::None;
-    EXPECT_EQ(manager.readSystemContextFile(path, kTitle, 1), 5);
+    EXPECT_EQ(manager.readSystemContextFile(path, kContextTitle, 1), 5);
     second.loadFault = Fault::None;
     first.afterLoadFault = Fault::ReturnFalse;
-    EXPECT_EQ(manager.readSystemContextFile(path, kTitle, 1), 5);
+    EXPECT_EQ(manager.readSystemContextFile(path, kContextTitle, 1), 5);
     first.afterLoadFault = Fault::None;
     EXPECT_EQ(manager.loadSystemContext(), 0);
 }
@@ -176,12 +176,12 @@ TEST_F(SystemContextTest, TheSourcesAreTriedInOrderAndTheFirstIsWritten) {
     // The own folder holds a newer file, the earlier game a valid older one.
     writeAll(own + "persists.cfg", valid().versionCode(7).build());
     writeAll(earlier + "persists.cfg", SystemContextFileBuilder(earlierTitle, 0).body(twoRecords(40, 41), kKey).build());
-    manager.addSystemContextSource(wide(own), kTitle, 1);
+    manager.addSystemContextSource(wide(own), kContextTitle, 1);
     manager.addSystemContextSource(wide(earlier), earlierTitle, 0);
     // A second source for a listed folder is dropped: the first one counts.
     manager.addSystemContextSource(wide(own), u"other", 9);
     ASSERT_EQ(manager.getSystemContextSources().size(), 2u);
-    EXPECT_EQ(manager.getSystemContextSources()[0].title, kTitle);
+    EXPECT_EQ(manager.getSystemContextSources()[0].title, kContextTitle);
     EXPECT_EQ(manager.loadSystemContext(), 0);
     EXPECT_EQ(first.value, 40);
     EXPECT_EQ(second.value, 41);
@@ -192,7 +192,7 @@ TEST_F(SystemContextTest, TheSourcesAreTriedInOrderAndTheFirstIsWritten) {
     first.value = 7;
     second.value = 8;
     ASSERT_TRUE(manager.saveSystemContext());
-    EXPECT_EQ(readAll(own + "persists.cfg"), SystemContextFileBuilder(kTitle, 1).body(twoRecords(7, 8), kKey).build());
+    EXPECT_EQ(readAll(own + "persists.cfg"), SystemContextFileBuilder(kContextTitle, 1).body(twoRecords(7, 8), kKey).build());
     EXPECT_EQ(readAll(earlier + "persists.cfg"), earlierBefore);
     EXPECT_EQ(manager.loadSystemContext(), 0);
     EXPECT_EQ(first.value, 7);
@@ -210,7 +210,7 @@ TEST_F(SystemContextTest, TheSourcesAreTriedInOrderAndTheFirstIsWritten) {
 TEST_F(SystemContextTest, TheFileNameIsTheManagersAndAFailedWriteKeepsTheOldFile) {
     const std::string own = folder("own");
     manager.setSystemFileName(u"keep.dat");
-    manager.addSystemContextSource(wide(own), kTitle, 1);
+    manager.addSystemContextSource(wide(own), kContextTitle, 1);
     EXPECT_EQ(manager.getSystemContextFilePath(), wide(own) + u"keep.dat");
     first.value = 1;
     ASSERT_TRUE(manager.saveSystemContext());
@@ -233,7 +233,7 @@ TEST_F(SystemContextTest, AWriterKilledAtAnyMomentLeavesAReadableFile) {
     tov::ContextManager writer;
     writer.setKey(kKey);
     writer.addSystemHolder(&big);
-    writer.addSystemContextSource(wide(own), kTitle, 1);
+    writer.addSystemContextSource(wide(own), kContextTitle, 1);
     const std::u16string path = writer.getSystemContextFilePath();
     std::mt19937 random(20261214);
     std::int32_t lastSeen = 0;
@@ -250,7 +250,7 @@ TEST_F(SystemContextTest, AWriterKilledAtAnyMomentLeavesAReadableFile) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << WEXITSTATUS(status);
-        const std::int32_t result = writer.readSystemContextFile(path, kTitle, 1);
+        const std::int32_t result = writer.readSystemContextFile(path, kContextTitle, 1);
         if (lastSeen == 0 && result == 1) continue;
         ASSERT_EQ(result, 0);
         ASSERT_GE(big.value, lastSeen);

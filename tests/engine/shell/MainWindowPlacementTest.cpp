@@ -34,7 +34,7 @@ public:
     bool isMaximized() override { return true; }
 };
 
-const char kHeader[] = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Maker\\Game]\n";
+const char kRegistryHeader[] = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Maker\\Game]\n";
 
 class MainWindowPlacementTest : public velmarin::test::SettingsFolderFixture {
 protected:
@@ -43,7 +43,7 @@ protected:
         velmarin::test::TempDir::makeFolder(config() + "/Maker");
         layout_.monitors.push_back({0, 0, 1920, 1080});
     }
-    void store(const std::string& values) { writeText(file(), kHeader + values + "\n"); }
+    void store(const std::string& values) { writeText(file(), kRegistryHeader + values + "\n"); }
     std::string file() const { return config() + "/Maker/Game.reg"; }
 
     std::unique_ptr<tov::SecReader> reader_ = shelltest::gameScenario(
@@ -126,7 +126,7 @@ TEST_F(MainWindowPlacementTest, StoredPositionNeedsBothValuesAndAVisibleCaptionA
 TEST_F(MainWindowPlacementTest, SavedValuesMatchTheGoldenFileAndComeBackMaximisedWithTheirSize) {
     lumo::core::Window window(std::make_unique<PlacementWindowImpl>());
     tov::saveMainWindowPlacement(*reader_, &window);
-    EXPECT_EQ(readText(file()), std::string(kHeader) +
+    EXPECT_EQ(readText(file()), std::string(kRegistryHeader) +
                                     "\"MainWindowPosX\"=dword:ffffffec\n"
                                     "\"MainWindowPosY\"=dword:00000023\n"
                                     "\"MainWindowClientSizeX\"=dword:00000320\n"

@@ -21,13 +21,13 @@ namespace {
 
 using tov::EventManager;
 
-enum class Outcome { Loaded, Refused, Malformed };
+enum class RefusalOutcome { Loaded, Refused, Malformed };
 
-const char* describe(Outcome outcome) {
+const char* describe(RefusalOutcome outcome) {
     switch (outcome) {
-    case Outcome::Loaded:
+    case RefusalOutcome::Loaded:
         return "loaded";
-    case Outcome::Refused:
+    case RefusalOutcome::Refused:
         return "refused";
     default:
         return "malformed";
@@ -35,13 +35,13 @@ const char* describe(Outcome outcome) {
 }
 
 // Loads as the context manager does: a reset first, then the record.
-Outcome load(EventManager& events, const std::vector<std::uint8_t>& record) {
+RefusalOutcome load(EventManager& events, const std::vector<std::uint8_t>& record) {
     events.reset();
     lumo::io::MemoryInputStream in(record.data(), record.data() + record.size());
     try {
-        return events.load(in) ? Outcome::Loaded : Outcome::Refused;
+        return events.load(in) ? RefusalOutcome::Loaded : RefusalOutcome::Refused;
     } catch (const lumo::io::IOFormatException&) {
-        return Outcome::Malformed;
+        return RefusalOutcome::Malformed;
     }
 }
 
@@ -76,42 +76,42 @@ TEST_F(EventManagerRecordRefusalTest, DamagedRecords) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> record;
-        Outcome outcome;
+        RefusalOutcome outcome;
     };
     const Case cases[] = {
-        {"the valid record", validRecord(), Outcome::Loaded},
-        {"a foreign tag", ByteWriter().tag("EvMh").zeros(40).take(), Outcome::Refused},
-        {"a tag cut short", ByteWriter().ascii("EvM").take(), Outcome::Malformed},
+        {"the valid record", validRecord(), RefusalOutcome::Loaded},
+        {"a foreign tag", ByteWriter().tag("EvMh").zeros(40).take(), RefusalOutcome::Refused},
+        {"a tag cut short", ByteWriter().ascii("EvM").take(), RefusalOutcome::Malformed},
         {"state 4", EventManagerRecordBuilder().header(4, false, 0).count(0).count(0).nullParameters().bytes(),
-         Outcome::Refused},
+         RefusalOutcome::Refused},
         {"state -1", EventManagerRecordBuilder().header(-1, false, 0).count(0).count(0).nullParameters().bytes(),
-         Outcome::Refused},
-        {"parameter count 5", validStart().count(0).count(0).nullParameters(5).bytes(), Outcome::Refused},
-        {"parameter count 7", validStart().count(0).count(0).nullParameters(7).bytes(), Outcome::Refused},
+         RefusalOutcome::Refused},
+        {"parameter count 5", validStart().count(0).count(0).nullParameters(5).bytes(), RefusalOutcome::Refused},
+        {"parameter count 7", validStart().count(0).count(0).nullParameters(7).bytes(), RefusalOutcome::Refused},
         {"a handler of an unregistered kind",
          validStart().count(1).fakeHandler(1, "FAKE_C_EVENT", 0, 0, 7).count(0).nullParameters().bytes(),
-         Outcome::Refused},
+         RefusalOutcome::Refused},
         {"a handler with an empty kind name", validStart().count(1).raw({1, 0, 0, 0}).name("").count(0).bytes(),
-         Outcome::Refused},
+         RefusalOutcome::Refused},
         {"a handler whose name has the longest length allowed, unregistered",
          validStart().count(1).raw({1, 0, 0, 0}).name(longest).raw(std::vector<std::uint8_t>(12)).bytes(),
-         Outcome::Refused},
+         RefusalOutcome::Refused},
         {"a handler name of 201 bytes",
          validStart().count(1).raw({1, 0, 0, 0}).name(longest + "N").raw(std::vector<std::uint8_t>(12)).bytes(),
-         Outcome::Malformed},
+         RefusalOutcome::Malformed},
         {"a name with a negative length", validStart().count(1).raw({1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}).bytes(),
-         Outcome::Malformed},
+         RefusalOutcome::Malformed},
         {"an event of an unregistered kind",
-         validStart().count(0).count(1).fakeEvent("FAKE_C_EVENT", 7).nullParameters().bytes(), Outcome::Refused},
+         validStart().count(0).count(1).fakeEvent("FAKE_C_EVENT", 7).nullParameters().bytes(), RefusalOutcome::Refused},
         {"an event name of 201 bytes",
          validStart().count(0).count(1).name(longest + "N").raw(std::vector<std::uint8_t>(28)).bytes(),
-         Outcome::Malformed},
-        {"a handler count of 2^31 - 1 in a 40-byte record", fortyBytes, Outcome::Malformed},
-        {"a negative handler count", validStart().count(-1).count(0).nullParameters().bytes(), Outcome::Malformed},
+         RefusalOutcome::Malformed},
+        {"a handler count of 2^31 - 1 in a 40-byte record", fortyBytes, RefusalOutcome::Malformed},
+        {"a negative handler count", validStart().count(-1).count(0).nullParameters().bytes(), RefusalOutcome::Malformed},
         {"an event count beyond the bytes",
-         validStart().count(0).count(1000).fakeEvent(kFakeEventA, 7).nullParameters().bytes(), Outcome::Malformed},
+         validStart().count(0).count(1000).fakeEvent(kFakeEventA, 7).nullParameters().bytes(), RefusalOutcome::Malformed},
         {"a parameter reference the variables never saved",
-         validStart().count(0).count(0).count(6).raw({0, 0, 0, 0, 0}).bytes(), Outcome::Malformed},
+         validStart().count(0).count(0).count(6).raw({0, 0, 0, 0, 0}).bytes(), RefusalOutcome::Malformed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,28 +129,28 @@ TEST_F(EventManagerRecordRefusalTest, CountsBeyondTheBytesLeftAreRefusedBeforeAn
                                                    .fakeHandler(1, kFakeEventA, 0, 0, 7)
                                                    .fakeHandler(2, kFakeEventA, 0, 0, 7)
                                                    .bytes();
-    EXPECT_EQ(load(*world_.events, handlers), Outcome::Malformed);
+    EXPECT_EQ(load(*world_.events, handlers), RefusalOutcome::Malformed);
     EXPECT_TRUE(world_.events->handlers().empty());
     const std::vector<std::uint8_t> events =
         validStart().count(0).count(200).fakeEvent(kFakeEventA, 7).nullParameters().bytes();
-    EXPECT_EQ(load(*world_.events, events), Outcome::Malformed);
+    EXPECT_EQ(load(*world_.events, events), RefusalOutcome::Malformed);
     EXPECT_TRUE(world_.events->queue().empty());
 }
 
 TEST_F(EventManagerRecordRefusalTest, AKindsOwnRefusalRefusesTheRecord) {
     world_.typeA->refuseHandlers = true;
-    EXPECT_EQ(load(*world_.events, validRecord()), Outcome::Refused);
+    EXPECT_EQ(load(*world_.events, validRecord()), RefusalOutcome::Refused);
     world_.typeA->refuseHandlers = false;
     world_.typeA->refuseEvents = true;
-    EXPECT_EQ(load(*world_.events, validRecord()), Outcome::Refused);
+    EXPECT_EQ(load(*world_.events, validRecord()), RefusalOutcome::Refused);
 }
 
 TEST_F(EventManagerRecordRefusalTest, EveryTruncationOfAValidRecordIsMalformed) {
     const std::vector<std::uint8_t> record = validRecord();
-    ASSERT_EQ(load(*world_.events, record), Outcome::Loaded);
+    ASSERT_EQ(load(*world_.events, record), RefusalOutcome::Loaded);
     for (std::size_t size = 0; size < record.size(); ++size) {
         const std::vector<std::uint8_t> cut(record.begin(), record.begin() + static_cast<std::ptrdiff_t>(size));
-        EXPECT_EQ(load(*world_.events, cut), Outcome::Malformed) << size;
+        EXPECT_EQ(load(*world_.events, cut), RefusalOutcome::Malformed) << size;
     }
 }
 
@@ -161,19 +161,19 @@ TEST_F(EventManagerRecordRefusalTest, SeededMutationsAreLoadedRefusedOrMalformed
     for (int i = 0; i < 5000; ++i) {
         std::vector<std::uint8_t> damaged = record;
         mutateBytes(damaged, rng);
-        const Outcome outcome = load(*world_.events, damaged);
+        const RefusalOutcome outcome = load(*world_.events, damaged);
         ++outcomes[static_cast<int>(outcome)];
-        if (outcome != Outcome::Loaded) continue;
+        if (outcome != RefusalOutcome::Loaded) continue;
         // What loads saves again and loads to the same bytes.
         lumo::io::ByteArrayOutputStream out;
         world_.events->save(out);
         const std::vector<std::uint8_t> saved(out.data(), out.data() + out.size());
-        ASSERT_EQ(load(*world_.events, saved), Outcome::Loaded) << i;
+        ASSERT_EQ(load(*world_.events, saved), RefusalOutcome::Loaded) << i;
         lumo::io::ByteArrayOutputStream again;
         world_.events->save(again);
         ASSERT_EQ(std::vector<std::uint8_t>(again.data(), again.data() + again.size()), saved) << i;
     }
-    EXPECT_GT(outcomes[static_cast<int>(Outcome::Refused)] + outcomes[static_cast<int>(Outcome::Malformed)], 0);
+    EXPECT_GT(outcomes[static_cast<int>(RefusalOutcome::Refused)] + outcomes[static_cast<int>(RefusalOutcome::Malformed)], 0);
 }
 
 }  // namespace

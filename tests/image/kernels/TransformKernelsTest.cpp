@@ -46,14 +46,14 @@ TransformArgs randomWalk(const SweepArgs& a, std::int32_t sourceBytes) {
     return t;
 }
 
-using Plain = void (*)(const TransformArgs&);
-using WithOpacity = void (*)(const TransformArgs&, std::int32_t);
+using PlainKernel = void (*)(const TransformArgs&);
+using OpacityKernel = void (*)(const TransformArgs&, std::int32_t);
 
 TEST(TransformKernels, SimdFormsEqualTheirScalarModels) {
     struct PlainCase {
         const char* name;
         Shape shape;
-        Plain scalar, simd;
+        PlainKernel scalar, simd;
     };
     for (const PlainCase& c : {PlainCase{"24/32", {3, {12}}, kernelTransformRgbArgb, kernelTransformRgbArgbSse2},
                                PlainCase{"32/32", {4, {12}}, kernelTransformArgbArgb, kernelTransformArgbArgbSse2}})
@@ -63,7 +63,7 @@ TEST(TransformKernels, SimdFormsEqualTheirScalarModels) {
     struct OpacityCase {
         const char* name;
         Shape shape;
-        WithOpacity scalar, simd;
+        OpacityKernel scalar, simd;
     };
     for (const OpacityCase& c :
          {OpacityCase{"24/24 lerp", {3, {9}}, kernelTransformRgbRgbOpacity, kernelTransformRgbRgbOpacitySse2},

@@ -19,7 +19,7 @@ using velmarin::test::inkCount;
 using tov::TextLayerCmdExecutor;
 namespace p = tov::imageprop;
 
-constexpr std::uint8_t key(int property) { return static_cast<std::uint8_t>(16 + property); }
+constexpr std::uint8_t propertyKey(int property) { return static_cast<std::uint8_t>(16 + property); }
 std::string boolean(bool on) { return on ? "PUSH_I32 1" : "PUSH_I32 0"; }
 
 class TextLayerCommandsTest : public velmarin::test::TextLayerTest {
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(TextLayerCommandsTest, CreateReplacesAnyLayerButNoFixedOne) {
     addFake(7, tov::LayerManager::kGraphAreaId, 0, "ImageLayer");
-    run(create(5).operand(2, velmarin::test::kHelloString).intOperand(key(p::kX), 12).end());
+    run(create(5).operand(2, velmarin::test::kHelloString).intOperand(propertyKey(p::kX), 12).end());
     tov::TextLayer* five = text(5);
     ASSERT_NE(five, nullptr);
     EXPECT_EQ(five->textBox().getText(), u"Hello");
@@ -66,7 +66,7 @@ TEST_F(TextLayerCommandsTest, ModifyChangesOnlyTextLayersAndMovesThem) {
             .operand(2, velmarin::test::kTwoLinesString)
             .intOperand(3, 50)
             .intOperand(4, 40)
-            .intOperand(key(p::kY), 9)
+            .intOperand(propertyKey(p::kY), 9)
             .intOperand(1, 3)
             .end());
     tov::TextLayer* layer = text(5);
@@ -80,7 +80,7 @@ TEST_F(TextLayerCommandsTest, ModifyChangesOnlyTextLayersAndMovesThem) {
     EXPECT_EQ(layer->getImage()->getHeight(), 40);
 
     // A layer of another type is left alone.
-    run(Stream().command(TextLayerCmdExecutor::kModify).intOperand(0, 3).intOperand(key(p::kY), 50).end());
+    run(Stream().command(TextLayerCmdExecutor::kModify).intOperand(0, 3).intOperand(propertyKey(p::kY), 50).end());
     EXPECT_NE(manager.findComponent(3)->getY(), 50);
 }
 

@@ -16,8 +16,8 @@
 namespace {
 
 namespace p = tov::imageprop;
-constexpr std::int32_t kWidth = 320;
-constexpr std::int32_t kHeight = 200;
+constexpr std::int32_t kLayerWidth = 320;
+constexpr std::int32_t kLayerHeight = 200;
 
 class TextLayerPictureTest : public velmarin::test::TextLayerTest {
 protected:
@@ -42,8 +42,8 @@ protected:
         velmarin::test::paintTree(*tree.screenArea(), screen);
         const std::vector<std::uint32_t> pixels = velmarin::test::rgbPixels(*screen);
         std::vector<std::uint8_t> bytes;
-        for (std::int32_t y = 0; y < kHeight; ++y) {
-            for (std::int32_t x = 0; x < kWidth; ++x) {
+        for (std::int32_t y = 0; y < kLayerHeight; ++y) {
+            for (std::int32_t x = 0; x < kLayerWidth; ++x) {
                 const std::uint32_t rgb = pixels[static_cast<std::size_t>(y) * 640 + x];
                 bytes.insert(bytes.end(), {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                                            static_cast<std::uint8_t>(rgb)});
@@ -80,7 +80,7 @@ TEST_F(TextLayerPictureTest, AlignmentsShadowOutlineAndColumns) {
     column.setAlignment(1, 1);
     column.applyProperties();
 
-    velmarin::test::expectGoldenColor(std::string(VELMARIN_LAYERS_TEST_DATA) + "/text_layers.png", kWidth, kHeight,
+    velmarin::test::expectGoldenColor(std::string(VELMARIN_LAYERS_TEST_DATA) + "/text_layers.png", kLayerWidth, kLayerHeight,
                                       3, frame());
 }
 

@@ -15,7 +15,7 @@ namespace {
 using testing::SpanCanvas;
 using testing::spanEnd;
 
-constexpr std::int32_t kEmpty = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kEmptyDepth = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t k27 = 1 << 27;
 const SpanForm kForms[] = {SpanForm::kPerspective, SpanForm::kAffine, SpanForm::kFixedRow};
 
@@ -41,7 +41,7 @@ TEST(SpanFillerDepth, DepthsAreSteppedFromThePixelCentre) {
     // A span parallel to the screen gives every pixel the same depth.
     SpanCanvas flat(0, 1, 1, 4, 1);
     genericSpanFillerDepth(0)(flat.params(), 0, 1, 4, spanEnd(0.7f, 0, 0, 1, 0.5f), spanEnd(4, 0, 0, 1, 0.5f));
-    EXPECT_EQ(flat.depth, (std::vector<std::int32_t>{kEmpty, 1 << 29, 1 << 29, 1 << 29}));
+    EXPECT_EQ(flat.depth, (std::vector<std::int32_t>{kEmptyDepth, 1 << 29, 1 << 29, 1 << 29}));
 }
 
 TEST(SpanFillerDepth, EqualDepthPassesSoATranslucentDrawBlendsTwice) {
@@ -57,7 +57,7 @@ TEST(SpanFillerDepth, EqualDepthPassesSoATranslucentDrawBlendsTwice) {
 TEST(SpanFillerDepth, HiddenPixelsTouchNeitherTargetNorCell) {
     for (SpanForm form : kForms) {
         SpanCanvas c = halfAlphaCanvas();
-        c.depth = {0, kEmpty, 3 * k27, 3 * k27};  // pixel 0 nearer, 2 equal, 3 nearer than its 7 * 2^27
+        c.depth = {0, kEmptyDepth, 3 * k27, 3 * k27};  // pixel 0 nearer, 2 equal, 3 nearer than its 7 * 2^27
         genericSpanFormDepth(1, form)(c.params(), 0, 0, 4, spanEnd(0, 0, 0, 1, 0.0f), spanEnd(4, 0, 0, 1, 1.0f));
         // Pixel 2 gets 5 * 2^27 > 3 * 2^27: hidden too.
         EXPECT_EQ(c.depth, (std::vector<std::int32_t>{0, 3 * k27, 3 * k27, 3 * k27}));
@@ -86,7 +86,7 @@ TEST(SpanFillerDepth, DroppedOrEmptySpansChangeNoCell) {
             SpanCanvas c = halfAlphaCanvas();
             genericSpanFormDepth(1, form)(c.params(), s.y, s.x0, s.x1, spanEnd(0, 0, 0, 1, 0.0f),
                                           spanEnd(4, 0, 0, 1, 1.0f));
-            EXPECT_EQ(c.depth, std::vector<std::int32_t>(4, kEmpty)) << s.y << " " << s.x0 << " " << s.x1;
+            EXPECT_EQ(c.depth, std::vector<std::int32_t>(4, kEmptyDepth)) << s.y << " " << s.x0 << " " << s.x1;
             EXPECT_EQ(c.target, std::vector<std::uint8_t>(12, 200));
         }
 }
@@ -136,7 +136,7 @@ TEST(SpanFillerDepth, IntoAnEmptyBufferEveryPositionMatchesItsTwin) {
             const auto s = testing::randomSpan(random, 24, 8, static_cast<float>(tw), static_cast<float>(th));
             const std::int32_t opacity = (p & 8) != 0 ? static_cast<std::int32_t>(random() % 255) : 255;
             const std::int32_t mode = (p & 16) != 0 ? 1 + static_cast<std::int32_t>(random() % 22) : 0;
-            tested.depth.assign(tested.depth.size(), kEmpty);
+            tested.depth.assign(tested.depth.size(), kEmptyDepth);
             const SpanForm a = genericSpanFiller(p)(plain.params(opacity, mode), s.y, s.x0, s.x1, s.left, s.right);
             const SpanForm b =
                 genericSpanFillerDepth(p)(tested.params(opacity, mode), s.y, s.x0, s.x1, s.left, s.right);
@@ -149,7 +149,7 @@ TEST(SpanFillerDepth, IntoAnEmptyBufferEveryPositionMatchesItsTwin) {
                 if (inSpan)
                     ASSERT_TRUE(d >= -64 && d <= (1 << 30) + 64) << "span " << i << " cell " << k << " depth " << d;
                 else
-                    ASSERT_EQ(d, kEmpty) << "span " << i << " cell " << k;
+                    ASSERT_EQ(d, kEmptyDepth) << "span " << i << " cell " << k;
             }
         }
         EXPECT_EQ(formsSeen.size(), 3u);
