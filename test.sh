@@ -6,7 +6,7 @@
 # layers and game, and the game itself for the sample play) are built a second
 # time in build/tsan with ThreadSanitizer, beside the suite's build and run,
 # and run with four painting threads. It is not yet part of CI: it takes about
-# 1,700 processor-seconds (1,250 of them building), which on a two-core
+# 1,900 processor-seconds (1,350 of them building), which on a two-core
 # machine with a cold cache adds a quarter of an hour to the suite's own.
 set -euo pipefail
 cd "$(dirname "$0")"

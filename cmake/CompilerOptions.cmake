@@ -82,8 +82,9 @@ if(VELMARIN_TSAN)
   # The libraries whose code never runs on the painting threads are compiled
   # at -O0, which compiles faster: every access is instrumented at any level,
   # so no race goes unseen, and the runs spend their time painting. The option
-  # comes after the build type's on the command line and wins.
-  set(VELMARIN_TSAN_UNOPTIMISED "platform;scenario;media;media_ffmpeg;platform_gtk;engine;commands;events;save;game;velmarin_sys"
+  # comes after the build type's on the command line and wins. The platform
+  # library, under every frame's input and timing, stays at -O1.
+  set(VELMARIN_TSAN_UNOPTIMISED "scenario;media;media_ffmpeg;engine;commands;events;save;game;velmarin_sys"
     CACHE STRING "Targets compiled at -O0 in a ThreadSanitizer build")
   function(velmarin_tsan_unoptimised)
     foreach(target IN LISTS VELMARIN_TSAN_UNOPTIMISED)
