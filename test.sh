@@ -4,10 +4,10 @@
 # and run under AddressSanitizer and UndefinedBehaviorSanitizer. With TSAN=true
 # the ThreadSanitizer stage runs too: the programs that paint frames (screen,
 # layers and game, and the game itself for the sample play) are built a second
-# time in build/tsan with ThreadSanitizer, while the suite runs, and run with
-# four painting threads. It is not yet part of CI: a second build of every
-# library below the game would take a two-core machine with a cold cache close
-# to CI's limit of 90 minutes.
+# time in build/tsan with ThreadSanitizer, beside the suite's build and run,
+# and run with four painting threads. It is not yet part of CI: it takes about
+# 1,900 processor-seconds (1,350 of them building), which on a two-core
+# machine with a cold cache adds a quarter of an hour to the suite's own.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -37,18 +37,24 @@ tsan_stage=false
 jobs=$(nproc)
 tsan=build/tsan
 tsan_targets=(screen_tests layers_tests game_tests velmarin_sys)
+# How long a phase took and how much processor time it used, in its log.
+TIMEFORMAT='%0R s, %0U s user and %0S s system'
 
 # The ThreadSanitizer build: only the programs that paint frames and the
-# libraries under them, at -O1 and with line tables only.
+# libraries under them, with line tables only, each library compiled in
+# batches as in the sanitized build; the painting libraries at -O1, the rest
+# and the test sources at -O0 (cmake/CompilerOptions.cmake,
+# tests/CMakeLists.txt).
 build_tsan() {
   cmake -S . -B "$tsan" -G Ninja -DVELMARIN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-    -DVELMARIN_TESTS=ON -DVELMARIN_BENCH=OFF &&
+    -DVELMARIN_UNITY_LIBRARIES=ON -DVELMARIN_TESTS=ON -DVELMARIN_BENCH=OFF &&
     cmake --build "$tsan" -j "$jobs" --target "${tsan_targets[@]}"
 }
 
 # Runs the three suites and the sample play's three parts side by side under
-# ThreadSanitizer with four painting threads, each into a log of its own in
+# ThreadSanitizer with four painting threads and the 128-bit drawing paths
+# (the sanitized suite runs the widest ones), each into a log of its own in
 # build/tsan that is shown when it fails. The X tools are installed above, so
 # the sample play fails rather than skips where one is missing.
 # A command started in the background of a script inherits SIGINT ignored,
@@ -56,14 +62,19 @@ build_tsan() {
 # suites get it back at its default. A test that forks a copy of a process
 # with threads running, which then starts threads of its own, stays out:
 # ThreadSanitizer cannot follow such a copy (it runs in the other stages).
+# The check that a movie's sound reaches the device in time stays out too:
+# it is about the decoder module, not painting, and under ThreadSanitizer the
+# device writes silence between late buffers on a busy machine.
+tsan_left_out=ResumeTest.AGameKilledWhileWritingItsExitDataLeavesEveryFileReadable
+tsan_left_out+=:ProgramModules.TheMoviePlaysThroughTheDecoderModuleBesideTheProgram
 run_tsan() (
   export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-  export VELMARIN_THREADS=4
+  export VELMARIN_THREADS=4 VELMARIN_SIMD_WIDEST=sse2
   started=$SECONDS
   names=() pids=()
   for suite in screen layers game; do
     (cd "$tsan/tests/$suite" && exec env --default-signal=INT "./${suite}_tests" \
-      --gtest_filter='-X11*:*.DISABLED_*:ResumeTest.AGameKilledWhileWritingItsExitDataLeavesEveryFileReadable' \
+      --gtest_filter="-X11*:*.DISABLED_*:$tsan_left_out" \
       --gtest_brief=1) >"$tsan/$suite.log" 2>&1 &
     names+=("$suite") pids+=($!)
   done
@@ -90,32 +101,46 @@ run_tsan() (
   echo "ThreadSanitizer stage passed: ${names[*]} ($((SECONDS - started)) s)"
 )
 
+# The whole stage, in the background from the start: its build at a lower
+# priority, so that it takes what the suite's build and its long tests leave
+# idle, then its runs, beside the rest of the suite. Its report goes into
+# build/tsan/stage.log, shown once the suite has ended.
+tsan_stage_run() {
+  if ! { time { (renice -n 10 -p "$BASHPID" >/dev/null && build_tsan) >"$tsan/build.log" 2>&1; }; } 2>"$tsan/build.time"; then
+    cat "$tsan/build.log"
+    echo "ThreadSanitizer stage failed: its build (log in $tsan/build.log)"
+    return 1
+  fi
+  echo "test.sh: the ThreadSanitizer build took $(cat "$tsan/build.time")"
+  { time run_tsan; } 2>"$tsan/run.time" || { echo "test.sh: its runs took $(cat "$tsan/run.time")"; return 1; }
+  echo "test.sh: its runs took $(cat "$tsan/run.time")"
+}
+
+tsan_pid=""
+if [ "$tsan_stage" = "true" ]; then
+  # In a process group of its own, so that it ends with the script.
+  mkdir -p "$tsan"
+  set -m
+  tsan_stage_run >"$tsan/stage.log" 2>&1 &
+  tsan_pid=$!
+  set +m
+  trap 'kill -- -"$tsan_pid" 2>/dev/null || true' EXIT
+fi
+
 cmake -S . -B "$build" -G Ninja "${flags[@]}" -DVELMARIN_TESTS=ON
 cmake --build "$build" -j "$jobs"
 echo "test.sh: built in $SECONDS s"
-
-tsan_build_pid=""
-if [ "$tsan_stage" = "true" ]; then
-  # The ThreadSanitizer build runs beside the suite, at a lower priority: the
-  # suite's long tests leave cores idle that the build then takes.
-  mkdir -p "$tsan"
-  (renice -n 10 -p "$BASHPID" >/dev/null && build_tsan) >"$tsan/build.log" 2>&1 &
-  tsan_build_pid=$!
-fi
 
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
 
 echo "test.sh: the suite ended at $SECONDS s"
 
-if [ -n "$tsan_build_pid" ]; then
-  if ! wait "$tsan_build_pid"; then
-    cat "$tsan/build.log"
-    echo "ThreadSanitizer stage failed: its build (log in $tsan/build.log)"
-    exit 1
-  fi
-  echo "test.sh: the ThreadSanitizer build ended at $SECONDS s"
-  run_tsan || status=1
+if [ -n "$tsan_pid" ]; then
+  wait "$tsan_pid" || status=1
+  trap - EXIT
+  cat "$tsan/stage.log"
+  echo "test.sh: the ThreadSanitizer stage ended at $SECONDS s"
 fi
 if [ "$status" -ne 0 ]; then
   echo "test.sh: failures above"

@@ -85,6 +85,21 @@ if(VELMARIN_TSAN)
   set(VELMARIN_TSAN_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
   target_compile_options(velmarin_options INTERFACE ${VELMARIN_TSAN_FLAGS})
   target_link_options(velmarin_options INTERFACE ${VELMARIN_TSAN_FLAGS})
+  # The libraries whose code never runs on the painting threads are compiled
+  # at -O0, which compiles faster: every access is instrumented at any level,
+  # so no race goes unseen, and the runs spend their time painting. The option
+  # comes after the build type's on the command line and wins. The platform
+  # library, under every frame's input and timing, stays at -O1.
+  set(VELMARIN_TSAN_UNOPTIMISED "scenario;media;media_ffmpeg;engine;commands;events;save;game;velmarin_sys"
+    CACHE STRING "Targets compiled at -O0 in a ThreadSanitizer build")
+  function(velmarin_tsan_unoptimised)
+    foreach(target IN LISTS VELMARIN_TSAN_UNOPTIMISED)
+      if(TARGET ${target})
+        target_compile_options(${target} PRIVATE -O0)
+      endif()
+    endforeach()
+  endfunction()
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL velmarin_tsan_unoptimised)
 endif()
 
 # Most of a library source's compile goes into reading the same headers as its
