@@ -161,17 +161,24 @@ save_png() {
 }
 
 # Waits until two captures 300 ms apart are equal; the picture is left in
-# $scratch/stable.ppm. Returns 1 when the deadline passes first; fails when
-# the program ends.
+# $scratch/stable.ppm. Given a region WxH+X+Y as $2, what lies in it may
+# change meanwhile (a running clock or a blinking caret, which never hold
+# still for long enough to be caught twice by a slow capture). Returns 1 when
+# the deadline passes first; fails when the program ends.
 wait_stable() {
-  local deadline=$1 before=$scratch/before.ppm after=$scratch/stable.ppm
+  local deadline=$1 moving=${2:-} before=$scratch/before.ppm after=$scratch/stable.ppm seen
   rm -f "$before" "$after"
   while [ "$SECONDS" -lt "$deadline" ]; do
     kill -0 "$pid" 2>/dev/null || fail "the program ended while a picture was awaited"
-    if capture "$after" && [ -f "$before" ] && cmp -s "$before" "$after"; then
-      return 0
+    if capture "$after"; then
+      seen=$after
+      if [ -n "$moving" ]; then
+        seen=$scratch/seen.ppm
+        convert "$after" -region "$moving" -fill black -colorize 100 +region "ppm:$seen"
+      fi
+      [ -f "$before" ] && cmp -s "$before" "$seen" && return 0
+      mv "$seen" "$before"
     fi
-    [ -f "$after" ] && mv "$after" "$before"
     sleep 0.3
   done
   return 1
@@ -213,10 +220,11 @@ expect_picture() {
 }
 
 # Waits until the window holds still on a picture other than data/<name>.png;
-# what, the thing that should show, names it in the failure.
+# what, the thing that should show, names it in the failure; a region given as
+# $3 may change meanwhile (see wait_stable).
 expect_other_than() {
-  local golden=$goldens/$1.png what=$2 deadline=$((SECONDS + step_seconds)) pixels
-  while wait_stable "$deadline"; do
+  local golden=$goldens/$1.png what=$2 moving=${3:-} deadline=$((SECONDS + step_seconds)) pixels
+  while wait_stable "$deadline" "$moving"; do
     pixels=$(compare -metric AE "$golden" "$scratch/stable.ppm" null: 2>&1)
     [ "$pixels" != "0" ] && { echo "ok: $what"; return 0; }
     sleep 0.3
@@ -454,6 +462,10 @@ exit_item_x=260 exit_item_y=387
 slot1_x=320 slot1_y=150
 speed_track_x=290 speed_track_y=124
 config_ok_x=457 config_ok_y=438
+# The question whether to save shows the play time, the comment's field with
+# its blinking caret and the running clock one above the other: this band of
+# it changes about twice a second.
+save_question_moving=264x64+290+230
 
 # Waits until the file $1 exists.
 expect_file() {
@@ -490,7 +502,7 @@ open_main_menu() {
 to_the_choice
 convert "$scratch/stable.ppm" -crop "$text_region" +repage "ppm:$scratch/saved_text.ppm"
 xdotool key ctrl+s
-expect_other_than choice "the quick save's question"
+expect_other_than choice "the quick save's question" "$save_question_moving"
 xdotool key Return
 expect_picture choice
 expect_file "$saves_data/quick0.sdt"
@@ -512,7 +524,7 @@ park
 expect_picture save_window
 xdotool mousemove --window "$id" "$slot1_x" "$slot1_y" click 1
 park
-expect_other_than save_window "the question whether to save into slot 1"
+expect_other_than save_window "the question whether to save into slot 1" "$save_question_moving"
 xdotool key Return
 expect_file "$saves_data/slot001.sdt"
 # The question is wider than the save window: the band left of the save
