@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
 # With CI=true (what CI runs, through .ci/run) the suite is built in build/ci
-# and run under AddressSanitizer and UndefinedBehaviorSanitizer. With TSAN=true
-# the ThreadSanitizer stage runs too: the programs that paint frames (screen,
+# and run under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# ThreadSanitizer stage runs beside it: the programs that paint frames (screen,
 # layers and game, and the game itself for the sample play) are built a second
-# time in build/tsan with ThreadSanitizer, beside the suite's build and run,
-# and run with four painting threads. It is not yet part of CI: it takes about
-# 1,900 processor-seconds (1,350 of them building), which on a two-core
-# machine with a cold cache adds a quarter of an hour to the suite's own.
+# time in build/tsan with ThreadSanitizer and run with four painting threads.
+# TSAN=true adds the stage to the plain run; TSAN=false leaves it out of CI's.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -31,8 +29,8 @@ else
   build=build/test
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_BENCH=ON)
 fi
-tsan_stage=false
-[ "${TSAN:-}" = "true" ] && tsan_stage=true
+tsan_stage=${TSAN:-${CI:-false}}
+[ "$tsan_stage" = "true" ] || tsan_stage=false
 
 jobs=$(nproc)
 tsan=build/tsan
