@@ -40,11 +40,16 @@ std::vector<std::uint8_t> readFile(const std::string& path) {
 
 class AudioConfigDeviceTest : public AudioConfigFixture {
 protected:
+    // The frames the device has written so far.
+    std::size_t framesHeard() const {
+        std::ifstream in(heard_, std::ios::binary | std::ios::ate);
+        return in ? static_cast<std::size_t>(in.tellg()) / kFrameBytes : 0;
+    }
+
     // Waits in real time; returns the frames the device has written so far.
     std::size_t hearFor(std::chrono::milliseconds time) {
         std::this_thread::sleep_for(time);
-        std::ifstream in(heard_, std::ios::binary | std::ios::ate);
-        return in ? static_cast<std::size_t>(in.tellg()) / kFrameBytes : 0;
+        return framesHeard();
     }
 
     static constexpr std::size_t kFrameBytes = lumo::audio::Mixer::kOutputChannels * 2;
@@ -67,12 +72,16 @@ TEST_F(AudioConfigDeviceTest, TestSilencesTheVoiceUntilTheWindowCloses) {
         useClasses({audioClass(1, u"Voice", kTestChannel, audiotest::kEffect)}, {audioTab()}, device, dir_.path() + "/");
         audio_->play(kVoiceChannel, 1, audiotest::kVoice, 10000, 0, 0);
         audio_->replay(kVoiceChannel, true, false);
-        marks[0] = hearFor(std::chrono::milliseconds(500));
-
+        // Each phase ends where the click that ends it is made: opening the
+        // window may take a while on a busy machine, and the voice goes on
+        // meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         open();
+        marks[0] = framesHeard();
         clickOn(*find<lumo::zaf::PushButton>("sound-class1-test"));
-        marks[1] = hearFor(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
+        marks[1] = framesHeard();
         clickOn(window().getOkButton());
         ASSERT_FALSE(isOpen());
         // A one-shot sound that was silenced keeps its place but not its
