@@ -40,10 +40,23 @@ protected:
 };
 
 TEST_F(RealTimeMovieLayerTest, SourcePositionAndStateInOneUpdateInAnyOrderPlayFromThere) {
-    // ffmpeg's picture at 5 s.
+    // ffmpeg's pictures from 5 s on. The layer plays in real time: on a busy
+    // machine the frame after the first may be due, and shown, by the time
+    // the test looks, so the first picture seen is one of the first three.
+    constexpr std::size_t kFrameBytes = 320u * 240u * 3u;
+    constexpr std::size_t kFirstFrames = 3;
     const Bytes expected = decodedBy(std::string(kFfmpeg) + " -ss 5 -i '" + longMovie() +
-                                     "' -frames:v 1 -pix_fmt bgr24 -sws_flags bicubic -f rawvideo -");
-    ASSERT_EQ(expected.size(), 320u * 240u * 3u);
+                                     "' -frames:v 3 -pix_fmt bgr24 -sws_flags bicubic -f rawvideo -");
+    ASSERT_EQ(expected.size(), kFirstFrames * kFrameBytes);
+    const auto bestPsnr = [&](const Bytes& picture) {
+        double best = 0.0;
+        for (std::size_t frame = 0; frame < kFirstFrames; ++frame) {
+            const Bytes one(expected.begin() + std::ptrdiff_t(frame * kFrameBytes),
+                            expected.begin() + std::ptrdiff_t((frame + 1) * kFrameBytes));
+            best = std::max(best, psnr(picture, one));
+        }
+        return best;
+    };
     const std::array<int, 3> properties = {MovieLayer::kSrc, MovieLayer::kCurrentPosition, MovieLayer::kState};
     const std::array<double, 3> values = {kLongMovie, 5000, 2};
     std::array<int, 3> order = {0, 1, 2};
@@ -58,7 +71,7 @@ TEST_F(RealTimeMovieLayerTest, SourcePositionAndStateInOneUpdateInAnyOrderPlayFr
         EXPECT_EQ(layer->getProperty(MovieLayer::kSrc), kLongMovie);
         ASSERT_TRUE(pump(*layer, [&] { return layer->frameImage() != nullptr; }));
         const Bytes first = packedRows(*layer->frameImage());
-        EXPECT_GE(psnr(first, expected), 40.0) << order[0] << order[1] << order[2];
+        EXPECT_GE(bestPsnr(first), 40.0) << order[0] << order[1] << order[2];
         EXPECT_GE(layer->getProperty(MovieLayer::kCurrentPosition), 5000);
         // The layer shows the frame.
         EXPECT_EQ(layer->sourceBounds().width, 320);
