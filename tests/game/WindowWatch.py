@@ -65,7 +65,7 @@ class XWindowAttributes(ctypes.Structure):
         ("map_state", ctypes.c_int),
         ("all_event_masks", ctypes.c_long),
         ("your_event_mask", ctypes.c_long),
-        ("do_not_propagate_mask", ctypes.c_short),
+        ("do_not_propagate_mask", ctypes.c_long),
         ("override_redirect", ctypes.c_int),
         ("screen", ctypes.c_void_p),
     ]
@@ -106,8 +106,30 @@ def channel(data, count, mask, bytes_per_pixel):
     return data[shift // 8::bytes_per_pixel][:count]
 
 
+class Capture:
+    """The window's pixels as the server gave them; two captures are compared
+    in that form and turned into RGB only when they are looked at closer."""
+
+    def __init__(self, width, height, raw, step, masks):
+        self.size = (width, height)
+        self.raw = raw
+        self.step = step
+        self.masks = masks
+        self._rgb = None
+
+    def rgb(self):
+        """(width, height, RGB bytes)."""
+        if self._rgb is None:
+            count = self.size[0] * self.size[1]
+            rgb = bytearray(count * 3)
+            for offset, mask in enumerate(self.masks):
+                rgb[offset::3] = channel(self.raw, count, mask, self.step)
+            self._rgb = (self.size[0], self.size[1], bytes(rgb))
+        return self._rgb
+
+
 def capture(display, window):
-    """(width, height, RGB bytes) of the window, or None when it is not there or not shown."""
+    """The window's Capture, or None when it is not there or not shown."""
     attributes = XWindowAttributes()
     if not x11.XGetWindowAttributes(display, window, ctypes.byref(attributes)):
         return None
@@ -127,12 +149,7 @@ def capture(display, window):
         raw = ctypes.string_at(picture.data, picture.bytes_per_line * height)
         if picture.bytes_per_line != row:
             raw = b"".join(raw[y * picture.bytes_per_line:y * picture.bytes_per_line + row] for y in range(height))
-        count = width * height
-        rgb = bytearray(count * 3)
-        rgb[0::3] = channel(raw, count, picture.red_mask, step)
-        rgb[1::3] = channel(raw, count, picture.green_mask, step)
-        rgb[2::3] = channel(raw, count, picture.blue_mask, step)
-        return width, height, bytes(rgb)
+        return Capture(width, height, raw, step, (picture.red_mask, picture.green_mask, picture.blue_mask))
     finally:
         x11.XFree(image.contents.data)
         x11.XFree(image)
@@ -237,10 +254,12 @@ def main():
     while time.time() < deadline:
         if not alive(pid):
             return 2
-        picture = capture(display, window)
-        if picture is not None:
-            seen = blacken(picture, moving)
+        shot = capture(display, window)
+        if shot is not None:
+            # Without a moving region the server's pixels are compared as they came.
+            seen = (shot.size, shot.raw) if moving is None else blacken(shot.rgb(), moving)
             if before is not None and before == seen:
+                picture = shot.rgb()
                 write_ppm(out, picture)
                 found_still = True
                 if mode == "stable":
