@@ -41,7 +41,7 @@ for run in "${runs[@]}"; do
     *) echo "FAIL: no run named $run"; exit 1 ;;
   esac
 done
-for tool in xvfb-run xwininfo xdotool import compare convert; do
+for tool in xvfb-run xwininfo xdotool compare convert python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 
@@ -54,6 +54,11 @@ fi
 
 here=$(cd "$(dirname "$0")" && pwd)
 goldens=$here/data
+# The window is watched through Xlib by WindowWatch.py, one process per wait.
+# The system's own Python where there is one: a version manager's wrapper
+# script in front of it costs more processor time than the watching itself.
+python=python3
+[ -x /usr/bin/python3 ] && python=/usr/bin/python3
 export SDL_VIDEODRIVER=x11
 # The pictures are those of the SIMD drawing paths, which a player's game
 # takes, also in a run of the suite with VELMARIN_NO_SIMD=1: the portable
@@ -146,42 +151,44 @@ park() {
   xdotool mousemove --window "$id" "$park_x" "$park_y"
 }
 
-# Writes the window's picture to $1 (PPM: no time stamps in the file). Given
-# a window that no longer exists, import would wait for the user to pick one
-# (holding a grab that stops the program's own X calls), so it is asked only
-# while the window exists and is stopped if the window goes in between.
-capture() {
-  xwininfo -id "$id" >/dev/null 2>&1 || return 1
-  timeout 20 import -silent -window "$id" "ppm:$1" 2>/dev/null
-}
-
 # Stores the picture $1 as the PNG $2 with 8-bit RGB and nothing else in it.
 save_png() {
   convert "$1" -strip -define png:exclude-chunks=date,time "png24:$2"
 }
 
-# Waits until two captures 300 ms apart are equal; the picture is left in
+# The golden picture data/<name>.png as a PPM in the scratch folder, made
+# once a run; its path is printed. (One that cannot be read fails the watch.)
+golden_ppm() {
+  local ppm=$scratch/golden_$1.ppm
+  [ -f "$ppm" ] || convert "$goldens/$1.png" -depth 8 "ppm:$ppm"
+  echo "$ppm"
+}
+
+# Waits with WindowWatch.py in mode $1 (see there) until the deadline $2 (in
+# the shell's SECONDS) with its arguments after those; the last picture that
+# held still is left in $scratch/stable.ppm. A picture holds still when two
+# captures 300 ms apart are equal. Returns its status: 0 once the awaited
+# picture showed, 3 when no picture held still and 5 when none was the one
+# awaited before the deadline; fails when the program ends.
+watch_window() {
+  local mode=$1 deadline=$2 rc
+  shift 2
+  rm -f "$scratch/stable.ppm"
+  "$python" "$here/WindowWatch.py" "$mode" "$pid" "$id" $((EPOCHSECONDS + deadline - SECONDS)) \
+    "$scratch/stable.ppm" "$@"
+  rc=$?
+  [ "$rc" -eq 2 ] && fail "the program ended while a picture was awaited"
+  [ "$rc" -eq 0 ] || [ "$rc" -eq 3 ] || [ "$rc" -eq 5 ] || fail "the window could not be watched (status $rc)"
+  return "$rc"
+}
+
+# Waits until the window's picture holds still; the picture is left in
 # $scratch/stable.ppm. Given a region WxH+X+Y as $2, what lies in it may
 # change meanwhile (a running clock or a blinking caret, which never hold
-# still for long enough to be caught twice by a slow capture). Returns 1 when
-# the deadline passes first; fails when the program ends.
+# still for long enough to be caught twice). Returns non-zero when the
+# deadline passes first; fails when the program ends.
 wait_stable() {
-  local deadline=$1 moving=${2:-} before=$scratch/before.ppm after=$scratch/stable.ppm seen
-  rm -f "$before" "$after"
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while a picture was awaited"
-    if capture "$after"; then
-      seen=$after
-      if [ -n "$moving" ]; then
-        seen=$scratch/seen.ppm
-        convert "$after" -region "$moving" -fill black -colorize 100 +region "ppm:$seen"
-      fi
-      [ -f "$before" ] && cmp -s "$before" "$seen" && return 0
-      mv "$seen" "$before"
-    fi
-    sleep 0.3
-  done
-  return 1
+  watch_window stable "$1" ${2:+"$2"}
 }
 
 # Waits until the window shows the picture data/<name>.png: a stable picture
@@ -206,16 +213,13 @@ expect_picture() {
     echo "wrote $golden"
     return 0
   fi
-  rm -f "$scratch/last.ppm"
-  while wait_stable "$deadline"; do
-    pixels=$(compare -metric AE "$golden" "$scratch/stable.ppm" null: 2>&1)
-    [ "$pixels" = "0" ] && { echo "ok: $name"; return 0; }
-    mv "$scratch/stable.ppm" "$scratch/last.ppm"
-    sleep 0.3
-  done
-  [ -f "$scratch/last.ppm" ] || fail "the window's picture never held still while $name was awaited"
-  save_png "$scratch/last.ppm" "$out/$name.actual.png"
-  compare -metric AE "$golden" "$scratch/last.ppm" "png:$out/$name.diff.png" 2>/dev/null
+  watch_window match "$deadline" "$(golden_ppm "$name")"
+  case $? in
+    0) echo "ok: $name"; return 0 ;;
+    3) fail "the window's picture never held still while $name was awaited" ;;
+  esac
+  save_png "$scratch/stable.ppm" "$out/$name.actual.png"
+  pixels=$(compare -metric AE "$golden" "$scratch/stable.ppm" "png:$out/$name.diff.png" 2>&1)
   fail "the window does not show $name: $pixels pixels differ (see $out/$name.actual.png and $name.diff.png)"
 }
 
@@ -223,12 +227,8 @@ expect_picture() {
 # what, the thing that should show, names it in the failure; a region given as
 # $3 may change meanwhile (see wait_stable).
 expect_other_than() {
-  local golden=$goldens/$1.png what=$2 moving=${3:-} deadline=$((SECONDS + step_seconds)) pixels
-  while wait_stable "$deadline" "$moving"; do
-    pixels=$(compare -metric AE "$golden" "$scratch/stable.ppm" null: 2>&1)
-    [ "$pixels" != "0" ] && { echo "ok: $what"; return 0; }
-    sleep 0.3
-  done
+  local what=$2 moving=${3:-} deadline=$((SECONDS + step_seconds))
+  watch_window differ "$deadline" "$(golden_ppm "$1")" ${moving:+"$moving"} && { echo "ok: $what"; return 0; }
   fail "$what never showed"
 }
 
@@ -482,13 +482,11 @@ expect_file() {
 # the thing that should show, names it in the failure.
 expect_region() {
   local region=$2 what=$3 deadline=$((SECONDS + step_seconds)) pixels=""
+  watch_window match "$deadline" "$(golden_ppm "$1")" "$region" && { echo "ok: $what"; return 0; }
+  [ -f "$scratch/stable.ppm" ] || fail "$what never showed: the window's picture never held still"
   convert "$goldens/$1.png" -crop "$region" +repage "ppm:$scratch/region_golden.ppm"
-  while wait_stable "$deadline"; do
-    convert "$scratch/stable.ppm" -crop "$region" +repage "ppm:$scratch/region.ppm"
-    pixels=$(compare -metric AE "$scratch/region_golden.ppm" "$scratch/region.ppm" null: 2>&1)
-    [ "$pixels" = "0" ] && { echo "ok: $what"; return 0; }
-    sleep 0.3
-  done
+  convert "$scratch/stable.ppm" -crop "$region" +repage "ppm:$scratch/region.ppm"
+  pixels=$(compare -metric AE "$scratch/region_golden.ppm" "$scratch/region.ppm" null: 2>&1)
   fail "$what never showed: $pixels pixels differ"
 }
 

@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "image/text/freetype/FontconfigMatch.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -50,7 +52,7 @@ std::string familyName(FcPattern* font, const std::string& language) {
 
 std::vector<std::string> listFontFamilies(const FontFamilyFilter& filter) {
     std::vector<std::string> names;
-    if (!FcInit()) return names;
+    if (!loadFontconfig()) return names;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects =
         FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_SPACING, FC_OUTLINE, FC_FONTFORMAT, FC_LANG, nullptr);

@@ -8,7 +8,27 @@
 #include <mutex>
 #include <tuple>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace lumo::image {
+
+bool loadFontconfig() {
+    static const bool loaded = [] {
+        // fontconfig keeps a few blocks of its start-up unreachable for the
+        // rest of the process. Left out of the leak check here, they are not
+        // found at the exit of every process that drew text, where matching
+        // them against a suppression would have the leak check read the
+        // debug information of every loaded module (half a second each).
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler unchecked;
+#endif
+        return FcInit() == FcTrue;
+    }();
+    return loaded;
+}
+
 namespace {
 
 struct PatternDeleter {
@@ -20,6 +40,7 @@ struct FontSetDeleter {
 using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
 
 PatternPtr buildPattern(const FaceRequest& request) {
+    if (!loadFontconfig()) return nullptr;
     PatternPtr pattern(FcPatternCreate());
     if (!pattern) return nullptr;
     FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));

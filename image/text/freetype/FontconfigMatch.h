@@ -24,6 +24,10 @@ struct FaceRequest {
     bool fixedPitch = false;
 };
 
+// Loads fontconfig's configuration and font list, once in the process; false
+// when it cannot be loaded. Every use of fontconfig goes through here first.
+bool loadFontconfig();
+
 std::optional<FaceFile> matchFaceFile(const FaceRequest& request);
 std::optional<FaceFile> matchFallbackFile(const FaceRequest& request, char32_t character);
 
