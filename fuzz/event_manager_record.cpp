@@ -20,8 +20,8 @@ namespace {
 
 using velmarin::test::FakeEventType;
 
-struct World {
-    World() {
+struct EventWorld {
+    EventWorld() {
         events.addEventType(std::make_shared<FakeEventType>(velmarin::test::kFakeEventA, &events));
         events.addEventType(std::make_shared<FakeEventType>(velmarin::test::kFakeEventB, &events));
     }
@@ -41,7 +41,7 @@ std::vector<std::uint8_t> saved(tov::EventManager& events) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static World* world = new World;  // the scenario is built once
+    static EventWorld* world = new EventWorld;  // the scenario is built once
     world->events.reset();
     lumo::io::MemoryInputStream in(data, data + size);
     try {
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::vector<std::uint8_t> first = saved(world->events);
-    World again;
+    EventWorld again;
     lumo::io::MemoryInputStream back(first.data(), first.data() + first.size());
     if (!again.events.load(back) || back.remaining() != 0 || saved(again.events) != first) __builtin_trap();
     for (const char* kind : {velmarin::test::kFakeEventA, velmarin::test::kFakeEventB})

@@ -20,8 +20,8 @@
 
 namespace {
 
-struct World {
-    World() {
+struct HiderWorld {
+    HiderWorld() {
         for (std::int32_t id = 1; id <= 3; ++id) {
             auto layer = std::make_shared<velmarin::test::FakeLayer>("FakeLayer");
             manager.attachToParentLayer(layer->component(), tov::LayerManager::kGraphAreaId);
@@ -29,7 +29,7 @@ struct World {
         }
         hider.addFrame(manager.findComponent(tov::LayerManager::kTextAreaId));
     }
-    ~World() { manager.clear(); }
+    ~HiderWorld() { manager.clear(); }
 
     tov::LayerManager manager;
     velmarin::test::FixedLayerTree fixed{manager};
@@ -49,7 +49,7 @@ std::vector<std::uint8_t> saved(tov::FrameHiderCmdExecutor& executor) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    World world;
+    HiderWorld world;
     lumo::io::MemoryInputStream in(data, data + size);
     try {
         if (!world.executor.load(in) || !world.executor.afterLoad()) return 0;
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::vector<std::uint8_t> first = saved(world.executor);
-    World again;
+    HiderWorld again;
     lumo::io::MemoryInputStream back(first.data(), first.data() + first.size());
     if (!again.executor.load(back) || back.remaining() != 0 || saved(again.executor) != first) __builtin_trap();
     world.executor.setFramesVisible(!world.executor.isShown(), true);

@@ -18,7 +18,7 @@
 
 namespace {
 
-struct World {
+struct CursorWorld {
     tov::LayerManager manager;
     velmarin::test::FixedLayerTree fixed{manager};
     lumo::imagecompo::ScreenInputComponent root{std::make_shared<velmarin::test::FakeScreen2D>(64, 48)};
@@ -34,7 +34,7 @@ std::vector<std::uint8_t> saved(tov::LayerCursorManager& cursors) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    World world;
+    CursorWorld world;
     lumo::io::MemoryInputStream in(data, data + size);
     try {
         if (!world.cursors.load(in)) return 0;
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::vector<std::uint8_t> first = saved(world.cursors);
-    World again;
+    CursorWorld again;
     lumo::io::MemoryInputStream back(first.data(), first.data() + first.size());
     if (!again.cursors.load(back) || back.remaining() != 0 || saved(again.cursors) != first) __builtin_trap();
     return 0;

@@ -48,7 +48,7 @@ std::vector<std::uint8_t> saved(tov::LayerManager& manager) {
     return {out.data(), out.data() + out.size()};
 }
 
-const tov::SecReader& scenario() {
+const tov::SecReader& layerScenario() {
     static const std::unique_ptr<tov::SecReader> reader = [] {
         using velmarin::test::ResourceDesc;
         std::vector<ResourceDesc> pictures;
@@ -63,23 +63,23 @@ const tov::SecReader& scenario() {
 // The fixed layers and every type, the image layers' over their cameras.
 struct LayerSet {
     LayerSet() {
-        manager.registerLayerType(std::make_shared<tov::ImageLayerType>(scenario(), cameras));
+        manager.registerLayerType(std::make_shared<tov::ImageLayerType>(layerScenario(), cameras));
         manager.registerLayerType(std::make_shared<tov::Camera3DLayerType>(cameras));
         manager.registerLayerType(std::make_shared<tov::Mesh3DLayerType>(nullptr, cameras));
         manager.registerLayerType(std::make_shared<tov::ColorLayerType>());
-        manager.registerLayerType(std::make_shared<tov::CompositeLayerType>(scenario(), cameras));
+        manager.registerLayerType(std::make_shared<tov::CompositeLayerType>(layerScenario(), cameras));
         manager.registerLayerType(std::make_shared<tov::AdjustmentLayerType>());
-        manager.registerLayerType(std::make_shared<tov::TextLayerType>(scenario(), cameras, nullptr));
+        manager.registerLayerType(std::make_shared<tov::TextLayerType>(layerScenario(), cameras, nullptr));
         manager.registerLayerType(std::make_shared<tov::textarealayer::TextAreaLayerType>(
-            scenario(), &cameras, std::make_shared<tov::MessageSpeed>(), std::make_shared<tov::MessageHistoryBuffer>(),
+            layerScenario(), &cameras, std::make_shared<tov::MessageSpeed>(), std::make_shared<tov::MessageHistoryBuffer>(),
             std::make_shared<tov::VirtualFontNameTable>()));
         manager.registerLayerType(std::make_shared<tov::AudioLayerType>(audio));
-        manager.registerLayerType(std::make_shared<tov::MovieLayerType>(scenario(), cameras, &audio, nullptr));
-        manager.registerLayerType(std::make_shared<tov::UserCmdLayerType>(scenario(), &cameras, commands));
+        manager.registerLayerType(std::make_shared<tov::MovieLayerType>(layerScenario(), cameras, &audio, nullptr));
+        manager.registerLayerType(std::make_shared<tov::UserCmdLayerType>(layerScenario(), &cameras, commands));
     }
 
     tov::Camera3DManager cameras{640, 480};
-    tov::AudioManager audio{scenario()};
+    tov::AudioManager audio{layerScenario()};
     tov::UserCmdManager commands;
     tov::LayerManager manager;
     velmarin::test::FixedLayerTree fixed{manager};

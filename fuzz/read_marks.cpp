@@ -18,7 +18,7 @@
 namespace {
 
 // 300 text ids in two zones and a tail, and three resources.
-std::unique_ptr<tov::SecReader> scenario() {
+std::unique_ptr<tov::SecReader> marksScenario() {
     using velmarin::test::OptionNode;
     auto zone = [](const char16_t* name, std::int32_t lower, std::int32_t upper) {
         return OptionNode::map({{"Name", OptionNode::text(name)},
@@ -37,7 +37,7 @@ std::unique_ptr<tov::SecReader> scenario() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::unique_ptr<tov::SecReader> reader = scenario();
+    static const std::unique_ptr<tov::SecReader> reader = marksScenario();
     if (size == 0) return 0;
     lumo::io::MemoryInputStream in(data + 1, data + size);
     tov::CpmCheckList marks(*reader);

@@ -8,15 +8,13 @@
 
 #include "platform/util/RegFile.h"
 
-using namespace lumo::util;
-
 namespace {
 
-bool writable(const RegFile& file) {
-    for (const RegKey& key : file.keys) {
-        if (!isWritableRegName(key.path)) return false;
-        for (const RegValue& v : key.values) {
-            if (!isWritableRegName(v.name)) return false;
+bool writable(const lumo::util::RegFile& file) {
+    for (const lumo::util::RegKey& key : file.keys) {
+        if (!lumo::util::isWritableRegName(key.path)) return false;
+        for (const lumo::util::RegValue& v : key.values) {
+            if (!lumo::util::isWritableRegName(v.name)) return false;
         }
     }
     return true;
@@ -25,10 +23,10 @@ bool writable(const RegFile& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto file = parseRegFile(std::span<const std::uint8_t>(data, size));
+    const auto file = lumo::util::parseRegFile(std::span<const std::uint8_t>(data, size));
     if (!file || !writable(*file)) return 0;
-    const std::string text = formatRegFile(*file);
-    const auto again = parseRegFile(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    if (!again || formatRegFile(*again) != text) std::abort();
+    const std::string text = lumo::util::formatRegFile(*file);
+    const auto again = lumo::util::parseRegFile(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (!again || lumo::util::formatRegFile(*again) != text) std::abort();
     return 0;
 }

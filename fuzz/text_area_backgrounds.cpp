@@ -20,7 +20,7 @@ namespace {
 
 using tov::textarealayer::TextAreaLayerBackground;
 
-const tov::SecReader& scenario() {
+const tov::SecReader& backgroundScenario() {
     static const std::unique_ptr<tov::SecReader> reader = [] {
         using velmarin::test::ResourceDesc;
         std::vector<ResourceDesc> pictures;
@@ -33,7 +33,7 @@ const tov::SecReader& scenario() {
 
 std::vector<std::uint8_t> written(const TextAreaLayerBackground& backgrounds) {
     lumo::io::ByteArrayOutputStream out;
-    backgrounds.write(out, scenario());
+    backgrounds.write(out, backgroundScenario());
     return {out.data(), out.data() + out.size()};
 }
 
@@ -45,19 +45,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> before = written(backgrounds);
     lumo::io::MemoryInputStream in(data, data + size);
     try {
-        backgrounds.read(in, scenario());
+        backgrounds.read(in, backgroundScenario());
     } catch (const lumo::io::IOException&) {
         if (written(backgrounds) != before) __builtin_trap();
         return 0;
     }
-    backgrounds.applyChanged(scenario());
+    backgrounds.applyChanged(backgroundScenario());
     const std::unique_ptr<lumo::image::ImageBARGB> canvas = lumo::image::ImageBARGB::create(96, 64, true);
     backgrounds.draw(*canvas, lumo::Rect{30, 20, 40, 20});
     (void)backgrounds.getBounds(lumo::Rect{30, 20, 40, 20});
     const std::vector<std::uint8_t> first = written(backgrounds);
     TextAreaLayerBackground again;
     lumo::io::MemoryInputStream back(first.data(), first.data() + first.size());
-    again.read(back, scenario());
+    again.read(back, backgroundScenario());
     if (back.remaining() != 0 || written(again) != first) __builtin_trap();
     return 0;
 }

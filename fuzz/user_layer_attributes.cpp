@@ -18,8 +18,8 @@
 
 namespace {
 
-struct World {
-    World() {
+struct UserLayerWorld {
+    UserLayerWorld() {
         for (std::int32_t id = 1; id <= 3; ++id) {
             auto layer = std::make_shared<velmarin::test::FakeLayer>("FakeLayer");
             manager.attachToParentLayer(layer->component(), tov::LayerManager::kGraphAreaId);
@@ -47,7 +47,7 @@ std::vector<std::uint8_t> saved(tov::UserLayerAttributeManager& attributes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    World world;
+    UserLayerWorld world;
     tov::UserLayerAttributeManager attributes(world.manager, world.settings);
     lumo::io::MemoryInputStream in(data, data + size);
     try {

@@ -22,7 +22,7 @@ namespace {
 
 // A scenario with resources, a "___ResourceId" type and variables of records,
 // arrays and both reference kinds, fed chunk by chunk to a reader.
-std::unique_ptr<tov::SecReader> scenario() {
+std::unique_ptr<tov::SecReader> variablesScenario() {
     using velmarin::test::TypeNode;
     const std::vector<std::uint8_t> file =
         velmarin::test::ScenarioBuilder()
@@ -76,7 +76,7 @@ void openCycles(const tov::VariableManager& vars) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::unique_ptr<tov::SecReader> reader = scenario();
+    static const std::unique_ptr<tov::SecReader> reader = variablesScenario();
     if (size == 0) return 0;
     lumo::io::MemoryInputStream in(data + 1, data + size);
     tov::VariableManager vars(*reader);

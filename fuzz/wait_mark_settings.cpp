@@ -16,7 +16,7 @@
 
 namespace {
 
-const tov::SecReader& scenario() {
+const tov::SecReader& waitMarkScenario() {
     static const std::unique_ptr<tov::SecReader> reader = [] {
         using velmarin::test::ResourceDesc;
         std::vector<ResourceDesc> pictures;
@@ -33,14 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lumo::io::MemoryInputStream in(data, data + size);
     tov::TextWaitMarkSettings settings;
     try {
-        settings = tov::TextWaitMarkSettings::read(in, scenario());
+        settings = tov::TextWaitMarkSettings::read(in, waitMarkScenario());
     } catch (const lumo::io::IOException&) {
         return 0;
     }
     lumo::io::ByteArrayOutputStream out;
-    tov::TextWaitMarkSettings::write(out, settings, scenario());
+    tov::TextWaitMarkSettings::write(out, settings, waitMarkScenario());
     lumo::io::MemoryInputStream back(out.data(), out.data() + out.size());
-    const tov::TextWaitMarkSettings again = tov::TextWaitMarkSettings::read(back, scenario());
+    const tov::TextWaitMarkSettings again = tov::TextWaitMarkSettings::read(back, waitMarkScenario());
     if (back.remaining() != 0 || !(again == settings)) __builtin_trap();
     return 0;
 }

@@ -6,12 +6,13 @@
 #include <cstdint>
 
 #include "scenario/vm/ExecutionContext.h"
+#include "scenario/vm/ForcedInline.h"
 
 namespace ystvm::op {
 
 // The two int32 operands: B (the top) is checked before A.
 template <class Context>
-[[gnu::always_inline]] inline void requireInt32Pair(Context& ctx) {
+YSTVM_FORCED_INLINE void requireInt32Pair(Context& ctx) {
     ctx.require(2);
     if (ctx.fromTop(0).tag != kTagInt32 || ctx.fromTop(1).tag != kTagInt32) ctx.fail(kTypeMismatch);
 }
@@ -19,7 +20,7 @@ template <class Context>
 // A becomes f(A, B) and B is dropped. B goes first: it holds no count, and
 // dropped before A is written, its tag just checked need not be read again.
 template <class Context, class F>
-[[gnu::always_inline]] inline void int32Pair(Context& ctx, F f) {
+YSTVM_FORCED_INLINE void int32Pair(Context& ctx, F f) {
     requireInt32Pair(ctx);
     const std::int32_t result = f(ctx.fromTop(1).i32, ctx.fromTop(0).i32);
     ctx.dropTop();
@@ -27,21 +28,21 @@ template <class Context, class F>
 }
 
 template <class Context>
-[[gnu::always_inline]] inline void addI32(Context& ctx) {
+YSTVM_FORCED_INLINE void addI32(Context& ctx) {
     int32Pair(ctx, [](std::int32_t a, std::int32_t b) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
     });
 }
 
 template <class Context>
-[[gnu::always_inline]] inline void subI32(Context& ctx) {
+YSTVM_FORCED_INLINE void subI32(Context& ctx) {
     int32Pair(ctx, [](std::int32_t a, std::int32_t b) {
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
     });
 }
 
 template <class Context>
-[[gnu::always_inline]] inline void ltI32(Context& ctx) {
+YSTVM_FORCED_INLINE void ltI32(Context& ctx) {
     int32Pair(ctx, [](std::int32_t a, std::int32_t b) { return a < b ? 1 : 0; });
 }
 

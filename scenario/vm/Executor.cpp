@@ -6,6 +6,7 @@
 #include "platform/i18n/TextDomain.h"
 #include "scenario/NativeFunctionManager.h"
 #include "scenario/ScenarioLog.h"
+#include "scenario/vm/ForcedInline.h"
 #include "scenario/vm/InstructionTable.h"
 #include "scenario/vm/PresetSource.h"
 #include "scenario/vm/RegisterContext.h"
@@ -58,7 +59,7 @@ constexpr bool mayHalt(int opcode) { return opcode == 0xFE || opcode == 0xFF; }
 // raises leaves the context as the handler left it, which is then current.
 // The view's values are loaded again after the call, so none of them needs to
 // outlive it.
-[[gnu::always_inline]] inline void runOnContext(RegisterContext& regs, Handler handler) {
+YSTVM_FORCED_INLINE void runOnContext(RegisterContext& regs, Handler handler) {
     regs.writeBack();
     handler(regs.context());
     regs.reload();

@@ -28,17 +28,16 @@
 #include "scenario/vm/ArithmeticInstructions.h"
 #include "scenario/vm/ConstantInstructions.h"
 #include "scenario/vm/ControlInstructions.h"
+#include "scenario/vm/ForcedInline.h"
 #include "scenario/vm/Opcode.h"
 #include "scenario/vm/RegisterContext.h"
 #include "scenario/vm/StackInstructions.h"
 
-#define YSTVM_FUSED [[gnu::always_inline]] inline
-
 namespace ystvm::op {
 
-YSTVM_FUSED void loadLocalOperand(RegisterContext& r);
-YSTVM_FUSED void leaveFrameFused(RegisterContext& r);
-YSTVM_FUSED void returnsOn(RegisterContext& r);
+YSTVM_FORCED_INLINE void loadLocalOperand(RegisterContext& r);
+YSTVM_FORCED_INLINE void leaveFrameFused(RegisterContext& r);
+YSTVM_FORCED_INLINE void returnsOn(RegisterContext& r);
 
 namespace fused {
 
@@ -58,14 +57,14 @@ constexpr std::array<std::uint8_t, 256> makeOperationTable() {
 inline constexpr std::array<std::uint8_t, 256> kOperations = makeOperationTable();
 
 // The three are cheaper to compute than to tell apart by branches.
-YSTVM_FUSED std::int32_t apply(std::uint8_t operation, std::int32_t a, std::int32_t b) {
+YSTVM_FORCED_INLINE std::int32_t apply(std::uint8_t operation, std::int32_t a, std::int32_t b) {
     const auto sum = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
     const auto difference = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
     const std::int32_t less = a < b ? 1 : 0;
     return operation == kAdd ? sum : operation == kSub ? difference : less;
 }
 
-YSTVM_FUSED void setInt32(Slot& slot, std::int32_t v) {
+YSTVM_FORCED_INLINE void setInt32(Slot& slot, std::int32_t v) {
     slot.tag = kTagInt32;
     slot.i32 = v;
 }
@@ -86,11 +85,11 @@ constexpr Shape shape(std::initializer_list<std::pair<unsigned, Opcode>> opcodes
     return s;
 }
 
-YSTVM_FUSED bool holds(std::uint64_t word, Shape s) { return (word & s.mask) == s.bits; }
+YSTVM_FORCED_INLINE bool holds(std::uint64_t word, Shape s) { return (word & s.mask) == s.bits; }
 
 // apply, for the tight forms: there the operation at each place is always the
 // same one, so the branches cost less than computing all three.
-YSTVM_FUSED std::int32_t applyOne(std::uint8_t operation, std::int32_t a, std::int32_t b) {
+YSTVM_FORCED_INLINE std::int32_t applyOne(std::uint8_t operation, std::int32_t a, std::int32_t b) {
     if (operation == kLess) return a < b ? 1 : 0;
     if (operation == kSub)
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
@@ -100,7 +99,7 @@ YSTVM_FUSED std::int32_t applyOne(std::uint8_t operation, std::int32_t a, std::i
 // Whether all the slots hold int32: their tags or'ed, one test for them all.
 static_assert(kTagInt32 == 0);
 template <class... Slots>
-YSTVM_FUSED bool allInt32(const Slots&... slots) {
+YSTVM_FORCED_INLINE bool allInt32(const Slots&... slots) {
     return (static_cast<unsigned>(slots.tag) | ...) == kTagInt32;
 }
 
@@ -108,7 +107,7 @@ YSTVM_FUSED bool allInt32(const Slots&... slots) {
 // slot lies below the capacity), and `left` bytes of code follow. Takes what
 // follows: a test, a store to a local or a slot below, or DUP and a test.
 template <bool nearEnd>
-YSTVM_FUSED void result(RegisterContext& r, std::uint32_t at, std::int32_t v, std::uint32_t left) {
+YSTVM_FORCED_INLINE void result(RegisterContext& r, std::uint32_t at, std::int32_t v, std::uint32_t left) {
     if (!nearEnd || left >= 2) {
         const std::uint8_t opcode = r.peek(0);
         if (opcode == byte(Opcode::JUMP_IF_REL) && (!nearEnd || left >= 5)) {
@@ -154,7 +153,7 @@ YSTVM_FUSED void result(RegisterContext& r, std::uint32_t at, std::int32_t v, st
 // follows: an operation with the slot below, a second operand and an
 // operation, or what follows a result.
 template <bool nearEnd>
-YSTVM_FUSED void operand(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
+YSTVM_FORCED_INLINE void operand(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
     const std::uint8_t opcode = r.peek(0);
     if (const std::uint8_t operation = kOperations[opcode]) {
         if (c >= 1 && r.slot(c - 1).tag == kTagInt32) {
@@ -200,12 +199,12 @@ YSTVM_FUSED void operand(RegisterContext& r, std::uint32_t c, std::int32_t a, st
 // much code left the looks need no bound of their own.
 inline constexpr std::uint32_t kLookahead = 9;
 
-YSTVM_FUSED void operandAt(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
+YSTVM_FORCED_INLINE void operandAt(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
     if (left >= kLookahead) return operand<false>(r, c, a, left);
     operand<true>(r, c, a, left);
 }
 
-YSTVM_FUSED void resultAt(RegisterContext& r, std::uint32_t at, std::int32_t v, std::uint32_t left) {
+YSTVM_FORCED_INLINE void resultAt(RegisterContext& r, std::uint32_t at, std::int32_t v, std::uint32_t left) {
     if (left >= kLookahead)
         result<false>(r, at, v, left);
     else
@@ -214,7 +213,7 @@ YSTVM_FUSED void resultAt(RegisterContext& r, std::uint32_t at, std::int32_t v, 
 
 // Two shapes of loops written for a stack, taken first, whole: a slot set
 // from itself and another (PICK, PICK, an operation, PUT) ...
-YSTVM_FUSED bool pickOperationPut(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
+YSTVM_FORCED_INLINE bool pickOperationPut(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
     // The bytes: the first PICK's operand, PICK m, the operation, PUT k.
     if (left < 6 || r.peek(1) != byte(Opcode::PICK) || r.peek(4) != byte(Opcode::PUT)) return false;
     const std::uint8_t operation = kOperations[r.peek(3)];
@@ -232,7 +231,7 @@ YSTVM_FUSED bool pickOperationPut(RegisterContext& r, std::uint32_t c, std::int3
 }
 
 // ... and a counter stepped and tested (PUSH_I8, an operation, DUP, JUMP_IF_REL).
-YSTVM_FUSED bool operationDupTest(RegisterContext& r, std::int32_t k, std::uint32_t left) {
+YSTVM_FORCED_INLINE bool operationDupTest(RegisterContext& r, std::int32_t k, std::uint32_t left) {
     // The bytes: PUSH_I8's operand, the operation, DUP, JUMP_IF_REL and its offset.
     if (left < 8 || r.peek(2) != byte(Opcode::DUP) || r.peek(3) != byte(Opcode::JUMP_IF_REL)) return false;
     const std::uint8_t operation = kOperations[r.peek(1)];
@@ -248,7 +247,7 @@ YSTVM_FUSED bool operationDupTest(RegisterContext& r, std::int32_t k, std::uint3
 
 // A local and a constant (LOAD_LOCAL, PUSH_I8, an operation), and what
 // follows the result.
-YSTVM_FUSED bool localOperationConstant(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
+YSTVM_FORCED_INLINE bool localOperationConstant(RegisterContext& r, std::uint32_t c, std::int32_t a, std::uint32_t left) {
     // The bytes: LOAD_LOCAL's operand, PUSH_I8 k, the operation.
     if (left < 4 || r.peek(1) != byte(Opcode::PUSH_I8)) return false;
     const std::uint8_t operation = kOperations[r.peek(3)];
@@ -273,7 +272,7 @@ YSTVM_FUSED bool localOperationConstant(RegisterContext& r, std::uint32_t c, std
 }
 
 // The frame slot a local operand names, at byte `at` after the cursor.
-YSTVM_FUSED std::uint32_t localAt(RegisterContext& r, std::uint32_t at) {
+YSTVM_FORCED_INLINE std::uint32_t localAt(RegisterContext& r, std::uint32_t at) {
     return static_cast<std::uint32_t>(r.frameBase()) + static_cast<std::uint32_t>(static_cast<std::int8_t>(r.peek(at)));
 }
 
@@ -300,7 +299,7 @@ struct Statement {
 
 // The positions of a statement of `length` bytes at the cursor whose last
 // four bytes, if it tests, are a relative jump's offset.
-YSTVM_FUSED void place(RegisterContext& r, Statement& s, std::uint32_t length) {
+YSTVM_FORCED_INLINE void place(RegisterContext& r, Statement& s, std::uint32_t length) {
     s.next = r.position() + length;
     if (s.test) {
         const std::uint32_t target = s.next + static_cast<std::uint32_t>(r.peekInt32(length - 4));
@@ -308,7 +307,7 @@ YSTVM_FUSED void place(RegisterContext& r, Statement& s, std::uint32_t length) {
     }
 }
 
-YSTVM_FUSED void constantOperand(Statement& s, std::int32_t k) {
+YSTVM_FORCED_INLINE void constantOperand(Statement& s, std::int32_t k) {
     s.constant = k;
     s.b = &s.constant;
 }
@@ -317,7 +316,7 @@ YSTVM_FUSED void constantOperand(Statement& s, std::int32_t k) {
 // (LOAD_LOCAL a, LOAD_LOCAL b or PUSH_I8 k, an operation, STORE_LOCAL d), such
 // a condition tested (JUMP_IF_REL for the store), or a local tested
 // (LOAD_LOCAL a, JUMP_IF_REL). At least 7 bytes of code are left.
-YSTVM_FUSED bool decodeLocal(RegisterContext& r, Statement& s, std::uint32_t c, std::uint32_t left,
+YSTVM_FORCED_INLINE bool decodeLocal(RegisterContext& r, Statement& s, std::uint32_t c, std::uint32_t left,
                              std::int32_t* scratch) {
     const std::uint32_t from = localAt(r, 1);
     if (from >= c || r.slot(from).tag != kTagInt32) return false;
@@ -367,7 +366,7 @@ YSTVM_FUSED bool decodeLocal(RegisterContext& r, Statement& s, std::uint32_t c, 
 
 // At PICK: a slot set from itself and another (PICK m, PICK n, an operation,
 // PUT k). At least 7 bytes of code are left.
-YSTVM_FUSED bool decodePick(RegisterContext& r, Statement& s, std::uint32_t c) {
+YSTVM_FORCED_INLINE bool decodePick(RegisterContext& r, Statement& s, std::uint32_t c) {
     if (r.peek(2) != byte(Opcode::PICK) || r.peek(5) != byte(Opcode::PUT)) return false;
     s.operation = kOperations[r.peek(4)];
     const std::uint32_t from = c - 1 - r.peek(1);
@@ -391,7 +390,7 @@ YSTVM_FUSED bool decodePick(RegisterContext& r, Statement& s, std::uint32_t c) {
 
 // At PUSH_I8: the top slot stepped and tested (PUSH_I8 k, an operation, DUP,
 // JUMP_IF_REL). At least 7 bytes of code are left.
-YSTVM_FUSED bool decodeCounter(RegisterContext& r, Statement& s, std::uint32_t c, std::uint32_t left) {
+YSTVM_FORCED_INLINE bool decodeCounter(RegisterContext& r, Statement& s, std::uint32_t c, std::uint32_t left) {
     if (left < 9 || r.peek(3) != byte(Opcode::DUP) || r.peek(4) != byte(Opcode::JUMP_IF_REL)) return false;
     s.operation = kOperations[r.peek(2)];
     if (!s.operation || c < 1 || r.slot(c - 1).tag != kTagInt32) return false;
@@ -405,7 +404,7 @@ YSTVM_FUSED bool decodeCounter(RegisterContext& r, Statement& s, std::uint32_t c
 
 // The statement at the cursor (its opcode not yet fetched), decoded when it is
 // one of the three above; false otherwise.
-YSTVM_FUSED bool decode(RegisterContext& r, Statement& s, std::int32_t* scratch) {
+YSTVM_FORCED_INLINE bool decode(RegisterContext& r, Statement& s, std::int32_t* scratch) {
     const std::uint32_t left = r.available();
     const std::uint32_t c = r.count();
     // Room for the two slots the instructions one by one would push.
@@ -419,7 +418,7 @@ YSTVM_FUSED bool decode(RegisterContext& r, Statement& s, std::int32_t* scratch)
 }
 
 // Runs a decoded statement: the position it goes on at.
-YSTVM_FUSED std::uint32_t run(const Statement& s) {
+YSTVM_FORCED_INLINE std::uint32_t run(const Statement& s) {
     const std::int32_t v = apply(s.operation, *s.a, *s.b);
     *s.target = v;
     return s.test && v != 0 ? s.jump : s.next;
@@ -427,7 +426,7 @@ YSTVM_FUSED std::uint32_t run(const Statement& s) {
 
 // A loop of n decoded statements, each going on at the next and the last
 // jumping back to the first, run until one goes elsewhere: its position.
-YSTVM_FUSED std::uint32_t runLoop(const Statement* loop, std::uint32_t n) {
+YSTVM_FORCED_INLINE std::uint32_t runLoop(const Statement* loop, std::uint32_t n) {
     for (;;) {
         for (std::uint32_t i = 0; i + 1 < n; ++i) {
             const Statement& s = loop[i];
@@ -450,7 +449,7 @@ inline constexpr std::uint32_t kLoopStatements = 8;
 // The statements run since the last jump are kept decoded; when one jumps
 // back to the first of them, they form a loop, which then runs from the
 // decoded forms alone until it is left.
-YSTVM_FUSED bool statements(RegisterContext& r) {
+YSTVM_FORCED_INLINE bool statements(RegisterContext& r) {
     Statement decoded[kLoopStatements + 1];
     std::int32_t scratch = 0;
     std::uint32_t n = 0;  // statements kept, from position `start` on
@@ -478,7 +477,7 @@ YSTVM_FUSED bool statements(RegisterContext& r) {
 }
 
 // The int32 operation on the top two slots, when both are int32.
-YSTVM_FUSED bool binary(RegisterContext& r, Operation operation) {
+YSTVM_FORCED_INLINE bool binary(RegisterContext& r, Operation operation) {
     const std::uint32_t c = r.count();
     if (c < 2 || r.slot(c - 1).tag != kTagInt32 || r.slot(c - 2).tag != kTagInt32) return false;
     resultAt(r, c - 2, apply(operation, r.slot(c - 2).i32, r.slot(c - 1).i32), r.available());
@@ -490,7 +489,7 @@ YSTVM_FUSED bool binary(RegisterContext& r, Operation operation) {
 // LEAVE_FRAME, RETURN or JUMP_INDIRECT), and on into the returns after it.
 // The two locals and the saved frame base are int32, the return address lies
 // right below it, and the frame holds nothing more, so nothing is released.
-YSTVM_FUSED void returnLocal(RegisterContext& r) {
+YSTVM_FORCED_INLINE void returnLocal(RegisterContext& r) {
     const std::uint32_t c = r.count();
     if (r.available() < 6 || r.peek(0) != byte(Opcode::LOAD_LOCAL) || r.peek(2) != byte(Opcode::STORE_LOCAL) ||
         r.peek(4) != byte(Opcode::LEAVE_FRAME) ||
@@ -517,7 +516,7 @@ YSTVM_FUSED void returnLocal(RegisterContext& r) {
 // nothing run, when the code there is not that; otherwise whether it jumped.
 enum class Test { kNotTaken, kFellThrough, kJumped };
 
-YSTVM_FUSED Test testArgumentAt(RegisterContext& r) {
+YSTVM_FORCED_INLINE Test testArgumentAt(RegisterContext& r) {
     const std::uint32_t c = r.count();
     // The bytes: LOAD_LOCAL k, PUSH_I8 j, the operation, JUMP_IF_REL and its offset.
     constexpr Shape kTest = shape({{0, Opcode::LOAD_LOCAL}, {2, Opcode::PUSH_I8}, {5, Opcode::JUMP_IF_REL}});
@@ -537,11 +536,11 @@ YSTVM_FUSED Test testArgumentAt(RegisterContext& r) {
     return Test::kJumped;
 }
 
-YSTVM_FUSED bool testArgument(RegisterContext& r) { return testArgumentAt(r) != Test::kNotTaken; }
+YSTVM_FORCED_INLINE bool testArgument(RegisterContext& r) { return testArgumentAt(r) != Test::kNotTaken; }
 
 // A call whose target enters a frame first: both pushes at once, the cursor
 // after ENTER_FRAME; false, with nothing run, for any other call.
-YSTVM_FUSED bool enterFrameAt(RegisterContext& r, std::uint32_t target) {
+YSTVM_FORCED_INLINE bool enterFrameAt(RegisterContext& r, std::uint32_t target) {
     const std::uint32_t c = r.count();
     if (target >= r.codeSize() || r.codeAt(target) != byte(Opcode::ENTER_FRAME) || !r.fits(c + 2)) return false;
     Slot& address = r.slot(c);
@@ -555,7 +554,7 @@ YSTVM_FUSED bool enterFrameAt(RegisterContext& r, std::uint32_t target) {
 }
 
 // enterFrameAt, and what the function starts with.
-YSTVM_FUSED bool enterCall(RegisterContext& r, std::uint32_t target) {
+YSTVM_FORCED_INLINE bool enterCall(RegisterContext& r, std::uint32_t target) {
     if (enterFrameAt(r, target)) {
         if (testArgument(r)) [[likely]]
             return true;
@@ -581,7 +580,7 @@ YSTVM_FUSED bool enterCall(RegisterContext& r, std::uint32_t target) {
 // CALL or CALL_REL. When the instructions one by one could not fail up to the
 // call, runs them and gives the call's target; otherwise runs nothing and
 // gives false. Given a constant `dropped`, every offset below is one.
-YSTVM_FUSED bool setUpCall(RegisterContext& r, std::uint32_t& target, std::uint32_t dropped) {
+YSTVM_FORCED_INLINE bool setUpCall(RegisterContext& r, std::uint32_t& target, std::uint32_t dropped) {
     if (r.available() < dropped + 11) return false;
     // [POP,] PUSH_ZERO, LOAD_LOCAL k, PUSH_I8 j, the operation, and with the
     // POP the call's opcode too, in one word; then the call's operand.
@@ -617,7 +616,7 @@ YSTVM_FUSED bool setUpCall(RegisterContext& r, std::uint32_t& target, std::uint3
 }
 
 // The same, with or without the POP, as the code holds.
-YSTVM_FUSED bool nextCall(RegisterContext& r, std::uint32_t& target) {
+YSTVM_FORCED_INLINE bool nextCall(RegisterContext& r, std::uint32_t& target) {
     if (r.available() == 0) return false;
     return setUpCall(r, target, r.peek(0) == byte(Opcode::POP) ? 1 : 0);
 }
@@ -654,7 +653,7 @@ YSTVM_FUSED bool nextCall(RegisterContext& r, std::uint32_t& target) {
 }
 
 // A call, and on into the calls after it when one follows.
-YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
+YSTVM_FORCED_INLINE void call(RegisterContext& r, std::uint32_t target) {
     if (!enterCall(r, target)) [[unlikely]]
         return callTo(r, target);
     if (nextCall(r, target)) {
@@ -665,23 +664,23 @@ YSTVM_FUSED void call(RegisterContext& r, std::uint32_t target) {
 }
 
 // The next opcode when it is one of the two, fetched.
-YSTVM_FUSED bool nextIs(RegisterContext& r, Opcode a, Opcode b) {
+YSTVM_FORCED_INLINE bool nextIs(RegisterContext& r, Opcode a, Opcode b) {
     if (r.available() == 0 || (r.peek(0) != byte(a) && r.peek(0) != byte(b))) return false;
     r.advance(1);
     return true;
 }
-YSTVM_FUSED bool nextIs(RegisterContext& r, Opcode opcode) { return nextIs(r, opcode, opcode); }
+YSTVM_FORCED_INLINE bool nextIs(RegisterContext& r, Opcode opcode) { return nextIs(r, opcode, opcode); }
 
 }  // namespace fused
 
 // The producers take what follows when the code holds their operand and at
 // least the next opcode, and the stack has room for two more slots (the
 // operand and a second one), so that no push of the sequence would grow it.
-YSTVM_FUSED bool canFuse(RegisterContext& r, std::uint32_t left, std::uint32_t operandBytes) {
+YSTVM_FORCED_INLINE bool canFuse(RegisterContext& r, std::uint32_t left, std::uint32_t operandBytes) {
     return left > operandBytes && r.fits(r.count() + 2);
 }
 
-YSTVM_FUSED void pickFused(RegisterContext& r) {
+YSTVM_FORCED_INLINE void pickFused(RegisterContext& r) {
     r.rewind(1);
     if (fused::statements(r)) return;
     r.advance(1);
@@ -700,7 +699,7 @@ YSTVM_FUSED void pickFused(RegisterContext& r) {
 
 // LOAD_LOCAL where a function's code starts or a call's arguments are pushed:
 // its operand and what follows, no whole statements.
-YSTVM_FUSED void loadLocalOperand(RegisterContext& r) {
+YSTVM_FORCED_INLINE void loadLocalOperand(RegisterContext& r) {
     const std::uint32_t c = r.count();
     const std::uint32_t left = r.available();
     if (canFuse(r, left, 1)) {
@@ -715,7 +714,7 @@ YSTVM_FUSED void loadLocalOperand(RegisterContext& r) {
     loadLocal(r);
 }
 
-YSTVM_FUSED void loadLocalFused(RegisterContext& r) {
+YSTVM_FORCED_INLINE void loadLocalFused(RegisterContext& r) {
     // Whole statements have a second operand or a test right after the first.
     if (r.available() >= 6) {
         const std::uint8_t second = r.peek(1);
@@ -729,7 +728,7 @@ YSTVM_FUSED void loadLocalFused(RegisterContext& r) {
     loadLocalOperand(r);
 }
 
-YSTVM_FUSED void dupFused(RegisterContext& r) {
+YSTVM_FORCED_INLINE void dupFused(RegisterContext& r) {
     const std::uint32_t c = r.count();
     const std::uint32_t left = r.available();
     if (canFuse(r, left, 0) && c >= 1 && r.slot(c - 1).tag == kTagInt32)
@@ -737,7 +736,7 @@ YSTVM_FUSED void dupFused(RegisterContext& r) {
     dup(r);
 }
 
-YSTVM_FUSED void pushI8Fused(RegisterContext& r) {
+YSTVM_FORCED_INLINE void pushI8Fused(RegisterContext& r) {
     r.rewind(1);
     if (fused::statements(r)) return;
     r.advance(1);
@@ -752,7 +751,7 @@ YSTVM_FUSED void pushI8Fused(RegisterContext& r) {
 }
 
 // Also PUSH_U32.
-YSTVM_FUSED void pushI32Fused(RegisterContext& r) {
+YSTVM_FORCED_INLINE void pushI32Fused(RegisterContext& r) {
     const std::uint32_t left = r.available();
     if (canFuse(r, left, 4)) {
         const std::int32_t v = r.peekInt32(0);
@@ -762,18 +761,18 @@ YSTVM_FUSED void pushI32Fused(RegisterContext& r) {
     pushI32(r);
 }
 
-YSTVM_FUSED void addI32Fused(RegisterContext& r) {
+YSTVM_FORCED_INLINE void addI32Fused(RegisterContext& r) {
     if (!fused::binary(r, fused::kAdd)) addI32(r);
 }
-YSTVM_FUSED void subI32Fused(RegisterContext& r) {
+YSTVM_FORCED_INLINE void subI32Fused(RegisterContext& r) {
     if (!fused::binary(r, fused::kSub)) subI32(r);
 }
-YSTVM_FUSED void ltI32Fused(RegisterContext& r) {
+YSTVM_FORCED_INLINE void ltI32Fused(RegisterContext& r) {
     if (!fused::binary(r, fused::kLess)) ltI32(r);
 }
 
-YSTVM_FUSED void callFused(RegisterContext& r) { fused::call(r, r.readU32()); }
-YSTVM_FUSED void callRelFused(RegisterContext& r) { fused::call(r, readRelativeTarget(r)); }
+YSTVM_FORCED_INLINE void callFused(RegisterContext& r) { fused::call(r, r.readU32()); }
+YSTVM_FORCED_INLINE void callRelFused(RegisterContext& r) { fused::call(r, readRelativeTarget(r)); }
 
 // The end of a function: the frame left, then the return. Most often the
 // frame holds nothing above the saved base any more and the return address
@@ -784,7 +783,7 @@ YSTVM_FUSED void callRelFused(RegisterContext& r) { fused::call(r, readRelativeT
 // return, while the checks of the instructions one by one hold. The argument
 // dropped, the two results and the local are int32, and the frame holds
 // nothing more, so nothing is released.
-YSTVM_FUSED void returnsOn(RegisterContext& r) {
+YSTVM_FORCED_INLINE void returnsOn(RegisterContext& r) {
     using fused::byte;
     for (;;) {
         const std::uint32_t c = r.count();
@@ -808,7 +807,7 @@ YSTVM_FUSED void returnsOn(RegisterContext& r) {
     }
 }
 
-YSTVM_FUSED void leaveFrameFused(RegisterContext& r) {
+YSTVM_FORCED_INLINE void leaveFrameFused(RegisterContext& r) {
     const auto base = static_cast<std::uint32_t>(r.frameBase());
     const std::uint32_t c = r.count();
     if (c >= 2 && base == c - 1 && r.slot(base).tag == kTagInt32 && r.slot(base - 1).tag == kTagCode &&
@@ -826,14 +825,14 @@ YSTVM_FUSED void leaveFrameFused(RegisterContext& r) {
 }
 
 // A result slot reserved and the first argument loaded.
-YSTVM_FUSED void pushZeroFused(RegisterContext& r) {
+YSTVM_FORCED_INLINE void pushZeroFused(RegisterContext& r) {
     pushZero(r);
     if (fused::nextIs(r, Opcode::LOAD_LOCAL)) loadLocalOperand(r);
 }
 
 // A call's argument dropped, then the next call's result slot reserved or the
 // results added.
-YSTVM_FUSED void popFused(RegisterContext& r) {
+YSTVM_FORCED_INLINE void popFused(RegisterContext& r) {
     // An int32 dropped and 0 pushed: the slot is overwritten in place.
     const std::uint32_t c = r.count();
     if (c >= 1 && r.slot(c - 1).tag == kTagInt32 && r.available() != 0 &&
@@ -849,5 +848,3 @@ YSTVM_FUSED void popFused(RegisterContext& r) {
 }
 
 }  // namespace ystvm::op
-
-#undef YSTVM_FUSED

@@ -11,66 +11,67 @@
 #include <cstdint>
 
 #include "scenario/vm/ExecutionContext.h"
+#include "scenario/vm/ForcedInline.h"
 
 namespace ystvm::op {
 
 template <class Context>
-[[gnu::always_inline]] inline void dup(Context& ctx) { ctx.dupTop(); }
+YSTVM_FORCED_INLINE void dup(Context& ctx) { ctx.dupTop(); }
 
 template <class Context>
-[[gnu::always_inline]] inline void swap(Context& ctx) { ctx.swapTop(); }
+YSTVM_FORCED_INLINE void swap(Context& ctx) { ctx.swapTop(); }
 
 template <class Context>
-[[gnu::always_inline]] inline void pop(Context& ctx) { ctx.pop(); }
+YSTVM_FORCED_INLINE void pop(Context& ctx) { ctx.pop(); }
 
 template <class Context>
-[[gnu::always_inline]] inline void popN(Context& ctx) { ctx.popN(ctx.readU8()); }
+YSTVM_FORCED_INLINE void popN(Context& ctx) { ctx.popN(ctx.readU8()); }
 
 template <class Context>
-[[gnu::always_inline]] inline void pushZero(Context& ctx) { ctx.pushInt32(0); }
+YSTVM_FORCED_INLINE void pushZero(Context& ctx) { ctx.pushInt32(0); }
 
 template <class Context>
-[[gnu::always_inline]] inline void pushZeros(Context& ctx) {
+YSTVM_FORCED_INLINE void pushZeros(Context& ctx) {
     for (std::uint32_t n = ctx.readU8(); n; --n) ctx.pushInt32(0);
 }
 
 template <class Context>
-[[gnu::always_inline]] inline void enterFrame(Context& ctx) { ctx.enterFrame(); }
+YSTVM_FORCED_INLINE void enterFrame(Context& ctx) { ctx.enterFrame(); }
 
 template <class Context>
-[[gnu::always_inline]] inline void leaveFrame(Context& ctx) { ctx.leaveFrame(); }
+YSTVM_FORCED_INLINE void leaveFrame(Context& ctx) { ctx.leaveFrame(); }
 
 template <class Context>
-[[gnu::always_inline]] inline std::uint32_t localIndex(Context& ctx) {
+YSTVM_FORCED_INLINE std::uint32_t localIndex(Context& ctx) {
     const auto offset = static_cast<std::int8_t>(ctx.readU8());
     return static_cast<std::uint32_t>(ctx.frameBase()) + static_cast<std::uint32_t>(offset);
 }
 
 template <class Context>
-[[gnu::always_inline]] inline void loadLocal(Context& ctx) { ctx.pushCopyOf(localIndex(ctx)); }
+YSTVM_FORCED_INLINE void loadLocal(Context& ctx) { ctx.pushCopyOf(localIndex(ctx)); }
 
 template <class Context>
-[[gnu::always_inline]] inline void storeLocal(Context& ctx) {
+YSTVM_FORCED_INLINE void storeLocal(Context& ctx) {
     const std::uint32_t index = localIndex(ctx);
     ctx.copySlot(ctx.count() - 1, index);
     ctx.dropTop();
 }
 
 template <class Context>
-[[gnu::always_inline]] inline void pick(Context& ctx) {
+YSTVM_FORCED_INLINE void pick(Context& ctx) {
     const std::uint32_t n = ctx.readU8();
     ctx.pushCopyOf(ctx.count() - 1 - n);
 }
 
 template <class Context>
-[[gnu::always_inline]] inline void put(Context& ctx) {
+YSTVM_FORCED_INLINE void put(Context& ctx) {
     const std::uint32_t n = ctx.readU8();
     ctx.copySlot(ctx.count() - 1, ctx.count() - 2 - n);
     ctx.dropTop();
 }
 
 template <class Context>
-[[gnu::always_inline]] inline void loadSlot(Context& ctx) {
+YSTVM_FORCED_INLINE void loadSlot(Context& ctx) {
     ctx.require(1);
     const Slot& top = ctx.fromTop(0);
     if (top.tag != kTagInt32) ctx.fail(kTypeMismatch);
@@ -78,7 +79,7 @@ template <class Context>
 }
 
 template <class Context>
-[[gnu::always_inline]] inline void storeSlot(Context& ctx) {
+YSTVM_FORCED_INLINE void storeSlot(Context& ctx) {
     ctx.require(2);
     const Slot& index = ctx.fromTop(1);
     if (index.tag != kTagInt32) ctx.fail(kTypeMismatch);
@@ -88,9 +89,9 @@ template <class Context>
 }
 
 template <class Context>
-[[gnu::always_inline]] inline void pushFrameBase(Context& ctx) { ctx.pushInt32(ctx.frameBase()); }
+YSTVM_FORCED_INLINE void pushFrameBase(Context& ctx) { ctx.pushInt32(ctx.frameBase()); }
 
 template <class Context>
-[[gnu::always_inline]] inline void pushDepth(Context& ctx) { ctx.pushInt32(static_cast<std::int32_t>(ctx.count())); }
+YSTVM_FORCED_INLINE void pushDepth(Context& ctx) { ctx.pushInt32(static_cast<std::int32_t>(ctx.count())); }
 
 }  // namespace ystvm::op
