@@ -34,7 +34,34 @@ tsan_stage=${TSAN:-${CI:-false}}
 
 jobs=$(nproc)
 tsan=build/tsan
-tsan_targets=(screen_tests layers_tests game_tests velmarin_sys)
+tsan_suites=(screen layers game)
+tsan_programs=("${tsan_suites[@]/%/_tests}")
+tsan_targets=("${tsan_programs[@]}" velmarin_sys)
+# The stage's runs (run_tsan below) leave out a test that forks a copy of a
+# process with threads running, which then starts threads of its own:
+# ThreadSanitizer cannot follow such a copy. They leave out the check that a
+# movie's sound reaches the device in time too: it is about the decoder
+# module, not painting, and under ThreadSanitizer the device writes silence
+# between late buffers on a busy machine. And they leave out the games the
+# game suite starts that end before any window of theirs exists, so never
+# paint a frame: each such start costs seconds under ThreadSanitizer. All of
+# them run in the sanitized suite.
+tsan_left_out=(ResumeTest.AGameKilledWhileWritingItsExitDataLeavesEveryFileReadable
+  ProgramModules.TheMoviePlaysThroughTheDecoderModuleBesideTheProgram
+  GameProgram.WithoutADisplayTheGameSaysSoAndEnds GameProgram.AWindowSizeNoScreenCanHaveEndsStartUpSayingWhy
+  MissingFilesBoxOnXvfb.ReturnOrEscapeInTheBoxEndsTheStartBeforeAnyWindow
+  MissingFilesBoxOnXvfb.ATerminationRequestEndsTheGameWaitingInTheBox)
+# The stage runs its suites whole with four painting threads and the 128-bit
+# drawing paths, the configuration of the suite's four-thread entries
+# (velmarin_add_simd_matrix in tests/CMakeLists.txt): when it runs, the suite
+# leaves out those entries of its programs, but for the tests the stage leaves
+# out. Without the stage they run in the suite.
+if [ "$tsan_stage" = "true" ]; then
+  programs="${tsan_programs[*]}" left_out="${tsan_left_out[*]}"
+  flags+=("-DVELMARIN_TSAN_STAGE_PROGRAMS=${programs// /;}" "-DVELMARIN_TSAN_STAGE_LEAVES_OUT=${left_out// /;}")
+else
+  flags+=(-DVELMARIN_TSAN_STAGE_PROGRAMS= -DVELMARIN_TSAN_STAGE_LEAVES_OUT=)
+fi
 # How long a phase took and how much processor time it used, in its log.
 TIMEFORMAT='%0R s, %0U s user and %0S s system'
 
@@ -57,22 +84,17 @@ build_tsan() {
 # the sample play fails rather than skips where one is missing.
 # A command started in the background of a script inherits SIGINT ignored,
 # and so would the games the suites start, which then keep it ignored: the
-# suites get it back at its default. A test that forks a copy of a process
-# with threads running, which then starts threads of its own, stays out:
-# ThreadSanitizer cannot follow such a copy (it runs in the other stages).
-# The check that a movie's sound reaches the device in time stays out too:
-# it is about the decoder module, not painting, and under ThreadSanitizer the
-# device writes silence between late buffers on a busy machine.
-tsan_left_out=ResumeTest.AGameKilledWhileWritingItsExitDataLeavesEveryFileReadable
-tsan_left_out+=:ProgramModules.TheMoviePlaysThroughTheDecoderModuleBesideTheProgram
+# suites get it back at its default. The tests in tsan_left_out (above) stay
+# out.
 run_tsan() (
   export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
   export VELMARIN_THREADS=4 VELMARIN_SIMD_WIDEST=sse2
   started=$SECONDS
   names=() pids=()
-  for suite in screen layers game; do
+  left_out="${tsan_left_out[*]}"
+  for suite in "${tsan_suites[@]}"; do
     (cd "$tsan/tests/$suite" && exec env --default-signal=INT "./${suite}_tests" \
-      --gtest_filter="-X11*:*.DISABLED_*:$tsan_left_out" \
+      --gtest_filter="-X11*:*.DISABLED_*:${left_out// /:}" \
       --gtest_brief=1) >"$tsan/$suite.log" 2>&1 &
     names+=("$suite") pids+=($!)
   done

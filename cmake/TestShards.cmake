@@ -1,5 +1,6 @@
 # velmarin_add_test_shards(<target> [NAME <entry prefix>] [FILTER <negative gtest filter>]
-#   [SHARD_SIZE <tests>] [TIMEOUT <seconds>] [ALONE <Suite.Test>...] [ENVIRONMENT <VAR=value>...])
+#   [SHARD_SIZE <tests>] [TIMEOUT <seconds>] [ALONE <Suite.Test>...] [ENVIRONMENT <VAR=value>...]
+#   [ALONE_ONLY])
 #
 # A sanitized test program takes one to three seconds to start, far more than
 # most of its tests take, so CTest runs each program in shards rather than once
@@ -18,7 +19,7 @@
 set(VELMARIN_TEST_SHARDS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestShardsList.cmake)
 
 function(velmarin_add_test_shards target)
-  cmake_parse_arguments(ARG "" "NAME;FILTER;SHARD_SIZE;TIMEOUT" "ALONE;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE_ONLY" "NAME;FILTER;SHARD_SIZE;TIMEOUT" "ALONE;ENVIRONMENT" ${ARGN})
   if(NOT ARG_NAME)
     set(ARG_NAME ${target})
   endif()
@@ -43,6 +44,7 @@ function(velmarin_add_test_shards target)
     "      TIMEOUT [==[${ARG_TIMEOUT}]==]\n"
     "      ALONE [==[${ARG_ALONE}]==]\n"
     "      ENVIRONMENT [==[${ARG_ENVIRONMENT}]==]\n"
+    "      ALONE_ONLY [==[${ARG_ALONE_ONLY}]==]\n"
     "      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
     "      OUTPUT [==[${base}.cmake]==])\n"
     "  endif()\n"

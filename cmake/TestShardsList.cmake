@@ -33,7 +33,7 @@ macro(velmarin_shard_entry name filter cost skippable)
 endmacro()
 
 function(velmarin_write_test_shards)
-  cmake_parse_arguments(ARG "" "PROGRAM;NAME;FILTER;SHARD_SIZE;TIMEOUT;WORKING_DIRECTORY;OUTPUT"
+  cmake_parse_arguments(ARG "" "PROGRAM;NAME;FILTER;SHARD_SIZE;TIMEOUT;WORKING_DIRECTORY;OUTPUT;ALONE_ONLY"
     "ALONE;ENVIRONMENT" ${ARGN})
   set(list_filter "")
   if(ARG_FILTER)
@@ -87,6 +87,11 @@ function(velmarin_write_test_shards)
   foreach(test IN LISTS found_alone)
     velmarin_shard_entry("${ARG_NAME}: ${test}" "${test}" 1000 TRUE)
   endforeach()
+
+  if(ARG_ALONE_ONLY)
+    file(WRITE "${ARG_OUTPUT}" "${script}")
+    return()
+  endif()
 
   # Whole suites, in the program's order, about SHARD_SIZE tests a shard; a
   # name of at most 120 characters keeps CTest's lines readable.
