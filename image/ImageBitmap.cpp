@@ -41,6 +41,7 @@ void ImageBitmap::setRectRaw(std::int32_t x, std::int32_t y, std::int32_t w, std
     const std::uint8_t blue = value & 0xFF;
     const std::uint8_t green = (value >> 8) & 0xFF;
     const std::uint8_t red = (value >> 16) & 0xFF;
+    if (w <= 0) return;
     for (std::int32_t row = 0; row < h; ++row) {
         std::uint8_t* p = getPixelAddress(x, y + row);
         switch (getType()) {
@@ -52,7 +53,12 @@ void ImageBitmap::setRectRaw(std::int32_t x, std::int32_t y, std::int32_t w, std
                 }
                 break;
             case kImageTypeBARGB:
-                for (std::int32_t i = 0; i < w; ++i, p += 4) std::memcpy(p, &value, 4);
+                if (value == 0x01010101u * (value & 0xFF)) {
+                    // Four equal bytes (clearing, mostly): the row is one run of them.
+                    std::memset(p, static_cast<int>(value & 0xFF), static_cast<std::size_t>(w) * 4);
+                } else {
+                    for (std::int32_t i = 0; i < w; ++i, p += 4) std::memcpy(p, &value, 4);
+                }
                 break;
             case kImageTypeBS:
                 std::memset(p, (2 * red + 4 * green + blue) / 7, static_cast<std::size_t>(w));

@@ -1,6 +1,11 @@
 #include "image/ImageMemory.h"
 
+#include <cstdint>
 #include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace lumo::image {
 
@@ -12,7 +17,30 @@ std::uint8_t* allocateImageMemory(std::size_t bytes) {
 }
 void freeImageMemory(std::uint8_t* block) noexcept { freeImageMemoryDebug(block); }
 #else
-std::uint8_t* allocateImageMemory(std::size_t bytes) { return new std::uint8_t[bytes]; }
+namespace {
+
+// A block of several megabytes asks for huge pages over the whole pages it
+// spans: clearing or filling fresh memory of that size then takes a page fault
+// every two megabytes instead of every four kilobytes. Only a hint; where the
+// system declines it, nothing changes.
+void adviseHugePages([[maybe_unused]] std::uint8_t* block, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    if (bytes < 2 * kHugePage) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
+
+std::uint8_t* allocateImageMemory(std::size_t bytes) {
+    std::uint8_t* block = new std::uint8_t[bytes];
+    adviseHugePages(block, bytes);
+    return block;
+}
 void freeImageMemory(std::uint8_t* block) noexcept { delete[] block; }
 #endif
 

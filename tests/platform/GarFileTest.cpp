@@ -384,16 +384,24 @@ TEST(GarFileTest, HugeBlockIdNeedsNoHugeTable) {
 TEST(GarFileTest, DeepNestingNeedsNoDeepRecursion) {
     // 100,000 collections, each the only child of the one before.
     constexpr std::uint32_t kDepth = 100000;
+    const auto folderChild = [](std::uint32_t block) {
+        return GarWriter::GarChild{{"NAME", GarWriter::stringValue("d")},
+                                   {"CTYPE", GarWriter::int32Value(1)},
+                                   {"BID", GarWriter::int32Value(block)}};
+    };
+    // The bodies differ only in the block the child names, whose four bytes
+    // end the body: one is written out and the rest are copies of it.
+    const Bytes folder = GarWriter::collectionBody({folderChild(0)});
+    const auto folderBody = [&folder](std::uint32_t block) {
+        Bytes body = folder;
+        for (std::size_t i = 0; i < 4; ++i) body[body.size() - 4 + i] = static_cast<std::uint8_t>(block >> (8 * i));
+        return body;
+    };
+    for (std::uint32_t block : {2u, 0x12345678u})
+        ASSERT_EQ(folderBody(block), GarWriter::collectionBody({folderChild(block)})) << block;
     std::vector<GarWriter::Block> blocks;
-    for (std::uint32_t id = 1; id <= kDepth; ++id) {
-        std::vector<GarWriter::GarChild> children;
-        if (id < kDepth)
-            children.push_back({{"NAME", GarWriter::stringValue("d")},
-                                {"CTYPE", GarWriter::int32Value(1)},
-                                {"BID", GarWriter::int32Value(id + 1)}});
-        else
-            children.push_back(fileChild("leaf", 1));
-        blocks.push_back({id, GarWriter::collectionBody(children)});
-    }
+    blocks.reserve(kDepth);
+    for (std::uint32_t id = 1; id < kDepth; ++id) blocks.push_back({id, folderBody(id + 1)});
+    blocks.push_back({kDepth, GarWriter::collectionBody({fileChild("leaf", 1)})});
     EXPECT_EQ(refusal(GarWriter::assemble(blocks, 1)), "");
 }

@@ -15,13 +15,15 @@ std::unique_ptr<lumo::image::Font> makeFont(const FontFactory& fonts) {
 
 TextAreaLayer::TextAreaLayer(const SecReader& resources, Camera3DManager* cameras,
                              std::shared_ptr<MessageSpeed> speed, std::shared_ptr<MessageHistoryBuffer> history,
-                             std::shared_ptr<VirtualFontNameTable> fontNames, FontFactory fonts)
+                             std::shared_ptr<VirtualFontNameTable> fontNames, FontFactory fonts,
+                             CanvasTiming canvasTiming)
     : ImageLayerBase(resources, cameras),
       speedFactor_(std::move(speed)),
       history_(std::move(history)),
       fontNames_(std::move(fontNames)),
       font_(makeFont(fonts)),
-      rubyFont_(makeFont(fonts)) {
+      rubyFont_(makeFont(fonts)),
+      canvasAfterLoad_(canvasTiming == CanvasTiming::kAfterLoad) {
     if (fontNames_) fontNames_->addChangeListener(this);
     reset();
 }

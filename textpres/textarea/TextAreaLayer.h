@@ -95,12 +95,17 @@ public:
         friend bool operator==(const Area&, const Area&) = default;
     };
 
+    // When the layer gets its canvas: at once, or (for a layer made to be
+    // loaded from a record) at the update that ends the load, so that a
+    // record the load refuses never costs a picture.
+    enum class CanvasTiming { kNow, kAfterLoad };
+
     // The reader resolves image resources; speed, history and fontNames are
     // shared with the engine. The new layer is reset (recording to the
     // history starts with the reset, which writes nothing).
     TextAreaLayer(const SecReader& resources, Camera3DManager* cameras, std::shared_ptr<MessageSpeed> speed,
                   std::shared_ptr<MessageHistoryBuffer> history, std::shared_ptr<VirtualFontNameTable> fontNames,
-                  FontFactory fonts = {});
+                  FontFactory fonts = {}, CanvasTiming canvasTiming = CanvasTiming::kNow);
     ~TextAreaLayer() override;
 
     const char* typeName() const override { return kTypeName; }
@@ -424,8 +429,10 @@ private:
     std::int32_t revealPeriod_ = 0;
     std::vector<TextAreaLayerListener*> listeners_;
 
-    // Layout and drawing.
+    // Layout and drawing. While the canvas waits for a load, updates lay the
+    // text out and keep the dirty area, but make no canvas.
     std::shared_ptr<lumo::image::ImageBARGB> canvas_;
+    bool canvasAfterLoad_ = false;
 };
 
 // Registered as "TextAreaLayer"; every layer it makes shares the engine's

@@ -25,7 +25,7 @@ std::int32_t resolveAreaEdge(std::int32_t value, std::int32_t extent) {
 
 bool TextAreaLayer::update() {
     updateLayout();
-    updateCanvas();
+    if (!canvasAfterLoad_) updateCanvas();
     render();
     applyProperties();
     return true;
@@ -90,7 +90,9 @@ void TextAreaLayer::updateCanvas() {
         if (canvas_->getOffsetX() == offsetX && canvas_->getOffsetY() == offsetY) return;
         canvas_->setOffset(offsetX, offsetY);
     } else {
-        std::unique_ptr<lumo::image::ImageBARGB> made = lumo::image::ImageBARGB::create(full.width, full.height, true);
+        // Not cleared here: the whole of it is marked dirty below, and the
+        // repaint that follows in update() clears the dirty area first.
+        std::unique_ptr<lumo::image::ImageBARGB> made = lumo::image::ImageBARGB::create(full.width, full.height, false);
         canvas_ = std::shared_ptr<lumo::image::ImageBARGB>(std::move(made));
         if (!canvas_) {
             if (sourceImage()) setSourceImage(nullptr);

@@ -194,6 +194,7 @@ bool TextAreaLayer::load(lumo::io::InputStream& in, bool rebuilding) {
     std::int32_t savedRevealing = 0;
     if (!readTail(in, savedRevealing)) return false;
 
+    canvasAfterLoad_ = false;
     update();
     if (savedRevealing == 1 && revealing_ == 0 && shownCount_ < items_.size()) {
         revealing_ = 1;
@@ -318,8 +319,8 @@ void TextAreaLayer::rebuild() {
 }
 
 std::shared_ptr<ManagedLayer> TextAreaLayerType::createFromStream(lumo::io::InputStream& in) {
-    std::shared_ptr<TextAreaLayer> layer =
-        createImageBasedLayer<TextAreaLayer>(resources_, cameras_, speed_, history_, fontNames_, fonts_);
+    std::shared_ptr<TextAreaLayer> layer = createImageBasedLayer<TextAreaLayer>(
+        resources_, cameras_, speed_, history_, fontNames_, fonts_, TextAreaLayer::CanvasTiming::kAfterLoad);
     if (!layer->load(in, false)) return nullptr;
     return layer;
 }
