@@ -27,7 +27,10 @@ ExecutionContext::~ExecutionContext() {
 
 void ExecutionContext::grow(std::uint32_t needed) {
     if (needed > kMaxStackSlots) raise(kStackOverflow);
-    std::uint32_t capacity = std::max(needed, capacity_ + capacity_ / 2);
+    // Doubling: every growth moves the whole stack to a new block, and a deep
+    // recursion grows from the first 64 slots to the limit; with doubling the
+    // blocks taken on the way add up to twice the last, not three times.
+    std::uint32_t capacity = std::max(needed, capacity_ * 2);
     capacity = std::min(capacity, kMaxStackSlots);
     std::unique_ptr<Slot[]> slots(new Slot[capacity]);
     if (count_) std::memcpy(slots.get(), slots_.get(), sizeof(Slot) * count_);
