@@ -9,6 +9,8 @@ namespace ystvm {
 namespace {
 // Enough for every operand expression without growing.
 constexpr std::uint32_t kInitialSlots = 64;
+// A stack that outgrows this many slots (1 MiB) grows to kMaxStackSlots.
+constexpr std::uint32_t kWholeLimitFrom = 1u << 16;
 }  // namespace
 
 ExecutionContext::ExecutionContext(std::shared_ptr<const TypeManager> types, const std::uint8_t* code,
@@ -27,10 +29,13 @@ ExecutionContext::~ExecutionContext() {
 
 void ExecutionContext::grow(std::uint32_t needed) {
     if (needed > kMaxStackSlots) raise(kStackOverflow);
-    // Doubling: every growth moves the whole stack to a new block, and a deep
-    // recursion grows from the first 64 slots to the limit; with doubling the
-    // blocks taken on the way add up to twice the last, not three times.
-    std::uint32_t capacity = std::max(needed, capacity_ * 2);
+    // Every growth moves the whole stack to a new block, and what costs is
+    // writing the pages of each block for the first time. Small stacks double;
+    // past kWholeLimitFrom slots the stack takes its whole limit at once. A
+    // block that large comes straight from the system as untouched address
+    // space, whose pages cost only once written, so a deep recursion writes
+    // the limit's pages once instead of again in every larger block.
+    std::uint32_t capacity = needed > kWholeLimitFrom ? kMaxStackSlots : std::max(needed, capacity_ * 2);
     capacity = std::min(capacity, kMaxStackSlots);
     std::unique_ptr<Slot[]> slots(new Slot[capacity]);
     if (count_) std::memcpy(slots.get(), slots_.get(), sizeof(Slot) * count_);
