@@ -277,7 +277,11 @@ private:
     }
     void grow(std::uint32_t needed);
 
-    std::unique_ptr<Slot[]> slots_;
+    // Owned (new[] and delete[] here and in grow). A plain pointer rather
+    // than a unique_ptr: every stack access reads it, and the sanitized build
+    // compiles the library at -O1, where the unique_ptr's accessors were left
+    // as calls on every push and pop.
+    Slot* slots_ = nullptr;
     std::uint32_t count_ = 0;
     std::uint32_t capacity_ = 0;
     // Held here rather than behind a pointer: every instruction reads it.

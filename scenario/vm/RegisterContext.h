@@ -48,7 +48,7 @@ public:
         context_.reader_.current_ = current_;
     }
     YSTVM_FORCED_INLINE void reload() {
-        slots_ = context_.slots_.get();
+        slots_ = context_.slots_;
         count_ = context_.count_;
         frameBase_ = context_.frameBase_;
         current_ = context_.reader_.current_;

@@ -35,7 +35,15 @@ void forEachReferencedObject(const std::uint8_t* data, std::uint32_t offset, con
         std::uint32_t base;
         std::uint32_t next;
     };
-    std::vector<Frame> stack;
+    // The first levels live in a local array and only deeper ones on the
+    // heap: most values nest a few levels, and walks run for every object
+    // destroyed or copied, where a heap block each would cost more than the
+    // walk itself.
+    constexpr std::uint32_t kLocalFrames = 16;
+    Frame local[kLocalFrames];
+    std::vector<Frame> deeper;
+    std::uint32_t depth = 0;
+    auto top = [&]() -> Frame& { return depth <= kLocalFrames ? local[depth - 1] : deeper.back(); };
 
     // Handles one value: acts on a primitive, queues a composite.
     auto enter = [&](std::uint32_t at, const Type* t) {
@@ -53,14 +61,19 @@ void forEachReferencedObject(const std::uint8_t* data, std::uint32_t offset, con
         }
         const auto* composite = dynamic_cast<const CompositionType*>(t);
         if (!composite) throw VMException("Fatal: Unknown type.");
-        stack.push_back(Frame{composite, at, 0});
+        if (depth < kLocalFrames)
+            local[depth] = Frame{composite, at, 0};
+        else
+            deeper.push_back(Frame{composite, at, 0});
+        ++depth;
     };
 
     enter(offset, type);
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
+    while (depth != 0) {
+        Frame& frame = top();
         if (frame.next >= frame.type->memberCount()) {
-            stack.pop_back();
+            if (depth > kLocalFrames) deeper.pop_back();
+            --depth;
             continue;
         }
         const std::uint32_t index = frame.next++;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ protected:
 
     std::string writeFile(const std::vector<std::uint8_t>& bytes, const std::string& name = "game.sec5") {
         const std::string path = dir_.file(name);
+        // A new file rather than the old one cut to nothing: the file system
+        // writes a file back to the disk when it is closed after such a cut,
+        // and the damage sweeps write ten thousand of them.
+        std::remove(path.c_str());
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;

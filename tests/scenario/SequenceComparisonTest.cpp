@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "scenario/code/SequenceComparison.h"
@@ -13,15 +14,27 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Insertions plus deletions turning p into q: |p| + |q| - 2 * LCS.
+// Insertions plus deletions turning p into q: |p| + |q| - 2 * LCS. The table
+// is kept one row at a time and walked through plain pointers: the tests
+// compile without optimisation, where every container access in this loop
+// of 90,000 cells per pair would be a call.
 std::uint64_t editDistanceByTable(const Bytes& p, const Bytes& q) {
-    std::vector<std::vector<std::uint32_t>> lcs(p.size() + 1, std::vector<std::uint32_t>(q.size() + 1, 0));
+    const std::size_t columns = q.size() + 1;
+    std::vector<std::uint32_t> rows(2 * columns, 0);
+    std::uint32_t* previous = rows.data();
+    std::uint32_t* current = previous + columns;
+    const std::uint8_t* a = p.data();
+    const std::uint8_t* b = q.data();
     for (std::size_t i = 1; i <= p.size(); ++i) {
-        for (std::size_t j = 1; j <= q.size(); ++j) {
-            lcs[i][j] = p[i - 1] == q[j - 1] ? lcs[i - 1][j - 1] + 1 : std::max(lcs[i - 1][j], lcs[i][j - 1]);
+        current[0] = 0;
+        for (std::size_t j = 1; j < columns; ++j) {
+            const std::uint32_t up = previous[j];
+            const std::uint32_t left = current[j - 1];
+            current[j] = a[i - 1] == b[j - 1] ? previous[j - 1] + 1 : (up > left ? up : left);
         }
+        std::swap(previous, current);
     }
-    return p.size() + q.size() - 2 * std::uint64_t{lcs[p.size()][q.size()]};
+    return p.size() + q.size() - 2 * std::uint64_t{previous[q.size()]};
 }
 
 Bytes randomBytes(std::mt19937& rng, std::size_t size, int alphabet) {

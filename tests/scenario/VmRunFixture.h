@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,25 +43,70 @@ private:
     std::string text_;
 };
 
+// One slot as describeStack shows it.
+inline std::string describeSlot(const ystvm::Slot& slot) {
+    switch (slot.tag) {
+    case ystvm::kTagInt32: return std::to_string(slot.i32);
+    case ystvm::kTagInt64: return std::to_string(slot.i64) + "L";
+    case ystvm::kTagFloat: return std::to_string(slot.f32) + "f";
+    case ystvm::kTagDouble: return std::to_string(slot.f64) + "d";
+    case ystvm::kTagObject: return slot.object ? "obj" : "null";
+    case ystvm::kTagRef: return slot.ref.object ? "ref" : "nullref";
+    case ystvm::kTagCode: return "@" + std::to_string(slot.code);
+    default: return "?";
+    }
+}
+
+// Whether two slots hold what describeSlot shows alike: the same tag and value.
+inline bool sameShownValue(const ystvm::Slot& a, const ystvm::Slot& b) {
+    if (a.tag != b.tag) return false;
+    switch (a.tag) {
+    case ystvm::kTagInt32: return a.i32 == b.i32;
+    case ystvm::kTagInt64: return a.i64 == b.i64;
+    case ystvm::kTagFloat: return std::memcmp(&a.f32, &b.f32, sizeof a.f32) == 0;
+    case ystvm::kTagDouble: return std::memcmp(&a.f64, &b.f64, sizeof a.f64) == 0;
+    case ystvm::kTagObject: return (a.object == nullptr) == (b.object == nullptr);
+    case ystvm::kTagRef: return (a.ref.object == nullptr) == (b.ref.object == nullptr);
+    case ystvm::kTagCode: return a.code == b.code;
+    default: return true;
+    }
+}
+
 // Slots bottom to top, space-separated: 5 (int32), 5L (int64), 1.5f (float),
 // 1.5d (double), @12 (code address), obj / null (object), ref / nullref.
+// Stacks of a million slots are described here, mostly runs of one value:
+// each run is formatted once and its text repeated by doubling copies.
 inline std::string describeStack(const ystvm::ExecutionContext& ctx) {
-    std::string text;
-    for (std::uint32_t i = 0; i < ctx.count(); ++i) {
-        const ystvm::Slot& slot = ctx.slotAt(i);
-        if (!text.empty()) text += ' ';
-        switch (slot.tag) {
-        case ystvm::kTagInt32: text += std::to_string(slot.i32); break;
-        case ystvm::kTagInt64: text += std::to_string(slot.i64) + "L"; break;
-        case ystvm::kTagFloat: text += std::to_string(slot.f32) + "f"; break;
-        case ystvm::kTagDouble: text += std::to_string(slot.f64) + "d"; break;
-        case ystvm::kTagObject: text += slot.object ? "obj" : "null"; break;
-        case ystvm::kTagRef: text += slot.ref.object ? "ref" : "nullref"; break;
-        case ystvm::kTagCode: text += "@" + std::to_string(slot.code); break;
-        default: text += "?"; break;
-        }
+    const std::uint32_t count = ctx.count();
+    if (count == 0) return std::string();
+    const ystvm::Slot* slots = &ctx.slotAt(0);
+    struct Run {
+        std::string text;  // one slot's text with the space before it
+        std::uint32_t length;
+    };
+    std::vector<Run> runs;
+    std::size_t size = 0;
+    for (std::uint32_t i = 0; i < count;) {
+        std::uint32_t end = i + 1;
+        while (end < count && sameShownValue(slots[end], slots[i])) ++end;
+        runs.push_back({" " + describeSlot(slots[i]), end - i});
+        size += runs.back().text.size() * (end - i);
+        i = end;
     }
-    return text;
+    std::string text(size, ' ');
+    char* out = text.data();
+    for (const Run& run : runs) {
+        const std::size_t piece = run.text.size();
+        const std::size_t total = piece * run.length;
+        std::memcpy(out, run.text.data(), piece);
+        for (std::size_t done = piece; done < total;) {
+            const std::size_t n = std::min(done, total - done);
+            std::memcpy(out + done, out, n);
+            done += n;
+        }
+        out += total;
+    }
+    return text.substr(1);
 }
 
 class VmRun {

@@ -22,13 +22,8 @@
 
 namespace {
 
-std::vector<std::uint8_t> readAll(std::FILE* in) {
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-    return bytes;
-}
+// Reads exactly n bytes into `to`; false at the end of the input or short of n.
+bool readExactly(std::FILE* in, std::uint8_t* to, std::size_t n) { return std::fread(to, 1, n, in) == n; }
 
 void push(ystvm::ExecutionContext& ctx, std::uint8_t tag, std::uint64_t bits) {
     switch (tag) {
@@ -59,27 +54,32 @@ static_assert(sizeof(Result) == 16);
 
 }  // namespace
 
+// One block at a time: the input runs to hundreds of megabytes, and only a
+// block's records and results are held.
 int main() {
-    const std::vector<std::uint8_t> input = readAll(stdin);
     const std::uint8_t code[] = {0xFF};
     ystvm::ExecutionContext ctx(nullptr, code, sizeof code, 0);
+    std::vector<std::uint8_t> records;
     std::vector<Result> results;
 
-    std::size_t at = 0;
-    while (at < input.size()) {
-        if (input.size() - at < 8) return 2;
-        const std::uint8_t opcode = input[at];
-        const std::uint8_t tagA = input[at + 1];
-        const std::uint8_t tagB = input[at + 2];
+    std::uint8_t header[8];
+    for (;;) {
+        const std::size_t got = std::fread(header, 1, sizeof header, stdin);
+        if (got == 0) break;
+        if (got < sizeof header) return 2;
+        const std::uint8_t opcode = header[0];
+        const std::uint8_t tagA = header[1];
+        const std::uint8_t tagB = header[2];
         std::uint32_t count;
-        std::memcpy(&count, &input[at + 4], 4);
-        at += 8;
-        if ((input.size() - at) / 16 < count) return 2;
+        std::memcpy(&count, &header[4], 4);
+        records.resize(std::size_t{count} * 16);
+        if (!readExactly(stdin, records.data(), records.size())) return 2;
+        results.clear();
         const ystvm::Handler handler = ystvm::handlerOf(opcode);
-        for (std::uint32_t i = 0; i < count; ++i, at += 16) {
+        for (std::uint32_t i = 0; i < count; ++i) {
             std::uint64_t a, b;
-            std::memcpy(&a, &input[at], 8);
-            std::memcpy(&b, &input[at + 8], 8);
+            std::memcpy(&a, &records[std::size_t{i} * 16], 8);
+            std::memcpy(&b, &records[std::size_t{i} * 16 + 8], 8);
             ctx.clear();
             push(ctx, tagA, a);
             if (tagB != 255) push(ctx, tagB, b);
@@ -94,8 +94,8 @@ int main() {
             }
             results.push_back(result);
         }
+        if (!results.empty() && std::fwrite(results.data(), sizeof(Result), results.size(), stdout) != results.size())
+            return 3;
     }
-    if (!results.empty() && std::fwrite(results.data(), sizeof(Result), results.size(), stdout) != results.size())
-        return 3;
     return 0;
 }

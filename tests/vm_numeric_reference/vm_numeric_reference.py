@@ -15,6 +15,7 @@ rule names its sign. Exit status 0 when everything matches.
 
 import subprocess
 import sys
+import tempfile
 
 import numpy as np
 
@@ -293,7 +294,12 @@ def main():
     if len(sys.argv) != 2:
         print("usage: vm_numeric_reference.py <vm_numeric_dump>", file=sys.stderr)
         return 2
-    blocks, cases = [], []
+    # The operands go to the dump program through a file and its results come
+    # back through another: through pipes, the hundreds of megabytes took
+    # tens of thousands of reads and writes and were joined in memory twice.
+    given = tempfile.TemporaryFile()
+    taken = tempfile.TemporaryFile()
+    cases = []
     with np.errstate(all="ignore"):
         for name, opcode, tag_a, tag_b, rule in OPERATIONS:
             a = operands(tag_a, PAIRS)
@@ -305,14 +311,20 @@ def main():
             records = np.empty((PAIRS, 2), dtype=np.uint64)
             records[:, 0] = as_bits64(a)
             records[:, 1] = as_bits64(b)
-            blocks.append(header + records.tobytes())
+            given.write(header)
+            given.write(records)
             cases.append((name, a, b, values, errors))
 
-    done = subprocess.run([sys.argv[1]], input=b"".join(blocks), capture_output=True)
+    given.flush()
+    given.seek(0)
+    done = subprocess.run([sys.argv[1]], stdin=given, stdout=taken, stderr=subprocess.PIPE)
+    given.close()
     if done.returncode != 0:
         print(f"dump program failed with status {done.returncode}: {done.stderr.decode(errors='replace')}")
         return 1
-    results = np.frombuffer(done.stdout, dtype=np.dtype([("status", "<i4"), ("tag", "<i4"), ("bits", "<u8")]))
+    taken.seek(0)
+    results = np.fromfile(taken, dtype=np.dtype([("status", "<i4"), ("tag", "<i4"), ("bits", "<u8")]))
+    taken.close()
     if len(results) != PAIRS * len(cases):
         print(f"expected {PAIRS * len(cases)} results, got {len(results)}")
         return 1
