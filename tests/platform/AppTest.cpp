@@ -203,23 +203,32 @@ TEST(AppTest, PostFromAnotherThreadWakesAnIdleLoop) {
     EXPECT_LT(listener.received - posted, std::chrono::milliseconds(500));
 }
 
-double cpuSeconds() {
+// The processor time used so far by the process (RUSAGE_SELF) or by the
+// calling thread (RUSAGE_THREAD).
+double cpuSeconds(int who) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 TEST(AppTest, IdleLoopSleeps) {
     QuitTask quit(0);
-    double cpuStart = 0;
+    double loopStart = 0, processStart = 0;
     TestApp app([&](TestApp&) {
         TimerTask::schedule(&quit, 5000);
-        cpuStart = cpuSeconds();
+        loopStart = cpuSeconds(RUSAGE_THREAD);
+        processStart = cpuSeconds(RUSAGE_SELF);
         return true;
     });
     app.run();
-    const double used = cpuSeconds() - cpuStart;
-    EXPECT_LT(used, 0.05) << "an idle loop must not spin (" << used << " s of CPU in 5 s)";
+    // The loop runs on this thread: it must not wake up all the time. The
+    // process as a whole (the timer's thread, the sanitizers' own) gets more
+    // room, which a loaded machine's slower wake-ups need; a spinning thread
+    // would still use seconds.
+    const double loop = cpuSeconds(RUSAGE_THREAD) - loopStart;
+    const double process = cpuSeconds(RUSAGE_SELF) - processStart;
+    EXPECT_LT(loop, 0.05) << "an idle loop must not spin (" << loop << " s of CPU in 5 s)";
+    EXPECT_LT(process, 0.5) << "no thread may spin while the loop is idle (" << process << " s of CPU in 5 s)";
 }
 
 }  // namespace
