@@ -122,11 +122,13 @@ run_tsan() (
 )
 
 # The whole stage, in the background from the start: its build at a lower
-# priority, so that it takes what the suite's build and its long tests leave
-# idle, then its runs, beside the rest of the suite. Its report goes into
+# priority, so that the suite's build comes first, then its runs, beside the
+# rest of the suite. At the lowest priorities the build got little but what
+# the suite's tests left idle and ended after them, and its runs then had the
+# machine to themselves with half of it idle. Its report goes into
 # build/tsan/stage.log, shown once the suite has ended.
 tsan_stage_run() {
-  if ! { time { (renice -n 10 -p "$BASHPID" >/dev/null && build_tsan) >"$tsan/build.log" 2>&1; }; } 2>"$tsan/build.time"; then
+  if ! { time { (renice -n 5 -p "$BASHPID" >/dev/null && build_tsan) >"$tsan/build.log" 2>&1; }; } 2>"$tsan/build.time"; then
     cat "$tsan/build.log"
     echo "ThreadSanitizer stage failed: its build (log in $tsan/build.log)"
     return 1
