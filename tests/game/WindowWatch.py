@@ -22,6 +22,10 @@ import os
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+
+from ppm import read_ppm, write_ppm  # noqa: E402
+
 
 class XImage(ctypes.Structure):
     _fields_ = [
@@ -183,25 +187,6 @@ def crop(picture, region):
     return b"".join(rgb[(row * width + x) * 3:(row * width + x + w) * 3] for row in range(y, min(height, y + h)))
 
 
-def read_ppm(path):
-    """(width, height, RGB bytes) of a binary PPM with 8-bit channels."""
-    data = open(path, "rb").read()
-    fields = []
-    pos = 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        end = pos
-        while end < len(data) and not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[pos:end])
-        pos = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        die("%s is not a binary PPM with 8-bit channels" % path)
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[pos + 1:pos + 1 + width * height * 3]
-
-
 def alive(pid):
     try:
         os.kill(pid, 0)
@@ -217,11 +202,11 @@ def alive(pid):
         return False
 
 
-def write_ppm(path, picture):
+def write_whole_ppm(path, picture):
+    """Writes the picture under another name first, so that a reader never
+    finds half of it."""
     width, height, rgb = picture
-    with open(path + ".part", "wb") as out:
-        out.write(b"P6\n%d %d\n255\n" % (width, height))
-        out.write(rgb)
+    write_ppm(path + ".part", width, height, rgb)
     os.replace(path + ".part", path)
 
 
@@ -235,7 +220,10 @@ def main():
     if mode == "stable":
         moving = parse_region(rest[0]) if rest else None
     elif mode in ("match", "differ"):
-        golden = read_ppm(rest[0])
+        try:
+            golden = read_ppm(rest[0])
+        except (OSError, ValueError) as error:
+            die("%s: %s" % (rest[0], error))
         if mode == "match" and len(rest) > 1:
             region = parse_region(rest[1])
         if mode == "differ" and len(rest) > 1:
@@ -260,7 +248,7 @@ def main():
             seen = (shot.size, shot.raw) if moving is None else blacken(shot.rgb(), moving)
             if before is not None and before == seen:
                 picture = shot.rgb()
-                write_ppm(out, picture)
+                write_whole_ppm(out, picture)
                 found_still = True
                 if mode == "stable":
                     return 0

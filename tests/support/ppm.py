@@ -12,7 +12,8 @@ def write_ppm(path, width, height, rgb):
 
 
 def read_ppm(path):
-    """(width, height, the rows of red, green, blue bytes)."""
+    """(width, height, the rows of red, green, blue bytes); ValueError when
+    the file is no binary PPM with 8-bit channels or is cut short."""
     data = open(path, "rb").read()
     fields = []
     pos = 0
@@ -20,10 +21,14 @@ def read_ppm(path):
         while data[pos:pos + 1].isspace():
             pos += 1
         end = pos
-        while not data[end:end + 1].isspace():
+        while end < len(data) and not data[end:end + 1].isspace():
             end += 1
         fields.append(data[pos:end])
         pos = end
-    assert fields[0] == b"P6" and fields[3] == b"255", fields
+    if fields[0] != b"P6" or fields[3] != b"255" or not fields[1].isdigit() or not fields[2].isdigit():
+        raise ValueError("not a binary PPM with 8-bit channels")
     width, height = int(fields[1]), int(fields[2])
-    return width, height, data[pos + 1:pos + 1 + width * height * 3]
+    rgb = data[pos + 1:pos + 1 + width * height * 3]
+    if len(rgb) != width * height * 3:
+        raise ValueError("cut short")
+    return width, height, rgb
