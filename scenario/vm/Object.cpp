@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <new>
-#include <vector>
 
+#include "scenario/vm/LocalFirstStack.h"
 #include "scenario/vm/ValueWalk.h"
 #include "scenario/vm/VMException.h"
 
@@ -12,34 +12,8 @@ namespace ystvm {
 namespace {
 
 // Objects whose count reached 0 while an outer destruction is releasing its
-// data. The first few wait in a local array, the rest on the heap: most
-// destructions free a handful of objects, and a heap block for each would
-// cost more than freeing them.
-class PendingDestroys {
-public:
-    // Throws std::bad_alloc when the heap part cannot grow.
-    void push(Object* object) {
-        if (count_ < kLocal)
-            local_[count_] = object;
-        else
-            more_.push_back(object);
-        ++count_;
-    }
-    bool empty() const { return count_ == 0; }
-    Object* pop() {
-        --count_;
-        if (count_ < kLocal) return local_[count_];
-        Object* object = more_.back();
-        more_.pop_back();
-        return object;
-    }
-
-private:
-    static constexpr std::size_t kLocal = 32;
-    Object* local_[kLocal];
-    std::vector<Object*> more_;
-    std::size_t count_ = 0;
-};
+// data; most destructions free a handful.
+using PendingDestroys = LocalFirstStack<Object*, 32>;
 
 // The queue of the destruction running on this thread; null when none runs.
 // Queuing instead of recursing keeps the call stack flat for chains of any

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "scenario/vm/CompositionType.h"
+#include "scenario/vm/LocalFirstStack.h"
 #include "scenario/vm/Object.h"
 #include "scenario/vm/PrimitiveType.h"
 #include "scenario/vm/VMException.h"
@@ -25,7 +25,7 @@ inline Object* loadObjectPointer(const std::uint8_t* at) {
 inline void storeObjectPointer(std::uint8_t* at, Object* object) { std::memcpy(at, &object, sizeof object); }
 
 // Calls visit(Object*) for every non-null object pointer held by the value of
-// `type` at `offset` in `data`. Nesting is followed with a heap stack, so a
+// `type` at `offset` in `data`. Nesting is followed with a stack of its own, so a
 // type nested arbitrarily deep cannot exhaust the call stack. A composite
 // form that is not a CompositionType throws "Fatal: Unknown type.".
 template <class Visit>
@@ -35,15 +35,7 @@ void forEachReferencedObject(const std::uint8_t* data, std::uint32_t offset, con
         std::uint32_t base;
         std::uint32_t next;
     };
-    // The first levels live in a local array and only deeper ones on the
-    // heap: most values nest a few levels, and walks run for every object
-    // destroyed or copied, where a heap block each would cost more than the
-    // walk itself.
-    constexpr std::uint32_t kLocalFrames = 16;
-    Frame local[kLocalFrames];
-    std::vector<Frame> deeper;
-    std::uint32_t depth = 0;
-    auto top = [&]() -> Frame& { return depth <= kLocalFrames ? local[depth - 1] : deeper.back(); };
+    LocalFirstStack<Frame, 16> stack;
 
     // Handles one value: acts on a primitive, queues a composite.
     auto enter = [&](std::uint32_t at, const Type* t) {
@@ -61,19 +53,14 @@ void forEachReferencedObject(const std::uint8_t* data, std::uint32_t offset, con
         }
         const auto* composite = dynamic_cast<const CompositionType*>(t);
         if (!composite) throw VMException("Fatal: Unknown type.");
-        if (depth < kLocalFrames)
-            local[depth] = Frame{composite, at, 0};
-        else
-            deeper.push_back(Frame{composite, at, 0});
-        ++depth;
+        stack.push(Frame{composite, at, 0});
     };
 
     enter(offset, type);
-    while (depth != 0) {
-        Frame& frame = top();
+    while (!stack.empty()) {
+        Frame& frame = stack.top();
         if (frame.next >= frame.type->memberCount()) {
-            if (depth > kLocalFrames) deeper.pop_back();
-            --depth;
+            stack.pop();
             continue;
         }
         const std::uint32_t index = frame.next++;
