@@ -70,6 +70,9 @@ if(VELMARIN_SANITIZE)
       -fno-sanitize-recover=undefined)
   target_compile_options(velmarin_options INTERFACE ${VELMARIN_SANITIZE_FLAGS})
   target_link_options(velmarin_options INTERFACE ${VELMARIN_SANITIZE_FLAGS})
+  # The checks the test sources and fuzz harnesses leave out of their own code
+  # (tests/CMakeLists.txt says why); the libraries keep them all.
+  set(VELMARIN_TEST_SOURCE_SANITIZE_CUTS -fno-sanitize=vptr,null,alignment)
   # A sanitized program's data is mostly addresses (the sanitizers add a
   # record of every global): as a position-independent program the loader
   # relocates them all each time it starts, which the suite does hundreds of
