@@ -62,11 +62,6 @@ if [ "$tsan_stage" = "true" ]; then
 else
   flags+=(-DVELMARIN_TSAN_STAGE_PROGRAMS= -DVELMARIN_TSAN_STAGE_LEAVES_OUT=)
 fi
-# The compilers take most of their memory through malloc, a page at a time:
-# with this tunable glibc asks for huge pages there, where the kernel gives
-# them on request, which spares the compiles about a third of their page
-# faults and a sixth of their time on a loaded machine. Only the builds get it.
-compile_env=(env "GLIBC_TUNABLES=glibc.malloc.hugetlb=1${GLIBC_TUNABLES:+:$GLIBC_TUNABLES}")
 # How long a phase took and how much processor time it used, in its log.
 TIMEFORMAT='%0R s, %0U s user and %0S s system'
 
@@ -79,7 +74,7 @@ build_tsan() {
   cmake -S . -B "$tsan" -G Ninja -DVELMARIN_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -DVELMARIN_UNITY_LIBRARIES=ON -DVELMARIN_TESTS=ON -DVELMARIN_BENCH=OFF &&
-    "${compile_env[@]}" cmake --build "$tsan" -j "$jobs" --target "${tsan_targets[@]}"
+    cmake --build "$tsan" -j "$jobs" --target "${tsan_targets[@]}"
 }
 
 # Runs the three suites and the sample play's three parts side by side under
@@ -155,7 +150,7 @@ if [ "$tsan_stage" = "true" ]; then
 fi
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}" -DVELMARIN_TESTS=ON
-"${compile_env[@]}" cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$jobs"
 echo "test.sh: built in $SECONDS s"
 
 status=0
