@@ -6,10 +6,21 @@ void MovieEventQueue::post(std::int32_t code, std::int64_t param) {
     std::lock_guard guard(lock_);
     events_.push_back({code, param});
     signal_.set();
+    posted_.notify_all();
 }
 
 bool MovieEventQueue::take(GraphEvent& event) {
     std::lock_guard guard(lock_);
+    return takeLocked(event);
+}
+
+bool MovieEventQueue::takeUntil(GraphEvent& event, std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock guard(lock_);
+    posted_.wait_until(guard, deadline, [this] { return !events_.empty(); });
+    return takeLocked(event);
+}
+
+bool MovieEventQueue::takeLocked(GraphEvent& event) {
     if (events_.empty()) {
         signal_.reset();
         return false;

@@ -41,25 +41,24 @@ void makeSeeds() {
 
 enum class Outcome { kRefused, kEnded, kEndedTwice, kHung };
 
+bool isMovieEnd(const GraphEvent& event) {
+    return event.code == GraphEvent::kComplete || event.code == GraphEvent::kErrorAbort;
+}
+
 Outcome play(Bytes bytes, const Seed& seed, const std::shared_ptr<lumo::audio::Mixer>& mixer) {
     auto events = std::make_shared<MovieEventQueue>();
-    FfmpegMovieReader reader(std::make_shared<FfmpegMovieRenderer>(events), events, mixer, MoviePacing::kFreeRun);
-    if (!reader.open(std::make_shared<MemoryMovieStream>(std::move(bytes)), demuxerForFormatName(seed.format)))
-        return Outcome::kRefused;
-    reader.run();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     int ends = 0;
-    while (ends == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-        for (GraphEvent event; events->take(event);) {
-            ends += event.code == GraphEvent::kComplete || event.code == GraphEvent::kErrorAbort;
-        }
+    {
+        FfmpegMovieReader reader(std::make_shared<FfmpegMovieRenderer>(events), events, mixer, MoviePacing::kFreeRun);
+        if (!reader.open(std::make_shared<MemoryMovieStream>(std::move(bytes)), demuxerForFormatName(seed.format)))
+            return Outcome::kRefused;
+        reader.run();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (GraphEvent event; ends == 0 && events->takeUntil(event, deadline);) ends += isMovieEnd(event);
+        if (ends == 0) return Outcome::kHung;
     }
-    if (ends == 0) return Outcome::kHung;
-    // Nothing follows the end.
-    for (GraphEvent event; events->take(event);) {
-        ends += event.code == GraphEvent::kComplete || event.code == GraphEvent::kErrorAbort;
-    }
+    // Nothing follows the end: the worker is gone, and all it posted is queued.
+    for (GraphEvent event; events->take(event);) ends += isMovieEnd(event);
     return ends == 1 ? Outcome::kEnded : Outcome::kEndedTwice;
 }
 
