@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "media/movie/InputStream.h"
 #include "media/movie/MovieComponentImpl.h"
+#include "platform/core/MainLoopWake.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/WaitableEvent.h"
 #include "tests/media/SoundFiles.h"
@@ -124,20 +128,58 @@ public:
     std::vector<lumo::movie::MovieEvent> ended;
 };
 
+// Stands in for the platform's wake-up of the main loop while it lives: a
+// movie thread that sets the graph's event or posts a message ends the
+// pump's wait at once.
+class PumpWake {
+public:
+    PumpWake() { lumo::core::setMainLoopWakeFunction(&PumpWake::wake); }
+    ~PumpWake() { lumo::core::setMainLoopWakeFunction(nullptr); }
+    PumpWake(const PumpWake&) = delete;
+    PumpWake& operator=(const PumpWake&) = delete;
+
+    // Wake-ups so far; read before looking at what may have woken the pump.
+    std::uint64_t count() {
+        std::lock_guard guard(lock_);
+        return count_;
+    }
+    // Until a wake-up after the one counted, or the time is up.
+    void waitPast(std::uint64_t counted, std::chrono::steady_clock::duration timeout) {
+        std::unique_lock guard(lock_);
+        woken_.wait_for(guard, timeout, [&] { return count_ != counted; });
+    }
+
+private:
+    static void wake() {
+        {
+            std::lock_guard guard(lock_);
+            ++count_;
+        }
+        woken_.notify_all();
+    }
+
+    inline static std::mutex lock_;
+    inline static std::condition_variable woken_;
+    inline static std::uint64_t count_ = 0;
+};
+
 // Runs the graph's side of the main loop until done() holds; false when the
-// time runs out first.
+// time runs out first. Between passes it sleeps until a wake-up, and at most
+// a millisecond, since done() may watch what moves without one (a position).
 template <class Done>
 bool pumpUntil(lumo::movie::MemoryVideoGraph& graph, Done done,
                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    PumpWake wake;
     for (;;) {
+        const std::uint64_t counted = wake.count();
         lumo::core::WaitableEvent* event = nullptr;
         if (graph.getWaitHandle(event) && event->isSet()) graph.onSignaled();
         while (lumo::core::MessageQueue::getInstance()->dispatchOne()) {
         }
         if (done()) return true;
         if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        wake.waitPast(counted, std::chrono::milliseconds(1));
     }
 }
 
