@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "media/audio/Voice.h"
@@ -18,20 +19,62 @@ audio::WaveFormat ringFormat() {
     return {audio::kWaveFormatPcm, 2, MovieAudioVoice::kRate, MovieAudioVoice::kRate * 4, 4, 16};
 }
 
+constexpr std::size_t kRingBytes = std::size_t{MovieAudioVoice::kRingFrames} * kFrameBytes;
+
+// The rings of movies that ended, kept for the movies after them: a ring
+// this large is otherwise mapped afresh and faulted in page by page at every
+// start. A few serve movies that play side by side.
+struct SpareRings {
+    static constexpr std::size_t kKept = 4;
+    std::mutex lock;
+    std::vector<std::vector<std::uint8_t>> rings;
+};
+
+// Never destroyed: a movie may end while static objects are destroyed.
+SpareRings& spareRings() {
+    static SpareRings* const spares = new SpareRings;
+    return *spares;
+}
+
+// A ring of silence, a spare one when there is one.
+std::vector<std::uint8_t> takeRing() {
+    std::vector<std::uint8_t> ring;
+    {
+        SpareRings& spares = spareRings();
+        std::lock_guard guard(spares.lock);
+        if (!spares.rings.empty()) {
+            ring = std::move(spares.rings.back());
+            spares.rings.pop_back();
+        }
+    }
+    ring.assign(kRingBytes, 0);
+    return ring;
+}
+
+void keepRing(std::vector<std::uint8_t> ring) {
+    if (ring.size() != kRingBytes) return;
+    SpareRings& spares = spareRings();
+    std::lock_guard guard(spares.lock);
+    if (spares.rings.size() < SpareRings::kKept) spares.rings.push_back(std::move(ring));
+}
+
 }  // namespace
 
 std::unique_ptr<MovieAudioVoice> MovieAudioVoice::create(const std::shared_ptr<audio::Mixer>& mixer) {
     if (!mixer || !mixer->isInitialized()) return nullptr;
     audio::Voice* voice = mixer->acquireVoice();
     if (!voice) return nullptr;
-    voice->attach(std::vector<std::uint8_t>(std::size_t{kRingFrames} * kFrameBytes, 0), ringFormat(), 0);
+    voice->attach(takeRing(), ringFormat(), 0);
     return std::unique_ptr<MovieAudioVoice>(new MovieAudioVoice(mixer, voice));
 }
 
 MovieAudioVoice::MovieAudioVoice(std::shared_ptr<audio::Mixer> mixer, audio::Voice* voice)
     : mixer_(std::move(mixer)), voice_(voice) {}
 
-MovieAudioVoice::~MovieAudioVoice() { mixer_->releaseVoice(voice_); }
+MovieAudioVoice::~MovieAudioVoice() {
+    keepRing(voice_->detach());
+    mixer_->releaseVoice(voice_);
+}
 
 void MovieAudioVoice::update() {
     const std::uint32_t cursor = voice_->cursor();
