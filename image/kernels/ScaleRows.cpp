@@ -17,11 +17,11 @@
 
 namespace lumo::image {
 
-std::vector<std::int32_t> buildScaleCoordinates(double targetOrigin, double targetLength, double sourceOrigin,
-                                                double sourceLength, std::int32_t first, std::int32_t end,
-                                                std::int32_t lowest, std::int32_t sourceEnd) {
-    std::vector<std::int32_t> table;
-    if (!(targetLength >= 1.0) || !(sourceLength >= 1.0) || first >= end || lowest >= sourceEnd) return table;
+void buildScaleCoordinates(double targetOrigin, double targetLength, double sourceOrigin, double sourceLength,
+                           std::int32_t first, std::int32_t end, std::int32_t lowest, std::int32_t sourceEnd,
+                           std::vector<std::int32_t>& table) {
+    table.clear();
+    if (!(targetLength >= 1.0) || !(sourceLength >= 1.0) || first >= end || lowest >= sourceEnd) return;
     const double ratio = sourceLength / targetLength;
     const std::int64_t low = std::int64_t{lowest} * 65536;
     const std::int64_t high = std::int64_t{sourceEnd} * 65536 - 65536;
@@ -34,13 +34,20 @@ std::vector<std::int32_t> buildScaleCoordinates(double targetOrigin, double targ
         const auto shift = static_cast<std::int64_t>(sourceOrigin) - static_cast<std::int64_t>(targetOrigin);
         for (std::int64_t i = first; i < end; ++i)
             table.push_back(saturateToInt32(std::clamp<std::int64_t>(saturateToInt32((i + shift) * 65536), low, high)));
-        return table;
+        return;
     }
     for (std::int64_t i = first; i < end; ++i) {
         const double position = (ratio * (static_cast<double>(i) + 0.5 - targetOrigin) + sourceOrigin - 0.5) * 65536.0;
         const std::int64_t v = std::clamp<std::int64_t>(saturateToInt32(std::floor(position)), low, high);
         table.push_back(saturateToInt32(v));
     }
+}
+
+std::vector<std::int32_t> buildScaleCoordinates(double targetOrigin, double targetLength, double sourceOrigin,
+                                                double sourceLength, std::int32_t first, std::int32_t end,
+                                                std::int32_t lowest, std::int32_t sourceEnd) {
+    std::vector<std::int32_t> table;
+    buildScaleCoordinates(targetOrigin, targetLength, sourceOrigin, sourceLength, first, end, lowest, sourceEnd, table);
     return table;
 }
 
@@ -57,22 +64,54 @@ namespace {
 // four at a time where the processor has AVX2), with their
 // weights (four 16-bit lanes per column, read as signed) laid out once for
 // all rows in a ColumnPlan.
+// The weights are laid out in storage the caller keeps (see ScaleScratch).
 struct ColumnPlan {
-    std::vector<std::int16_t> weights;
+    std::vector<std::int16_t>& weights;
     std::size_t paired = 0;  // an even count of leading columns
 
-    ColumnPlan(const std::vector<std::int32_t>& columns, std::int32_t sourceEnd, std::int32_t bytes) {
+    ColumnPlan(const std::vector<std::int32_t>& columns, std::int32_t sourceEnd, std::int32_t bytes,
+               std::vector<std::int16_t>& storage)
+        : weights(storage) {
+        weights.clear();
         if (bytes != 3 && bytes != 4) return;
         const std::int32_t safeEnd = sourceEnd - (bytes == 4 ? 2 : 3);
         while (paired < columns.size() && (columns[paired] >> 16) <= safeEnd) ++paired;
         paired &= ~std::size_t{1};
-        weights.reserve(paired * 4);
-        for (std::size_t i = 0; i < paired; ++i) {
+        weights.resize(paired * 4);
+        std::int16_t* out = weights.data();
+        for (std::size_t i = 0; i < paired; ++i, out += 4) {
             const std::int32_t f = columns[i] & 0xFFFF;
-            weights.insert(weights.end(), 4, static_cast<std::int16_t>(f >= 32768 ? f - 65536 : f));
+            const auto w = static_cast<std::int16_t>(f >= 32768 ? f - 65536 : f);
+            out[0] = out[1] = out[2] = out[3] = w;
         }
     }
 };
+
+// The coordinate tables, the column weights and the row buffers of a scaled
+// draw, kept by each thread from one draw to the next: a picture painted in
+// bands on every frame would otherwise allocate all of them for every band of
+// every frame. Storage past kScratchKeepBytes is given back after the draw, so
+// that one very wide draw does not stay with the thread.
+struct ScaleScratch {
+    std::vector<std::int32_t> columns, rows;
+    std::vector<std::int16_t> weights;
+    std::vector<std::uint8_t> first, second, mixed;
+
+    static constexpr std::size_t kScratchKeepBytes = std::size_t{1} << 20;
+
+    template <class T>
+    static void trim(std::vector<T>& v) {
+        if (v.capacity() * sizeof(T) > kScratchKeepBytes) std::vector<T>().swap(v);
+    }
+    void trim() {
+        trim(columns), trim(rows), trim(weights), trim(first), trim(second), trim(mixed);
+    }
+};
+
+ScaleScratch& scaleScratch() {
+    thread_local ScaleScratch scratch;
+    return scratch;
+}
 
 #if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__)
 #define VELMARIN_SCALE_AVX2 1
@@ -244,12 +283,17 @@ struct KernelBlendRgbArgb {
 
 template <class Write, std::int32_t TB, std::int32_t SB>
 void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int32_t>& columns,
-           const std::vector<std::int32_t>& rows) {
+           const std::vector<std::int32_t>& rows, ScaleScratch& scratch) {
     const std::size_t width = columns.size();
     // Four bytes of slack past each buffer for the vector column stores.
-    std::vector<std::uint8_t> first(width * SB + 4, 0), second(width * SB + 4, 0), mixed(width * SB, 0);
+    std::vector<std::uint8_t>& first = scratch.first;
+    std::vector<std::uint8_t>& second = scratch.second;
+    std::vector<std::uint8_t>& mixed = scratch.mixed;
+    first.assign(width * SB + 4, 0);
+    second.assign(width * SB + 4, 0);
+    mixed.assign(width * SB, 0);
     const auto sourceRow = [&](std::int64_t r) { return a.source + r * a.sourcePitch; };
-    const ColumnPlan plan(columns, a.highX, SB);
+    const ColumnPlan plan(columns, a.highX, SB, scratch.weights);
     std::int64_t held = std::int64_t{rows.front() >> 16} + 100;
     std::int32_t previous = 0;
     // Columns at whole positions one source pixel apart (no scaling across):
@@ -329,12 +373,13 @@ void scale(const Write& write, const ScaleRowArgs& a, const std::vector<std::int
 // table is empty).
 template <class Write, std::int32_t TB, std::int32_t SB>
 void scaleWith(const Write& write, const ScaleRowArgs& args) {
-    const auto columns =
-        buildScaleCoordinates(args.dx, args.dw, args.sx, args.sw, args.left, args.right, args.lowX, args.highX);
-    const auto rows =
-        buildScaleCoordinates(args.dy, args.dh, args.sy, args.sh, args.top, args.bottom, args.lowY, args.highY);
-    if (columns.empty() || rows.empty()) return;
-    scale<Write, TB, SB>(write, args, columns, rows);
+    ScaleScratch& scratch = scaleScratch();
+    std::vector<std::int32_t>& columns = scratch.columns;
+    std::vector<std::int32_t>& rows = scratch.rows;
+    buildScaleCoordinates(args.dx, args.dw, args.sx, args.sw, args.left, args.right, args.lowX, args.highX, columns);
+    buildScaleCoordinates(args.dy, args.dh, args.sy, args.sh, args.top, args.bottom, args.lowY, args.highY, rows);
+    if (!columns.empty() && !rows.empty()) scale<Write, TB, SB>(write, args, columns, rows, scratch);
+    scratch.trim();
 }
 
 }  // namespace

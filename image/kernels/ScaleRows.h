@@ -22,6 +22,11 @@ namespace lumo::image {
 std::vector<std::int32_t> buildScaleCoordinates(double targetOrigin, double targetLength, double sourceOrigin,
                                                 double sourceLength, std::int32_t first, std::int32_t end,
                                                 std::int32_t lowest, std::int32_t sourceEnd);
+// The same table written into the given vector (its old content dropped), so
+// that a caller drawing again and again can keep the storage.
+void buildScaleCoordinates(double targetOrigin, double targetLength, double sourceOrigin, double sourceLength,
+                           std::int32_t first, std::int32_t end, std::int32_t lowest, std::int32_t sourceEnd,
+                           std::vector<std::int32_t>& table);
 
 struct ScaleRowArgs {
     std::uint8_t* target;  // pixel (0, 0)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,6 +16,8 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,6 +71,33 @@ bool catchesSignal(pid_t pid, int signal) {
     for (std::string line; std::getline(status, line);)
         if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
     return false;
+}
+
+// Waits until the process has a handler for the signal, or the deadline
+// passes; returns whether it has one. Its status is read again every tenth of
+// a millisecond through one descriptor: start-up takes most of a second, and
+// the request must follow the handler's installation closely, which a longer
+// sleep between the looks would not allow.
+bool waitUntilCatching(pid_t pid, int signal, std::chrono::steady_clock::time_point deadline) {
+    const int fd = open(("/proc/" + std::to_string(pid) + "/status").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[8192];
+    bool caught = false;
+    for (;;) {
+        const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+        if (n <= 0) break;  // the process has gone
+        text[n] = '\0';
+        if (const char* line = std::strstr(text, "\nSigCgt:")) {
+            if ((std::strtoull(line + 8, nullptr, 16) >> (signal - 1)) & 1) {
+                caught = true;
+                break;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    close(fd);
+    return caught;
 }
 
 // A thread of the process other than its main one that does not block the
@@ -203,9 +233,7 @@ TEST(ExitOrder, ATerminationRequestAtAnyMomentEndsTheGameCleanly) {
             SCOPED_TRACE(testing::Message() << "signal " << signal << " " << afterMs << " ms after it is caught");
             const ExitOrderProgram game(waitingGame);
             ChildProgram program = game.start();
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!catchesSignal(program.pid(), signal) && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::yield();
+            waitUntilCatching(program.pid(), signal, std::chrono::steady_clock::now() + std::chrono::seconds(30));
             ASSERT_TRUE(catchesSignal(program.pid(), signal));
             std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
             syscall(SYS_tgkill, program.pid(), program.pid(), signal);

@@ -127,21 +127,13 @@ start_game() {
   XDG_RUNTIME_DIR=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$home/audio.raw "$game" "$@" >"$log" 2>&1 &
   pid=$!
-  id=""
-  local deadline=$((SECONDS + step_seconds))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    id=$(xdotool search --name '^Velmarin Trial$' 2>/dev/null | head -1)
-    [ -n "$id" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window existed"
-    sleep 0.05
-  done
-  [ -n "$id" ] || fail "no window titled Velmarin Trial"
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window was shown"
-    sleep 0.05
-  done
-  xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' || fail "the window was never shown"
+  # The window is awaited through the server's notices, shown.
+  local rc
+  id=$("$python" "$here/../support/XWindowWait.py" shown '^Velmarin Trial$' "$pid" $((EPOCHSECONDS + step_seconds)))
+  rc=$?
+  [ "$rc" -eq 2 ] && fail "the program ended before its window was shown"
+  [ "$rc" -eq 5 ] && fail "no shown window titled Velmarin Trial"
+  [ "$rc" -eq 0 ] && [ -n "$id" ] || fail "the windows could not be watched (status $rc)"
   # Without a window manager the keyboard goes where the focus is set.
   timeout 20 xdotool windowfocus --sync "$id" || fail "the window never took the keyboard focus"
   park
@@ -293,13 +285,17 @@ walk_to_the_last_line() {
   expect_picture last_line
 }
 
-# Waits for the program to end; its exit status must be 0.
+# Waits for the program to end; its exit status must be 0. The shell waits
+# for whichever ends first, the program or a sleep as long as the deadline.
 expect_end() {
-  local deadline=$((SECONDS + step_seconds))
-  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the program kept running after $1"
-  wait "$pid"
-  local rc=$?
+  local timer ended rc
+  sleep "$step_seconds" &
+  timer=$!
+  wait -n -p ended "$pid" "$timer"
+  rc=$?
+  kill "$timer" 2>/dev/null
+  wait "$timer" 2>/dev/null
+  [ "${ended:-}" = "$pid" ] || fail "the program kept running after $1"
   pid=""
   [ "$rc" -eq 0 ] || fail "exit status $rc after $1"
   echo "ok: exit status 0 after $1"
