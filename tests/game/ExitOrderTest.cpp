@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,12 +66,18 @@ OptionEntries exitOptions(OptionEntries extra = {}) {
 
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// Whether the process has a handler for the signal (its status line SigCgt).
+// Whether a process's status text (/proc/<pid>/status) shows a handler for
+// the signal (its line SigCgt).
+bool statusShowsHandler(const char* text, int signal) {
+    const char* line = std::strstr(text, "\nSigCgt:");
+    return line && ((std::strtoull(line + 8, nullptr, 16) >> (signal - 1)) & 1);
+}
+
+// Whether the process has a handler for the signal.
 bool catchesSignal(pid_t pid, int signal) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
-    return false;
+    const std::string text((std::istreambuf_iterator<char>(status)), std::istreambuf_iterator<char>());
+    return statusShowsHandler(text.c_str(), signal);
 }
 
 // Waits until the process has a handler for the signal, or the deadline
@@ -87,11 +94,9 @@ bool waitUntilCatching(pid_t pid, int signal, std::chrono::steady_clock::time_po
         const ssize_t n = pread(fd, text, sizeof text - 1, 0);
         if (n <= 0) break;  // the process has gone
         text[n] = '\0';
-        if (const char* line = std::strstr(text, "\nSigCgt:")) {
-            if ((std::strtoull(line + 8, nullptr, 16) >> (signal - 1)) & 1) {
-                caught = true;
-                break;
-            }
+        if (statusShowsHandler(text, signal)) {
+            caught = true;
+            break;
         }
         if (std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
