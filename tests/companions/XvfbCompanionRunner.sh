@@ -4,7 +4,7 @@
 # Exits 77 (skipped) only when the X tools are missing; a run that would skip
 # inside Xvfb fails instead.
 # shellcheck shell=bash
-for t in xvfb-run xdotool xwininfo xprop flock python3; do
+for t in xvfb-run xdotool xwininfo xprop flock; do
   command -v "$t" >/dev/null || { echo "skipped: $t is missing"; exit 77; }
 done
 
@@ -54,33 +54,37 @@ start_tool() {
   pid=$!
 }
 
-# The windows are awaited by XWindowWait.py, which the server tells of every
-# change, with the system's own Python where there is one (a version
-# manager's wrapper in front of it costs more than the waiting).
-python=python3
-[ -x /usr/bin/python3 ] && python=/usr/bin/python3
-window_wait=$runner_here/../support/XWindowWait.py
-
 # Waits for a shown window whose title matches $1; id becomes the window.
 expect_window() {
-  local rc
-  id=$("$python" "$window_wait" shown "$1" "$pid" $((EPOCHSECONDS + step_seconds)))
-  rc=$?
-  [ "$rc" -eq 2 ] && fail "the tool ended before a window titled $1 was shown"
-  [ "$rc" -eq 5 ] && fail "no window titled $1"
-  [ "$rc" -eq 0 ] && [ -n "$id" ] || fail "the windows could not be watched (status $rc)"
+  local deadline=$((SECONDS + step_seconds))
+  id=""
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    for candidate in $(xdotool search --name "$1" 2>/dev/null); do
+      if xwininfo -id "$candidate" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        id=$candidate
+        break 2
+      fi
+    done
+    kill -0 "$pid" 2>/dev/null || fail "the tool ended before a window titled $1 was shown"
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no window titled $1"
   # Without a window manager the keyboard goes where the focus is set.
   timeout 20 xdotool windowfocus --sync "$id" || fail "the window $1 never took the keyboard focus"
 }
 
 # Waits until no shown window's title matches $1.
 expect_no_window() {
-  local rc
-  "$python" "$window_wait" gone "$1" $((EPOCHSECONDS + step_seconds))
-  rc=$?
-  [ "$rc" -eq 0 ] && return 0
-  [ "$rc" -eq 5 ] && fail "the window $1 stayed"
-  fail "the windows could not be watched (status $rc)"
+  local deadline=$((SECONDS + step_seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    local shown=""
+    for candidate in $(xdotool search --name "$1" 2>/dev/null); do
+      xwininfo -id "$candidate" 2>/dev/null | grep -q 'Map State: IsViewable' && shown=$candidate
+    done
+    [ -z "$shown" ] && return 0
+    sleep 0.1
+  done
+  fail "the window $1 stayed"
 }
 
 # Presses the keys given, one after the other, in the focused window.
@@ -88,21 +92,13 @@ press() {
   xdotool key "$@"
 }
 
-# Waits for the tool to end; its exit status must be 0. The shell waits for
-# whichever ends first, the tool or a sleep as long as the deadline.
+# Waits for the tool to end; its exit status must be 0.
 expect_end() {
-  local timer ended rc
-  sleep "$step_seconds" &
-  timer=$!
-  wait -n -p ended "$pid" "$timer"
-  rc=$?
-  if [ "${ended:-}" != "$pid" ]; then
-    kill "$timer" 2>/dev/null
-    wait "$timer" 2>/dev/null
-    fail "the tool kept running after $1"
-  fi
-  kill "$timer" 2>/dev/null
-  wait "$timer" 2>/dev/null
+  local deadline=$((SECONDS + step_seconds))
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the tool kept running after $1"
+  wait "$pid"
+  local rc=$?
   pid=""
   [ "$rc" -eq 0 ] || fail "exit status $rc after $1"
   echo "ok: exit status 0 after $1"
