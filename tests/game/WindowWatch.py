@@ -24,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
+from processes import alive  # noqa: E402
 from ppm import read_ppm, write_ppm  # noqa: E402
 from xlib import IS_VIEWABLE, XWindowAttributes, x11  # noqa: E402
 
@@ -144,21 +145,6 @@ def crop(picture, region):
     width, height, rgb = picture
     w, h, x, y = region
     return b"".join(rgb[(row * width + x) * 3:(row * width + x + w) * 3] for row in range(y, min(height, y + h)))
-
-
-def alive(pid):
-    try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
-        return False
-    except PermissionError:
-        pass
-    # An ended child of the script that it has not waited for yet.
-    try:
-        with open("/proc/%d/stat" % pid) as stat:
-            return stat.read().rpartition(")")[2].split()[0] != "Z"
-    except OSError:
-        return False
 
 
 def write_whole_ppm(path, picture):

@@ -22,6 +22,7 @@ import select
 import sys
 import time
 
+from processes import alive
 from xlib import IS_VIEWABLE, XWindowAttributes, x11
 
 
@@ -163,21 +164,6 @@ class Screen:
             x11.XNextEvent(self.display, ctypes.byref(event))
             if event.type == CREATE_NOTIFY and event.create.parent == self.root:
                 self.listen(event.create.window)
-
-
-def alive(pid):
-    try:
-        os.kill(pid, 0)
-    except ProcessLookupError:
-        return False
-    except PermissionError:
-        pass
-    # An ended child of the script that it has not waited for yet.
-    try:
-        with open("/proc/%d/stat" % pid) as stat:
-            return stat.read().rpartition(")")[2].split()[0] != "Z"
-    except OSError:
-        return False
 
 
 def main():
