@@ -1,18 +1,16 @@
-"""Waits for a window of the X server to be shown, or to go, for the checks
-that drive programs in a real window: the server tells this one process of
-every window made, shown, hidden, renamed or destroyed, and the program's end
-comes through a process descriptor, where a search program and a window
-inspector started every twentieth of a second cost more processor time than
-the program awaited, most of all on a busy machine.
+"""Waits for a window of the X server to be shown, for the checks that drive
+programs in a real window: the server tells this one process of every window
+made, shown, hidden, renamed or destroyed, and the program's end comes through
+a process descriptor, where a search program and a window inspector started
+every twentieth of a second cost more processor time than the program
+awaited, most of all on a busy machine.
 
 Usage: XWindowWait.py shown <title regex> <pid> <deadline>
-       XWindowWait.py gone <title regex> <deadline>
 A window counts when its title (_NET_WM_NAME, else WM_NAME) matches the
 regular expression, case ignored as by "xdotool search --name", and it is
-viewable. The deadline is in seconds since the epoch. "shown" prints the id of
-such a window (the first found) and exits 0; 2 when the program <pid> ended
-first. "gone" exits 0 once no such window is left. Both exit 5 when the
-deadline passes first and 4 on a fault of their own.
+viewable. The deadline is in seconds since the epoch. Prints the id of such a
+window (the first found) and exits 0; 2 when the program <pid> ended first,
+5 when the deadline passed first and 4 on a fault of its own.
 """
 
 import ctypes
@@ -167,33 +165,21 @@ class Screen:
 
 
 def main():
-    if len(sys.argv) < 2 or sys.argv[1] not in ("shown", "gone"):
-        die("usage: shown <regex> <pid> <deadline> | gone <regex> <deadline>")
-    mode = sys.argv[1]
-    if mode == "shown":
-        if len(sys.argv) != 5:
-            die("usage: shown <regex> <pid> <deadline>")
-        pid, deadline = int(sys.argv[3]), float(sys.argv[4])
-    else:
-        if len(sys.argv) != 4:
-            die("usage: gone <regex> <deadline>")
-        pid, deadline = None, float(sys.argv[3])
+    if len(sys.argv) != 5 or sys.argv[1] != "shown":
+        die("usage: shown <regex> <pid> <deadline>")
     pattern = re.compile(sys.argv[2], re.IGNORECASE)
-    ended = []
-    if pid is not None:
-        try:
-            ended = [os.pidfd_open(pid)]
-        except (AttributeError, OSError):
-            ended = []  # looked at at each rescan instead
+    pid, deadline = int(sys.argv[3]), float(sys.argv[4])
+    try:
+        ended = [os.pidfd_open(pid)]
+    except (AttributeError, OSError):
+        ended = []  # looked at at each rescan instead
     screen = Screen()
     while True:
         found = screen.matching(pattern)
-        if mode == "shown" and found:
+        if found:
             print("%d" % found[0])
             return 0
-        if mode == "gone" and not found:
-            return 0
-        if pid is not None and not alive(pid):
+        if not alive(pid):
             return 2
         left = deadline - time.time()
         if left <= 0:
