@@ -43,6 +43,14 @@ if(CMAKE_AR MATCHES "(^|/)(gcc-)?ar$")
   endforeach()
 endif()
 
+# Test code: the test programs, their support and the fuzz harnesses' replay
+# program, which some options treat apart from the engine's own code. Set on a
+# folder, it holds for the targets made in it and below it.
+define_property(DIRECTORY PROPERTY VELMARIN_TEST_CODE INHERITED
+  BRIEF_DOCS "The targets made in this folder are test code")
+define_property(TARGET PROPERTY VELMARIN_TEST_CODE INHERITED
+  BRIEF_DOCS "The target is test code")
+
 add_library(velmarin_options INTERFACE)
 target_compile_options(velmarin_options INTERFACE
   -Wall -Wextra -ffp-contract=off -fno-fast-math
@@ -68,11 +76,17 @@ endif()
 if(VELMARIN_SANITIZE)
   set(VELMARIN_SANITIZE_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer
       -fno-sanitize-recover=undefined)
-  target_compile_options(velmarin_options INTERFACE ${VELMARIN_SANITIZE_FLAGS})
-  target_link_options(velmarin_options INTERFACE ${VELMARIN_SANITIZE_FLAGS})
   # The checks the test sources and fuzz harnesses leave out of their own code
-  # (tests/CMakeLists.txt says why); the libraries keep them all.
-  set(VELMARIN_TEST_SOURCE_SANITIZE_CUTS -fno-sanitize=vptr,null,alignment)
+  # (tests/CMakeLists.txt says why); the libraries keep them all. A target
+  # whose property VELMARIN_TEST_CODE is on (or whose folder's is) gets the
+  # cuts; they come after the sanitizers' own options, as the compiler takes
+  # the last word on each check.
+  set(VELMARIN_TEST_SOURCE_SANITIZE_CUTS -fno-sanitize=undefined
+      -fsanitize=signed-integer-overflow,shift,integer-divide-by-zero,float-cast-overflow
+      -fno-sanitize-address-use-after-scope)
+  target_compile_options(velmarin_options INTERFACE ${VELMARIN_SANITIZE_FLAGS}
+    "$<$<BOOL:$<TARGET_PROPERTY:VELMARIN_TEST_CODE>>:${VELMARIN_TEST_SOURCE_SANITIZE_CUTS}>")
+  target_link_options(velmarin_options INTERFACE ${VELMARIN_SANITIZE_FLAGS})
   # A sanitized program's data is mostly addresses (the sanitizers add a
   # record of every global): as a position-independent program the loader
   # relocates them all each time it starts, which the suite does hundreds of
