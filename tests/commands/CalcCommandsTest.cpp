@@ -105,7 +105,7 @@ TEST_F(CalcCommandsTest, LeaveFramePopsOnlyAFrameOfTheGivenType) {
         }
         ASSERT_EQ(log->lines.size(), 1u) << c.what;
         EXPECT_NE(log->lines[0].find(c.logged), std::u16string::npos) << lumo::text::utf16ToUtf8(log->lines[0]);
-        if (c.fault) EXPECT_NE(log->lines[0].find(u"0x13"), std::u16string::npos);
+        if (c.fault) { EXPECT_NE(log->lines[0].find(u"0x13"), std::u16string::npos); }
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(CalcCommandsTest, StringsAreBuiltInOperandOrderAndMeasuredInUnits) {
         run(s);
         ASSERT_FALSE(faulted()) << c.what;
         EXPECT_EQ(stringVar(), c.text) << c.what;
-        if (c.code == 0x18) EXPECT_EQ(intVar(), c.length) << c.what;
+        if (c.code == 0x18) { EXPECT_EQ(intVar(), c.length) << c.what; }
     }
 }
 

@@ -92,7 +92,7 @@ TEST_F(SaveDataKillTest, AKilledBackUpNeverDamagesTheOlderZip) {
         },
         [&] {
             Tree now = snapshot(root_.path());
-            if (now["backup.zip"] != "older back-up") EXPECT_TRUE(isWholeZipOf(zip, files.size()));
+            if (now["backup.zip"] != "older back-up") { EXPECT_TRUE(isWholeZipOf(zip, files.size())); }
             writeFile(zip, "older back-up");
         });
 }

@@ -79,7 +79,7 @@ TEST_F(SwitchControllerTest, OpensOnTheStoredChoice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(config());
-        if (c.storedKind != 0) ASSERT_TRUE(userdata::writeSaveFolderChoice(context, c.storedKind, c.storedText));
+        if (c.storedKind != 0) { ASSERT_TRUE(userdata::writeSaveFolderChoice(context, c.storedKind, c.storedText)); }
         const SwitchControls shown = dialog.open();
         EXPECT_EQ(shown.kind, c.shown.kind);
         EXPECT_EQ(shown.folderText, c.shown.folderText);

@@ -167,7 +167,7 @@ TEST_F(SavedRecordOrderTest, TheTagReaderRefusesDamagedFilesCleanly) {
         SCOPED_TRACE(c.name);
         const BodyRecordTags read = tagsOf(system, c.file);
         EXPECT_FALSE(read.ok());
-        if (!c.failure.empty()) EXPECT_EQ(read.failure, c.failure);
+        if (!c.failure.empty()) { EXPECT_EQ(read.failure, c.failure); }
     }
     // A body cut anywhere is refused: by the holder whose record it cuts,
     // or because the records run out before the holders do.

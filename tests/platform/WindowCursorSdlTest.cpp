@@ -97,7 +97,7 @@ TEST(GameCursorArtTest, ColourCursorsWithAHotSpotInside) {
         for (const std::uint8_t* px = p + 54; px < p + data->size(); px += 4) {
             clear += px[3] == 0;
             opaque += px[3] == 255;
-            if (px[3] != 255) EXPECT_EQ(px[0] | px[1] | px[2], 0) << name;
+            if (px[3] != 255) { EXPECT_EQ(px[0] | px[1] | px[2], 0) << name; }
         }
         EXPECT_GT(clear, 0) << name;
         EXPECT_GT(opaque, 0) << name;

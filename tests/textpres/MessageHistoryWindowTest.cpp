@@ -446,7 +446,7 @@ TEST_F(MessageHistoryLoadTest, PagesWhosePointIsHeldOfferToGoBackThere) {
         const tov::MessageHistoryPageButton* button = buttonOf(window, i);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->loadButton() != nullptr, i >= 1) << "page " << i;
-        if (button->loadButton()) EXPECT_EQ(button->loadButton()->getText(), u"\u25B2");
+        if (button->loadButton()) { EXPECT_EQ(button->loadButton()->getText(), u"\u25B2"); }
     }
     // No leaves the window open and the game as it is.
     clickOn(*buttonOf(window, 2)->loadButton());

@@ -357,7 +357,7 @@ TEST_F(TimerFunctionalTest, DamagedRecordsAreRefusedCleanly) {
         EXPECT_EQ(load(c.record), c.outcome);
         EXPECT_LT(allocations.largest(), 4096u);
         // A count the bytes cannot hold is refused before any handler is read.
-        if (c.outcome == Outcome::Malformed) EXPECT_TRUE(w.manager->handlers().empty());
+        if (c.outcome == Outcome::Malformed) { EXPECT_TRUE(w.manager->handlers().empty()); }
     }
     for (std::size_t size = 0; size < valid.size(); ++size) {
         const std::vector<std::uint8_t> cut(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(size));

@@ -67,7 +67,7 @@ TEST_F(KeyMapTest, InitialKeyMapEntriesShapeTheDefaults) {
         KeyBindings::getDefault() = KeyBindings();
         for (const std::u16string& entry : c.entries) KeyCmdSender::addKeyBindingSpec(entry);
         EXPECT_EQ(defaultBindings(), c.expected) << testing::PrintToString(c.entries.front());
-        if (c.expected.empty()) EXPECT_TRUE(KeyBindings::getDefault().getActionNames().empty());
+        if (c.expected.empty()) { EXPECT_TRUE(KeyBindings::getDefault().getActionNames().empty()); }
     }
 }
 

@@ -307,10 +307,12 @@ TEST_F(LayerFunctionalTest, AfterItsLayerIsDeletedAHandlerStaysIsSavedDeadAndIsR
     ASSERT_TRUE(other.load(record));
     ASSERT_EQ(other.manager->handlers().size(), 3u);
     for (const auto& [id, handler] : other.manager->handlers()) {
-        if (const auto* mouse = dynamic_cast<tov::LayerMouseFunctionalEventHandler*>(handler.get()))
+        if (const auto* mouse = dynamic_cast<tov::LayerMouseFunctionalEventHandler*>(handler.get())) {
             EXPECT_EQ(mouse->layer(), nullptr);
-        if (const auto* key = dynamic_cast<tov::LayerKeyFunctionalEventHandlerBase*>(handler.get()))
+        }
+        if (const auto* key = dynamic_cast<tov::LayerKeyFunctionalEventHandlerBase*>(handler.get())) {
             EXPECT_EQ(key->layer(), nullptr);
+        }
     }
     other.press(22, 12);
     EXPECT_EQ(other.intVariable(kVarM), 0);

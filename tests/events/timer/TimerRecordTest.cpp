@@ -185,7 +185,7 @@ TEST_F(TimerRecordTest, DamagedRecords) {
         EXPECT_EQ(load(timers, c.record), c.outcome);
         EXPECT_LT(allocations.largest(), 4096u);
         // A count the bytes cannot hold is refused before any timer is read.
-        if (c.outcome == Outcome::Malformed) EXPECT_TRUE(timers.timers().empty());
+        if (c.outcome == Outcome::Malformed) { EXPECT_TRUE(timers.timers().empty()); }
     }
     ASSERT_EQ(load(timers, cases[8].record), Outcome::Loaded);
     EXPECT_EQ(timers.findTimer(3)->delayMs(), 0);

@@ -162,7 +162,7 @@ TEST_F(TimerEventRecordTest, DamagedRecords) {
         EXPECT_EQ(load(*w.source, c.record), c.outcome);
         EXPECT_LT(allocations.largest(), 4096u);
         // A count the bytes cannot hold is refused before any bridge is read.
-        if (c.outcome == Outcome::Malformed) EXPECT_TRUE(w.source->bridges().empty());
+        if (c.outcome == Outcome::Malformed) { EXPECT_TRUE(w.source->bridges().empty()); }
         w.timers->deleteTimer(7);  // a loaded bridge goes with its timer
         w.timers->createTimer(7, 10, 10, false);
     }

@@ -45,7 +45,7 @@ protected:
     bool load(const Bytes& bytes) {
         lumo::io::MemoryInputStream in(bytes.data(), bytes.data() + bytes.size());
         const bool result = cursors_.load(in);
-        if (result) EXPECT_EQ(in.remaining(), 0u);
+        if (result) { EXPECT_EQ(in.remaining(), 0u); }
         return result;
     }
     CursorRecorder& recorder() { return screen_.recorder; }

@@ -46,9 +46,9 @@ TEST(RasterRecords, TablePositionFromFormatsAndFlags) {
 }
 
 TEST(RasterRecords, SpanParamsKeepsTheFourteenFieldsInOrder) {
-    std::uint8_t target[1];
-    std::uint8_t texture[1];
-    std::int32_t depth[1];
+    std::uint8_t target[1] = {};
+    std::uint8_t texture[1] = {};
+    std::int32_t depth[1] = {};
     const SpanParams p(target, 1, 2, 3, texture, 4, 5, 6, depth, 7, 8, 9, 10, 11);
     EXPECT_EQ(p.targetPixels, target);
     EXPECT_EQ(p.texturePixels, texture);

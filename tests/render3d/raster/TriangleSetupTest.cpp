@@ -321,8 +321,8 @@ TEST(PolygonClipping, TrianglesSharingAFarEdgeMeetWithoutCrackOrOverlap) {
                 const double inside = std::max(depthInside(triangles[0], x + 0.5, y + 0.5),
                                                depthInside(triangles[1], x + 0.5, y + 0.5));
                 ASSERT_LE(grid.at(x, y), 1) << trial << " at " << x << "," << y;
-                if (inside > 1e-3) ASSERT_EQ(grid.at(x, y), 1) << trial << " at " << x << "," << y;
-                if (inside < -1e-3) ASSERT_EQ(grid.at(x, y), 0) << trial << " at " << x << "," << y;
+                if (inside > 1e-3) { ASSERT_EQ(grid.at(x, y), 1) << trial << " at " << x << "," << y; }
+                if (inside < -1e-3) { ASSERT_EQ(grid.at(x, y), 0) << trial << " at " << x << "," << y; }
             }
     }
     EXPECT_GT(drawn, 100);

@@ -113,7 +113,7 @@ TEST_F(FeatureRecordFileTest, HostileRecordsInAFileFailTheSummaryAndTheLoad) {
         // An item's reader goes by its own rules, not by the size field: a
         // cut payload is read on into the bytes after it, which may pass.
         const auto summary = manager.readFileSummary(path, nullptr);
-        if (std::string_view(h.what) != "a cut record") EXPECT_EQ(summary, nullptr) << h.what;
+        if (std::string_view(h.what) != "a cut record") { EXPECT_EQ(summary, nullptr) << h.what; }
         EXPECT_FALSE(manager.loadGame(path)) << h.what;
         // The load holds the file's body in memory, as for every save.
         EXPECT_LE(counter.largest(), bytes.size() + kMiB) << h.what;
