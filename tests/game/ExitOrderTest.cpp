@@ -238,8 +238,8 @@ TEST(ExitOrder, ATerminationRequestAtAnyMomentEndsTheGameCleanly) {
             SCOPED_TRACE(testing::Message() << "signal " << signal << " " << afterMs << " ms after it is caught");
             const ExitOrderProgram game(waitingGame);
             ChildProgram program = game.start();
-            waitUntilCatching(program.pid(), signal, std::chrono::steady_clock::now() + std::chrono::seconds(30));
-            ASSERT_TRUE(catchesSignal(program.pid(), signal));
+            ASSERT_TRUE(
+                waitUntilCatching(program.pid(), signal, std::chrono::steady_clock::now() + std::chrono::seconds(30)));
             std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
             syscall(SYS_tgkill, program.pid(), program.pid(), signal);
             const ProgramRun ended = program.finish(30);
