@@ -123,13 +123,7 @@ protected:
                     {"u16", TypeNode::primitive(1)}})
             .variables(1, 2)
             .code(code.unit(kEnd).bytes);
-        builder.writeTo(scenarioPath());
-
-        system_ = std::make_unique<tov::AppSystem>();
-        system_->setApplication(&windowApp_);
-        ASSERT_TRUE(system_->openSecReader(gametest::u16(scenarioPath())));
-        ASSERT_TRUE(system_->init());
-        ASSERT_TRUE(system_->startScenario());
+        ASSERT_TRUE(startSystem(builder, windowApp_));
     }
     void TearDown() override { system_.reset(); }
 

@@ -69,7 +69,7 @@ std::vector<std::uint8_t> switchingOffCode(Way way) {
 
 class SwitchedOffCommandsTest : public gametest::SystemFixture, public testing::WithParamInterface<Way> {
 protected:
-    tov::AppSystem& start(Way way) {
+    bool start(Way way) {
         auto builder = gametest::scenarioBuilder();
         builder.types({{"i32", gametest::TypeNode::primitive(2)},
                        {"Game", gametest::TypeNode::record({{"x", gametest::TypeNode::reference(0)}})},
@@ -78,13 +78,7 @@ protected:
         builder.options(gametest::OptionNode::map(gametest::gameOptions(
             {{"IMPORT_FUNS", gametest::OptionNode::tuple({gametest::OptionNode::binary(setEnabledNative())})}})));
         builder.code(switchingOffCode(way));
-        builder.writeTo(scenarioPath());
-        system_ = std::make_unique<tov::AppSystem>();
-        system_->setApplication(&app_);
-        EXPECT_TRUE(system_->openSecReader(gametest::u16(scenarioPath())));
-        EXPECT_TRUE(system_->init());
-        EXPECT_TRUE(system_->startScenario());
-        return *system_;
+        return startSystem(builder, app_);
     }
 
     bool runUntil(const std::function<bool()>& condition) {
@@ -94,7 +88,8 @@ protected:
 };
 
 TEST_P(SwitchedOffCommandsTest, EachCommandGoesBeforeWhatItWasBuiltOver) {
-    tov::AppSystem& system = start(GetParam());
+    ASSERT_TRUE(start(GetParam()));
+    tov::AppSystem& system = *system_;
     const auto commands = system.getUserCmdManager();
     Container& container = system.getUserCmdCmdExecutor()->container();
     ASSERT_TRUE(runUntil([&] { return container.size() == kCommands.size(); }));
