@@ -114,7 +114,9 @@ void LayerMouseFunctionalEventHandlerType::dispatchMouseEvent(LayerMouseFunction
     lumo::imagecompo::InputableComponent* component = layerInputComponent(layer.get());
     if (!component) return;
     lumo::imagecompo::Point point{args.event.x, args.event.y};
-    if (args.event.source) component->convertPointFrom(args.event.source, point);
+    // A target destroyed or taken out of the layer's tree since the action
+    // was routed leaves no point on the layer to report.
+    if (!component->convertPointFrom(args.event.source.get(), point)) return;
     callScenarioFunction(handler, kDispatchFunction,
                          {handler.layerId(), handler.kind(), point.x, point.y, args.event.wheelDelta,
                           static_cast<std::int32_t>(args.event.buttonState)});

@@ -90,11 +90,15 @@ void LayerMouseEventSource::onLayerMouse(std::int32_t kind, RoutedMouseEventArgs
     if (!layerId) return;
     // Paused, the action goes on to the listeners further up, a window's among them.
     if (pause_ && pause_->isPaused()) return;
+    // A target destroyed or taken out of the layer's tree since the action
+    // was routed leaves no point on the layer: the action is taken, but no
+    // event is made of it.
     lumo::imagecompo::Point point{args.event.x, args.event.y};
-    if (args.event.source && args.current) args.current->convertPointFrom(args.event.source, point);
-    const std::int32_t wheelDelta = kind == kLayerMouseWheel ? args.event.wheelDelta : 0;
-    events_->postEvent(std::make_shared<LayerMouseEvent>(*layerId, kind, point.x, point.y, wheelDelta,
-                                                         static_cast<std::int32_t>(args.event.buttonState)));
+    if (args.current->convertPointFrom(args.event.source.get(), point)) {
+        const std::int32_t wheelDelta = kind == kLayerMouseWheel ? args.event.wheelDelta : 0;
+        events_->postEvent(std::make_shared<LayerMouseEvent>(*layerId, kind, point.x, point.y, wheelDelta,
+                                                             static_cast<std::int32_t>(args.event.buttonState)));
+    }
     args.handled = true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/log/Log.h"
 #include "scenario/decoder/CodeReader.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/vars/VariableManager.h"
@@ -71,8 +72,35 @@ std::shared_ptr<ManagedEventHandler> EventManager::findHandler(const ManagedEven
 
 void EventManager::postEvent(std::shared_ptr<ManagedEvent> event) {
     if (!event) return;
-    if (state_ != kStopped) queue_.push_back(std::move(event));
+    if (state_ != kStopped) queueEvent(std::move(event));
     dispatch();
+}
+
+void EventManager::queueEvent(std::shared_ptr<ManagedEvent> event) {
+    if (queue_.size() < kMaxQueuedEvents) {
+        reportDroppedEvents();
+        queue_.push_back(std::move(event));
+        return;
+    }
+    if (droppedEvents_++ != 0) return;
+    lumo::log::write(lumo::log::kLevelWarning,
+                     u"The scenario's event queue is full (%d events): a %s event (%d, %d, %d, %d, %d, %d) is "
+                     u"dropped, and every other until the queue has room.",
+                     static_cast<std::int32_t>(kMaxQueuedEvents), event->getTypeName(), event->getParam(0),
+                     event->getParam(1), event->getParam(2), event->getParam(3), event->getParam(4),
+                     event->getParam(5));
+}
+
+void EventManager::clearQueue() {
+    queue_.clear();
+    reportDroppedEvents();
+}
+
+void EventManager::reportDroppedEvents() {
+    if (droppedEvents_ == 0) return;
+    lumo::log::write(lumo::log::kLevelWarning, u"%d events were dropped while the scenario's event queue was full.",
+                     static_cast<std::int32_t>(droppedEvents_));
+    droppedEvents_ = 0;
 }
 
 void EventManager::dispatch() {
@@ -105,14 +133,14 @@ void EventManager::setState(State state) {
 void EventManager::startLoop() {
     stopRequested_ = false;
     state_ = kWaiting;
-    queue_.clear();
+    clearQueue();
     notifyStateChanged();
 }
 
 void EventManager::endHandler() {
     if (stopRequested_) {
         state_ = kStopped;
-        queue_.clear();
+        clearQueue();
         notifyStateChanged();
         return;
     }
@@ -137,7 +165,7 @@ void EventManager::resumeLoop() {
 void EventManager::abortLoop() {
     if (state_ == kStopped) return;
     state_ = kStopped;
-    queue_.clear();
+    clearQueue();
     notifyStateChanged();
 }
 
@@ -160,7 +188,7 @@ void EventManager::notifyStateChanged() {
 bool EventManager::reset() {
     abortLoop();
     stopRequested_ = false;
-    queue_.clear();
+    clearQueue();
     removeAllHandlers();
     clearParameterVariables();
     return true;

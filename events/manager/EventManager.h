@@ -10,6 +10,8 @@
 // States: 0 no loop runs (posted events are lost), 1 the loop waits (posted
 // events are handled at once), 2 the loop is paused with the game (events
 // wait in the queue), 3 a handler's code runs (events wait in the queue).
+// A handler that never returns to the loop leaves the state at 3, so the
+// queue is bounded: an event posted to a full queue is dropped and logged.
 //
 // Saved record "EvMg": the state, the stop request, the next handler id, the
 // handlers with their kinds' bodies, the queue likewise and the six
@@ -51,6 +53,9 @@ public:
     static constexpr std::size_t kParameterCount = 6;
     // The longest kind name a saved record may hold.
     static constexpr std::uint32_t kMaxTypeNameBytes = 200;
+    // Far more than a handler that returns leaves behind (the input of
+    // seconds at the pointer's fastest rate), little enough for a save.
+    static constexpr std::size_t kMaxQueuedEvents = 10000;
 
     struct HandlerEntry {
         std::int32_t id;
@@ -129,6 +134,12 @@ public:
 private:
     void afterRemoval();
     void setState(State state);
+    // Appends unless the queue is full; then the event is dropped, the first
+    // of a run of drops logged with its parameters and the run's length
+    // once the queue takes events again or is emptied.
+    void queueEvent(std::shared_ptr<ManagedEvent> event);
+    void clearQueue();
+    void reportDroppedEvents();
     // The kind a handler or event belongs to, for saving; logs and throws
     // lumo::io::IOException when it is not registered.
     ManagedEventType& typeForSaving(const char* name, const char* what);
@@ -144,6 +155,8 @@ private:
     std::vector<HandlerEntry> handlers_;
     std::int32_t nextHandlerId_ = kFirstHandlerId;
     std::deque<std::shared_ptr<ManagedEvent>> queue_;
+    // Events dropped since the queue was last full.
+    std::size_t droppedEvents_ = 0;
     std::array<ystvm::ValueRef, kParameterCount> parameters_;
     // Set while a record is read: what a source posts then waits in the queue.
     bool loading_ = false;

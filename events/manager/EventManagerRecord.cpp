@@ -71,9 +71,10 @@ bool EventManager::load(lumo::io::InputStream& in) {
     const std::int32_t state = lumo::io::readInt32(in);
     if (state < kStopped || state > kRunning) return false;
     // A loop saved paused waits again; whether it stays paused is the
-    // decoder's to say when it restores the loop command.
-    if (state == kWaiting || state == kPaused) setState(kWaiting);
-    if (state == kRunning) setState(kRunning);
+    // decoder's to say when it restores the loop command. The sources hear
+    // of the state once the queue is back (below).
+    if (state == kWaiting || state == kPaused) state_ = kWaiting;
+    if (state == kRunning) state_ = kRunning;
     stopRequested_ = lumo::io::readByte(in) != 0;
     nextHandlerId_ = lumo::io::readInt32(in);
 
@@ -93,11 +94,15 @@ bool EventManager::load(lumo::io::InputStream& in) {
         if (!type) return false;
         std::shared_ptr<ManagedEvent> event = type->loadEvent(in);
         if (!event) return false;
-        if (state_ != kStopped) queue_.push_back(std::move(event));
+        if (state_ != kStopped) queueEvent(std::move(event));
     }
 
     if (lumo::io::readInt32(in) != kSavedParameterCount) return false;
     for (ystvm::ValueRef& parameter : parameters_) parameter = variables_.readValueRef(in);
+    // Told now, a source that holds what the busy loop could not take (a
+    // timer's ticks) finds the saved events ahead of it, as they were in the
+    // running game, and waits behind them.
+    if (state_ != kStopped) notifyStateChanged();
     return true;
 }
 

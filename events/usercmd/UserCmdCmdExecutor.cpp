@@ -80,15 +80,15 @@ bool UserCmdCmdExecutor::DisabledUserCmdContainer::setEnabled(const std::u16stri
     const auto found = names_.find(name);
     if (enabled) {
         if (found == names_.end()) return false;
-        const std::shared_ptr<UserCmd> command = found->second;
+        const std::shared_ptr<UserCmd> command = found->second.lock();
         names_.erase(found);
         if (command) command->enable();
         return true;
     }
     if (found != names_.end()) return false;
-    std::shared_ptr<UserCmd> command = manager_ ? manager_->findUserCmd(name) : nullptr;
+    const std::shared_ptr<UserCmd> command = manager_ ? manager_->findUserCmd(name) : nullptr;
     if (command) command->disable();
-    names_.emplace(name, std::move(command));
+    names_.emplace(name, command);
     return true;
 }
 
@@ -97,7 +97,7 @@ bool UserCmdCmdExecutor::DisabledUserCmdContainer::clear() {
     auto names = std::move(names_);
     names_.clear();
     for (auto& [name, command] : names)
-        if (command) command->enable();
+        if (const std::shared_ptr<UserCmd> held = command.lock()) held->enable();
     return true;
 }
 

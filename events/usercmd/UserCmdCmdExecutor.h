@@ -55,8 +55,10 @@ public:
     private:
         std::shared_ptr<UserCmdManager> manager_;
         // Ordered by code unit; the command is empty when none of that name
-        // was registered when the name was added.
-        std::map<std::u16string, std::shared_ptr<UserCmd>> names_;
+        // was registered when the name was added. Weak: a command goes with
+        // the service that made it, before what it was built over, however
+        // long the scenario's natives keep this container.
+        std::map<std::u16string, std::weak_ptr<UserCmd>> names_;
     };
 
     // The reader and manager must outlive the executor; the natives are

@@ -10,6 +10,7 @@ void Component::onDescendantRemoved(Component*) {}
 
 Component::~Component() {
     destroying_ = true;
+    lifeToken_.reset();
     setVisible(false);
     while (!children_.empty()) removeChild(children_.back());
     // The parent's release during the removal meets destroying_ and leaves us alone.
@@ -18,6 +19,11 @@ Component::~Component() {
 
 void Component::release() {
     if (--refCount_ == 0 && !destroying_) delete this;
+}
+
+std::weak_ptr<const void> Component::lifeToken() const {
+    if (!lifeToken_ && !destroying_) lifeToken_ = std::make_shared<char>();
+    return lifeToken_;
 }
 
 // ---- Tree ----

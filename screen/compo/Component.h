@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "image/Rect.h"
@@ -99,6 +100,9 @@ public:
     void addRef() { ++refCount_; }
     void release();
     std::int32_t getRefCount() const { return refCount_; }
+    // Expires when the component is destroyed: what names a component
+    // without counting it (ComponentWeakRef) looks here before using it.
+    std::weak_ptr<const void> lifeToken() const;
 
     // ---- Tree ----
     // Inserts the child on top of the children of equal or greater depth and
@@ -221,6 +225,8 @@ private:
     bool pendingChildrenShown_ = false;
     std::uint32_t pendingFlags_ = 0;
     std::int32_t refCount_ = 1;
+    // Made when first asked for.
+    mutable std::shared_ptr<const void> lifeToken_;
     // Set for the whole destructor: releases on the way never delete again.
     bool destroying_ = false;
 };

@@ -1,7 +1,9 @@
 #pragma once
-// A counted reference to a component: holding one keeps the component alive
-// through its own count, the same count its parent holds.
+// References to a component. A counted one keeps the component alive through
+// its own count, the same count its parent holds; a weak one leaves the
+// count alone and reads null once the component has been destroyed.
 
+#include <memory>
 #include <utility>
 
 namespace lumo::imagecompo {
@@ -31,6 +33,22 @@ public:
 
 private:
     T* component_ = nullptr;
+};
+
+// For what may outlive the component it names, such as a queued event.
+template <class T>
+class ComponentWeakRef {
+public:
+    ComponentWeakRef() = default;
+    ComponentWeakRef(T* component)  // NOLINT: implicit on purpose, a pointer is stored as it stands
+        : component_(component), token_(component ? component->lifeToken() : std::weak_ptr<const void>()) {}
+
+    // Null once the component is destroyed.
+    T* get() const { return token_.expired() ? nullptr : component_; }
+
+private:
+    T* component_ = nullptr;
+    std::weak_ptr<const void> token_;
 };
 
 }  // namespace lumo::imagecompo

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/core/Message.h"
+#include "screen/compo/ComponentRef.h"
 #include "screen/compo/ListenerHold.h"
 #include "screen/compo/MouseEvent.h"
 #include "screen/compo/RoutedMouseEventListener.h"
@@ -32,7 +33,9 @@ struct RoutedMouseEvent {
     enum Button : std::int32_t { kNoButton = 0, kLeftButton = 1, kRightButton = 2, kMiddleButton = 3 };
     enum Modifier : std::int32_t { kShift = 1, kAlt = 2, kCtrl = 4 };
 
-    InputableComponent* source = nullptr;  // the target
+    // The target. The event is delivered later than it is made, and the
+    // target may be destroyed meanwhile: then null.
+    ComponentWeakRef<InputableComponent> source;
     std::int32_t kind = kRoutedMove;
     std::int32_t button = kNoButton;
     std::uint32_t buttonState = 0;
@@ -54,18 +57,21 @@ public:
     bool handled = false;
 };
 
-// Calls one handler of one listener, unless the event is handled already.
+// Calls one handler of one listener, unless the event is handled already or
+// the component on whose list the listener was found has been destroyed.
 template <class Listener, class Args>
 class RoutedEventMessage final : public core::Message {
 public:
     using Handler = void (Listener::*)(Args&);
 
-    RoutedEventMessage(Listener* listener, Handler handler, std::shared_ptr<Args> args, InputableComponent* owner)
-        : listener_(listener), handler_(handler), args_(std::move(args)), owner_(owner) {}
+    RoutedEventMessage(Listener* listener, Handler handler, std::shared_ptr<Args> args,
+                       ComponentWeakRef<InputableComponent> owner)
+        : listener_(listener), handler_(handler), args_(std::move(args)), owner_(std::move(owner)) {}
 
     void dispatch() override {
-        if (args_->handled) return;
-        args_->current = owner_;
+        InputableComponent* owner = owner_.get();
+        if (args_->handled || !owner) return;
+        args_->current = owner;
         const ListenerHold hold(listener_);
         (listener_->*handler_)(*args_);
     }
@@ -75,7 +81,7 @@ private:
     Listener* listener_;
     Handler handler_;
     std::shared_ptr<Args> args_;
-    InputableComponent* owner_;
+    ComponentWeakRef<InputableComponent> owner_;
 };
 
 using RoutedMouseEventMessage = RoutedEventMessage<RoutedMouseEventListener, RoutedMouseEventArgs>;

@@ -240,12 +240,7 @@ TEST_F(AppSystemTest, AColourLayerWithOnlyAnIdFillsTheGraphArea) {
                      .intOperand(3, 200).end()
                      .command(tov::ColorLayerCmdExecutor::kCreate).intOperand(0, 5).end()
                      .bytes);
-    builder.writeTo(scenarioPath());
-    system_ = std::make_unique<tov::AppSystem>();
-    system_->setApplication(&app_);
-    ASSERT_TRUE(system_->openSecReader(gametest::u16(scenarioPath())));
-    ASSERT_TRUE(system_->init());
-    ASSERT_TRUE(system_->startScenario());
+    ASSERT_TRUE(startSystem(builder, app_));
     tov::Decoder* const decoder = system_->getDecoder().get();
     for (int pass = 0; pass < 1000 && decoder->state() != tov::Decoder::kStopped; ++pass) app_.getMainLoop().runPass();
     ASSERT_EQ(decoder->state(), tov::Decoder::kStopped);

@@ -30,6 +30,7 @@
 #include "layers/image/ImageLayerProperties.h"
 #include "layers/manager/LayerManager.h"
 #include "layers/usercmd/UserCmdLayer.h"
+#include "platform/core/MessageQueue.h"
 #include "platform/text/TextEncoding.h"
 #include "scenario/decoder/Decoder.h"
 #include "tests/game/GameTestSupport.h"
@@ -122,13 +123,7 @@ protected:
                     {"u16", TypeNode::primitive(1)}})
             .variables(1, 2)
             .code(code.unit(kEnd).bytes);
-        builder.writeTo(scenarioPath());
-
-        system_ = std::make_unique<tov::AppSystem>();
-        system_->setApplication(&windowApp_);
-        ASSERT_TRUE(system_->openSecReader(gametest::u16(scenarioPath())));
-        ASSERT_TRUE(system_->init());
-        ASSERT_TRUE(system_->startScenario());
+        ASSERT_TRUE(startSystem(builder, windowApp_));
     }
     void TearDown() override { system_.reset(); }
 
@@ -141,6 +136,20 @@ protected:
         velmarin::test::pushMotionEvent(windowApp_.windowId(), x, y);
         velmarin::test::pushButtonEvent(windowApp_.windowId(), true, SDL_BUTTON_LEFT, 1, x, y);
         velmarin::test::pushButtonEvent(windowApp_.windowId(), false, SDL_BUTTON_LEFT, 1, x, y);
+    }
+    // Both clicks wait in SDL's queue together, so one pass of the main loop
+    // routes all four actions before any of them is delivered.
+    void doubleClick(int x, int y) {
+        click(x, y);
+        velmarin::test::pushButtonEvent(windowApp_.windowId(), true, SDL_BUTTON_LEFT, 2, x, y);
+        velmarin::test::pushButtonEvent(windowApp_.windowId(), false, SDL_BUTTON_LEFT, 2, x, y);
+    }
+    // The game variable x, which the handlers below count in.
+    std::int32_t counted() const {
+        ystvm::RefTarget target{system_->getVariableManager()->gameVariables().get(), 0,
+                                system_->getVariableManager()->gameVariables()->type().get()};
+        target.selectRecordMember(0);
+        return target.int32Ptr().load();
     }
 
     tov::Decoder& decoder() const { return *system_->getDecoder(); }
@@ -198,6 +207,56 @@ INSTANTIATE_TEST_SUITE_P(Commands, SelfErasingButtonTest,
                              return name + (info.param.bound == Bound::kOnPress ? "OnPress" : "OnRelease");
                          });
 
+// Handler code that adds one to the game variable x and returns.
+std::int32_t countingHandler(CodeStream& code) {
+    const std::string x = velmarin::test::gameVariableRef(0);
+    const std::int32_t at = code.here();
+    code.command(0x10).operand(5, x + "\n" + x + "\nLOAD_I32\nPUSH_I32 1\nADD_I32\nSTORE_I32").end();
+    code.command(tov::DecoderCmdExecutor::kReturn).end();
+    return at;
+}
+
+// A double click on a button whose release runs the steps that erase it,
+// under the graph area's handler of left presses: the second press, routed
+// with the first click, arrives after its button has gone. It leaves the
+// layer beneath no event, since no point on the layer is left to report, and
+// the handler still runs for the next press on the layer itself.
+TEST_F(ButtonClickTest, ADoubleClickOnAButtonItsFirstClickErasesLeavesTheLayerBeneathWorking) {
+    const auto scenario = [](std::int32_t handlerAt) {
+        CodeStream code;
+        stage(code);
+        code.command(Text::kPushSpeed).intOperand(1, 500).end();
+        code.command(tov::LayerEventCmdExecutor::kAddMouseHandler)
+            .operand(1, "PUSH_CODE " + std::to_string(handlerAt))
+            .intOperand(3, tov::LayerManager::kGraphAreaId)
+            .intOperand(4, tov::kLayerMouseLeftDown)
+            .end();
+        button(code, u"SkipFeed", Bound::kOnRelease, statePictures());
+        textRun(code, u"次の行までとばします。");
+        code.command(tov::UserCmdLayerCmdExecutor::kRemove).intOperand(0, kButtonId).end();
+        code.command(tov::EventManagerCmdExecutor::kEventLoop).end().unit(kEnd);
+        const std::int32_t at = countingHandler(code);
+        return std::make_pair(code, at);
+    };
+    start(scenario(scenario(0).second).first);
+    const auto events = system_->getEventManager();
+    ASSERT_TRUE(runUntil([&] { return decoder().isTextCommandRunning() && findButton() != nullptr; }));
+    ASSERT_EQ(events->handlers().size(), 1u);
+    const std::weak_ptr<tov::ManagedLayer> clicked = findButton();
+
+    doubleClick(kClickX, kClickY);
+    EXPECT_TRUE(runUntil([&] {
+        return clicked.expired() && events->state() == tov::EventManager::kWaiting &&
+               lumo::core::MessageQueue::getInstance()->size() == 0;
+    })) << "state " << events->state();
+    EXPECT_EQ(counted(), 0);
+
+    click(500, 50);
+    EXPECT_TRUE(runUntil([&] { return counted() == 1 && events->state() == tov::EventManager::kWaiting; }))
+        << counted();
+    EXPECT_FALSE(decoder().stoppedByFault());
+}
+
 // A button that shows nothing but has a hit picture: invisible, it still
 // takes the player's click where the hit picture lies.
 TEST_F(ButtonClickTest, AButtonWithOnlyAHitPictureTakesClicksOverIt) {
@@ -241,10 +300,7 @@ TEST_F(ButtonClickTest, ALayerMouseHandlerRunsForAClickOnTheLayersPixelsOnly) {
             .intOperand(4, tov::kLayerMouseLeftDown)
             .end();
         code.command(tov::EventManagerCmdExecutor::kEventLoop).end().unit(kEnd);
-        const std::string x = velmarin::test::gameVariableRef(0);
-        const std::int32_t at = code.here();
-        code.command(0x10).operand(5, x + "\n" + x + "\nLOAD_I32\nPUSH_I32 1\nADD_I32\nSTORE_I32").end();
-        code.command(tov::DecoderCmdExecutor::kReturn).end();
+        const std::int32_t at = countingHandler(code);
         return std::make_pair(code, at);
     };
     const std::int32_t handlerAt = scenario(0).second;
@@ -252,12 +308,7 @@ TEST_F(ButtonClickTest, ALayerMouseHandlerRunsForAClickOnTheLayersPixelsOnly) {
     const auto events = system_->getEventManager();
     ASSERT_TRUE(runUntil([&] { return events->state() == tov::EventManager::kWaiting; }));
     ASSERT_EQ(events->handlers().size(), 1u);
-    const auto clicks = [this] {
-        ystvm::RefTarget target{system_->getVariableManager()->gameVariables().get(), 0,
-                                system_->getVariableManager()->gameVariables()->type().get()};
-        target.selectRecordMember(0);
-        return target.int32Ptr().load();
-    };
+    const auto clicks = [this] { return counted(); };
     // Beside the layer, on the graph area: nothing.
     click(190, 120);
     const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);

@@ -43,6 +43,15 @@ protected:
         return *system_;
     }
 
+    // A fresh system object over the scenario the builder writes, built and
+    // started in the application's window; false when a step fails.
+    bool startSystem(const velmarin::test::ScenarioBuilder& builder, lumo::core::App& app) {
+        builder.writeTo(scenarioPath());
+        system_ = std::make_unique<tov::AppSystem>();
+        system_->setApplication(&app);
+        return system_->openSecReader(u16(scenarioPath())) && system_->init() && system_->startScenario();
+    }
+
     TestApp app_;
     std::unique_ptr<tov::AppSystem> system_;
 };

@@ -56,7 +56,8 @@ std::int32_t SelectCmdExecutor::hitTest(const lumo::imagecompo::RoutedMouseEvent
         if (static_cast<lumo::imagecompo::InputableComponent*>(layer.get()) == args.current) area = layer.get();
     if (!area) return -1;
     lumo::imagecompo::Point point{args.event.x, args.event.y};
-    if (args.event.source && !area->convertPointFrom(args.event.source, point)) return -1;
+    // No choice lies under a target that has gone since the action was routed.
+    if (!area->convertPointFrom(args.event.source.get(), point)) return -1;
     for (std::size_t i = 0; i < choices_.size(); ++i) {
         const Choice& choice = choices_[i];
         if (choice.layer.get() == area && choice.range && area->hitTestInlineRange(*choice.range, point.x, point.y))

@@ -420,7 +420,7 @@ void EditBox::keyTyped(const KeyEvent& event) {
 
 std::int32_t EditBox::pointerX(const imagecompo::RoutedMouseEventArgs& args) const {
     imagecompo::Point p{args.event.x, args.event.y};
-    convertPointFrom(args.event.source, p);
+    convertPointFrom(args.event.source.get(), p);
     return p.x;
 }
 

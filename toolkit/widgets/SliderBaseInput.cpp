@@ -11,7 +11,8 @@ namespace lumo::zaf {
 
 imagecompo::Point SliderBase::pointerOf(const imagecompo::RoutedMouseEventArgs& args) const {
     imagecompo::Point point{args.event.x, args.event.y};
-    if (args.event.source && args.event.source != this) convertPointFrom(args.event.source, point);
+    const imagecompo::InputableComponent* source = args.event.source.get();
+    if (source && source != this) convertPointFrom(source, point);
     return point;
 }
 

@@ -1,12 +1,14 @@
 // The scenario's handlers as the event loop meets them: first match only,
-// counted runs, handlers without code, ids taken twice, automatic ids, and
-// the parameter variables an event writes.
+// counted runs, handlers without code, ids taken twice, automatic ids, the
+// parameter variables an event writes, and a handler that never returns.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "tests/events/manager/EventWorld.h"
+#include "tests/support/LogCapture.h"
 
 namespace velmarin::test {
 namespace {
@@ -163,6 +165,43 @@ TEST_F(EventManagerHandlersTest, EventsQueuedWhileAHandlerRunsAreHandledInPostin
     world_->post(3);
     world_->drain();
     EXPECT_EQ(world_->intVariable(kVarM), 3123);
+}
+
+// A handler that jumps away instead of returning to the loop leaves the loop
+// running for good, and everything posted after it waits. The queue keeps
+// the first events up to its bound and drops the rest, saying so: the first
+// dropped with its parameters, and how many went once the queue is emptied
+// (a new game or a load).
+TEST(EventQueueBoundTest, AHandlerThatNeverReturnsLeavesABoundedQueueAndALogOfWhatWasDropped) {
+    CodeStream code;
+    code.command(tov::EventManagerCmdExecutor::kEventLoop).end();
+    const std::int32_t elsewhere = code.here();
+    code.unit(26);
+    const std::int32_t handlerAt = code.here();
+    code.command(0x10).operand(5, appendDigit(1)).end();
+    code.command(tov::DecoderCmdExecutor::kJump).operand(1, "PUSH_CODE " + std::to_string(elsewhere)).end();
+    EventWorld world(code.bytes);
+    world.addHandler(1, kHandlerKey, handlerAt);
+    world.start();
+    world.post(kHandlerKey);
+    world.drain();
+    ASSERT_EQ(world.intVariable(kVarM), 1);
+    ASSERT_EQ(world.events->state(), EventManager::kRunning);
+
+    const auto log = captureLog(u"EventQueueBound", lumo::log::kLevelWarning);
+    const auto bound = static_cast<std::int32_t>(EventManager::kMaxQueuedEvents);
+    for (std::int32_t i = 0; i < bound + 3; ++i) world.post(kHandlerKey, {i, 2, 3, 4, 5, 6});
+    const auto& queue = world.events->queue();
+    ASSERT_EQ(queue.size(), EventManager::kMaxQueuedEvents);
+    EXPECT_EQ(queue.front()->getParam(0), 0);
+    EXPECT_EQ(queue.back()->getParam(0), bound - 1);
+    EXPECT_EQ(log->lines, std::vector<std::u16string>{
+                              u"The scenario's event queue is full (10000 events): a FAKE_A_EVENT event (10000, 2, 3, "
+                              u"4, 5, 6) is dropped, and every other until the queue has room."});
+
+    ASSERT_TRUE(world.events->reset());
+    EXPECT_EQ(log->lines.size(), 2u);
+    EXPECT_EQ(log->lines.back(), u"3 events were dropped while the scenario's event queue was full.");
 }
 
 }  // namespace

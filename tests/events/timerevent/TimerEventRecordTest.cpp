@@ -103,6 +103,44 @@ TEST_F(TimerEventRecordTest, ARoundTripWritesTheSameBytesAndTheHeldTicksComeBack
     EXPECT_EQ(w.intVariable(kVarM), 11);
 }
 
+// While the loop is paused, an event waits in the queue and a timer holds
+// its ticks behind it. The game goes on with the event, then the ticks as
+// one event; the same game saved there and loaded goes on the same way.
+TEST_F(TimerEventRecordTest, AQueuedEventAndHeldTicksKeepTheirOrderAcrossARoundTrip) {
+    constexpr std::int32_t kKey = 7;
+    CodeStream code = eventLoopCode();
+    const std::int32_t tickHandler = addHandlerCode(code, 1);
+    const std::int32_t keyHandler = addHandlerCode(code, 2);
+    SavedWorld first(code.bytes);
+    TimerEventWorld& running = first.world;
+    running.timers->createTimer(1, 10, 10, false);
+    running.addTimerHandler(10, 1, tickHandler);
+    running.addHandler(20, kKey, keyHandler);
+    running.start();
+    running.timers->startTimer(1);
+    running.pauseGame();
+    advanceMs(10);
+    advanceMs(10);
+    running.post(kKey);
+    ASSERT_EQ(running.events->state(), EventManager::kPaused);
+    ASSERT_EQ(running.events->queue().size(), 1u);
+    ASSERT_EQ(running.source->bridges().at(1)->heldTicks(), 2);
+    const tov::ContextBlock block = first.contexts.captureGameContext();
+    ASSERT_NE(block, nullptr);
+    running.resumeGame();
+    running.drain();
+    EXPECT_EQ(running.intVariable(kVarM), 21);
+    EXPECT_EQ(running.parameter(1), 2);
+
+    SavedWorld second(code.bytes);
+    TimerEventWorld& loaded = second.world;
+    loaded.start();
+    ASSERT_TRUE(second.contexts.restoreGameContext(block));
+    loaded.drain();
+    EXPECT_EQ(loaded.intVariable(kVarM), 21);
+    EXPECT_EQ(loaded.parameter(1), 2);
+}
+
 TEST_F(TimerEventRecordTest, TicksHeldByAStoppedTimerAreNotSaved) {
     SavedWorld first(code_.bytes);
     fill(first.world);
