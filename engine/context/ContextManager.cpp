@@ -36,7 +36,9 @@ bool ContextManager::resetGame() {
     return recordHistoryPoint();
 }
 
-bool ContextManager::loadGame(const std::u16string& path) {
+bool ContextManager::loadGame(const std::u16string& path) { return loadGameFile(path) == GameLoad::kLoaded; }
+
+ContextManager::GameLoad ContextManager::loadGameFile(const std::u16string& path) {
     ContextBlock body;
     std::int32_t position = 0;
     ContextHistory history;
@@ -44,14 +46,14 @@ bool ContextManager::loadGame(const std::u16string& path) {
     outputs.body = &body;
     outputs.position = &position;
     outputs.history = &history;
-    if (!readGameContextFile(path, outputs)) return false;
+    if (!readGameContextFile(path, outputs)) return GameLoad::kRefused;
     history_.clear();
     historyPosition_ = 0;
-    if (!restoreGameContext(body)) return false;
+    if (!restoreGameContext(body)) return GameLoad::kBroken;
     historyPosition_ = position;
     history_ = std::move(history);
-    if (history_.empty()) return recordHistoryPoint();
-    return true;
+    if (history_.empty() && !recordHistoryPoint()) return GameLoad::kBroken;
+    return GameLoad::kLoaded;
 }
 
 bool ContextManager::saveGame(const std::u16string& path) {

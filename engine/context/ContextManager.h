@@ -51,12 +51,21 @@ public:
     ContextManager(const ContextManager&) = delete;
     ContextManager& operator=(const ContextManager&) = delete;
 
+    // What loading a game file came to.
+    enum class GameLoad {
+        kLoaded,
+        kRefused,  // the file was not taken: nothing changed
+        kBroken    // the restore failed part way: the holders wait for resetGame
+    };
+
     // A new game: the history emptied, every game holder reset, and the reset
     // state recorded as entry 1.
     virtual bool resetGame();
     // Replaces the game with the file's; a read failure changes nothing, a
     // restore failure leaves the holders for resetGame.
     virtual bool loadGame(const std::u16string& path);
+    // loadGame, telling a file refused from a restore that failed.
+    GameLoad loadGameFile(const std::u16string& path);
     // The state at the last history point, with a summary of now.
     virtual bool saveGame(const std::u16string& path);
     virtual bool recordHistoryPoint();

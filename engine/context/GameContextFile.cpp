@@ -17,6 +17,14 @@ namespace {
 
 constexpr std::size_t kBodyPiece = 64 * 1024;
 
+// The history numbers its entries from position - count + 1 up to position,
+// and the point recorded next position + 1: a file whose numbers leave int32
+// was not written by the game.
+bool historyNumbersFit(std::int32_t position, std::size_t count) {
+    const std::int64_t oldest = std::int64_t{position} - static_cast<std::int64_t>(count) + 1;
+    return position < INT32_MAX && oldest >= INT32_MIN;
+}
+
 // The reading side keeps count of the bytes left, so that every length is
 // measured against them before it is believed.
 class ContextReader {
@@ -82,9 +90,9 @@ public:
         for (;;) {
             std::uint8_t tag[4];
             // The end of the data where a tag would be ends the file as "EOGC" does.
-            if (in_.read(tag, 4) != 4) return true;
+            if (in_.read(tag, 4) != 4) return historyNumbersFit(position, history.size());
             const std::uint32_t value = lumo::io::readU32Le(tag);
-            if (value == kContextTagEnd) return true;
+            if (value == kContextTagEnd) return historyNumbersFit(position, history.size());
             if (value != kContextTagHistory) return false;
             position = lumo::io::readInt32(in_);
             // Every block takes its length and at least one byte.

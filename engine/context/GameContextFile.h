@@ -9,7 +9,9 @@
 //                   size, type tag, payload
 //   body            length L (1 <= L <= 0x0FFFFFFF), then L bytes, scrambled
 //                   with the key byte when it is not 0
-//   ["GCQI"]        history position, count N, N bodies as above, oldest first
+//   ["GCQI"]        history position, count N, N bodies as above, oldest first;
+//                   refused when the entries' numbers (position - N + 1 to
+//                   position) or the next one leave int32
 //   "EOGC"          (a file may end right after the body)
 //
 // Every length and count is checked against the bytes the file still holds

@@ -48,7 +48,8 @@ void VelmarinSysApp::offerAutosaveRecovery() {
 
 void VelmarinSysApp::onMainWindowDestroyed() {
     AppBase::onMainWindowDestroyed();
-    if (!isStarted() || !getSystem()) return;
+    // A failed start or a fault keeps it: the next start offers it back.
+    if (!isStarted() || stoppedByFault() || !getSystem()) return;
     // A normal end: the automatic save has served its purpose.
     if (const auto contexts = getSystem()->getContextManager())
         lumo::io::fs::remove(contexts->makeContextFilePath(kAutosaveFileName));

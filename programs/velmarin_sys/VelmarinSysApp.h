@@ -2,7 +2,7 @@
 // The game program's application: the engine's start-up under this program's
 // name, with the offer to recover an automatic save the scenario left behind
 // ("autosave.sdt.bak", written by the scenario's own saves; a normal end
-// removes it). The program exits with 0 when the scenario ends, the window is
+// removes it, a fault keeps it). The program exits with 0 when the scenario ends, the window is
 // closed or a running copy took over its requests, and with 1 when start-up
 // fails or a fault stops the scenario.
 

@@ -49,9 +49,9 @@ std::optional<std::u16string> ContextCmdExecutor::contextFilePath(std::u16string
     return std::nullopt;
 }
 
-void ContextCmdExecutor::openScreen(std::u16string_view name) {
+void ContextCmdExecutor::openScreen(std::u16string_view name, const std::any& argument) {
     if (const std::shared_ptr<UserCmd> command = commands_.findUserCmd(name))
-        command->startEvenIfDisabled(std::any());
+        command->startEvenIfDisabled(argument);
 }
 
 bool ContextCmdExecutor::finish(Decoder& decoder) {
@@ -95,7 +95,8 @@ bool ContextCmdExecutor::saveGame(CodeReader& reader, Decoder& decoder) {
     if (recordPoint) contexts_.recordHistoryPoint();
     const bool allowed = evenIfOff || gate_.saveCommands().isEnabled();
     if (noFile) {
-        if (allowed) openScreen(u"Save");
+        // Under key 6 the screen saves whether or not the player may.
+        if (allowed) openScreen(u"Save", evenIfOff ? std::any(SaveEvenIfOff{}) : std::any());
         return true;
     }
     std::optional<std::u16string> path;
@@ -137,7 +138,7 @@ bool ContextCmdExecutor::loadGame(CodeReader& reader, Decoder& decoder) {
     });
     finish(decoder);
     if (name.empty() && slot == kNoSlot) {
-        openScreen(u"Load");
+        openScreen(u"Load", std::any());
         return true;
     }
     const std::optional<std::u16string> path = name.empty() ? contexts_.makeSlotFilePath(slot) : contextFilePath(name);

@@ -10,6 +10,7 @@
 // folder separator or NUL, or "." or "..", is refused with a log line and
 // treated as a file that does not exist.
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,7 +61,7 @@ private:
     // The path of a name in the save folder; none (logged) for a refused name.
     std::optional<std::u16string> contextFilePath(std::u16string_view name) const;
     // Starts the named screen command unless it runs already, whatever holds it off.
-    void openScreen(std::u16string_view name);
+    void openScreen(std::u16string_view name, const std::any& argument);
     // Ends the command and forgets its reader; true for the table.
     bool finish(Decoder& decoder);
 

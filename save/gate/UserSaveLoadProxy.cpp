@@ -1,6 +1,5 @@
 #include "save/gate/UserSaveLoadProxy.h"
 
-#include "engine/context/ContextManager.h"
 #include "platform/io/StreamReadWrite.h"
 #include "save/summary/ContextSummarizerComment.h"
 
@@ -11,17 +10,17 @@ UserSaveLoadProxy::UserSaveLoadProxy(std::shared_ptr<ContextManager> manager) : 
     manager_->addGameHolder(loadCommands_.get());
 }
 
-bool UserSaveLoadProxy::saveGame(const std::u16string& path, const std::u16string& comment) {
-    if (!saveCommands_->isEnabled()) return false;
+bool UserSaveLoadProxy::saveGame(const std::u16string& path, const std::u16string& comment, bool evenIfOff) {
+    if (!evenIfOff && !saveCommands_->isEnabled()) return false;
     setSaveComment(*manager_, comment);
     return saveCurrentState_ ? manager_->saveCurrentGame(path) : manager_->saveGame(path);
 }
 
-bool UserSaveLoadProxy::loadGame(const std::u16string& path) {
-    if (!loadCommands_->isEnabled()) return false;
-    if (manager_->loadGame(path)) return true;
-    manager_->resetGame();
-    return false;
+ContextManager::GameLoad UserSaveLoadProxy::loadGame(const std::u16string& path) {
+    if (!loadCommands_->isEnabled()) return ContextManager::GameLoad::kRefused;
+    const ContextManager::GameLoad load = manager_->loadGameFile(path);
+    if (load == ContextManager::GameLoad::kBroken) manager_->resetGame();
+    return load;
 }
 
 bool UserSaveLoadProxy::reset() {

@@ -8,13 +8,17 @@
 #include <memory>
 #include <string>
 
+#include "engine/context/ContextManager.h"
 #include "events/usercmd/UserCmdEnabled.h"
 #include "scenario/exec/ContextHolder.h"
 
 namespace tov {
 
-class ContextManager;
 class UserCmd;
+
+// The argument with which the scenario opens the save screen under 0x40's key
+// 6 ("save even while saving is switched off"): that screen saves so.
+struct SaveEvenIfOff {};
 
 class UserSaveLoadProxy final : public ContextHolder {
 public:
@@ -22,11 +26,13 @@ public:
     // the proxy itself is registered after them by its creator.
     explicit UserSaveLoadProxy(std::shared_ptr<ContextManager> manager);
 
-    // False without writing while saving is off; the comment goes into the
-    // "comment" summarizer for this save.
-    bool saveGame(const std::u16string& path, const std::u16string& comment);
-    // False while loading is off; a failed load starts the game over.
-    bool loadGame(const std::u16string& path);
+    // False without writing while saving is off, unless evenIfOff; the
+    // comment goes into the "comment" summarizer for this save.
+    bool saveGame(const std::u16string& path, const std::u16string& comment, bool evenIfOff = false);
+    // Refused while loading is off. A file refused before anything changed
+    // leaves the game as it is; a restore that failed part way starts the
+    // game over, and is told as kBroken.
+    ContextManager::GameLoad loadGame(const std::u16string& path);
 
     void addSaveCmd(const std::shared_ptr<UserCmd>& command) { saveCommands_->addUserCmd(command); }
     void addLoadCmd(const std::shared_ptr<UserCmd>& command) { loadCommands_->addUserCmd(command); }

@@ -68,8 +68,10 @@ void UserCmdQuickLoad::execute() {
 
 void UserCmdQuickLoad::onConfirmClosed(const lumo::zaf::FrameEvent& event) {
     if (runState_ != kConfirming || !confirm_ || event.source != confirm_) return;
-    if (confirm_->isConfirmed() && !proxy_->loadGame(confirm_->getChosenPath()))
-        showMessage(kLoadFailedMessage);
+    if (confirm_->isConfirmed()) {
+        const tov::ContextManager::GameLoad load = proxy_->loadGame(confirm_->getChosenPath());
+        if (load != tov::ContextManager::GameLoad::kLoaded) showMessage(loadFailureMessage(load));
+    }
     dropConfirmWindow();
     // Idle before the finish, so that a run started from it (by an observer)
     // is not refused.

@@ -2,9 +2,9 @@
 // "QuickLoad": lets the player confirm one of the quick saves, newest first
 // (or the one file handed over as the argument, as a second copy of the game
 // does), and loads it. The game stays paused while the confirmation is open.
-// With nothing to offer it only says so; a load that fails says the game
-// starts over (the gate has reset it). The command does not wait for its
-// message boxes.
+// With nothing to offer it only says so; a load that fails says so, and that
+// the game starts over when the gate has reset it. The command does not wait
+// for its message boxes.
 
 #include <any>
 #include <cstdint>

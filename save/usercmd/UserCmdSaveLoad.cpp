@@ -31,6 +31,10 @@ UserCmdSaveLoad::~UserCmdSaveLoad() {
     deleteWindow();
 }
 
+void UserCmdSaveLoad::setArgument(const std::any& argument) {
+    saveEvenIfOff_ = std::any_cast<tov::SaveEvenIfOff>(&argument) != nullptr;
+}
+
 void UserCmdSaveLoad::execute() {
     if (!parent_ || !proxy_ || !proxy_->manager()) {
         // Nothing to open the window over or to save through.
@@ -42,6 +46,7 @@ void UserCmdSaveLoad::execute() {
         new SaveWindow(parent_, saveMode_, saveOnExitName_, *proxy_, messageBoxes_, secReader_, featureMap_);
     deleteWindow();
     window_ = window;
+    window_->setSaveEvenIfOff(saveEvenIfOff_);
     window_->addFrameListener(this, &UserCmdSaveLoad::onFrameClosed);
     window_->open(true);
 }

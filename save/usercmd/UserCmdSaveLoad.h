@@ -1,8 +1,11 @@
 #pragma once
 // "Save" and "Load": open the save window in their mode and keep the game
 // paused while it is open; the window's closed event resumes the game,
-// finishes the command and deletes the window. The argument is ignored.
+// finishes the command and deletes the window. The argument is ignored but
+// for tov::SaveEvenIfOff, with which the scenario opens a save window that
+// saves even while saving is switched off.
 
+#include <any>
 #include <memory>
 #include <string>
 
@@ -37,6 +40,7 @@ public:
                     std::shared_ptr<tov::FeatureMap> featureMap, std::u16string saveOnExitName);
     ~UserCmdSaveLoad() override;
 
+    void setArgument(const std::any& argument) override;
     void execute() override;
 
     bool isSaveMode() const { return saveMode_; }
@@ -56,6 +60,7 @@ private:
     std::shared_ptr<tov::SecReader> secReader_;
     std::shared_ptr<tov::FeatureMap> featureMap_;
     std::u16string saveOnExitName_;
+    bool saveEvenIfOff_ = false;
     SaveWindow* window_ = nullptr;
 };
 

@@ -39,9 +39,14 @@ class TextLabel;
 namespace pwlsys {
 
 // What a player is told when a chosen save fails to load, from the save
-// window or from a quick load; the game then starts over.
+// window or from a quick load: a file refused as it was read leaves the game
+// as it is; a restore that failed part way has started the game over.
+inline constexpr const char* kLoadRefusedMessage = lumo::i18n::messageId("Failed to load game.");
 inline constexpr const char* kLoadFailedMessage =
     lumo::i18n::messageId("Failed to load game.\nThe program will restart.");
+inline const char* loadFailureMessage(tov::ContextManager::GameLoad load) {
+    return load == tov::ContextManager::GameLoad::kBroken ? kLoadFailedMessage : kLoadRefusedMessage;
+}
 
 class SaveConfirmWindow : public lumo::zaf::Frame,
                           public lumo::core::TimerTask,

@@ -83,6 +83,10 @@ public:
     void open(bool takeFocus) override;
     void close() override;
 
+    // Saves go through even while saving is switched off: the window the
+    // scenario opened so.
+    void setSaveEvenIfOff(bool evenIfOff) { saveEvenIfOff_ = evenIfOff; }
+
     // Slot numbers 0 to 134, kSaveOnExitSlot, kQuickSlot; empty for others.
     std::u16string getSlotPath(std::int32_t slot) const;
 
@@ -158,6 +162,7 @@ private:
     tov::ContextManager& contexts() const;
 
     bool saveMode_;
+    bool saveEvenIfOff_ = false;
     tov::UserSaveLoadProxy& proxy_;
     std::shared_ptr<tov::MessageBoxFactory> messageBoxFactory_;
     std::shared_ptr<tov::SecReader> secReader_;

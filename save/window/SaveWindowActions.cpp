@@ -112,17 +112,19 @@ void SaveWindow::onConfirmClosed(const lumo::zaf::FrameEvent& event) {
         return;
     }
     bool done;
+    const char* failure = kSaveFailedMessage;
     if (mode_ == kModeLoad) {
-        done = proxy_.loadGame(questionPath_);
+        const tov::ContextManager::GameLoad load = proxy_.loadGame(questionPath_);
+        done = load == tov::ContextManager::GameLoad::kLoaded;
+        failure = loadFailureMessage(load);
     } else {
-        done = proxy_.saveGame(questionPath_, confirmWindow_->getComment());
+        done = proxy_.saveGame(questionPath_, confirmWindow_->getComment(), saveEvenIfOff_);
         cache_->forget(questionPath_);
         if (done && isNumberedSlot(questionSlot_)) findLatest();
     }
     refresh();
     if (!done) {
-        if (showMessage(lumo::i18n::translate(mode_ == kModeSave ? kSaveFailedMessage : kLoadFailedMessage),
-                        tov::MessageBoxBase::kOk))
+        if (showMessage(lumo::i18n::translate(failure), tov::MessageBoxBase::kOk))
             pending_ = kErrorPending;
         else
             endPending();

@@ -134,8 +134,8 @@ TEST(SampleSecondStart, ASlotWithFlippedBytesShowsEmptyOrFailsToLoadAndTheGameGo
         headSlot = seen(window->getSlotButton(2));
         tailSlot = seen(window->getSlotButton(3));
     };
-    // The load fails: the message, answered with Enter; the window stays open
-    // and is closed; the game has started again from its title and is played on.
+    // The file is refused as it is read: the message, answered with Enter;
+    // the window stays open and is closed; the game goes on where it was.
     PlayerStep answer = PlayerStep::key(Awaits::kSaveWindowMessage, -1, SDLK_RETURN, SDL_SCANCODE_RETURN);
     answer.action = [&message](tov::AppSystem& system) {
         auto* box = dynamic_cast<tov::MessageBoxZaf*>(openSaveWindow(system)->getMessageBox());
@@ -143,7 +143,6 @@ TEST(SampleSecondStart, ASlotWithFlippedBytesShowsEmptyOrFailsToLoadAndTheGameGo
     };
     steps.push_back(answer);
     steps.push_back(closeSaveWindow());
-    for (PlayerStep& step : throughTheTitle()) steps.push_back(std::move(step));
     PlayerStep again = clickAtWait();
     again.awaits = Awaits::kIdleAtWait;
     again.when([](tov::AppSystem& system) {
@@ -161,9 +160,9 @@ TEST(SampleSecondStart, ASlotWithFlippedBytesShowsEmptyOrFailsToLoadAndTheGameGo
     EXPECT_FALSE(headSlot.enabled);
     EXPECT_TRUE(tailSlot.hasData);
     EXPECT_EQ(tailSlot.chapter, kFirstChapter);
-    EXPECT_EQ(message, lumo::i18n::translate("Failed to load game.\nThe program will restart."));
-    ASSERT_EQ(run.views.size(), 12u);
-    EXPECT_NE(run.views[8].text.find(kInvitationEnd), std::u16string::npos) << secondStartUtf8(run.views[8].text);
+    EXPECT_EQ(message, lumo::i18n::translate("Failed to load game."));
+    ASSERT_EQ(run.views.size(), 11u);
+    EXPECT_NE(run.views[7].text.find(kInvitationEnd), std::u16string::npos) << secondStartUtf8(run.views[7].text);
 }
 
 // The half run in a process of its own: the sample played into the second

@@ -1,7 +1,7 @@
 // The game program's start over the files earlier runs left: a resume file
 // wins over a save file named on the command line, a save file that cannot be
-// loaded starts the game anew, an automatic save is offered back, and a start
-// the player stops writes nothing.
+// loaded starts the game anew, an automatic save is offered back (also after
+// a fault ended the game), and a start the player stops writes nothing.
 
 #include <gtest/gtest.h>
 
@@ -125,6 +125,17 @@ protected:
         return run;
     }
 
+    // The start after a game of the scenario that left its automatic save
+    // (chapter "Autosaved") asks whether to go on from it, and Yes does.
+    void expectOfferedBackAtTheNextStart(const std::string& scenario) {
+        const GameRun recovered = start(scenario, {}, {Answer::Yes}, false);
+        EXPECT_EQ(recovered.exitCode, 0);
+        ASSERT_EQ(recovered.boxes.size(), 1u);
+        EXPECT_EQ(recovered.boxes[0].caption, kRecoveryCaption);
+        EXPECT_EQ(recovered.boxes[0].text, kRecoveryQuestion);
+        EXPECT_EQ(recovered.chapter, u"Autosaved");
+    }
+
     TempDir home_{"velmarin-start-files"};
     ScopedEnvironment environment_;
     std::string folder_;
@@ -243,10 +254,18 @@ TEST_F(StartUpFilesTest, AGameKilledAfterItsAutomaticSaveIsOfferedItBackAtTheNex
     // Left for the player to copy: only a normal end removes it.
     EXPECT_EQ(readBytes(autosave), saved);
 
-    const GameRun recovered = start(scenario, {}, {Answer::Yes}, false);
-    EXPECT_EQ(recovered.exitCode, 0);
-    ASSERT_EQ(recovered.boxes.size(), 1u);
-    EXPECT_EQ(recovered.chapter, u"Autosaved");
+    expectOfferedBackAtTheNextStart(scenario);
+}
+
+// A fault ends the game in an orderly way, and that is when the automatic
+// save is wanted: it stays, and the next start offers it back.
+TEST_F(StartUpFilesTest, AGameEndedByAFaultIsOfferedItsAutomaticSaveAtTheNextStart) {
+    const std::string scenario = std::string(VELMARIN_CHECK_SCENARIOS) + "/autosave_fault.sec5";
+    const std::string autosave = folder_ + "autosave.sdt.bak";
+    const GameRun faulted = start(scenario, {}, {}, true);
+    EXPECT_EQ(faulted.exitCode, 1);
+    ASSERT_TRUE(exists(autosave));
+    expectOfferedBackAtTheNextStart(scenario);
 }
 
 }  // namespace

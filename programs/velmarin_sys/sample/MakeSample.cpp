@@ -6,13 +6,14 @@
 // with the automatic save. The player may save, load and rewind page by
 // page once the title is passed; the sample's options give the keys, the
 // main menu and the settings window. It ends after the last click.
-// Usage: make_sample [--end-only | --endless | --tune | --keys | --autosave] <output>.
+// Usage: make_sample [--end-only | --endless | --tune | --keys | --autosave | --autosave-fault] <output>.
 // The options write the scenarios the program's own checks run: one that ends
 // at once, one that waits on a sound that loops for ever and so runs until
 // the window is closed, one that plays the tune once, waits for its end and
-// ends, and the sample with first key strokes of its own: Esc asks to exit,
+// ends, the sample with first key strokes of its own (Esc asks to exit,
 // the wheel turned forward opens the message history, and the settings
-// window has the key-binding tab.
+// window has the key-binding tab), one that leaves an automatic save and
+// waits, and one that leaves it and then meets a fault.
 
 #include <cmath>
 #include <cstdint>
@@ -398,17 +399,29 @@ Bytes sampleCode() {
     return code.bytes;
 }
 
-// Plays resource 0 on channel 0, waits until it has ended, ends.
-// Names the chapter, saves the game as the automatic save, and waits for a
-// click that never comes where nobody plays.
-Bytes autosaveCode() {
+// Names the chapter and saves the game as the automatic save.
+CodeStream autosaved() {
     CodeStream code;
     code.command(kSetChapter).operand(0, wideString(u"Autosaved")).end();
     code.command(kSaveGame).operand(1, wideString(u"autosave.sdt.bak")).end();
+    return code;
+}
+
+// The automatic save, then a click that never comes where nobody plays.
+Bytes autosaveCode() {
+    CodeStream code = autosaved();
     clickWait(code);
     return code.unit(kEnd).bytes;
 }
 
+// The automatic save, then a fault: a return without a call.
+Bytes autosaveFaultCode() {
+    CodeStream code = autosaved();
+    code.command(kReturn).end();
+    return code.unit(kEnd).bytes;
+}
+
+// Plays resource 0 on channel 0, waits until it has ended, ends.
 Bytes playAndWaitCode() {
     CodeStream code;
     play(code, 0, 0);
@@ -666,8 +679,10 @@ int main(int argc, char** argv) {
     const std::string mode = argc == 3 ? argv[1] : "";
     if ((argc != 2 && argc != 3) ||
         (argc == 3 && mode != "--end-only" && mode != "--endless" && mode != "--tune" && mode != "--keys" &&
-         mode != "--autosave")) {
-        std::fprintf(stderr, "usage: %s [--end-only | --endless | --tune | --keys | --autosave] <output .sec5>\n",
+         mode != "--autosave" && mode != "--autosave-fault")) {
+        std::fprintf(stderr,
+                     "usage: %s [--end-only | --endless | --tune | --keys | --autosave | --autosave-fault] "
+                     "<output .sec5>\n",
                      argv[0]);
         return 2;
     }
@@ -685,6 +700,8 @@ int main(int argc, char** argv) {
             code = playAndWaitCode();
         } else if (mode == "--autosave") {
             code = autosaveCode();
+        } else if (mode == "--autosave-fault") {
+            code = autosaveFaultCode();
         } else if (mode == "--tune") {
             resources = {{"tune", "audio", "file-wav", P{{"path", std::string(kTuneFile)}}}};
             code = playAndWaitCode();

@@ -18,6 +18,7 @@ namespace gatetest {
 namespace {
 
 using Executor = tov::ContextCmdExecutor;
+using Load = tov::ContextManager::GameLoad;
 
 class ContextCommandsTest : public testing::Test, public ContextCommandsFixture {
 protected:
@@ -46,17 +47,17 @@ TEST_F(ContextCommandsTest, AfterANewGameTheGateRefusesUntilTheScenarioOpensIt) 
     ASSERT_TRUE(contexts.manager.resetGame());
     EXPECT_FALSE(gate->saveGame(path("a.sdt"), u""));
     EXPECT_FALSE(exists("a.sdt"));
-    EXPECT_FALSE(gate->loadGame(path("a.sdt")));
+    EXPECT_EQ(gate->loadGame(path("a.sdt")), Load::kRefused);
     EXPECT_FALSE(commands.executeUserCmd(u"Save", {}));
     EXPECT_FALSE(commands.executeUserCmd(u"Load", {}));
     switchGates(true, false);
     EXPECT_TRUE(commands.executeUserCmd(u"Save", {}));
     EXPECT_FALSE(commands.executeUserCmd(u"Load", {}));
     EXPECT_TRUE(gate->saveGame(path("a.sdt"), u""));
-    EXPECT_FALSE(gate->loadGame(path("a.sdt")));
+    EXPECT_EQ(gate->loadGame(path("a.sdt")), Load::kRefused);
     switchGates(true, true);
     EXPECT_TRUE(commands.executeUserCmd(u"Load", {}));
-    EXPECT_TRUE(gate->loadGame(path("a.sdt")));
+    EXPECT_EQ(gate->loadGame(path("a.sdt")), Load::kLoaded);
 }
 
 TEST_F(ContextCommandsTest, TheSwitchesAndTheModeGoWithASavedGame) {

@@ -1,14 +1,18 @@
 // "Save" and "Load" open the save window in their mode while the game is
 // paused; the window's close ends the run. The save-on-exit name reaches
 // the load window as given. With the gate shut none of the four commands
-// starts, however it is asked to.
+// starts, however it is asked to; the save window the scenario opens saves
+// all the same.
 
 #include <gtest/gtest.h>
 
 #include "engine/shell/AppExternalCommandReceiver.h"
 #include "engine/shell/HandOverPayload.h"
+#include "save/commands/ContextCmdExecutor.h"
 #include "save/window/SaveSlotButton.h"
 #include "tests/save/usercmd/SaveLoadCommandsFixture.h"
+#include "tests/support/CodeStream.h"
+#include "tests/support/ExecutorScenario.h"
 #include "toolkit/widgets/Buttons.h"
 
 namespace {
@@ -68,6 +72,28 @@ TEST_F(SaveLoadCommandTest, ALoadMadeInTheWindowClosesItAndEndsTheRun) {
     EXPECT_EQ(load_->getWindow(), nullptr);
     EXPECT_FALSE(load_->isRunning());
     expectRunsEnded(1);
+}
+
+// The scenario's save without a file opens the save window under key 6 (its
+// default) also while the player may not save, and that window saves.
+TEST_F(SaveLoadCommandTest, TheSaveWindowTheScenarioOpensWhileSavingIsOffSaves) {
+    proxy_->saveCommands().setEnabled(false);
+    tov::ContextCmdExecutor executor(*manager_, *commands_, nullptr, *proxy_);
+    velmarin::test::ExecutorWorld world(
+        velmarin::test::CodeStream().command(tov::ContextCmdExecutor::kSave).end().unit(26).bytes);
+    world.run({&executor});
+    pump();
+    ASSERT_NE(save_->getWindow(), nullptr);
+    setChapter(u"Opened by the scenario");
+    clickOn(save_->getWindow()->getSlotButton(2));
+    press(VK_RETURN);
+    EXPECT_TRUE(boxes_->shown.empty());
+    EXPECT_EQ(chapterOf(manager_->makeSlotFilePath(2)), u"Opened by the scenario");
+    press(VK_ESCAPE);
+    EXPECT_FALSE(save_->isRunning());
+    EXPECT_EQ(pause_.pauseCount(), 0);
+    // The player's own way to the window stays shut.
+    EXPECT_FALSE(start(*save_));
 }
 
 TEST_F(SaveLoadCommandTest, AnEmptySaveOnExitNameNamesNoFile) {
