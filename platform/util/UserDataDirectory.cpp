@@ -16,7 +16,8 @@ void reportSharedSaveFolder(const std::u16string& folder) {
     static std::u16string reported;
     if (reported == folder) return;
     reported = folder;
-    log::write(log::kLevelWarning, u"The save folder %s is not used: it is not this user's own, or others may write to it.",
+    log::write(log::kLevelWarning,
+               u"The save folder %s is not used: it is not a folder of this user's own, or others may write to it.",
                folder);
 }
 

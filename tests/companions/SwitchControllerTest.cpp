@@ -243,7 +243,7 @@ TEST_F(SwitchControllerTest, ATypedRelativeFolderIsStoredAsTheFolderBesideTheSce
 // put, replace or remove files: such a folder is refused as it is chosen.
 TEST_F(SwitchControllerTest, AFolderOthersMayWriteToIsRefused) {
     const BoxCall kShared{u"Error Report",
-                          u"指定されたフォルダは他のユーザーのものか、他のユーザーも書き込めるため、セーブフォルダにはできません。",
+                          u"指定されたフォルダはリンクか他のユーザーのものか、他のユーザーも書き込めるため、セーブフォルダにはできません。",
                           false};
     const std::string shared = root_.file("shared");
     velmarin::test::TempDir::makeFolder(shared);

@@ -134,7 +134,7 @@ TEST_F(GameSaveFolder, AChosenFolderSomeoneElseControlsIsNotUsed) {
         const ProgramRun run = play();
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_NE(run.errors.find("The save folder " + folder +
-                                  " is not used: it is not this user's own, or others may write to it."),
+                                  " is not used: it is not a folder of this user's own, or others may write to it."),
                   std::string::npos)
             << run.errors;
         EXPECT_NE(readText(saveFolder() + "/user.log").find(kWarning), std::string::npos);

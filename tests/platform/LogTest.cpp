@@ -174,8 +174,8 @@ TEST_F(LogTest, UserLogThatIsNotAPlainFileIsRefusedAndSaidSo) {
         ASSERT_TRUE(openUserLogFile(lumo::text::utf8ToUtf16(path)));
         write(3, u"entry");
         ASSERT_EQ(debugString->entries.size(), 2u);
-        EXPECT_EQ(debugString->entries[0].text,
-                  u"The log file " + lumo::text::utf8ToUtf16(path) + u" is not a plain file; nothing is written to it.");
+        EXPECT_EQ(debugString->entries[0].text, u"The log file " + lumo::text::utf8ToUtf16(path) +
+                                                    u" is not a plain file; nothing is written to it.");
         EXPECT_EQ(debugString->entries[1].text, u"entry");
     }
     EXPECT_EQ(readFile(notes), "mine");

@@ -26,7 +26,8 @@ using velmarin::test::ForeignUserProcess;
 namespace {
 
 std::u16string notUsed(const std::string& folder) {
-    return u"The save folder " + utf8ToUtf16(folder) + u" is not used: it is not this user's own, or others may write to it.";
+    return u"The save folder " + utf8ToUtf16(folder) +
+           u" is not used: it is not a folder of this user's own, or others may write to it.";
 }
 
 mode_t modeOf(const std::string& path) {
@@ -333,11 +334,12 @@ TEST_F(UserDataDirectoryTest, TheFoldersMadeForTheUserAreTheirsAlone) {
                 ASSERT_EQ(symlink(folder.c_str(), kind2.c_str()), 0);
             }
             log->lines.clear();
-            const UserDataDirResult r = UserDataDirectory::buildPath(2, u"", u"Maker", u"Game",
-                                                                     utf8ToUtf16(c.category), utf8ToUtf16(base()), joinOnly);
+            const UserDataDirResult r = UserDataDirectory::buildPath(
+                2, u"", u"Maker", u"Game", utf8ToUtf16(c.category), utf8ToUtf16(base()), joinOnly);
             EXPECT_EQ(r.kind, c.kind);
             EXPECT_EQ(utf16ToUtf8(r.path), c.kind == 2 ? kind2 : userDataFolder());
-            EXPECT_EQ(log->lines, c.kind == 2 ? std::vector<std::u16string>{} : std::vector<std::u16string>{notUsed(kind2)});
+            const std::vector<std::u16string> said{notUsed(kind2)};
+            EXPECT_EQ(log->lines, c.kind == 2 ? std::vector<std::u16string>{} : said);
             if (c.kind == 2 && !(joinOnly && c.mode == 0)) {
                 EXPECT_EQ(modeOf(kind2), 0700u);
             }
