@@ -78,7 +78,12 @@ bool openUserLogFile(const std::u16string& path) {
     for (const OutputEntry& e : getOutputs()) {
         if (e.name == u"UserLog") return false;
     }
-    return addOutput(u"UserLog", std::make_shared<OutputToFile>(path), kLevelWarning);
+    const auto file = std::make_shared<OutputToFile>(path);
+    if (!addOutput(u"UserLog", file, kLevelWarning)) return false;
+    // Said to the other outputs: the file takes nothing.
+    if (file->refusedAsNotPlainFile())
+        write(kLevelWarning, u"The log file %s is not a plain file; nothing is written to it.", path);
+    return true;
 }
 
 std::u16string formatTimeStamp(util::TimeStamp time) {

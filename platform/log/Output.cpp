@@ -15,20 +15,19 @@ namespace {
 // the log (number 0) always write.
 std::uint64_t lastEntryOnStandardError = 0;
 
+// One entry as a person reads it: a UTF-8 line of the stamp, a blank and the
+// text. Lone surrogates (undecodable bytes of file names) show as U+FFFD.
+std::string entryLine(std::u16string_view stamp, std::u16string_view text) {
+    return text::utf16ToUtf8(stamp) + " " + text::utf16ToUtf8(text) + "\n";
+}
+
 void writeEntryToStandardError(std::u16string_view stamp, std::u16string_view text) {
     const std::uint64_t entry = currentEntryNumber();
     if (entry != 0 && entry == lastEntryOnStandardError) return;
     lastEntryOnStandardError = entry;
-    const std::string line = text::utf16ToUtf8(stamp) + " " + text::utf16ToUtf8(text) + "\n";
+    const std::string line = entryLine(stamp, text);
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
-}
-
-void appendUtf16Le(std::string& out, std::u16string_view text) {
-    for (char16_t unit : text) {
-        out.push_back(static_cast<char>(unit & 0xFF));
-        out.push_back(static_cast<char>(unit >> 8));
-    }
 }
 
 }  // namespace
@@ -48,12 +47,7 @@ OutputToFile::OutputToFile(const std::u16string& path)
 void OutputToFile::write(std::u16string_view stamp, std::u16string_view text) {
     if (!file_.isOpen()) return;
     // One write per entry, so a line is never interleaved or half there.
-    std::string line;
-    line.reserve(2 * (stamp.size() + text.size() + 3));
-    appendUtf16Le(line, stamp);
-    appendUtf16Le(line, u" ");
-    appendUtf16Le(line, text);
-    appendUtf16Le(line, u"\r\n");
+    const std::string line = entryLine(stamp, text);
     try {
         file_.write(line.data(), line.size());
         file_.sync();

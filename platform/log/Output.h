@@ -34,15 +34,17 @@ public:
     void write(std::u16string_view stamp, std::u16string_view text) override;
 };
 
-// A log file the entries are appended to as UTF-16LE lines (no byte-order
-// mark) ending in CR LF, each flushed to the disk at once so the log survives
-// a crash. A file that could not be opened or written loses its entries
-// silently.
+// A log file for people to read: the entries are appended to it as lines
+// of UTF-8 text, each line written as standard error gets it and flushed to
+// the disk at once, so the log survives a crash. Only a plain file is
+// written (see File::open). A file that could not be opened or written
+// loses its entries silently.
 class OutputToFile : public Output {
 public:
     explicit OutputToFile(const std::u16string& path);
     void write(std::u16string_view stamp, std::u16string_view text) override;
     bool isOpen() const { return file_.isOpen(); }
+    bool refusedAsNotPlainFile() const { return file_.refusedAsNotPlainFile(); }
 
 private:
     io::File file_;

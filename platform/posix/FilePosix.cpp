@@ -46,37 +46,46 @@ FilePosix::FilePosix(const std::u16string& path, std::uint32_t flags, std::uint3
     open(path, flags, shareMode);
 }
 
-FilePosix::FilePosix(FilePosix&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FilePosix::FilePosix(FilePosix&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), notPlainFile_(other.notPlainFile_) {}
 
 FilePosix& FilePosix::operator=(FilePosix&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = std::exchange(other.fd_, -1);
+        notPlainFile_ = other.notPlainFile_;
     }
     return *this;
 }
 
 void FilePosix::open(const std::u16string& path, std::uint32_t flags, std::uint32_t /*shareMode*/) {
     close();
+    notPlainFile_ = false;
     const int oflags = openFlags(flags);
     // A NUL inside the name would silently open a different, shorter path.
     if (oflags < 0 || path.empty() || path.find(u'\0') != std::u16string::npos) return;
     const std::string native = text::encodeFileName(path);
-    // A file opened only for reading is data: it must be a regular file, and
-    // opening must not wait (a pipe would wait for a writer for ever).
-    const bool dataFile = !(flags & kFileWrite);
+    // Without O_NONBLOCK a pipe would hold the open until its other end came,
+    // for ever when none does; the file is refused right after anyway.
+    const bool write = flags & kFileWrite;
     int fd;
     do {
-        fd = ::open(native.c_str(), oflags | (dataFile ? O_NONBLOCK : 0), 0666);
+        fd = ::open(native.c_str(), oflags | O_NONBLOCK | (write ? O_NOFOLLOW : 0), 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return;
+    if (fd < 0) {
+        // A folder opened for writing, a pipe nobody reads, a link under O_NOFOLLOW.
+        notPlainFile_ = errno == EISDIR || errno == ENXIO || (write && errno == ELOOP);
+        return;
+    }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (dataFile && !S_ISREG(st.st_mode)) ||
-        (dataFile && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+    const bool known = fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        notPlainFile_ = known;
         ::close(fd);
         return;
     }
-    if ((flags & kFileAppend) && lseek(fd, 0, SEEK_END) < 0) {
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+        ((flags & kFileAppend) && lseek(fd, 0, SEEK_END) < 0)) {
         ::close(fd);
         return;
     }

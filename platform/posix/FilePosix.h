@@ -24,12 +24,16 @@ public:
     FilePosix& operator=(FilePosix&& other) noexcept;
     ~FilePosix() { close(); }
 
-    // Closes any open file first. Folders never open; without write access
-    // only regular files do (never a pipe, a device or a socket), and the
-    // open never waits.
+    // Closes any open file first. Only plain files open (never a folder, a
+    // pipe, a device or a socket), and the open never waits. With write access
+    // the file is never reached through a symbolic link: whoever may put a
+    // link in its folder cannot point the writes at another file.
     void open(const std::u16string& path, std::uint32_t flags, std::uint32_t shareMode);
     void close();
     bool isOpen() const { return fd_ >= 0; }
+    // After a failed open: it failed because something other than a plain
+    // file stands at the path (for writing, a symbolic link too).
+    bool refusedAsNotPlainFile() const { return notPlainFile_; }
 
     // Exactly count bytes: fewer (the end came first) throw IOFormatException.
     void read(void* buffer, std::size_t count);
@@ -51,6 +55,7 @@ public:
 
 private:
     int fd_ = -1;
+    bool notPlainFile_ = false;
 };
 
 }  // namespace lumo::io

@@ -103,13 +103,14 @@ ReplacingFileOutputStream::ReplacingFileOutputStream(const std::u16string& path)
     folder_ = text::encodeFileName(fs::getDirectoryPart(path));
     const std::string name = text::encodeFileName(fs::getFileName(path));
     if (name.empty()) return;
+    // A symbolic link is replaced like a file, and nothing is read or written
+    // through it. Anything else but a plain file (a folder, a device, a pipe)
+    // is refused: renaming over it would destroy it, writing into it could
+    // wait for ever.
     struct stat existing {};
-    const bool exists = stat(target_.c_str(), &existing) == 0;
-    if (exists && !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode)) {
-        // A device or a pipe is written in place: a rename would replace the
-        // device node itself, and there is no old content to keep.
-        file_.open(path, kFileWrite | kFileOpenExisting, 0);
-        inPlace_ = true;
+    const bool exists = lstat(target_.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+        notPlainFile_ = true;
         return;
     }
     // The new file's name stays under the 255-byte limit of a file name.
@@ -169,15 +170,11 @@ void ReplacingFileOutputStream::close() {
     if (!file_.isOpen()) return;
     file_.close();
     // An unnamed file goes with its descriptor.
-    if (!inPlace_ && !unnamed_) unlink(temporary_.c_str());
+    if (!unnamed_) unlink(temporary_.c_str());
 }
 
 bool ReplacingFileOutputStream::commit() {
     if (!file_.isOpen()) return false;
-    if (inPlace_) {
-        file_.close();
-        return true;
-    }
     try {
         file_.sync();
     } catch (const IOException&) {

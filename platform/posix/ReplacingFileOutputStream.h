@@ -5,7 +5,8 @@
 // flushes the folder. Until then the old file is untouched; a stream destroyed
 // or closed without commit() drops its new file. Writes throw IOException like
 // any file stream's; a failed open leaves a closed stream (ask isOpen()). A
-// path naming a device or a pipe is written directly, never replaced.
+// symbolic link at the path is replaced, never written through; a path naming
+// anything else but a plain file (a folder, a device, a pipe) is refused.
 //
 // Where the file system allows it, the new file has no name until commit()
 // (O_TMPFILE), so a writer killed while writing leaves nothing behind. Else it
@@ -37,6 +38,8 @@ public:
     std::int64_t tell() { return file_.tell(); }
 
     bool isOpen() const { return file_.isOpen(); }
+    // After a failed open: something other than a plain file or a link stands at the path.
+    bool refusedAsNotPlainFile() const { return notPlainFile_; }
     // True while the new content sits in a file without a name.
     bool isUnnamed() const { return unnamed_; }
     // Puts the new content in place; false (and the old file untouched) when any
@@ -62,8 +65,8 @@ private:
     std::string stem_;
     std::string temporary_;
     File file_;
-    bool inPlace_ = false;
     bool unnamed_ = false;
+    bool notPlainFile_ = false;
 };
 
 }  // namespace lumo::io

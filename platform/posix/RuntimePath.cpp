@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/log/Log.h"
+#include "platform/posix/OwnFolder.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::core {
@@ -39,19 +40,6 @@ void reportForeignFolder(const std::string& folder) {
                text::decodeFileName(folder));
 }
 
-bool isPrivateFolder(const std::string& path, uid_t owner) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != owner) return false;
-    // Ours: make sure nobody else can reach into it.
-    return (st.st_mode & 077) == 0 || chmod(path.c_str(), 0700) == 0;
-}
-
-// Owned by owner, a folder and not a link, without group or other write.
-bool isTrustedRuntimeFolder(const std::string& path, uid_t owner) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == owner && (st.st_mode & 022) == 0;
-}
-
 }  // namespace
 
 std::string getRuntimeDirectory() {
@@ -61,7 +49,7 @@ std::string getRuntimeDirectory() {
     // Whatever stands at the name decides: a folder someone else can write to
     // would let them take the lock or listen in our place.
     if (runtime && *runtime && lstat(runtime, &st) == 0) {
-        if (isTrustedRuntimeFolder(runtime, uid)) return runtime;
+        if (isUnsharedFolder(runtime, uid)) return runtime;
         reportForeignFolder(runtime);
         return {};
     }
@@ -72,7 +60,7 @@ std::string getFallbackRuntimeDirectory(const std::string& folder, uid_t owner) 
     // In a folder every user can write to, a name may already be taken by
     // someone else's folder or link: only our own private folder will do.
     mkdir(folder.c_str(), 0700);
-    if (isPrivateFolder(folder, owner)) return folder;
+    if (makePrivateFolder(folder, owner)) return folder;
     reportForeignFolder(folder);
     return {};
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/io/FileSystem.h"
+#include "platform/posix/OwnFolder.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::util {
@@ -103,5 +104,16 @@ bool createFolders(const std::u16string& path) {
 }
 
 bool isFolder(const std::u16string& path) { return io::fs::isDirectory(path); }
+
+bool isUnsharedUserFolder(const std::u16string& path) {
+    return core::isUnsharedFolder(text::encodeFileName(path), geteuid());
+}
+
+bool keepUserFolderPrivate(const std::u16string& path) {
+    const std::string native = text::encodeFileName(path);
+    struct stat st {};
+    if (lstat(native.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return true;
+    return core::makePrivateFolder(native, geteuid());
+}
 
 }  // namespace lumo::util

@@ -28,4 +28,12 @@ bool isFolder(const std::u16string& path);
 // asks for its folders). False when it is not a folder afterwards.
 bool createFolders(const std::u16string& path);
 
+// Save folders, which nobody but the user may put, replace or remove files
+// in. A folder the user chose must be a real folder (no link) of theirs that
+// no group or other user may write to.
+bool isUnsharedUserFolder(const std::u16string& path);
+// A folder kept for the user (one the program makes): when it exists, a real
+// folder of theirs, which is then closed to everyone else (mode 0700).
+bool keepUserFolderPrivate(const std::u16string& path);
+
 }  // namespace lumo::util

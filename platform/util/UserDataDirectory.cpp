@@ -2,6 +2,7 @@
 
 #include "platform/core/App.h"
 #include "platform/io/FileSystem.h"
+#include "platform/log/Log.h"
 #include "platform/posix/UserFolders.h"
 #include "platform/util/AppSettings.h"
 
@@ -9,6 +10,28 @@ namespace lumo::util {
 namespace {
 
 bool isValidKind(std::int32_t kind) { return kind >= 1 && kind <= 3; }
+
+// Said once per folder: every program resolves its save folder more than once.
+void reportSharedSaveFolder(const std::u16string& folder) {
+    static std::u16string reported;
+    if (reported == folder) return;
+    reported = folder;
+    log::write(log::kLevelWarning,
+               u"The save folder %s is not used: it is not a folder of this user's own, or others may write to it.",
+               folder);
+}
+
+// A folder of kind 2 or 3, kept private when it exists.
+bool isKeptPrivate(const std::u16string& folder) {
+    if (keepUserFolderPrivate(folder)) return true;
+    reportSharedSaveFolder(folder);
+    return false;
+}
+
+std::u16string baseFolderOrProgramFolder(std::u16string_view baseFolder) {
+    return io::fs::removeTrailingSeparator(baseFolder.empty() ? core::getModuleDirectory()
+                                                              : std::u16string(baseFolder));
+}
 
 std::u16string dataFolderPath(const std::u16string& appData, std::u16string_view manufacturer,
                               std::u16string_view application, std::u16string_view category, bool joinOnly) {
@@ -68,26 +91,36 @@ UserDataDirResult UserDataDirectory::buildPath(std::int32_t kind, std::u16string
                                                std::u16string_view category, std::u16string_view baseFolder,
                                                bool joinOnly) {
     if (kind == 1) {
-        const std::u16string full = io::fs::getFullPath(folder);
+        const std::u16string full = chosenFolderPath(folder, baseFolder);
         if (!full.empty() && isFolder(full)) {
             std::u16string path = io::fs::removeTrailingSeparator(full);
-            return {1, path, path};
+            if (isUnsharedSaveFolder(path)) return {1, path, path};
+            reportSharedSaveFolder(path);
         }
     }
     if (kind != 3) {
         std::u16string root = getAppDataFolder();
         std::u16string path = dataFolderPath(root, manufacturer, application, category, joinOnly);
-        if (!path.empty()) return {2, std::move(path), std::move(root)};
+        if (!path.empty() && isKeptPrivate(path)) return {2, std::move(path), std::move(root)};
     }
-    std::u16string base = io::fs::removeTrailingSeparator(baseFolder.empty() ? core::getModuleDirectory()
-                                                                              : std::u16string(baseFolder));
+    std::u16string base = baseFolderOrProgramFolder(baseFolder);
     std::u16string user = getUserName();
     if (user.empty()) user = u"UnknownUserName";
     std::u16string path = joinAndCreateDirectory(base, u"UserData", joinOnly);
     if (!path.empty()) path = joinAndCreateDirectory(path, user, joinOnly);
-    if (path.empty()) return {};
+    if (path.empty() || !isKeptPrivate(path)) return {};
     return {3, std::move(path), std::move(base)};
 }
+
+std::u16string chosenFolderPath(std::u16string_view folder, std::u16string_view baseFolder) {
+    if (folder.empty()) return {};
+    if (folder.front() == u'/' || folder.front() == u'\\') return io::fs::getFullPath(folder);
+    const std::u16string base = baseFolderOrProgramFolder(baseFolder);
+    // Without a base, the working folder would stand in for it.
+    return base.empty() ? std::u16string() : io::fs::getFullPath(io::fs::joinPath(base, folder));
+}
+
+bool isUnsharedSaveFolder(const std::u16string& path) { return isUnsharedUserFolder(path); }
 
 std::u16string resolveUserDataFolder(std::int32_t kind, std::u16string_view folder, std::u16string_view manufacturer,
                                      std::u16string_view application, std::u16string_view category,

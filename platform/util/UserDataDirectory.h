@@ -5,9 +5,17 @@
 // request's default kind holds. Each kind that cannot be made falls through to
 // the next:
 //
-//   1  the folder "UserDataDirStr" names, when it exists
+//   1  the folder "UserDataDirStr" names, when it exists; a relative text
+//      lies inside the base folder (or the program's folder)
 //   2  the user's data folder / manufacturer / application [/ category]
 //   3  the base folder (or the program's folder) / "UserData" / the user's login name
+//
+// Nobody but the user may put, replace or remove files in a save folder: a
+// folder of kind 1 is used only when it is a real folder (no link) of the
+// user's own that no group or other user may write to; a folder of kind 2 or
+// 3 that exists only when it is the user's own, and it is then closed to
+// everyone else (mode 0700). A folder refused so is logged as a warning, and
+// the next kind is tried.
 //
 // Names from the scenario (manufacturer, application, category) are single
 // folder names: "..", separators and NUL are refused, so they never lead out of
@@ -74,6 +82,16 @@ private:
     std::int32_t defaultKind_ = 2;
     bool error_ = false;
 };
+
+// The absolute folder a text of kind 1 names. A relative text is taken
+// inside the base folder (empty: the program's folder), never the working
+// folder, so that every program finds the same folder. Empty for an empty text.
+std::u16string chosenFolderPath(std::u16string_view folder, std::u16string_view baseFolder);
+
+// Whether the user's files may be kept in the folder of kind 1 that path
+// names: a real folder (no link) of the user's own that no group or other
+// user may write to.
+bool isUnsharedSaveFolder(const std::u16string& path);
 
 // UserDataDirectory::buildPath(...).path.
 std::u16string resolveUserDataFolder(std::int32_t kind, std::u16string_view folder, std::u16string_view manufacturer,

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "engine/shell/UserFolder.h"
 #include "platform/util/UserDataDirectory.h"
 #include "programs/tov5_userdataman/core/DeleteSaveDataTask.h"
+#include "scenario/file/SecReader.h"
+#include "tests/companions/CompanionTestSupport.h"
 #include "tests/companions/UserDataTestSupport.h"
+#include "tests/support/WorkingFolder.h"
 
 using userdatatest::runToEnd;
 using userdatatest::snapshot;
@@ -80,4 +84,34 @@ TEST_F(DeleteSaveDataTaskTest, ALinkGoesAndItsTargetStays) {
     runDelete();
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_EQ(snapshot(root_.path())["outside.sdt"], "elsewhere");
+}
+
+// A relative folder stored as the choice (as the tool once stored a typed
+// text) is the folder beside the scenario, for the tool and the game alike,
+// whatever folder either was started from: deleting never reaches into the
+// working folder.
+TEST_F(DeleteSaveDataTaskTest, ARelativeChosenFolderIsBesideTheScenarioFromAnyWorkingFolder) {
+    const std::string saves = root_.file("game/saves");
+    velmarin::test::TempDir::makeFolder(saves);
+    choose(1, "saves");
+    const std::string scenario = root_.file("game/game.sec5");
+    companiontest::writeScenario(scenario, {{"Registry", companiontest::registryMap(u"Maker", u"Game")}});
+    tov::SecReader reader;
+    ASSERT_TRUE(reader.open(u16(scenario)));
+    for (const char* working : {"one", "two"}) {
+        SCOPED_TRACE(working);
+        const std::string others = root_.file(working) + "/saves";
+        std::filesystem::create_directories(others);
+        writeFile(others + "/editor.cfg", "someone else's settings");
+        writeFile(others + "/build.log", "someone else's log");
+        const userdatatest::Tree theirs = snapshot(root_.file(working));
+        for (const char* name : {"a.sdt", "persists.cfg", "user.log"}) writeFile(saves + "/" + name, name);
+
+        velmarin::test::WorkingFolder in(root_.file(working));
+        EXPECT_EQ(saveFolder(), saves);
+        EXPECT_EQ(tov::getUserFolderFor(&reader, u"Maker", u"Game", u"", false), u16(saves + "/"));
+        runDelete();
+        EXPECT_TRUE(snapshot(saves).empty());
+        EXPECT_EQ(snapshot(root_.file(working)), theirs);
+    }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <regex>
 
@@ -125,4 +129,31 @@ TEST_F(PackSaveDataTaskTest, AZipOfInfoZipRestores) {
     runToEnd(task);
     EXPECT_TRUE(task.hasSucceeded());
     EXPECT_EQ(snapshot(saveFolder()), snapshot(made));
+}
+
+// A back-up into a pipe would wait for its reader for ever, where no abort
+// reaches it: anything but a plain file is refused at once, saying so.
+TEST_F(PackSaveDataTaskTest, ABackUpIntoAPipeIsRefusedAtOnce) {
+    writeFile(save("a.sdt"), pattern(1000, 'a'));
+    ASSERT_EQ(mkfifo(zipPath().c_str(), 0600), 0);
+    const int reader = open(zipPath().c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // Read and then unread: with a reader the pipe would take the zip, without one it would wait.
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "a pipe someone reads" : "a pipe nobody reads");
+        if (!read) close(reader);
+        userdata::PackSaveDataTask task(u16(zipPath()), backupTargets());
+        runToEnd(task);
+        EXPECT_FALSE(task.hasSucceeded());
+        EXPECT_EQ(userdatatest::messagesOf(task),
+                  (std::vector<std::u16string>{userdata::textWithPath(144, u16(zipPath())),
+                                               std::u16string(userdata::loadText(188))}));
+        if (read) {
+            char byte;
+            EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing came through, and no writer holds the pipe
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat(zipPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +16,8 @@
 #include "scenario/file/SecReader.h"
 #include "tests/companions/CompanionTestSupport.h"
 #include "tests/companions/UserDataTestSupport.h"
+#include "tests/support/ForeignUserProcess.h"
+#include "tests/support/WorkingFolder.h"
 
 using companiontest::BoxCall;
 using companiontest::FakeBoxes;
@@ -203,4 +208,64 @@ TEST_F(SwitchControllerTest, AChosenFolderLongerThanTheWindowsPathSizeIsKeptWhol
 
 TEST_F(SwitchControllerTest, TheUserDataRadioNamesTheDataFolder) {
     EXPECT_EQ(SwitchController::userDataFolderLabel(), u"ユーザーデータフォルダ (" + u16(data()) + u")");
+}
+
+// A typed relative folder is the one beside the scenario, whatever folder the
+// tool was started from, and it is stored absolute, so that the game finds
+// the same folder.
+TEST_F(SwitchControllerTest, ATypedRelativeFolderIsStoredAsTheFolderBesideTheScenario) {
+    const std::string saves = root_.file("game/saves");
+    velmarin::test::TempDir::makeFolder(saves);
+    for (const char* working : {"one", "two"}) {
+        SCOPED_TRACE(working);
+        std::filesystem::create_directories(root_.file(working) + "/saves");
+        velmarin::test::WorkingFolder in(root_.file(working));
+        std::filesystem::remove_all(config());
+        SwitchControls controls = dialog.open();
+        controls.kind = 1;
+        controls.folderText = u"saves";
+        EXPECT_TRUE(dialog.ok(controls));
+        EXPECT_TRUE(boxes.calls.empty());
+        EXPECT_EQ(stored().folder, u16(saves));
+        EXPECT_EQ(gameFolder(), u16(saves + "/"));
+    }
+    // One that is not there beside the scenario is refused, whatever the working folder holds.
+    velmarin::test::WorkingFolder in(root_.file("one"));
+    velmarin::test::TempDir::makeFolder(root_.file("one/only-here"));
+    SwitchControls controls = dialog.open();
+    controls.kind = 1;
+    controls.folderText = u"only-here";
+    EXPECT_FALSE(dialog.ok(controls));
+    EXPECT_EQ(boxes.calls, (std::vector<BoxCall>{kNoSuchFolder}));
+}
+
+// Neither the game nor the tool would keep the saves where someone else may
+// put, replace or remove files: such a folder is refused as it is chosen.
+TEST_F(SwitchControllerTest, AFolderOthersMayWriteToIsRefused) {
+    const BoxCall kShared{u"Error Report",
+                          u"指定されたフォルダはリンクか他のユーザーのものか、他のユーザーも書き込めるため、セーブフォルダにはできません。",
+                          false};
+    const std::string shared = root_.file("shared");
+    velmarin::test::TempDir::makeFolder(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    const std::string linked = root_.file("linked");
+    ASSERT_EQ(symlink(elsewhere().c_str(), linked.c_str()), 0);
+    std::string foreign = "/";  // root's, for a test not run by root
+    if (velmarin::test::ForeignUserProcess::canChangeUser()) {
+        foreign = root_.file("foreign");
+        velmarin::test::TempDir::makeFolder(foreign);
+        ASSERT_EQ(chown(foreign.c_str(), velmarin::test::ForeignUserProcess::kNobody,
+                        velmarin::test::ForeignUserProcess::kNobody),
+                  0);
+    }
+    for (const std::string& folder : {shared, linked, foreign}) {
+        SCOPED_TRACE(folder);
+        boxes.calls.clear();
+        SwitchControls controls = dialog.open();
+        controls.kind = 1;
+        controls.folderText = u16(folder);
+        EXPECT_FALSE(dialog.ok(controls));  // the dialog stays open
+        EXPECT_EQ(boxes.calls, (std::vector<BoxCall>{kShared}));
+        EXPECT_FALSE(std::filesystem::exists(config() + "/Maker/Game.reg"));
+    }
 }

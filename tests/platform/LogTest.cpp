@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -32,15 +37,6 @@ public:
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string utf16Le(std::u16string_view text) {
-    std::string out;
-    for (char16_t c : text) {
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
-    }
-    return out;
 }
 
 // Puts the registry and the clock back after each test, and replaces the
@@ -119,7 +115,9 @@ TEST_F(LogTest, NamesAreUnique) {
     EXPECT_EQ(getOutputs().back().name, u"Extra");
 }
 
-TEST_F(LogTest, UserLogIsUtf16LinesWithCrLf) {
+// A log is read by people with the usual tools (cat, less, grep): UTF-8
+// lines, as standard error shows the entries.
+TEST_F(LogTest, UserLogIsUtf8Lines) {
     const std::string path = dir_.file("user.log");
     ASSERT_TRUE(openUserLogFile(lumo::text::utf8ToUtf16(path)));
     EXPECT_EQ(getOutputs().back().name, u"UserLog");
@@ -127,24 +125,67 @@ TEST_F(LogTest, UserLogIsUtf16LinesWithCrLf) {
     write(3, u"%s %d", u"héllo", 5);
     write(2, u"😀 second");
     write(4, u"not written");
-    const std::string expected =
-        utf16Le(u"24-03-05 07:08:09 héllo 5\r\n") + utf16Le(u"24-03-05 07:08:09 😀 second\r\n");
+    // An undecodable byte of a file name shows as U+FFFD.
+    write(3, u"File %s", std::u16string(u"a\xDCFF"));
+    const std::string expected = "24-03-05 07:08:09 h\xC3\xA9llo 5\n24-03-05 07:08:09 \xF0\x9F\x98\x80 second\n"
+                                 "24-03-05 07:08:09 File a\xEF\xBF\xBD\n";
     EXPECT_EQ(readFile(path), expected);
 
     // A second file is refused and the first stays in use.
     const std::string other = dir_.file("other.log");
     EXPECT_FALSE(openUserLogFile(lumo::text::utf8ToUtf16(other)));
     write(3, u"third");
-    EXPECT_EQ(readFile(path), expected + utf16Le(u"24-03-05 07:08:09 third\r\n"));
+    EXPECT_EQ(readFile(path), expected + "24-03-05 07:08:09 third\n");
     EXPECT_FALSE(std::ifstream(other).good());
 }
 
 TEST_F(LogTest, UserLogAppendsToAnExistingFile) {
     const std::string path = dir_.file("user.log");
-    std::ofstream(path, std::ios::binary) << utf16Le(u"old\r\n");
+    std::ofstream(path, std::ios::binary) << "old\n";
     ASSERT_TRUE(openUserLogFile(lumo::text::utf8ToUtf16(path)));
     write(3, u"new");
-    EXPECT_EQ(readFile(path), utf16Le(u"old\r\n24-03-05 07:08:09 new\r\n"));
+    EXPECT_EQ(readFile(path), "old\n24-03-05 07:08:09 new\n");
+}
+
+// Only a plain file takes the log, and opening one never waits: a pipe would
+// hold the game's start for ever, and a link planted in the save folder would
+// point the entries at another file. Each is refused and said so.
+TEST_F(LogTest, UserLogThatIsNotAPlainFileIsRefusedAndSaidSo) {
+    const std::string notes = dir_.file("notes.txt");
+    std::ofstream(notes, std::ios::binary) << "mine";
+    const std::string link = dir_.file("link.log");
+    ASSERT_EQ(symlink(notes.c_str(), link.c_str()), 0);
+    const std::string dangling = dir_.file("dangling.log");
+    ASSERT_EQ(symlink(dir_.file("made-through-the-link").c_str(), dangling.c_str()), 0);
+    const std::string folder = dir_.file("folder.log");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string pipe = dir_.file("pipe.log");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // Someone reading the pipe lets a writer's open through at once.
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::string unread = dir_.file("unread.log");
+    ASSERT_EQ(mkfifo(unread.c_str(), 0600), 0);
+
+    for (const std::string& path : {link, dangling, folder, pipe, unread}) {
+        SCOPED_TRACE(path);
+        std::erase_if(getOutputs(), [](const OutputEntry& e) { return e.name == u"UserLog"; });
+        debugString->entries.clear();
+        ASSERT_TRUE(openUserLogFile(lumo::text::utf8ToUtf16(path)));
+        write(3, u"entry");
+        ASSERT_EQ(debugString->entries.size(), 2u);
+        EXPECT_EQ(debugString->entries[0].text, u"The log file " + lumo::text::utf8ToUtf16(path) +
+                                                    u" is not a plain file; nothing is written to it.");
+        EXPECT_EQ(debugString->entries[1].text, u"entry");
+    }
+    EXPECT_EQ(readFile(notes), "mine");
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("made-through-the-link")));
+    char byte;
+    EXPECT_EQ(read(reader, &byte, 1), 0);  // nothing came through the pipe, and no writer holds it
+    close(reader);
+    struct stat st {};
+    ASSERT_EQ(lstat(unread.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(LogTest, UserLogThatCannotBeOpenedIsStillRegistered) {

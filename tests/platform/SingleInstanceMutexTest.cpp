@@ -17,6 +17,7 @@
 #include "platform/text/Utf8.h"
 #include "tests/support/ForeignUserProcess.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/OwnedFolderCases.h"
 #include "tests/support/TempDir.h"
 
 using lumo::core::SingleInstanceMutex;
@@ -109,35 +110,11 @@ TEST(SingleInstanceMutexTest, LinksAndPipesAtTheLockAreNotFollowed) {
 TEST(RuntimePathTest, OnlyAFolderOfOurOwnThatNobodyElseMayWriteToIsUsed) {
     velmarin::test::TempDir dir;
     const auto log = velmarin::test::captureLog(u"RuntimeFolder", lumo::log::kLevelWarning);
-    struct Case {
-        const char* name;
-        mode_t mode;
-        bool foreign;  // owned by another user
-        bool linked;   // reached through a link
-        bool used;
-    };
-    const Case cases[] = {
-        {"private", 0700, false, false, true},
-        {"readable-by-all", 0755, false, false, true},
-        {"group-writable", 0770, false, false, false},
-        {"shared", 01777, false, false, false},
-        {"another-users", 0700, true, false, false},
-        {"another-users-shared", 01777, true, false, false},
-        {"linked", 0700, false, true, false},
-    };
-    for (const Case& c : cases) {
+    for (const velmarin::test::OwnedFolderCase& c : velmarin::test::kOwnedFolderCases) {
         SCOPED_TRACE(c.name);
-        if (c.foreign && !ForeignUserProcess::canChangeUser()) continue;  // only root can make one
+        const std::string folder = velmarin::test::makeOwnedFolderCase(dir.path(), c);
+        if (folder.empty()) continue;  // only root can make one
         const std::string real = dir.file(c.name);
-        ASSERT_EQ(mkdir(real.c_str(), 0700), 0);
-        ASSERT_EQ(chmod(real.c_str(), c.mode), 0);
-        if (c.foreign) {
-            ASSERT_EQ(chown(real.c_str(), ForeignUserProcess::kNobody, ForeignUserProcess::kNobody), 0);
-        }
-        const std::string folder = c.linked ? real + "-link" : real;
-        if (c.linked) {
-            ASSERT_EQ(symlink(real.c_str(), folder.c_str()), 0);
-        }
         ScopedRuntimeFolder runtime(folder);
         log->lines.clear();
         EXPECT_EQ(lumo::core::getRuntimeDirectory(), c.used ? folder : "");

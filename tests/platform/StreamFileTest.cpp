@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,9 +198,9 @@ TEST(StreamFileTest, NamesThatMustNotOpen) {
     EXPECT_EQ(readText(dir.file("\xE3\x81\x82.txt")), "hi");
 }
 
-// Data files are read only when they are regular files, and opening one never
-// waits: a pipe without a writer would hold the open for ever.
-TEST(StreamFileTest, OnlyRegularFilesAreReadAndOpeningNeverWaits) {
+// Only plain files open, and opening one never waits: a pipe without a
+// writer or a reader would hold the open for ever.
+TEST(StreamFileTest, OnlyPlainFilesOpenAndOpeningNeverWaits) {
     TempDir dir;
     ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
     writeText(dir.file("plain"), "data");
@@ -207,16 +208,37 @@ TEST(StreamFileTest, OnlyRegularFilesAreReadAndOpeningNeverWaits) {
     const auto start = std::chrono::steady_clock::now();
     for (const std::string& path : {dir.file("pipe"), std::string("/dev/null"), std::string("/dev/zero"), dir.path()}) {
         EXPECT_FALSE(FileInputStream(utf8ToUtf16(path)).isOpen()) << path;
-        EXPECT_FALSE(File(utf8ToUtf16(path), kFileRead | kFileOpenExisting, kShareRead).isOpen()) << path;
+        const File reading(utf8ToUtf16(path), kFileRead | kFileOpenExisting, kShareRead);
+        EXPECT_FALSE(reading.isOpen()) << path;
+        EXPECT_TRUE(reading.refusedAsNotPlainFile()) << path;
+        EXPECT_FALSE(FileOutputStream(utf8ToUtf16(path)).isOpen()) << path;
+        const File appending(utf8ToUtf16(path), kFileWrite | kFileOpenAlways | kFileAppend, kShareRead);
+        EXPECT_FALSE(appending.isOpen()) << path;
+        EXPECT_TRUE(appending.refusedAsNotPlainFile()) << path;
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    // A link to a regular file is read like the file; reads still wait for data.
+    // With a reader at its other end a pipe opens at once for writing; it is refused all the same.
+    const int reader = open(dir.file("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_FALSE(File(utf8ToUtf16(dir.file("pipe")), kFileWrite | kFileOpenAlways, kShareRead).isOpen());
+    close(reader);
+    // A file that is missing is no refusal of its kind.
+    EXPECT_FALSE(File(utf8ToUtf16(dir.file("missing")), kFileRead, kShareRead).refusedAsNotPlainFile());
+
+    // A link to a plain file is read like the file; reads still wait for data.
     FileInputStream in(utf8ToUtf16(dir.file("link")));
     ASSERT_TRUE(in.isOpen());
     EXPECT_EQ(readChars(in, 4), "data");
-    // Writing to a device is another matter: /dev/null takes what it is given.
-    FileOutputStream out(u"/dev/null");
-    EXPECT_TRUE(out.isOpen());
+    // Writing never goes through a link, not even to make the file it points to.
+    ASSERT_EQ(symlink(dir.file("made").c_str(), dir.file("dangling").c_str()), 0);
+    for (const char* name : {"link", "dangling"}) {
+        const File writing(utf8ToUtf16(dir.file(name)), kFileWrite | kFileOpenAlways | kFileAppend, kShareRead);
+        EXPECT_FALSE(writing.isOpen()) << name;
+        EXPECT_TRUE(writing.refusedAsNotPlainFile()) << name;
+        EXPECT_FALSE(FileOutputStream(utf8ToUtf16(dir.file(name))).isOpen()) << name;
+    }
+    EXPECT_EQ(readText(dir.file("plain")), "data");
+    EXPECT_FALSE(exists(dir.file("made")));
 }
 
 // Names are bytes: one that is not UTF-8 opens the file it names.

@@ -163,23 +163,47 @@ TEST(StreamReplacingFileTest, LeftoversOfEndedWritersAreRemovedAndNothingElse) {
     EXPECT_EQ(replacedText(target), "current");
 }
 
-// A device has no content to keep and must not be replaced by a rename: it is
-// written in place, and its write errors reach the writer.
-TEST(StreamReplacingFileTest, DevicesAreWrittenInPlace) {
-    {
-        ReplacingFileOutputStream out(u"/dev/null");
-        ASSERT_TRUE(out.isOpen());
-        out.write("data", 4);
-        EXPECT_TRUE(out.commit());
-    }
-    {
-        ReplacingFileOutputStream out(u"/dev/full");
-        ASSERT_TRUE(out.isOpen());
+// Only a plain file is replaced, and nothing waits: a device or a folder
+// would be destroyed by the rename, and writing into a pipe waits for its
+// reader, for ever when there is none. A link is replaced by the file; its
+// target is left alone.
+TEST(StreamReplacingFileTest, OnlyPlainFilesAndLinksAreReplaced) {
+    TempDir dir;
+    const std::string pipe = dir.file("read.zip");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const std::string unread = dir.file("unread.zip");
+    ASSERT_EQ(mkfifo(unread.c_str(), 0600), 0);
+    const std::string folder = dir.file("folder");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (const std::string& path : {std::string("/dev/null"), std::string("/dev/full"), pipe, unread, folder}) {
+        SCOPED_TRACE(path);
+        ReplacingFileOutputStream out(utf8ToUtf16(path));
+        EXPECT_FALSE(out.isOpen());
+        EXPECT_TRUE(out.refusedAsNotPlainFile());
         EXPECT_THROW(out.write("data", 4), lumo::io::IOException);
+        EXPECT_FALSE(out.commit());
     }
+    char byte;
+    EXPECT_EQ(read(reader, &byte, 1), 0);  // nothing reached the reader, and no writer holds the pipe
+    close(reader);
     for (const char* device : {"/dev/null", "/dev/full"}) {
         struct stat st {};
         ASSERT_EQ(stat(device, &st), 0);
         EXPECT_TRUE(S_ISCHR(st.st_mode)) << device;
     }
+    EXPECT_EQ(names(dir.path()), (std::set<std::string>{"folder", "read.zip", "unread.zip"}));
+
+    const std::string target = dir.file("target");
+    std::ofstream(target) << "kept";
+    const std::string link = dir.file("link");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ReplacingFileOutputStream out(utf8ToUtf16(link));
+    ASSERT_TRUE(out.isOpen());
+    out.write("new", 3);
+    EXPECT_TRUE(out.commit());
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(replacedText(link), "new");
+    EXPECT_EQ(replacedText(target), "kept");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,12 +13,27 @@
 #include "platform/util/AppSettings.h"
 #include "platform/util/UserDataDirectory.h"
 #include "tests/platform/SettingsFolderFixture.h"
+#include "tests/support/ForeignUserProcess.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/OwnedFolderCases.h"
+#include "tests/support/WorkingFolder.h"
 
 using namespace lumo::util;
 using lumo::text::utf16ToUtf8;
 using lumo::text::utf8ToUtf16;
+using velmarin::test::ForeignUserProcess;
 
 namespace {
+
+std::u16string notUsed(const std::string& folder) {
+    return u"The save folder " + utf8ToUtf16(folder) +
+           u" is not used: it is not a folder of this user's own, or others may write to it.";
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
 class UserDataDirectoryTest : public velmarin::test::SettingsFolderFixture {
 protected:
@@ -251,6 +267,115 @@ TEST_F(UserDataDirectoryTest, ResolutionReportsTheKindUsedAndItsRoot) {
             }
         }
     }
+}
+
+// Whoever may put, replace or remove files in the save folder could read or
+// replace the saves, or plant a link where the game writes. A chosen folder
+// is used only when it is the user's own and nobody else may write to it;
+// else the default folder is, and the log says why.
+TEST_F(UserDataDirectoryTest, AChosenFolderOthersMayWriteToIsNotUsedAndSaidSo) {
+    const auto log = velmarin::test::captureLog(u"SaveFolder", lumo::log::kLevelWarning);
+    for (const velmarin::test::OwnedFolderCase& c : velmarin::test::kOwnedFolderCases) {
+        SCOPED_TRACE(c.name);
+        std::string folder = velmarin::test::makeOwnedFolderCase(root_.path(), c);
+        // Not run by root: a folder of root's is another user's.
+        if (folder.empty()) folder = c.mode & 2 ? "/tmp" : "/";
+        log->lines.clear();
+        const UserDataDirResult r =
+            UserDataDirectory::buildPath(1, utf8ToUtf16(folder), u"Maker", u"Game", u"", u"", false);
+        EXPECT_EQ(r.kind, c.used ? 1 : 2);
+        EXPECT_EQ(utf16ToUtf8(r.path), c.used ? folder : data() + "/Maker/Game");
+        EXPECT_EQ(log->lines, c.used ? std::vector<std::u16string>{} : std::vector<std::u16string>{notUsed(folder)});
+        // A chosen folder keeps its mode: it is the user's to set.
+        if (!c.foreign) {
+            EXPECT_EQ(modeOf(root_.file(c.name)), c.mode);
+        }
+    }
+}
+
+// The folders the game makes for the user are closed to everyone else; one
+// of another user's, or a link, in their place is not used.
+TEST_F(UserDataDirectoryTest, TheFoldersMadeForTheUserAreTheirsAlone) {
+    const auto log = velmarin::test::captureLog(u"SaveFolder", lumo::log::kLevelWarning);
+    velmarin::test::TempDir::makeFolder(base());
+    struct Case {
+        const char* category;  // one per case, so that each folder is new to the log
+        mode_t mode;           // 0: no folder yet
+        bool foreign;
+        bool linked;
+        std::int32_t kind;
+    };
+    const Case cases[] = {
+        {"new", 0, false, false, 2},
+        {"shared", 0777, false, false, 2},
+        {"group-writable", 0775, false, false, 2},
+        {"another-users", 0700, true, false, 3},
+        {"another-users-shared", 0777, true, false, 3},
+        {"linked", 0700, false, true, 3},
+    };
+    for (const bool joinOnly : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.category) + (joinOnly ? ", join only" : ""));
+            if (c.foreign && !ForeignUserProcess::canChangeUser()) continue;  // only root can make one
+            std::filesystem::remove_all(data() + "/Maker");
+            std::filesystem::remove_all(base() + "/UserData");
+            const std::string kind2 = data() + "/Maker/Game/" + c.category;
+            const std::string folder = c.linked ? root_.file(c.category) : kind2;
+            if (c.mode != 0) {
+                std::filesystem::remove_all(folder);
+                ASSERT_TRUE(std::filesystem::create_directories(folder));
+                ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+            }
+            if (c.foreign) {
+                ASSERT_EQ(chown(folder.c_str(), ForeignUserProcess::kNobody, ForeignUserProcess::kNobody), 0);
+            }
+            if (c.linked) {
+                ASSERT_TRUE(std::filesystem::create_directories(data() + "/Maker/Game"));
+                ASSERT_EQ(symlink(folder.c_str(), kind2.c_str()), 0);
+            }
+            log->lines.clear();
+            const UserDataDirResult r = UserDataDirectory::buildPath(
+                2, u"", u"Maker", u"Game", utf8ToUtf16(c.category), utf8ToUtf16(base()), joinOnly);
+            EXPECT_EQ(r.kind, c.kind);
+            EXPECT_EQ(utf16ToUtf8(r.path), c.kind == 2 ? kind2 : userDataFolder());
+            const std::vector<std::u16string> said{notUsed(kind2)};
+            EXPECT_EQ(log->lines, c.kind == 2 ? std::vector<std::u16string>{} : said);
+            if (c.kind == 2 && !(joinOnly && c.mode == 0)) {
+                EXPECT_EQ(modeOf(kind2), 0700u);
+            }
+            if (c.kind == 3) {
+                EXPECT_EQ(modeOf(folder), c.mode);  // a folder not used is left as it was
+                if (!joinOnly) {
+                    EXPECT_EQ(modeOf(userDataFolder()), 0700u);
+                }
+            }
+        }
+    }
+}
+
+// A relative folder text lies beside the scenario (the base folder) for
+// every program, whatever folder it was started from.
+TEST_F(UserDataDirectoryTest, ARelativeChosenFolderLiesInTheBaseFolderWhateverTheWorkingFolder) {
+    const std::string saves = base() + "/saves";
+    std::filesystem::create_directories(saves);
+    for (const char* working : {"one", "two"}) {
+        SCOPED_TRACE(working);
+        std::filesystem::create_directories(root_.file(working) + "/saves");
+        velmarin::test::WorkingFolder in(root_.file(working));
+        for (const std::u16string text : {u"saves", u"./saves/", u"saves/../saves"}) {
+            const UserDataDirResult r =
+                UserDataDirectory::buildPath(1, text, u"Maker", u"Game", u"", utf8ToUtf16(base() + "/"), false);
+            EXPECT_EQ(r.kind, 1) << utf16ToUtf8(text);
+            EXPECT_EQ(utf16ToUtf8(r.path), saves) << utf16ToUtf8(text);
+        }
+        EXPECT_EQ(utf16ToUtf8(chosenFolderPath(u"saves", utf8ToUtf16(base()))), saves);
+        // Without a base folder, the program's folder is the base.
+        EXPECT_EQ(chosenFolderPath(u"saves", u""),
+                  lumo::io::fs::joinPath(lumo::io::fs::removeTrailingSeparator(lumo::core::getModuleDirectory()),
+                                         u"saves"));
+    }
+    EXPECT_EQ(utf16ToUtf8(chosenFolderPath(utf8ToUtf16(saves + "/"), u"/elsewhere")), saves + "/");
+    EXPECT_EQ(chosenFolderPath(u"", u"/elsewhere"), u"");
 }
 
 TEST_F(UserDataDirectoryTest, AWrittenChoiceIsReadBackWhateverItsKind) {

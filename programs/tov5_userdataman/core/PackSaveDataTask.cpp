@@ -55,6 +55,7 @@ bool PackSaveDataTask::writeZip() {
     zipFile zip = out.isOpen() ? zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions) : nullptr;
     if (!zip) {
         addError(textWithPath(144, zipPath_));
+        if (out.refusedAsNotPlainFile()) addError(std::u16string(loadText(188)));
         return false;
     }
     bool ok = true;

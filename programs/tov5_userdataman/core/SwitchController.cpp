@@ -3,6 +3,7 @@
 #include "platform/io/FileSystem.h"
 #include "platform/util/UserDataDirectory.h"
 #include "programs/companion/CompanionBoxes.h"
+#include "programs/companion/CompanionContext.h"
 #include "programs/tov5_userdataman/core/SaveFolder.h"
 #include "programs/tov5_userdataman/core/ShownPath.h"
 #include "programs/tov5_userdataman/core/UserDataDialogs.h"
@@ -44,12 +45,22 @@ bool SwitchController::ok(const SwitchControls& controls) {
     const std::int32_t kind = controls.kind == kChosenFolder || controls.kind == kProgramFolder ? controls.kind
                                                                                                 : kUserDataFolder;
     // Not cut to the Windows path size: a shorter text would name another folder.
-    const std::u16string text = pathOf(controls.folderText);
-    if (kind == kChosenFolder && !lumo::io::fs::isDirectory(text)) {
-        boxes_.showMessage(kErrorCaption, loadText(139));
-        return false;
+    std::u16string text = pathOf(controls.folderText);
+    if (kind == kChosenFolder) {
+        // Stored absolute, as the game finds it too: a relative text lies
+        // beside the scenario, whatever folder this tool was started from.
+        text = lumo::util::chosenFolderPath(text, context_.baseFolder);
+        if (!lumo::io::fs::isDirectory(text)) {
+            boxes_.showMessage(kErrorCaption, loadText(139));
+            return false;
+        }
+        // The game would not use it, nor this tool.
+        if (!lumo::util::isUnsharedSaveFolder(text)) {
+            boxes_.showMessage(kErrorCaption, loadText(187));
+            return false;
+        }
     }
-    // The text is stored with every kind, as the edit holds it.
+    // The other kinds store the text as the edit holds it.
     if (!writeSaveFolderChoice(context_, kind, text)) boxes_.showMessage(kErrorCaption, loadText(140));
     return true;
 }

@@ -42,9 +42,11 @@ public:
     static void updateEnables(SwitchControls& controls);
     // The browse button: a chosen folder replaces the edit's text.
     void browse(SwitchControls& controls);
-    // OK: stores the choice. False (after box 139) keeps the dialog open: the
-    // kind "任意" needs an existing folder. A failing write shows box 140 and
-    // closes all the same.
+    // OK: stores the choice. False keeps the dialog open: the kind "任意"
+    // needs an existing folder (else box 139) of the user's own that nobody
+    // else may write to (else box 187); it is stored as an absolute path, a
+    // relative text taken beside the scenario. A failing write shows box 140
+    // and closes all the same.
     bool ok(const SwitchControls& controls);
 
     // The label of kind 2: the user's data folder named with its path.

@@ -1,0 +1,148 @@
+// The game program and its save folder as it finds them on disk: the saves
+// and the log go only into a folder of the player's own that nobody else may
+// write to, and the log only into a plain file of its own, readable with the
+// usual tools. A pipe in its place never holds the start, and a link planted
+// in its place never takes the log's lines.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/game/GameScenario.h"
+#include "tests/support/ForeignUserProcess.h"
+#include "tests/support/ProgramRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/ToolRunner.h"
+
+namespace savefoldertest {
+
+using velmarin::test::ChildProgram;
+using velmarin::test::ForeignUserProcess;
+using velmarin::test::ProgramRun;
+using velmarin::test::TempDir;
+
+std::string readText(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = velmarin::test::readAll(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    velmarin::test::writeAll(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+bool isPipe(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// A player's home with a game that ends at once, and its default save folder
+// made, so that the log is opened there at the start.
+class GameSaveFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gametest::writeScenario(scenario(), gametest::gameOptions());
+        std::filesystem::create_directories(saveFolder());
+        writeFile(notes(), "the player's own notes");
+    }
+
+    std::string scenario() const { return home_.file("game.sec5"); }
+    std::string saveFolder() const { return home_.file("data/Maker/Game"); }
+    std::string notes() const { return home_.file("notes.txt"); }
+
+    void chooseFolder(const std::string& folder) {
+        std::filesystem::create_directories(home_.file("config/Maker"));
+        writeFile(home_.file("config/Maker/Game.reg"),
+                  "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Maker\\Game]\n"
+                  "\"UserDataDirType\"=dword:00000001\n\"UserDataDirStr\"=\"" + folder + "\"\n");
+    }
+
+    // The game named a save file that is not there: it starts anew and logs a warning.
+    ProgramRun play() {
+        ChildProgram game(VELMARIN_SYS_PROGRAM, {"-s", scenario(), home_.file("missing.sdt")},
+                          velmarin::test::headlessHomeEnvironment(home_.path()));
+        return game.finish(60);
+    }
+
+    static constexpr char kWarning[] = " could not be loaded; the game starts anew.\n";
+
+    TempDir home_{"velmarin-save-folder"};
+};
+
+TEST_F(GameSaveFolder, TheLogIsUtf8LinesThatTheUsualToolsRead) {
+    const ProgramRun run = play();
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    const std::string log = readText(saveFolder() + "/user.log");
+    EXPECT_NE(log.find("The save file " + home_.file("missing.sdt") + kWarning), std::string::npos) << log;
+    EXPECT_EQ(velmarin::test::runTool("/bin/grep -c 'could not be loaded' " + saveFolder() + "/user.log").output,
+              "1\n");
+}
+
+TEST_F(GameSaveFolder, AUserLogThatIsNotAPlainFileIsNeitherWaitedForNorWrittenThrough) {
+    const std::string log = saveFolder() + "/user.log";
+    const struct {
+        const char* what;
+        bool pipe;
+    } planted[] = {{"a pipe nobody reads", true}, {"a link to the player's notes", false}};
+    for (const auto& p : planted) {
+        SCOPED_TRACE(p.what);
+        std::filesystem::remove(log);
+        if (p.pipe) {
+            ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+        } else {
+            ASSERT_EQ(symlink(notes().c_str(), log.c_str()), 0);
+        }
+        const ProgramRun run = play();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_NE(run.errors.find("The log file " + log + " is not a plain file; nothing is written to it."),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_NE(run.errors.find(kWarning), std::string::npos) << run.errors;
+        EXPECT_EQ(readText(notes()), "the player's own notes");
+        EXPECT_EQ(isPipe(log), p.pipe);
+    }
+}
+
+// A chosen save folder that someone else owns, or may write to, is not used:
+// the game says so and keeps its log and saves in the default folder, and a
+// link planted there is never written through.
+TEST_F(GameSaveFolder, AChosenFolderSomeoneElseControlsIsNotUsed) {
+    const std::string shared = home_.file("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    // Another user's folder everyone may write to; for a test not run by root, root's.
+    std::string foreign = "/";
+    if (ForeignUserProcess::canChangeUser()) {
+        foreign = home_.file("foreign");
+        ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(foreign.c_str(), 0777), 0);
+        ASSERT_EQ(chown(foreign.c_str(), ForeignUserProcess::kNobody, ForeignUserProcess::kNobody), 0);
+    }
+    for (const std::string& folder : {shared, foreign}) {
+        SCOPED_TRACE(folder);
+        const bool planted = folder != "/";
+        if (planted) {
+            ASSERT_EQ(symlink(notes().c_str(), (folder + "/user.log").c_str()), 0);
+        }
+        std::filesystem::remove(saveFolder() + "/user.log");
+        chooseFolder(folder);
+        const ProgramRun run = play();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_NE(run.errors.find("The save folder " + folder +
+                                  " is not used: it is not a folder of this user's own, or others may write to it."),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_NE(readText(saveFolder() + "/user.log").find(kWarning), std::string::npos);
+        EXPECT_EQ(readText(notes()), "the player's own notes");
+        if (planted) {
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+        }
+    }
+}
+
+}  // namespace savefoldertest
