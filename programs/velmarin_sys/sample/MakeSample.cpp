@@ -229,16 +229,17 @@ void setUpTextArea(CodeStream& code) {
 }
 
 // The button on the frame's top band, at its right end: opens the message
-// history when released; its tool tip above it.
+// history when released; its tool tip, which names it, above it and ending
+// where the button ends, so that it stays inside the window.
 void addHistoryButton(CodeStream& code) {
     using velmarin::test::kButtonHeight;
     using velmarin::test::kButtonWidth;
     code.command(kButtonLayer)
         .intOperand(0, kButtonId)
         .operand(2, wideString(u"MessageHistory"))
-        .intOperand(5, kFirstButtonPicture + velmarin::test::kButtonToolTip)
-        .intOperand(6, 2)
-        .intOperand(7, -velmarin::test::kToolTipHeight - 4)
+        .intOperand(5, velmarin::test::kSampleHistoryTip)
+        .intOperand(6, kButtonWidth - velmarin::test::kSampleHistoryTipWidth)
+        .intOperand(7, -velmarin::test::kSampleHistoryTipHeight - 4)
         .doubleOperand(16 + 1, kTextWidth + kFramePadding - kButtonWidth - 4)
         .doubleOperand(16 + 2, -kFramePadding + (kFramePadding - kButtonHeight) / 2);
     for (std::int32_t state = 0; state < velmarin::test::kButtonToolTip; ++state)
