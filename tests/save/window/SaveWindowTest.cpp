@@ -93,8 +93,12 @@ TEST_F(SaveWindowTest, BothWindowsLayTheSlotsOutThreeByThreeAndTheLoadWindowName
     for (std::int32_t i = 0; i < SaveWindow::kSlotsPerPage; ++i) {
         EXPECT_EQ(slots[i].y, slots[i / 3 * 3].y) << i << " shares its row";
         EXPECT_EQ(slots[i].x, slots[i % 3].x) << i << " shares its column";
-        if (i % 3 != 0) EXPECT_GE(slots[i].x, slots[i - 1].x + slots[i - 1].width) << i;
-        if (i >= 3) EXPECT_GE(slots[i].y, slots[i - 3].y + slots[i - 3].height) << i;
+        if (i % 3 != 0) {
+            EXPECT_GE(slots[i].x, slots[i - 1].x + slots[i - 1].width) << i;
+        }
+        if (i >= 3) {
+            EXPECT_GE(slots[i].y, slots[i - 3].y + slots[i - 3].height) << i;
+        }
         gridRight = std::max(gridRight, slots[i].x + slots[i].width);
     }
 
