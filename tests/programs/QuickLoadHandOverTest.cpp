@@ -31,7 +31,6 @@
 #include "tests/game/GameScenario.h"
 #include "tests/programs/SampleFlows.h"
 #include "tests/programs/SampleRun.h"
-#include "tests/programs/SampleSteps.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
