@@ -59,7 +59,7 @@ bool AppSystem::init() {
     layerStart_ = std::chrono::steady_clock::now();
     if (!stepPassed(reader_ != nullptr, u"SecReader") || !initGameExtensions()) return false;
     hold(receiver_, "AppExternalCommandReceiver",
-         std::make_shared<AppExternalCommandReceiver>(getMainWindow(), getUserCmdManager()));
+         std::make_shared<AppExternalCommandReceiver>(getMainWindow(), getUserCmdManager(), getMessageBoxFactory()));
     if (!stepPassed(getNativeFunctionManager()->bindImportFunctions(reader_->getOptionTuple("IMPORT_FUNS")),
                     u"bindImportFunctions"))
         return false;

@@ -6,12 +6,16 @@
 #include "engine/shell/HandOverPayload.h"
 #include "engine/usercmd/UserCmdManager.h"
 #include "platform/core/Window.h"
+#include "platform/i18n/TextDomain.h"
+#include "platform/log/Log.h"
+#include "toolkit/dialogs/MessageBoxFactory.h"
 
 namespace tov {
 
 AppExternalCommandReceiver::AppExternalCommandReceiver(std::shared_ptr<lumo::core::Window> window,
-                                                       std::shared_ptr<UserCmdManager> commands)
-    : window_(std::move(window)), commands_(std::move(commands)) {}
+                                                       std::shared_ptr<UserCmdManager> commands,
+                                                       std::shared_ptr<MessageBoxFactory> messageBoxes)
+    : window_(std::move(window)), commands_(std::move(commands)), messageBoxes_(std::move(messageBoxes)) {}
 
 AppExternalCommandReceiver::~AppExternalCommandReceiver() = default;
 
@@ -24,8 +28,17 @@ void AppExternalCommandReceiver::onPayload(const std::uint8_t* bytes, std::size_
     } else if (kind == u"UserCmdExec") {
         if (commands_) commands_->executeUserCmd(parts[1], std::any());
     } else if (kind == u"QuickLoad") {
-        if (commands_) commands_->executeUserCmd(u"QuickLoad", std::any(parts[1]));
+        if (commands_ && !commands_->executeUserCmd(u"QuickLoad", std::any(parts[1]))) refuseLoad(parts[1]);
     }
+}
+
+void AppExternalCommandReceiver::refuseLoad(const std::u16string& path) {
+    lumo::log::write(lumo::log::kLevelWarning,
+                     u"The saved game %s handed over was not loaded: the game does not load now.", path);
+    messageBox_.reset();
+    if (!messageBoxes_) return;
+    messageBox_ = messageBoxes_->create(lumo::i18n::translate(kHandedOverLoadRefused), MessageBoxBase::kOk);
+    if (messageBox_) messageBox_->show();
 }
 
 }  // namespace tov

@@ -43,6 +43,7 @@ void UserCmdQuickLoad::execute() {
     tov::ContextManager& contexts = *proxy_->manager();
     pause_.pause();
     std::vector<SaveConfirmWindow::Entry> entries;
+    const char* caption = pathArgument_ ? kFileLoadCaption : kQuickLoadCaption;
     if (pathArgument_) {
         const std::u16string path = std::move(*pathArgument_);
         pathArgument_.reset();
@@ -59,7 +60,7 @@ void UserCmdQuickLoad::execute() {
     auto* confirm = new SaveConfirmWindow(parent_, false, &contexts);
     dropConfirmWindow();
     confirm_ = confirm;
-    confirm_->getCaption().setText(lumo::i18n::translate(kQuickLoadCaption));
+    confirm_->getCaption().setText(lumo::i18n::translate(caption));
     confirm_->setDateList(entries);
     confirm_->addFrameListener(this, &UserCmdQuickLoad::onConfirmClosed);
     confirm_->open(true);

@@ -33,6 +33,8 @@ namespace pwlsys {
 class SaveConfirmWindow;
 
 inline constexpr const char* kQuickLoadCaption = lumo::i18n::messageId("Quick Load Confirmation");
+// A file handed over is no quick save.
+inline constexpr const char* kFileLoadCaption = lumo::i18n::messageId("Load Confirmation");
 inline constexpr const char* kNoQuickSavesMessage = lumo::i18n::messageId("There are no quick saved data.");
 
 class UserCmdQuickLoad final : public tov::UserCmd, public lumo::core::MemFunEventListener {

@@ -12,6 +12,8 @@ SaveSlotButton::SaveSlotButton(lumo::imagecompo::Component* parent, std::string 
     body_ = lumo::zaf::makeShown<lumo::zaf::Panel>(this, "", styleClass + "-body");
     // The button itself takes the pointer.
     body_->setMouseTransparent(true);
+    caption_ = lumo::zaf::makeShown<lumo::zaf::TextLabel>(body_, "", styleClass + "-caption");
+    caption_->setVisible(false);
     thumbnail_ = lumo::zaf::makeShown<lumo::zaf::ImageLabel>(body_, "", styleClass + "-thumbnail");
     date_ = lumo::zaf::makeShown<lumo::zaf::TextLabel>(body_, "", styleClass + "-date");
     date_->setVisible(false);
@@ -52,6 +54,12 @@ void SaveSlotButton::setSlotEnabled(bool enabled) {
 
 void SaveSlotButton::setLatest(bool latest) {
     if (latest_->isVisible() != latest) latest_->setVisible(latest);
+}
+
+void SaveSlotButton::setCaption(const std::u16string& caption) {
+    caption_->setText(caption);
+    caption_->invalidate();
+    caption_->setVisible(!caption.empty());
 }
 
 bool SaveSlotButton::isLatest() const { return latest_->isVisible(); }

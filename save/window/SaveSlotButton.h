@@ -1,8 +1,9 @@
 #pragma once
 // One slot of the save window: a button showing the thumbnail and the date
-// of the save in the slot, and a mark when it is the newest save. It keeps
-// the chapter and comment for the info tip. Its selected state marks the
-// slot picked as the source of a move or a copy.
+// of the save in the slot, and a mark when it is the newest save; above them
+// the caption the window gives the slots that are not numbered. It keeps the
+// chapter and comment for the info tip. Its selected state marks the slot
+// picked as the source of a move or a copy.
 
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ public:
     void setNoData(std::shared_ptr<lumo::image::Image> normal, std::shared_ptr<lumo::image::Image> disabled);
     void setSlotEnabled(bool enabled);
     void setLatest(bool latest);
+    // Shown exactly when it is not empty.
+    void setCaption(const std::u16string& caption);
 
     bool hasData() const { return hasData_; }
     bool isLatest() const;
@@ -38,12 +41,14 @@ public:
     const std::u16string& getDateText() const;
     lumo::zaf::ImageLabel& getThumbnailLabel() const { return *thumbnail_; }
     lumo::zaf::TextLabel& getDateLabel() const { return *date_; }
+    lumo::zaf::TextLabel& getCaptionLabel() const { return *caption_; }
 
 private:
     void showImage();
 
     bool hasData_ = false;
     lumo::zaf::Panel* body_ = nullptr;
+    lumo::zaf::TextLabel* caption_ = nullptr;
     lumo::zaf::ImageLabel* thumbnail_ = nullptr;
     lumo::zaf::TextLabel* date_ = nullptr;
     lumo::zaf::ImageLabel* latest_ = nullptr;

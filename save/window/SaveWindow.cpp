@@ -122,7 +122,9 @@ void SaveWindow::build() {
     for (std::int32_t i = 0; i < kSlotsPerPage; ++i) slots_[i] = addSlot(twoDigits("slot", i), kCommandFirstSlot + i);
     if (!saveMode_) {
         saveOnExitButton_ = addSlot("save-on-exit-button", kCommandSaveOnExit);
+        saveOnExitButton_->setCaption(lumo::i18n::translate(kSaveOnExitCaption));
         quickButton_ = addSlot("quick-button", kCommandQuick);
+        quickButton_->setCaption(lumo::i18n::translate(kQuickCaption));
     }
 
     helpLabel_ = makeShown<lumo::zaf::ImageLabel>(this, "help-tip", "tov-save-help-tip");

@@ -18,6 +18,7 @@
 
 #include "platform/core/ActionListener.h"
 #include "platform/core/MessageListener.h"
+#include "platform/i18n/MessageId.h"
 #include "screen/compo/KeyListener.h"
 #include "screen/compo/RoutedMouseEventListener.h"
 #include "toolkit/dialogs/MessageBoxBase.h"
@@ -43,6 +44,10 @@ class UserSaveLoadProxy;
 }  // namespace tov
 
 namespace pwlsys {
+
+// The captions of the load window's two slots that are not numbered.
+inline constexpr const char* kSaveOnExitCaption = lumo::i18n::messageId("Saved on Exit");
+inline constexpr const char* kQuickCaption = lumo::i18n::messageId("Quick Save");
 
 class SaveConfirmWindow;
 class SaveInfoTip;

@@ -5,7 +5,8 @@
 # pixel with the ones in data/ at each step. Every run begins at the title,
 # whose prompt blinks (both of its pictures are awaited) and whose "START"
 # button leads to the first page. Clicks, keys and the "History"
-# button drive it to its end, which must exit with 0. A second run closes the window at
+# button, whose tool tip names it while the pointer rests on it, drive it to
+# its end, which must exit with 0. A second run closes the window at
 # the first click wait, which must exit with 0 too. A third has a second copy
 # of the game run "Config" by name, which opens the settings window over the
 # first click wait; Escape closes it. A fourth plays the sample with first
@@ -309,7 +310,9 @@ start_game play
 to_the_choice
 xdotool key Down
 expect_picture choice_down
-xdotool mousemove --window "$id" "$button_x" "$button_y" click 1
+xdotool mousemove --window "$id" "$button_x" "$button_y"
+expect_picture history_tip
+xdotool click 1
 park
 expect_picture history
 # Closing the history leaves no choice highlighted (the pointer crossed the

@@ -50,6 +50,7 @@ TEST_F(SamplePicturesTest, EveryRecordReadsBackWithItsKindSizeAndPixels) {
     const auto frame = drawSampleFrame();
     const auto mark = drawSampleWaitMark();
     const auto rule = drawSampleRule();
+    const auto tip = drawSampleHistoryTip();
     struct Case {
         std::int32_t number;
         std::int32_t type;
@@ -61,6 +62,8 @@ TEST_F(SamplePicturesTest, EveryRecordReadsBackWithItsKindSizeAndPixels) {
         {kSampleFigure, lumo::image::kImageTypeBARGB, figure.get(), 0, 0, 160, 320, 4},
         {kSampleWaitMark, lumo::image::kImageTypeBARGB, mark.get(), 0, 0, 16, 16, 4},
         {kSampleRule, lumo::image::kImageTypeBS, rule.get(), 0, 0, 640, 480, 1},
+        {kSampleHistoryTip, lumo::image::kImageTypeBRGB, tip.get(), 0, 0, kSampleHistoryTipWidth,
+         kSampleHistoryTipHeight, 3},
     };
     for (std::int32_t piece = 0; piece < 9; ++piece)
         cases.push_back({kSampleFrameFirst + piece, lumo::image::kImageTypeBARGB, frame.get(), piece % 3 * 16,
@@ -157,7 +160,35 @@ TEST_F(SamplePicturesTest, RuleSweepsFromTopLeftToBottomRightOverNearlyTheWholeR
     EXPECT_GT(*rule->getPixelAddress(639, 479), 223);
 }
 
-TEST_F(SamplePicturesTest, WrittenFileAndResourcesName13Records) {
+// The tool tip is its border round a pale plate that carries the words:
+// dark ink in the middle of the plate, none in its margins.
+TEST_F(SamplePicturesTest, HistoryTipShowsItsWordsOnAPlate) {
+    const auto tip = drawSampleHistoryTip();
+    const auto rgb = [&tip](std::int32_t x, std::int32_t y) {
+        const std::uint8_t* p = tip->getPixelAddress(x, y);
+        return static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
+    };
+    for (std::int32_t x = 0; x < kSampleHistoryTipWidth; ++x) {
+        EXPECT_EQ(rgb(x, 0), 0x805010u) << x;
+        EXPECT_EQ(rgb(x, kSampleHistoryTipHeight - 1), 0x805010u) << x;
+    }
+    std::int32_t ink = 0, inkLeft = kSampleHistoryTipWidth, inkRight = 0;
+    for (std::int32_t y = 1; y < kSampleHistoryTipHeight - 1; ++y) {
+        for (std::int32_t x = 1; x < kSampleHistoryTipWidth - 1; ++x) {
+            if (rgb(x, y) == 0xF8F0C0u) continue;
+            ++ink;
+            inkLeft = std::min(inkLeft, x);
+            inkRight = std::max(inkRight, x);
+        }
+    }
+    // Seven characters of 14 pixels: the ink spans most of the plate.
+    EXPECT_GT(ink, 150);
+    EXPECT_GT(inkLeft, 2);
+    EXPECT_LT(inkRight, kSampleHistoryTipWidth - 3);
+    EXPECT_GT(inkRight - inkLeft, 85);
+}
+
+TEST_F(SamplePicturesTest, WrittenFileAndResourcesNameEveryRecord) {
     TempDir dir;
     writeSamplePictures(dir.path());
     const std::string file = dir.file("sample.iar");

@@ -24,6 +24,7 @@
 #include "game/AppSystem.h"
 #include "media/audio/Mixer.h"
 #include "platform/text/Utf8.h"
+#include "save/summary/ContextSummarizerChapter.h"
 #include "scenario/file/SecOption.h"
 #include "scenario/file/SecReader.h"
 #include "tests/programs/SampleFlows.h"
@@ -191,6 +192,61 @@ TEST(VelmarinSysApp, AQuickLoadBringsBackThePageOfTheQuickSave) {
     EXPECT_EQ(views[10].position, views[0].position);
     EXPECT_EQ(views[11].text, views[1].text);
     EXPECT_NE(views[16].text.find(kClosingEnd), std::u16string::npos);
+}
+
+// BackSpace on the first page of each chapter goes to the page before it:
+// from the first chapter's to the title, from the second chapter's to the
+// choice, which then leads to the other page. The chapter's automatic save
+// is no page of its own to rewind to.
+TEST(VelmarinSysApp, BackSpaceOnAChaptersFirstPageGoesToThePageBefore) {
+    struct Case {
+        const char* name;
+        Steps toFirstPage;
+        // On the page before, leading into the chapter again.
+        Steps onThePageBefore;
+        const char16_t* firstPageEnd;
+        const char16_t* pageBeforeEnd;  // empty: the title
+        const char16_t* pageAfterEnd;
+        const char16_t* chapter;
+    };
+    const Case cases[] = {
+        {"first chapter", {}, {clickOnStart()}, kWelcomeEnd, u"", kWelcomeEnd, kFirstChapter},
+        {"second chapter", toSecondChapter(1), {downAtChoice(-1), enterAtChoice(0)}, kAfterRestEnd, kQuestion,
+         kAfterWalkEnd, kSecondChapter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Steps steps = c.toFirstPage;
+        const std::size_t backSpace = steps.size();
+        steps.push_back(PlayerStep::key(Awaits::kClickWait, -1, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE));
+        for (const PlayerStep& step : c.onThePageBefore) steps.push_back(step);
+        const std::size_t pageAfter = steps.size();
+        std::u16string chapter;
+        steps.push_back(PlayerStep::act(Awaits::kClickWait, [&chapter](tov::AppSystem& system) {
+            chapter = system.getChapterSummarizer()->getChapter();
+        }));
+        for (const PlayerStep& step : exitByMenu()) steps.push_back(step);
+
+        TempDir home("velmarin-headless");
+        const SampleRun run = playSample(home.path(), std::move(steps), {.stepDeadline = std::chrono::seconds(20)});
+        EXPECT_EQ(run.failure, "");
+        EXPECT_EQ(run.exitCode, 0);
+        for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << utf8Of(line);
+        const std::vector<PlayerView>& views = run.views;
+        if (views.size() <= pageAfter) {
+            ADD_FAILURE() << views.size() << " steps taken";
+            continue;
+        }
+        EXPECT_NE(views[backSpace].text.find(c.firstPageEnd), std::u16string::npos) << utf8Of(views[backSpace].text);
+        const std::u16string& before = views[backSpace + 1].text;
+        if (*c.pageBeforeEnd) {
+            EXPECT_NE(before.find(c.pageBeforeEnd), std::u16string::npos) << utf8Of(before);
+        } else {
+            EXPECT_EQ(before, u"") << utf8Of(before);
+        }
+        EXPECT_NE(views[pageAfter].text.find(c.pageAfterEnd), std::u16string::npos) << utf8Of(views[pageAfter].text);
+        EXPECT_EQ(chapter, c.chapter) << utf8Of(chapter);
+    }
 }
 
 // The title: while its event loop waits the prompt under the button blinks,

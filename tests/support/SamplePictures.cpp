@@ -1,9 +1,11 @@
 #include "tests/support/SamplePictures.h"
 
 #include <array>
+#include <stdexcept>
 
 #include "image/shapes/RoundRect.h"
 #include "image/shapes/Shapes.h"
+#include "image/text/TextRasterizer.h"
 #include "tests/support/IarPictureFile.h"
 #include "tests/support/IarWriter.h"
 #include "tests/support/TransitionPictures.h"
@@ -21,7 +23,7 @@ std::unique_ptr<ImageBARGB> blank(std::int32_t width, std::int32_t height) {
 const std::array<const char*, kSamplePictureCount> kNames{
     "sample-bg",      "sample-figure",  "sample-frame-0", "sample-frame-1",  "sample-frame-2",
     "sample-frame-3", "sample-frame-4", "sample-frame-5", "sample-frame-6",  "sample-frame-7",
-    "sample-frame-8", "sample-waitmark", "sample-rule"};
+    "sample-frame-8", "sample-waitmark", "sample-rule",    "sample-history-tip"};
 
 }  // namespace
 
@@ -93,6 +95,23 @@ std::shared_ptr<lumo::image::ImageBS> drawSampleRule() {
     return makeRuleImage(kSampleScreenWidth, kSampleScreenHeight);
 }
 
+std::unique_ptr<ImageBARGB> drawSampleHistoryTip() {
+    auto image = blank(kSampleHistoryTipWidth, kSampleHistoryTipHeight);
+    image->fillRect(0, 0, kSampleHistoryTipWidth, kSampleHistoryTipHeight, 0xFF805010u);
+    image->fillRect(1, 1, kSampleHistoryTipWidth - 2, kSampleHistoryTipHeight - 2, 0xFFF8F0C0u);
+    lumo::image::TextRasterizer text;
+    if (!text.setFont(u"IPAPGothic", 14, 0, 400, false, false, false))
+        throw std::runtime_error("the font IPAPGothic is missing");
+    text.setColor(0xFF402008u);
+    // The words centred on the plate, their line box inside its border.
+    const lumo::Rect box = text.measureText(kSampleHistoryTipText, 0, 0);
+    if (box.width > kSampleHistoryTipWidth - 4 || box.height > kSampleHistoryTipHeight - 2)
+        throw std::runtime_error("the history button's tool tip is too small for its words");
+    text.drawText(*image, (kSampleHistoryTipWidth - box.width) / 2 - box.x,
+                  (kSampleHistoryTipHeight - box.height) / 2 - box.y, kSampleHistoryTipText, 0, 0);
+    return image;
+}
+
 std::vector<std::uint8_t> samplePictureArchive() {
     IarWriter iar;
     // One record of the region of the drawn image, 0x001C keeping blue, green
@@ -111,6 +130,7 @@ std::vector<std::uint8_t> samplePictureArchive() {
             kSampleFramePiece);
     add(*drawSampleWaitMark(), 0x003C, 4, 0, 0, kSampleWaitMarkSize, kSampleWaitMarkSize);
     add(*drawSampleRule(), 0x0002, 1, 0, 0, kSampleScreenWidth, kSampleScreenHeight);
+    add(*drawSampleHistoryTip(), 0x001C, 3, 0, 0, kSampleHistoryTipWidth, kSampleHistoryTipHeight);
     return iar.build();
 }
 

@@ -7,7 +7,9 @@
 //          left to right: corner, band, corner / band, centre, band / ...),
 //          cut from one 48 x 48 rounded frame with a translucent inside,
 //   11     a 16 x 16 wait mark (one frame, a triangle pointing down),
-//   12     a 640 x 480 8-bit rule image (diagonal sweep with rings).
+//   12     a 640 x 480 8-bit rule image (diagonal sweep with rings),
+//   13     the tool tip of the message-history button (24-bit: a pale plate
+//          with a border and the words "メッセージ履歴" in IPAPGothic).
 // samplePictureResources names them in that order as scenario resources.
 
 #include <cstdint>
@@ -27,7 +29,8 @@ enum SamplePicture : std::int32_t {
     kSampleFrameFirst = 2,  // nine pieces, kSampleFrameFirst + row * 3 + column
     kSampleWaitMark = 11,
     kSampleRule = 12,
-    kSamplePictureCount = 13
+    kSampleHistoryTip = 13,
+    kSamplePictureCount = 14
 };
 
 inline constexpr std::int32_t kSampleScreenWidth = 640;
@@ -36,6 +39,9 @@ inline constexpr std::int32_t kSampleFigureWidth = 160;
 inline constexpr std::int32_t kSampleFigureHeight = 320;
 inline constexpr std::int32_t kSampleFramePiece = 16;  // each of the nine pieces is square
 inline constexpr std::int32_t kSampleWaitMarkSize = 16;
+inline constexpr std::int32_t kSampleHistoryTipWidth = 112;
+inline constexpr std::int32_t kSampleHistoryTipHeight = 22;
+inline constexpr char16_t kSampleHistoryTipText[] = u"メッセージ履歴";
 
 // The drawn pictures before storing (alpha straight, as the archive keeps it).
 std::unique_ptr<lumo::image::ImageBARGB> drawSampleBackground();
@@ -44,6 +50,8 @@ std::unique_ptr<lumo::image::ImageBARGB> drawSampleFigure();
 std::unique_ptr<lumo::image::ImageBARGB> drawSampleFrame();
 std::unique_ptr<lumo::image::ImageBARGB> drawSampleWaitMark();
 std::shared_ptr<lumo::image::ImageBS> drawSampleRule();
+// Throws std::runtime_error when the font is missing or the words do not fit.
+std::unique_ptr<lumo::image::ImageBARGB> drawSampleHistoryTip();
 
 // The archive's bytes.
 std::vector<std::uint8_t> samplePictureArchive();
@@ -53,8 +61,9 @@ std::vector<std::uint8_t> packedImageRows(const lumo::image::Image& image, std::
                                           std::int32_t width, std::int32_t height, std::int32_t bytesPerPixel);
 // Writes sample.iar into the folder.
 void writeSamplePictures(const std::string& folder);
-// The thirteen resources, in SamplePicture order ("sample-bg", "sample-figure",
-// "sample-frame-0" ... "sample-frame-8", "sample-waitmark", "sample-rule").
+// The resources, in SamplePicture order ("sample-bg", "sample-figure",
+// "sample-frame-0" ... "sample-frame-8", "sample-waitmark", "sample-rule",
+// "sample-history-tip").
 std::vector<ResourceDesc> samplePictureResources();
 
 }  // namespace velmarin::test

@@ -126,6 +126,13 @@ TEST(BuiltInSheetTest, EveryTextColourContrastsWithWhatItIsDrawnOn) {
         {"color-text-selected", "color-selected"},       // the chosen list item
         {"color-text-selected", "color-selected-hover"},
         {"color-text-header", "color-header"},           // window captions
+        // The load window's slot captions, on the slot in each of its looks.
+        {"color-text-header", "color-button"},
+        {"color-text-header", "color-button-hover"},
+        {"color-text-header", "color-button-pressed"},
+        {"color-text-header", "color-button-disabled"},
+        {"color-text-header", "color-selected"},
+        {"color-text-header", "color-selected-hover"},
     };
     std::set<std::string> checked;
     for (const auto& [text, background] : pairs) {

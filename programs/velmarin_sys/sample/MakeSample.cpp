@@ -173,10 +173,18 @@ CodeStream& clearText(CodeStream& code) {
     return code.command(kClearTextArea).end();
 }
 
-// A chapter names itself for the saves and is saved as the automatic save.
+// A chapter names itself for the saves, and the history point of its first
+// page is saved as the automatic save. The save records no point of its own
+// (key 4): rewinding from that page then reaches the page before it, not the
+// same page again.
 CodeStream& chapter(CodeStream& code, const std::u16string& title) {
     code.command(kSetChapter).operand(0, wideString(title)).end();
-    return code.command(kSaveGame).operand(1, wideString(u"autosave.sdt.bak")).end();
+    code.command(kHistoryPoint).end();
+    return code.command(kSaveGame).operand(1, wideString(u"autosave.sdt.bak")).intOperand(4, 0).end();
+}
+// The first page of a chapter after the first: its point is the chapter's.
+CodeStream& chapterText(CodeStream& code, const std::u16string& title) {
+    return chapter(code, title).command(kClearTextArea).end();
 }
 CodeStream& clickWait(CodeStream& code) { return code.command(kWaitClick).end(); }
 
@@ -222,16 +230,17 @@ void setUpTextArea(CodeStream& code) {
 }
 
 // The button on the frame's top band, at its right end: opens the message
-// history when released; its tool tip above it.
+// history when released; its tool tip, which names it, above it and ending
+// where the button ends, so that it stays inside the window.
 void addHistoryButton(CodeStream& code) {
     using velmarin::test::kButtonHeight;
     using velmarin::test::kButtonWidth;
     code.command(kButtonLayer)
         .intOperand(0, kButtonId)
         .operand(2, wideString(u"MessageHistory"))
-        .intOperand(5, kFirstButtonPicture + velmarin::test::kButtonToolTip)
-        .intOperand(6, 2)
-        .intOperand(7, -velmarin::test::kToolTipHeight - 4)
+        .intOperand(5, velmarin::test::kSampleHistoryTip)
+        .intOperand(6, kButtonWidth - velmarin::test::kSampleHistoryTipWidth)
+        .intOperand(7, -velmarin::test::kSampleHistoryTipHeight - 4)
         .doubleOperand(16 + 1, kTextWidth + kFramePadding - kButtonWidth - 4)
         .doubleOperand(16 + 2, -kFramePadding + (kFramePadding - kButtonHeight) / 2);
     for (std::int32_t state = 0; state < velmarin::test::kButtonToolTip; ++state)
@@ -370,7 +379,6 @@ Bytes sampleCode() {
             .end();
         chapter(code, kFirstChapter);
         // The spoken line: its voice plays and goes into the history with it.
-        code.command(kHistoryPoint).end();
         play(code, 1, kVoice);
         code.command(kHistoryVoices).intOperand(0, kVoice).intOperand(1, 0).end();
         clickWait(line(textId(code, kWelcomeText), kWelcome));
@@ -383,12 +391,10 @@ Bytes sampleCode() {
         code.command(kWaitChoice).end();
         // The second chapter begins with the page the choice leads to.
         walk = code.here();
-        chapter(code, kSecondChapter);
-        clickWait(line(textId(clearText(code), kWalkText), kAfterWalk));
+        clickWait(line(textId(chapterText(code, kSecondChapter), kWalkText), kAfterWalk));
         code.command(kJump).operand(1, codePosition(join)).end();
         rest = code.here();
-        chapter(code, kSecondChapter);
-        clickWait(line(textId(clearText(code), kRestText), kAfterRest));
+        clickWait(line(textId(chapterText(code, kSecondChapter), kRestText), kAfterRest));
         join = code.here();
         // The music fades out over two seconds while the last line shows.
         code.command(kStop).intOperand(0, 0).intOperand(1, 2000).end();

@@ -1,5 +1,6 @@
 // The save and load window over real save files: the page it opens on, the
-// newest-save mark, enabling by mode, saving through the confirmation,
+// slots laid out alike in both modes, the newest-save mark, enabling by
+// mode, saving through the confirmation,
 // deleting, moving and copying with their questions, the missing-features
 // box, the info tip and the ways it closes.
 
@@ -7,10 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "platform/i18n/TextDomain.h"
 #include "platform/io/FileSystem.h"
 #include "platform/util/IntToWString.h"
 #include "save/features/FeatureMap.h"
 #include "tests/save/window/SaveWindowFixture.h"
+#include "tests/support/RectPrint.h"
 #include "toolkit/widgets/Buttons.h"
 #include "toolkit/widgets/EditBox.h"
 #include "toolkit/widgets/TextLabel.h"
@@ -56,6 +62,58 @@ TEST_F(SaveWindowTest, WithoutSavesItOpensOnTheFirstPageWithEverySlotEmpty) {
         EXPECT_EQ(w.getId(), saveMode ? "save-window" : "load-window");
         EXPECT_EQ(w.getInfoTip().getId(), saveMode ? "save-info-tip" : "load-info-tip");
     }
+}
+
+// Under the built-in sheet the nine slots stand three by three at the same
+// places in both windows, and the load window's two slots that are not
+// numbered stand in a column to the right of them, each with its caption;
+// the numbered ones have none. Both windows fit the 640 x 480 screen.
+TEST_F(SaveWindowTest, BothWindowsLayTheSlotsOutThreeByThreeAndTheLoadWindowNamesItsOwnTwo) {
+    // A component's place in its parent and its size.
+    const auto placeOf = [](const lumo::imagecompo::Component& c) {
+        return lumo::Rect{c.getX(), c.getY(), c.getBounds().width, c.getBounds().height};
+    };
+    std::vector<lumo::Rect> placed[2];
+    for (const bool saveMode : {true, false}) {
+        SCOPED_TRACE(saveMode ? "save window" : "load window");
+        SaveWindow& w = openWindow(saveMode);
+        for (std::int32_t i = 0; i < SaveWindow::kSlotsPerPage; ++i) {
+            const pwlsys::SaveSlotButton& slot = w.getSlotButton(i);
+            placed[saveMode].push_back(placeOf(slot));
+            EXPECT_FALSE(slot.getCaptionLabel().isVisible()) << i;
+        }
+        const lumo::Rect window = placeOf(w);
+        EXPECT_TRUE(window.x >= 0 && window.y >= 0 && window.x + window.width <= 640 &&
+                    window.y + window.height <= 480)
+            << window.x << ", " << window.y << ", " << window.width << " x " << window.height;
+    }
+    EXPECT_EQ(placed[false], placed[true]);
+    const std::vector<lumo::Rect>& slots = placed[true];
+    std::int32_t gridRight = 0;
+    for (std::int32_t i = 0; i < SaveWindow::kSlotsPerPage; ++i) {
+        EXPECT_EQ(slots[i].y, slots[i / 3 * 3].y) << i << " shares its row";
+        EXPECT_EQ(slots[i].x, slots[i % 3].x) << i << " shares its column";
+        if (i % 3 != 0) {
+            EXPECT_GE(slots[i].x, slots[i - 1].x + slots[i - 1].width) << i;
+        }
+        if (i >= 3) {
+            EXPECT_GE(slots[i].y, slots[i - 3].y + slots[i - 3].height) << i;
+        }
+        gridRight = std::max(gridRight, slots[i].x + slots[i].width);
+    }
+
+    const SaveWindow& w = window();
+    const pwlsys::SaveSlotButton* own[] = {w.getSaveOnExitButton(), w.getQuickButton()};
+    const char* captions[] = {pwlsys::kSaveOnExitCaption, pwlsys::kQuickCaption};
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_NE(own[i], nullptr);
+        EXPECT_GE(own[i]->getX(), gridRight) << i;
+        EXPECT_TRUE(own[i]->getCaptionLabel().isVisible()) << i;
+        EXPECT_GT(own[i]->getCaptionLabel().getBounds().height, 0) << i;
+        EXPECT_EQ(own[i]->getCaptionLabel().getText(), lumo::i18n::translate(captions[i]));
+    }
+    EXPECT_EQ(own[0]->getX(), own[1]->getX());
+    EXPECT_GE(own[1]->getY(), own[0]->getY() + own[0]->getBounds().height);
 }
 
 TEST_F(SaveWindowTest, TheNewestSaveChoosesThePageAndCarriesTheMark) {
