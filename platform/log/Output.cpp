@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/MessageBox.h"
 #include "platform/io/IOException.h"
-#include "platform/sdl/MessageBoxSdl.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::log {
@@ -34,7 +34,7 @@ void appendUtf16Le(std::string& out, std::u16string_view text) {
 }  // namespace
 
 void OutputToMessageBox::write(std::u16string_view stamp, std::u16string_view text) {
-    if (core::showMessageBoxSdl(u"Report", text)) return;
+    if (core::showMessageBox(u"Report", text)) return;
     writeEntryToStandardError(stamp, text);
 }
 
