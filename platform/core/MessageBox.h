@@ -4,9 +4,9 @@
 //
 // They are drawn by the desktop's toolkit (GTK, from the module of the
 // desktop's dialogs, opened on the first box), whose fonts show every text the
-// engine shows, Japanese included. Where that module cannot be opened, SDL's
-// box stands in; under X11 it draws with the server's own fonts, which may
-// have no glyph for such texts.
+// engine shows, Japanese included. Where that module cannot be opened (or
+// GTK finds no display), SDL's box stands in; under X11 it draws with the
+// server's own fonts, which may have no glyph for such texts.
 
 #include <optional>
 #include <span>

@@ -1,5 +1,5 @@
 // The boxes of MessageBox.h: GTK's from the module of the desktop's dialogs,
-// SDL's where that module cannot be opened.
+// SDL's where that module cannot be opened or GTK finds no display.
 
 #include "platform/core/MessageBox.h"
 
@@ -102,7 +102,7 @@ bool showMessageBox(std::u16string_view caption, std::u16string_view text, const
     // is shown, or report what stops the game.
     if (const util::GtkModule* gtk = util::getGtkModule()) {
         const std::array<std::u16string, 1> ok = {i18n::translate("OK")};
-        return gtk->showChoiceBox(caption, text, ok, 0).has_value();
+        if (gtk->showChoiceBox(caption, text, ok, 0)) return true;
     }
     return showMessageBoxSdl(caption, text, owner);
 }
@@ -110,8 +110,9 @@ bool showMessageBox(std::u16string_view caption, std::u16string_view text, const
 std::optional<int> showChoiceBox(std::u16string_view caption, std::u16string_view text,
                                  std::span<const std::u16string> buttons, int defaultButton) {
     if (isHeadless() || buttons.empty()) return std::nullopt;
-    if (const util::GtkModule* gtk = util::getGtkModule())
-        return gtk->showChoiceBox(caption, text, buttons, defaultButton);
+    if (const util::GtkModule* gtk = util::getGtkModule()) {
+        if (const std::optional<int> chosen = gtk->showChoiceBox(caption, text, buttons, defaultButton)) return chosen;
+    }
     return showChoiceBoxSdl(caption, text, buttons, defaultButton);
 }
 
