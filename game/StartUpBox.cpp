@@ -4,9 +4,9 @@
 #include <optional>
 #include <span>
 
+#include "platform/core/MessageBox.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/log/Log.h"
-#include "platform/sdl/MessageBoxSdl.h"
 
 namespace tov {
 
@@ -18,7 +18,7 @@ StartUpBox::Answer showStartUpBox(const StartUpBox& box) {
     const std::span<const std::u16string> buttons =
         question ? std::span<const std::u16string>(yesNo) : std::span<const std::u16string>(ok);
     const int defaultButton = question && box.defaultAnswer == Answer::No ? 1 : 0;
-    const std::optional<int> chosen = lumo::core::showChoiceBoxSdl(box.caption, box.text, buttons, defaultButton);
+    const std::optional<int> chosen = lumo::core::showChoiceBox(box.caption, box.text, buttons, defaultButton);
     if (!chosen) {
         // Nobody can answer: the box's default does, and the log keeps both.
         lumo::log::write(lumo::log::kLevelWarning, u"%s: %s [%s]", box.caption, box.text, buttons[defaultButton]);

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/core/MessageBox.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/log/WideFormat.h"
-#include "platform/sdl/MessageBoxSdl.h"
 
 namespace tov {
 namespace {
@@ -60,7 +60,7 @@ int RuntimeFileCheckerWindow::doModal() const {
     const std::array<std::u16string, 2> buttons = {lumo::i18n::translate("Continue"),
                                                    lumo::i18n::translate("Abort")};
     const std::optional<int> chosen =
-        lumo::core::showChoiceBoxSdl(lumo::i18n::translate("Runtime File Checker Error"), composeText(), buttons, 1);
+        lumo::core::showChoiceBox(lumo::i18n::translate("Runtime File Checker Error"), composeText(), buttons, 1);
     if (!chosen) return 0;
     return *chosen == 0 ? kContinue : kAbort;
 }

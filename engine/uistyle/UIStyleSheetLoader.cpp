@@ -7,13 +7,13 @@
 #include "engine/uistyle/ZafSecImageLoader.h"
 #include "engine/uistyle/ZafSecStringImageIdTranslator.h"
 #include "platform/core/App.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/ResourceTable.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/io/FileInputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
 #include "platform/log/Log.h"
-#include "platform/sdl/MessageBoxSdl.h"
 #include "platform/text/TextEncoding.h"
 #include "toolkit/keys/KeyBindings.h"
 #include "toolkit/style/StyleSheet.h"
@@ -36,7 +36,7 @@ void showBox(std::u16string_view text) {
         return;
     }
     const lumo::core::App* app = lumo::core::getCurrentApp();
-    lumo::core::showMessageBoxSdl(kCaption, text, app ? app->getMainWindow().get() : nullptr);
+    lumo::core::showMessageBox(kCaption, text, app ? app->getMainWindow().get() : nullptr);
 }
 
 }  // namespace

@@ -81,9 +81,10 @@ AudioConfigPanel::~AudioConfigPanel() {
     }
     if (!audioManager_) return;
     for (const AudioClassRow& row : rows_) {
-        if (row.testResource == -1) continue;
-        audioManager_->stop(row.testChannel, 0);
-        audioManager_->setClassSoundsEnabled(row.index, true);
+        const std::shared_ptr<Sound> testSound = row.testSound.lock();
+        if (testSound && audioManager_->getSound(row.testChannel) == testSound)
+            audioManager_->stop(row.testChannel, 0);
+        if (row.classMuted) audioManager_->setClassSoundsEnabled(row.index, true);
     }
 }
 
@@ -254,8 +255,10 @@ void AudioConfigPanel::actionPerformed(const lumo::core::ActionEvent& event) {
             if (row->testResource == -1) return;
             audioManager_->removeSound(row->testChannel);
             audioManager_->setClassSoundsEnabled(row->index, false);
+            row->classMuted = true;
             audioManager_->play(row->testChannel, row->index, row->testResource, row->testVolume, 0, 0);
             audioManager_->replay(row->testChannel, true, true);
+            row->testSound = audioManager_->getSound(row->testChannel);
             break;
         case kCommandDown:
             slider.setValue(lumo::saturateToInt32(std::int64_t{slider.getValue()} - slider.getBlockStep()), true);

@@ -8,8 +8,10 @@
 // volumes and switches the classes had when the panel was built.
 //
 // Test mutes the class's playing sounds and plays its test sound on the
-// row's channel; the class stays muted while the panel lives, and the panel
-// stops the test sounds and gives the classes their sounds back when it goes.
+// row's channel; the class stays muted while the panel lives. When the panel
+// goes, it stops the test sounds it started that still play on their
+// channels and gives the classes it muted their sounds back; a row whose
+// Test was not pressed leaves its channel alone, whatever plays there.
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +36,7 @@ namespace tov {
 
 class AudioManager;
 class SecReader;
+class Sound;
 
 class AudioConfigPanel : public lumo::zaf::Panel,
                          public lumo::core::ChangeListener,
@@ -63,6 +66,9 @@ public:
         lumo::zaf::ToggleButton* enabledButton = nullptr;
         lumo::zaf::Slider* volumeSlider = nullptr;
         std::int32_t level = 0;
+        // The last test sound the row started, and whether Test muted the class.
+        std::weak_ptr<Sound> testSound;
+        bool classMuted = false;
     };
 
     // Reads the look from the style sheet.

@@ -158,6 +158,12 @@ void KeyMapConfigPanel::setSortMode(std::int32_t mode, bool relayout) {
     refresh(relayout);
     commandTitle_->setText(lumo::i18n::translate(mode == kSortByAction ? "Command (Sort)" : "Command"));
     keyTitle_->setText(lumo::i18n::translate(mode == kSortByKeyStroke ? "Key stroke (Sort)" : "Key stroke"));
+    // The titles take the widths of their new captions.
+    if (relayout) {
+        auto* titles = static_cast<lumo::zaf::UIComponent*>(commandTitle_->getParent());
+        titles->invalidate();
+        titles->packWithin(titles->getAvailableSize());
+    }
     commandTitle_->invalidate();
     keyTitle_->invalidate();
 }

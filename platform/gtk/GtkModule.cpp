@@ -1,6 +1,7 @@
 #include "platform/gtk/GtkModule.h"
 
 #include "platform/core/LoadableModule.h"
+#include "platform/i18n/MessageId.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/log/Log.h"
 
@@ -11,13 +12,15 @@ namespace lumo::util {
 
 namespace {
 
+constexpr const char* kNotLoaded = i18n::messageId(
+    "The desktop's dialogs could not be loaded: no file dialog is shown, and boxes lack the desktop's fonts.");
+
 const GtkModule* loadModule() {
     if (velmarin_gtk_module) return velmarin_gtk_module();
     std::string error;
     const GtkModule* module = core::openLoadableModuleTable<GtkModule>(kGtkModuleFile, kGtkModuleEntry, kGtkModuleVersion, error);
     if (!module) {
-        log::write(log::kLevelWarning, u"%s (%s)",
-                   i18n::translate("The file dialogs are off: they could not be loaded."), error);
+        log::write(log::kLevelWarning, u"%s (%s)", i18n::translate(kNotLoaded), error);
     }
     return module;
 }

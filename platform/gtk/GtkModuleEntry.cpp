@@ -3,6 +3,7 @@
 #include "platform/gtk/GtkModule.h"
 
 extern "C" __attribute__((visibility("default"))) const lumo::util::GtkModule* velmarin_gtk_module() {
-    static const lumo::util::GtkModule table{lumo::util::kGtkModuleVersion, &lumo::util::showSaveFileDialogGtk};
+    static const lumo::util::GtkModule table{lumo::util::kGtkModuleVersion, &lumo::util::showSaveFileDialogGtk,
+                                             &lumo::util::showChoiceBoxGtk};
     return &table;
 }

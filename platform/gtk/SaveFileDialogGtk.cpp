@@ -1,6 +1,4 @@
-// The save-file dialog through GTK 3's file chooser. GTK is brought up only
-// when the dialog is first needed, and without letting it change the
-// process locale, which the rest of the program relies on staying "C".
+// The save-file dialog through GTK 3's file chooser.
 
 #include <gtk/gtk.h>
 
@@ -8,31 +6,10 @@
 
 #include "platform/core/SaveFileDialog.h"
 #include "platform/gtk/GtkModule.h"
-#include "platform/sdl/X11WindowWatch.h"
+#include "platform/gtk/GtkStartUp.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::util {
-
-namespace {
-
-bool initGtk() {
-    static const bool ready = [] {
-        // A program that brought GTK up itself (the companions) keeps its own set-up.
-        if (gdk_display_get_default()) return true;
-        gtk_disable_setlocale();
-        const bool ok = gtk_init_check(nullptr, nullptr) != FALSE;
-        core::restoreX11ErrorFilter();
-        return ok;
-    }();
-    return ready;
-}
-
-// Lets GTK take the dialog off the screen before the caller goes on.
-void drainGtkEvents() {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
-
-}  // namespace
 
 std::u16string showSaveFileDialogGtk(const std::u16string& initialName, const std::u16string& title,
                                      const std::u16string& filterDescription,

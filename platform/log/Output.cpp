@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/core/MessageBox.h"
 #include "platform/io/IOException.h"
-#include "platform/sdl/MessageBoxSdl.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::log {
@@ -33,7 +33,7 @@ void writeEntryToStandardError(std::u16string_view stamp, std::u16string_view te
 }  // namespace
 
 void OutputToMessageBox::write(std::u16string_view stamp, std::u16string_view text) {
-    if (core::showMessageBoxSdl(u"Report", text)) return;
+    if (core::showMessageBox(u"Report", text)) return;
     writeEntryToStandardError(stamp, text);
 }
 

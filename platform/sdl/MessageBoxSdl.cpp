@@ -1,4 +1,7 @@
-#include "platform/sdl/MessageBoxSdl.h"
+// The boxes of MessageBox.h: GTK's from the module of the desktop's dialogs,
+// SDL's where that module cannot be opened or GTK finds no display.
+
+#include "platform/core/MessageBox.h"
 
 #include <SDL.h>
 #include <pthread.h>
@@ -6,11 +9,14 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/core/Window.h"
+#include "platform/gtk/GtkModule.h"
+#include "platform/i18n/TextDomain.h"
 #include "platform/sdl/SdlVideo.h"
 #include "platform/sdl/WindowSdl.h"
 #include "platform/text/Utf8.h"
@@ -54,14 +60,7 @@ public:
     BoxCopyTie& operator=(const BoxCopyTie&) = delete;
 };
 
-}  // namespace
-
-bool showMessageBoxSdl(std::u16string_view caption, std::u16string_view text) {
-    return showMessageBoxSdl(caption, text, nullptr);
-}
-
 bool showMessageBoxSdl(std::u16string_view caption, std::u16string_view text, const Window* owner) {
-    if (isHeadless()) return false;
     SDL_Window* parent = nullptr;
     if (auto* impl = owner ? dynamic_cast<WindowSdl*>(owner->getImpl()) : nullptr) parent = impl->getRaw().sdlWindow();
     const std::string title = text::utf16ToUtf8(caption);
@@ -72,7 +71,6 @@ bool showMessageBoxSdl(std::u16string_view caption, std::u16string_view text, co
 
 std::optional<int> showChoiceBoxSdl(std::u16string_view caption, std::u16string_view text,
                                     std::span<const std::u16string> buttons, int defaultButton) {
-    if (isHeadless() || buttons.empty()) return std::nullopt;
     std::vector<std::string> labels;
     for (const std::u16string& label : buttons) labels.push_back(text::utf16ToUtf8(label));
     std::vector<SDL_MessageBoxButtonData> data;
@@ -94,6 +92,28 @@ std::optional<int> showChoiceBoxSdl(std::u16string_view caption, std::u16string_
     const BoxCopyTie tie;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) return std::nullopt;
     return chosen >= 0 && chosen < static_cast<int>(data.size()) ? chosen : defaultButton;
+}
+
+}  // namespace
+
+bool showMessageBox(std::u16string_view caption, std::u16string_view text, const Window* owner) {
+    if (isHeadless()) return false;
+    // The desktop's box has no owner: the boxes come before the game's window
+    // is shown, or report what stops the game.
+    if (const util::GtkModule* gtk = util::getGtkModule()) {
+        const std::array<std::u16string, 1> ok = {i18n::translate("OK")};
+        if (gtk->showChoiceBox(caption, text, ok, 0)) return true;
+    }
+    return showMessageBoxSdl(caption, text, owner);
+}
+
+std::optional<int> showChoiceBox(std::u16string_view caption, std::u16string_view text,
+                                 std::span<const std::u16string> buttons, int defaultButton) {
+    if (isHeadless() || buttons.empty()) return std::nullopt;
+    if (const util::GtkModule* gtk = util::getGtkModule()) {
+        if (const std::optional<int> chosen = gtk->showChoiceBox(caption, text, buttons, defaultButton)) return chosen;
+    }
+    return showChoiceBoxSdl(caption, text, buttons, defaultButton);
 }
 
 }  // namespace lumo::core

@@ -2,7 +2,9 @@
 // over a scenario whose required files are missing: the start waits in the
 // box that lists them, before any window of the game exists, and Return or
 // Escape there (Abort is the default) ends the program with 1; a
-// termination request there ends it too.
+// termination request there ends it too. The boxes before the game's window
+// show their Japanese texts, their buttons' included, in the desktop's
+// fonts: with the fonts pinned, their pictures are the committed ones.
 
 #include <gtest/gtest.h>
 
@@ -10,24 +12,34 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/context/ContextManager.h"
+#include "game/AppSystem.h"
 #include "platform/text/Utf8.h"
 #include "tests/game/GameScenario.h"
+#include "tests/game/GameTestSupport.h"
+#include "tests/media/ScopedEnvironment.h"
+#include "tests/support/ColorPng.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRunner.h"
+#include "tests/support/X11WindowPicture.h"
 #include "tests/support/XvfbServer.h"
 
 namespace {
 
 using velmarin::test::ChildProgram;
+using velmarin::test::ColorPicture;
 using velmarin::test::ProgramRun;
-using velmarin::test::TempDir;
 using velmarin::test::ToolResult;
 using velmarin::test::XvfbServer;
 
@@ -35,6 +47,8 @@ const std::string kBoxProgram = VELMARIN_SYS_PROGRAM;
 // The box's caption as the game's catalogue gives it, and the game's title.
 const std::string kCaption = "ランタイムファイルチェックエラー";
 const std::string kTitle = "Missing Files Check";
+// The automatic save's boxes, as the game words them.
+const std::string kRecoveryCaption = "自動セーブデータの復帰";
 
 // An X tool run on the test's display.
 ToolResult onDisplay(const XvfbServer& x, const std::string& command) {
@@ -58,12 +72,16 @@ std::vector<std::string> windowsNamed(const XvfbServer& x, const std::string& na
     return ids;
 }
 
-// Waits at most seconds for a shown window named name; its id, or empty.
-std::string awaitShownWindow(const XvfbServer& x, const std::string& name, double seconds) {
+// Waits at most seconds for a shown window named name, other than the one
+// given as before; its id, or empty.
+std::string awaitShownWindow(const XvfbServer& x, const std::string& name, double seconds,
+                             const std::string& before = {}) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     do {
         for (const std::string& id : windowsNamed(x, name))
-            if (onDisplay(x, "xwininfo -id " + id).output.find("Map State: IsViewable") != std::string::npos) return id;
+            if (id != before &&
+                onDisplay(x, "xwininfo -id " + id).output.find("Map State: IsViewable") != std::string::npos)
+                return id;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < deadline);
     return {};
@@ -84,17 +102,41 @@ std::u16string numbered(std::size_t i) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-// A home of its own with a scenario whose 500 required files are missing,
-// every fiftieth with a name far wider than the screen, and the environment
-// of a player's start on the display.
+// Files the scenario requires, 500 of them, every fiftieth with a name far
+// wider than the screen.
+std::vector<std::u16string> manyFiles() {
+    std::vector<std::u16string> required;
+    for (std::size_t i = 0; i < 500; ++i)
+        required.push_back(i % 50 == 0 ? u"movies\\" + std::u16string(400, u'w') + numbered(i) + u".mpg"
+                                       : u"sound\\" + numbered(i) + u".ogg");
+    return required;
+}
+
+// The desktop's toolkit draws with the IPA fonts alone, in fixed settings,
+// and without animations, so that its pictures are the same on every run.
+void pinDesktopLook(const std::string& home) {
+    std::filesystem::create_directories(home + "/config/gtk-3.0");
+    std::ofstream(home + "/config/gtk-3.0/settings.ini")
+        << "[Settings]\ngtk-theme-name = Adwaita\ngtk-font-name = IPAPGothic 11\ngtk-enable-animations = false\n";
+    std::ofstream(home + "/fonts.conf")
+        << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n"
+           "  <dir>/usr/share/fonts/opentype/ipafont-gothic</dir>\n"
+           "  <cachedir>" << home << "/fontconfig</cachedir>\n"
+           "  <match target=\"font\">\n"
+           "    <edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>\n"
+           "    <edit name=\"hinting\" mode=\"assign\"><bool>true</bool></edit>\n"
+           "    <edit name=\"hintstyle\" mode=\"assign\"><const>hintslight</const></edit>\n"
+           "    <edit name=\"rgba\" mode=\"assign\"><const>none</const></edit>\n"
+           "  </match>\n</fontconfig>\n";
+}
+
+// A home of its own with a scenario whose required files are missing, and
+// the environment of a player's start on the display.
 class MissingFilesGame {
 public:
-    explicit MissingFilesGame(const XvfbServer& x) {
+    MissingFilesGame(const XvfbServer& x, const std::vector<std::u16string>& required) {
         chmod(home_.path().c_str(), 0700);
-        std::vector<std::u16string> required;
-        for (std::size_t i = 0; i < 500; ++i)
-            required.push_back(i % 50 == 0 ? u"movies\\" + std::u16string(400, u'w') + numbered(i) + u".mpg"
-                                           : u"sound\\" + numbered(i) + u".ogg");
+        pinDesktopLook(home_.path());
         auto builder = gametest::scenarioBuilder();
         builder.options(gametest::OptionNode::map(
             gametest::gameOptions({{"Title", gametest::OptionNode::text(lumo::text::utf8ToUtf16(kTitle))}})));
@@ -108,17 +150,80 @@ public:
                         {"XDG_DATA_HOME", home_.path() + "/data"},
                         // A player's UTF-8 locale, in which the box shows the Japanese texts.
                         {"LC_ALL", "C.UTF-8"},
+                        {"FONTCONFIG_FILE", home_.path() + "/fonts.conf"},
+                        {"GTK_THEME", "Adwaita"},
+                        {"GDK_BACKEND", "x11"},
+                        {"NO_AT_BRIDGE", "1"},
                         // Sanitized builds: the X libraries keep allocations for the life of the process.
                         {"LSAN_OPTIONS", "suppressions=" VELMARIN_XVFB_LEAKS}};
     }
+    explicit MissingFilesGame(const XvfbServer& x) : MissingFilesGame(x, manyFiles()) {}
+
     ChildProgram start() const {
-        return {kBoxProgram, {"-s", home_.file("game.sec5")}, environment_, 0, {"WAYLAND_DISPLAY"}};
+        return {kBoxProgram, {"-s", home_.file("game.sec5")}, environment_, 0,
+                {"WAYLAND_DISPLAY", "GTK_IM_MODULE", "XMODIFIERS", "GTK_MODULES", "GDK_SCALE", "GDK_DPI_SCALE"}};
+    }
+
+    // An automatic save of this scenario where the game looks for one, as a
+    // game that ended abnormally leaves it.
+    void leaveAutomaticSave() const {
+        velmarin::test::ScopedEnvironment environment;
+        for (const auto& [name, value] : environment_)
+            if (name.starts_with("XDG_")) environment.set(name.c_str(), value);
+        gametest::TestApp app;
+        tov::AppSystem system;
+        system.setApplication(&app);
+        ASSERT_TRUE(system.openSecReader(lumo::text::utf8ToUtf16(home_.file("game.sec5"))));
+        ASSERT_TRUE(system.init());
+        ASSERT_TRUE(system.getContextManager()->recordHistoryPoint());
+        ASSERT_TRUE(system.getContextManager()->saveGame(
+            system.getContextManager()->makeContextFilePath(u"autosave.sdt.bak")));
     }
 
 private:
-    TempDir home_{"velmarin-missing-box"};
+    velmarin::test::TempDir home_{"velmarin-missing-box"};
     std::vector<std::pair<std::string, std::string>> environment_;
 };
+
+bool samePicture(const ColorPicture& a, const ColorPicture& b) {
+    return a.width == b.width && a.height == b.height && a.channels == b.channels && a.pixels == b.pixels;
+}
+
+// Waits at most seconds for the window to show the committed picture, and
+// compares with it what it showed last. Writing the goldens
+// (VELMARIN_UPDATE_GOLDEN=1), the picture is the one that has held still for
+// a second.
+void expectWindowPicture(const XvfbServer& x, const std::string& id, const std::string& golden, double seconds) {
+    const std::string path = std::string(VELMARIN_GAME_TEST_DATA) + "/" + golden;
+    const char* update = std::getenv("VELMARIN_UPDATE_GOLDEN");
+    const bool updating = update && std::string(update) == "1";
+    std::optional<ColorPicture> wanted;
+    if (!updating) {
+        std::ifstream in(path, std::ios::binary);
+        wanted = velmarin::test::decodeColorPng(std::string(std::istreambuf_iterator<char>(in), {}));
+        ASSERT_TRUE(wanted.has_value()) << "no picture in " << path;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::optional<ColorPicture> shown;
+    auto heldSince = std::chrono::steady_clock::now();
+    for (;;) {
+        std::optional<ColorPicture> now = velmarin::test::readX11WindowPicture(x.display(), std::stoul(id, nullptr, 0));
+        const auto at = std::chrono::steady_clock::now();
+        if (!now || !shown || !samePicture(*now, *shown)) heldSince = at;
+        shown = std::move(now);
+        if (shown && wanted && samePicture(*shown, *wanted)) break;
+        if (shown && updating && at - heldSince >= std::chrono::seconds(1)) break;
+        if (at >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(shown.has_value()) << "the window " << id << " could not be read";
+    if (wanted && !samePicture(*shown, *wanted)) {
+        const std::string actual = (std::filesystem::temp_directory_path() / (golden + ".actual.png")).string();
+        std::ofstream(actual, std::ios::binary) << velmarin::test::encodeColorPng(*shown);
+        ADD_FAILURE() << "the window shows another picture than " << path << ": it is in " << actual;
+    }
+    velmarin::test::expectGoldenColor(path, shown->width, shown->height, shown->channels, shown->pixels);
+}
 
 TEST(MissingFilesBoxOnXvfb, ReturnOrEscapeInTheBoxEndsTheStartBeforeAnyWindow) {
     const XvfbServer x("1280x1024x24");
@@ -172,6 +277,67 @@ TEST(MissingFilesBoxOnXvfb, ATerminationRequestEndsTheGameWaitingInTheBox) {
     while (!windowsNamed(x, kCaption).empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(windowsNamed(x, kCaption), std::vector<std::string>{});
+}
+
+// What the player meets in one box: its caption, its picture and the keys
+// that answer it.
+struct BoxStep {
+    std::string caption;
+    const char* golden;
+    const char* keys;
+};
+
+struct StartUpBoxes {
+    const char* what;
+    std::vector<std::u16string> missing;
+    bool automaticSave;
+    std::vector<BoxStep> boxes;
+    int exitCode;
+};
+
+// The missing-file box (Escape aborts), and the automatic save's question,
+// answered No (the focus starts on Yes, so Tab and Return), then its notice.
+TEST(MissingFilesBoxOnXvfb, TheBoxesBeforeTheWindowShowTheirTextsAndButtonsInTheDesktopsFonts) {
+    const XvfbServer x("1280x1024x24");
+    ASSERT_FALSE(x.display().empty()) << x.failure();
+    // The pointer rests in a corner, away from the centred boxes' buttons.
+    ASSERT_EQ(onDisplay(x, "xdotool mousemove 0 0").status, 0);
+    const std::vector<StartUpBoxes> starts = {
+        // Each line names a file and where it was looked for: names this
+        // long keep the test's own folder in what the line leaves out.
+        {"missing files",
+         {u"sound\\bgm\\chapter01_opening_theme_full_length.ogg",
+          u"画像\\背景\\hill_at_dusk_with_clouds_variant03_hires.png",
+          u"movies\\opening_movie_with_credits_and_subtitles.mpg"},
+         false,
+         {{kCaption, "start_up_missing_files.png", "Escape"}},
+         1},
+        {"automatic save",
+         {},
+         true,
+         {{kRecoveryCaption, "start_up_recovery_question.png", "Tab Return"},
+          {kRecoveryCaption, "start_up_recovery_declined.png", "Return"}},
+         0},
+    };
+    for (const StartUpBoxes& start : starts) {
+        SCOPED_TRACE(start.what);
+        const MissingFilesGame game(x, start.missing);
+        if (start.automaticSave) game.leaveAutomaticSave();
+        ChildProgram program = game.start();
+        std::string previous;
+        for (const BoxStep& box : start.boxes) {
+            SCOPED_TRACE(box.golden);
+            const std::string id = awaitShownWindow(x, box.caption, 60, previous);
+            ASSERT_NE(id, "") << onDisplay(x, "xwininfo -root -tree").output << program.finish(5).errors;
+            // Without a window manager the keyboard goes where the focus is set.
+            ASSERT_EQ(onDisplay(x, "timeout 20 xdotool windowfocus --sync " + id).status, 0);
+            expectWindowPicture(x, id, box.golden, 30);
+            ASSERT_EQ(onDisplay(x, std::string("xdotool key ") + box.keys).status, 0);
+            previous = id;
+        }
+        const ProgramRun run = program.finish(60);
+        EXPECT_EQ(run.exitCode, start.exitCode) << run.errors;
+    }
 }
 
 }  // namespace

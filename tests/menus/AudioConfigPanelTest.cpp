@@ -276,6 +276,27 @@ TEST_F(AudioConfigPanelTest, TestMutesTheClassUntilTheWindowCloses) {
     EXPECT_TRUE(audio_->getSound(kVoiceChannel)->enabled());
 }
 
+// A row's test channel may be one the game plays on: closing the window,
+// by OK or by Cancel, leaves that sound playing when Test was not pressed.
+TEST_F(AudioConfigPanelTest, ClosingTheWindowLeavesASoundItsTestDidNotStart) {
+    constexpr std::int32_t kMusicChannel = 0;
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        useClasses({audioClass(1, u"Music", kMusicChannel, kEffect)}, {audioTab()});
+        audio_->play(kMusicChannel, 1, kVoice, 10000, 0, 0);
+        audio_->replay(kMusicChannel, true, false);
+        const auto music = audio_->getSound(kMusicChannel);
+        ASSERT_TRUE(music && music->isPlaying());
+        open();
+        clickOn(ok ? window().getOkButton() : window().getCancelButton());
+        ASSERT_FALSE(isOpen());
+        EXPECT_EQ(audio_->getSound(kMusicChannel), music);
+        EXPECT_TRUE(music->isPlaying());
+        EXPECT_NE(music->handle(), tov::Sound::kNoHandle);
+        command_.reset();
+    }
+}
+
 TEST_F(AudioConfigPanelTest, ResetTabOnAGeneralTabResetsItsWidgetsAndClasses) {
     addItem({.id = u"Volume", .kind = tov::SettingItem::kKindLinear, .min = 0, .max = 100, .value = 40,
              .defaultValue = 70});

@@ -386,4 +386,20 @@ TEST_F(KeyMapConfigPanelTest, TheKeyTabLooksLikeTheGoldenPicture) {
     velmarin::test::expectGoldenCanvas("config_key_tab.png", *paint());
 }
 
+// Long actions and strokes, as the sample binds them: each row shows its
+// action at the left and its stroke at the right end, neither cut nor run
+// into the other, the stroke on a line under the action where the row is too
+// narrow for both. Sorted by key stroke, the column titles take the widths of
+// their new captions.
+TEST_F(KeyMapConfigPanelTest, LongBindingsStayWholeAndTheTitlesFollowTheSort) {
+    useCurrent({{u"Scenario.MainMenu", stroke("MouseRButton")},
+                {u"Scenario.MessageHistory", stroke("MouseWheelPositive")},
+                {u"Scenario.FastForwardOff", stroke("Ctrl+Shift+/Tab")},
+                {u"Scenario.Save", stroke("S")}});
+    sortBy(KeyMapConfigPanel::kSortByKeyStroke);
+    // The portable drawing paths, so the picture is the same on every processor.
+    const velmarin::test::SimdSwitch portable(false);
+    velmarin::test::expectGoldenCanvas("config_key_tab_long.png", *paint());
+}
+
 }  // namespace

@@ -599,7 +599,9 @@ OptionNode configWindow() {
 }
 
 // The sound classes of the settings window, each with its test sound on a
-// channel of its own.
+// channel of its own, apart from those of the music and the voice (0 and 1).
+constexpr std::int32_t kFirstTestChannel = 100;
+
 OptionNode audioClasses() {
     const auto audioClass = [](std::int32_t id, const char16_t* name, std::int32_t channel, std::int32_t test) {
         return OptionNode::map({{"Id", OptionNode::integer(id)},
@@ -607,8 +609,9 @@ OptionNode audioClasses() {
                                 {"TestAudioId", OptionNode::integer(channel)},
                                 {"TestResource", OptionNode::resource(test)}});
     };
-    return OptionNode::tuple({audioClass(0, u"音楽", 0, kMusic), audioClass(1, u"音声", 1, kVoice),
-                              audioClass(2, u"効果音", 2, kTune)});
+    return OptionNode::tuple({audioClass(0, u"音楽", kFirstTestChannel, kMusic),
+                              audioClass(1, u"音声", kFirstTestChannel + 1, kVoice),
+                              audioClass(2, u"効果音", kFirstTestChannel + 2, kTune)});
 }
 
 // The options of the game itself: its settings key, the saved games with

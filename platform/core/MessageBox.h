@@ -1,0 +1,32 @@
+#pragma once
+// Modal boxes: the report box of the log, the boxes the game shows before
+// its window (a choice among buttons) and the style sheet's complaint.
+//
+// They are drawn by the desktop's toolkit (GTK, from the module of the
+// desktop's dialogs, opened on the first box), whose fonts show every text the
+// engine shows, Japanese included. Where that module cannot be opened (or
+// GTK finds no display), SDL's box stands in; under X11 it draws with the
+// server's own fonts, which may have no glyph for such texts.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace lumo::core {
+
+class Window;
+
+// An OK box over owner (null for none). False when no display can show the
+// box (no display server, or SDL's headless "offscreen" or "dummy" video
+// driver chosen); nothing is shown then.
+bool showMessageBox(std::u16string_view caption, std::u16string_view text, const Window* owner = nullptr);
+
+// A box owned by no window with the buttons left to right. The focus starts
+// on defaultButton, so Return chooses it; Escape and closing the box choose
+// it too. The index of the chosen button; empty when no display can show
+// the box.
+std::optional<int> showChoiceBox(std::u16string_view caption, std::u16string_view text,
+                                 std::span<const std::u16string> buttons, int defaultButton);
+
+}  // namespace lumo::core
