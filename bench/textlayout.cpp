@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchPango.h"
+#include "bench/Iterations.h"
 #include "bench/JapaneseProse.h"
 #include "bench/ThreadTime.h"
 #include "image/text/Font.h"
@@ -163,7 +164,11 @@ void BM_ParagraphAgainstPangoAndLibunibreak(benchmark::State& state) {
     state.counters["ours_lines"] = oursLines;
     state.counters["pango_lines"] = pangoLines;
 }
-BENCHMARK(BM_ParagraphAgainstPangoAndLibunibreak)->Arg(2000)->Arg(4000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParagraphAgainstPangoAndLibunibreak)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(velmarin::bench::iterations(300))
+    ->Unit(benchmark::kMicrosecond);
 
 // range(0) characters appended one at a time, the passes run after each; the
 // counters give the mean time of one append over the first and the last
