@@ -1,6 +1,7 @@
 // Laying out a paragraph of range(0) Japanese characters (2,000 and 4,000,
-// which should take twice as long), 16 px IPA Gothic in a 640 px measure: our layout (advances looked up once through our Font before
-// timing), Pango's layout of the same text at the same width and face
+// which should take twice as long), 16 px IPA Gothic in a 640 px measure: our
+// layout (advances looked up once through our Font before timing), Pango's
+// layout of the same text at the same width and face
 // (shaping included, as Pango does not lay out without it), and libunibreak's
 // break opportunities for scale. The three take turns in one run; the
 // counters give medians in microseconds, characters per second and the
@@ -9,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 #include <linebreak.h>
-#include <malloc.h>
 #include <pango/pangoft2.h>
 
 #include <chrono>
@@ -110,19 +110,12 @@ struct Clock {
     }
 };
 
-// A layout of 2,000 items holds some 240 KB of arrays. Freed at the top of
-// the heap, that is handed back to the system after every iteration and
-// faulted in again by the next, which a running program, whose heap has other
-// blocks above, does not do; keep it.
-void keepFreedMemory() { mallopt(M_TRIM_THRESHOLD, 64 << 20); }
-
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 void BM_ParagraphAgainstPangoAndLibunibreak(benchmark::State& state) {
     const std::u16string text = paragraph(static_cast<std::size_t>(state.range(0)));
     const std::string utf8 = lumo::text::encodeFromWString(text.data(), text.data() + text.size(),
                                                            lumo::text::kCodePageUtf8);
-    keepFreedMemory();
     const auto ours = items(text);
     Pango pango;
     init_linebreak();
@@ -174,7 +167,6 @@ BENCHMARK(BM_ParagraphAgainstPangoAndLibunibreak)
 // counters give the mean time of one append over the first and the last
 // quarter, and over all.
 void BM_AppendOneAtATime(benchmark::State& state) {
-    keepFreedMemory();
     const std::size_t count = static_cast<std::size_t>(state.range(0));
     const auto ours = items(paragraph(count));
     std::vector<double> first, last, all;

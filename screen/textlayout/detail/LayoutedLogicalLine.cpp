@@ -32,12 +32,17 @@ public:
         }
     };
 
-    // The largest set kept, or empty arrays.
-    Set take() {
+    // The smallest set kept that holds the items, else the largest, or
+    // empty arrays.
+    Set take(std::size_t items) {
         if (sets_.empty()) return {};
-        const auto largest = std::max_element(sets_.begin(), sets_.end(), smaller);
-        Set set = std::move(*largest);
-        sets_.erase(largest);
+        auto chosen = std::max_element(sets_.begin(), sets_.end(), smaller);
+        for (auto it = sets_.begin(); it != sets_.end(); ++it) {
+            const bool holds = it->items.capacity() >= items && it->junctions.capacity() > items;
+            if (holds && smaller(*it, *chosen)) chosen = it;
+        }
+        Set set = std::move(*chosen);
+        sets_.erase(chosen);
         return set;
     }
 
@@ -81,7 +86,7 @@ thread_local bool SpareArrays::gone_ = false;
 
 LayoutedLogicalLine::LayoutedLogicalLine(std::shared_ptr<LogicalLine> line) : logicalLine(std::move(line)) {
     if (SpareArrays* spares = SpareArrays::forThisThread()) {
-        SpareArrays::Set set = spares->take();
+        SpareArrays::Set set = spares->take(logicalLine->items.size());
         items_ = std::move(set.items);
         junctions_ = std::move(set.junctions);
     }
