@@ -61,13 +61,14 @@ packages=(
   locales
 )
 
-# One query over the whole list: a query per package reads dpkg's database
-# again each time and took most of a start-up. A package dpkg does not know
-# yet is left out of the answer (and makes the query fail), so it counts as
-# missing like one that is known but not installed.
+# One query for the whole list, as each query reads dpkg's whole database.
+# A package counts as installed when its state (the second letter) is
+# installed and no error is flagged (the third), whatever was asked of it (the
+# first: install or hold). A package dpkg does not know is left out of the
+# answer (and makes the query fail), so it counts as missing.
 declare -A installed=()
 while IFS='|' read -r status name; do
-  if [ "$status" = "ii " ]; then
+  if [ "${status:1:2}" = "i " ]; then
     installed[$name]=1
   fi
 done < <(dpkg-query -W -f='${db:Status-Abbrev}|${Package}\n' "${packages[@]}" 2>/dev/null || true)

@@ -2,7 +2,8 @@
 # scripts/install-deps.sh against a package database of this check's own
 # (dpkg reads DPKG_ADMINDIR): with every listed package installed it installs
 # nothing, and with one package purged, one removed with its configuration
-# kept and one unknown to dpkg it installs exactly those three; either way it asks
+# kept and one unknown to dpkg it installs exactly those three (not one held
+# at its installed version); either way it asks
 # dpkg once for the whole list. apt-get, sudo and locale are stand-ins that
 # write down how they were called, so nothing on the machine changes.
 set -u
@@ -41,13 +42,14 @@ echo de_DE.utf8
 EOF
 chmod +x "$work/bin/"*
 
-# A status file with the packages named, installed but for the one in
-# `purged` and the one in `removed`.
+# A status file with the packages named, installed (the one in `held` on
+# hold) but for the one in `purged` and the one in `removed`.
 write_status() {
   : >"$work/dpkg/status"
   local name
   for name in "$@"; do
     local state="install ok installed"
+    [ "$name" = "${held:-}" ] && state="hold ok installed"
     [ "$name" = "${purged:-}" ] && state="purge ok not-installed"
     [ "$name" = "${removed:-}" ] && state="deinstall ok config-files"
     printf 'Package: %s\nStatus: %s\nMaintainer: nobody\nVersion: 1\nArchitecture: all\nDescription: stand-in\n\n' \
@@ -80,11 +82,11 @@ run() {
   fi
 }
 
-purged="" removed=""
+held="" purged="" removed=""
 write_status "${listed[@]}"
 run "everything installed" ""
 
-purged=${listed[0]} removed=${listed[1]} unknown=${listed[2]}
+purged=${listed[0]} removed=${listed[1]} unknown=${listed[2]} held=${listed[3]}
 write_status "${listed[@]:0:2}" "${listed[@]:3}"
 expected=$(printf '%s\n' "$purged" "$removed" "$unknown" | sort | tr '\n' ' ')
 run "three missing" "$expected"
