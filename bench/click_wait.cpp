@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/Iterations.h"
 #include "bench/ProgramTimes.h"
 #include "bench/TextWaitScenario.h"
 #include "tests/support/ProgramRun.h"
@@ -86,6 +87,11 @@ void BM_ClickWaitCpuShare(benchmark::State& state) {
     state.counters["game_cpu_percent"] = game / runs;
     state.counters["sdl_peer_cpu_percent"] = peer / runs;
 }
-BENCHMARK(BM_ClickWaitCpuShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_ClickWaitCpuShare)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(velmarin::bench::iterations(2));
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/Iterations.h"
 #include "engine/pause/PauseState.h"
 #include "engine/settings/SettingItemVirtualFontName.h"
 #include "engine/settings/UserSettingManager.h"
@@ -111,7 +112,7 @@ void BM_ConfigWindowFirstOpening(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_ConfigWindowFirstOpening)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConfigWindowFirstOpening)->Iterations(velmarin::bench::iterations(1))->Unit(benchmark::kMillisecond);
 
 void BM_ConfigWindowLaterOpening(benchmark::State& state) {
     World& w = world();

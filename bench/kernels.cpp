@@ -17,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/Iterations.h"
 #include "image/CpuFeatures.h"
 #include "image/kernels/BlendKernels.h"
 #include "image/kernels/ColorKernels.h"
@@ -191,7 +192,7 @@ void BM_Over32AgainstPixman(benchmark::State& state) {
     state.counters["pixman_best_ms"] = theirsTimes.front();
     state.counters["pixman_over_ours"] = theirsTimes[middle] / oursTimes[middle];
 }
-BENCHMARK(BM_Over32AgainstPixman)->Arg(1)->Arg(0)->Iterations(200);
+BENCHMARK(BM_Over32AgainstPixman)->Arg(1)->Arg(0)->Iterations(velmarin::bench::iterations(200));
 
 void BM_Over32Opacity(benchmark::State& state) {
     Images& im = images();

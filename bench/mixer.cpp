@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Iterations.h"
 #include "media/audio/Mixer.h"
 #include "media/audio/StaticSoundBuffer.h"
 
@@ -115,7 +116,7 @@ void BM_Mixer(benchmark::State& state) {
         buffers.clear();
     }
 }
-BENCHMARK(BM_Mixer)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mixer)->Iterations(velmarin::bench::iterations(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SdlMixer(benchmark::State& state) {
     useDiskDevice();
@@ -144,6 +145,6 @@ void BM_SdlMixer(benchmark::State& state) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
-BENCHMARK(BM_SdlMixer)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlMixer)->Iterations(velmarin::bench::iterations(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/Iterations.h"
 #include "bench/SizeOnlyScreen.h"
 #include "platform/core/MessageQueue.h"
 #include "screen/compo/MouseEvent.h"
@@ -91,6 +92,6 @@ BENCHMARK(BM_MouseDispatch)
     ->Args({4, 4})
     ->Args({2, 8})
     ->Args({3, 4})
-    ->Iterations(100000);
+    ->Iterations(velmarin::bench::iterations(100000));
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "bench/BenchMovie.h"
+#include "bench/Iterations.h"
 #include "media/movie/FfmpegMovieReader.h"
 #include "media/movie/InputStreamFileRanged.h"
 #include "platform/text/Utf8.h"
@@ -59,7 +60,7 @@ void BM_OurReader(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(published);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(published), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_OurReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OurReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(velmarin::bench::iterations(5));
 
 void ffmpegPeer(benchmark::State& state, const std::string& threads) {
     const std::string command = "/usr/bin/ffmpeg -hide_banner -nostdin -benchmark " + threads + " -i '" +
@@ -77,10 +78,13 @@ void ffmpegPeer(benchmark::State& state, const std::string& threads) {
 }
 
 void BM_FfmpegPeer(benchmark::State& state) { ffmpegPeer(state, ""); }
-BENCHMARK(BM_FfmpegPeer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FfmpegPeer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(velmarin::bench::iterations(5));
 
 void BM_FfmpegPeerOneThread(benchmark::State& state) { ffmpegPeer(state, "-threads 1"); }
-BENCHMARK(BM_FfmpegPeerOneThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FfmpegPeerOneThread)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(velmarin::bench::iterations(5));
 
 void BM_RealTimeDrops(benchmark::State& state) {
     std::uint64_t published = 0, dropped = 0;
@@ -91,6 +95,6 @@ void BM_RealTimeDrops(benchmark::State& state) {
     state.counters["published"] = static_cast<double>(published);
     state.counters["dropped"] = static_cast<double>(dropped);
 }
-BENCHMARK(BM_RealTimeDrops)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RealTimeDrops)->Unit(benchmark::kMillisecond)->Iterations(velmarin::bench::iterations(1));
 
 }  // namespace

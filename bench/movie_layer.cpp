@@ -36,6 +36,7 @@ extern "C" {
 }
 
 #include "bench/BenchMovie.h"
+#include "bench/Iterations.h"
 #include "image/ImageBRGB.h"
 #include "layers/camera/Camera3DManager.h"
 #include "layers/movie/MovieLayer.h"
@@ -252,6 +253,9 @@ void BM_MovieLayerPlay(benchmark::State& state) {
     state.counters["ffmpeg_cli_cpu_s"] = cli;
     state.counters["ffmpeg_cli_ratio"] = cli > 0 ? cpu / cli : 0.0;
 }
-BENCHMARK(BM_MovieLayerPlay)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MovieLayerPlay)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(velmarin::bench::iterations(2));
 
 }  // namespace

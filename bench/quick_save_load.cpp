@@ -26,9 +26,11 @@
 // The saves go to the run's data folder under TMPDIR (default /tmp): point
 // TMPDIR at a tmpfs folder to leave the disk's flush out of the fsyncs.
 //
-// This program's own SDL_RenderPresent, fsync and fdatasync pass through to
-// the libraries' and note when frames are presented and how long the flushes
-// take.
+// This program's own SDL_RenderPresent, SDL_UpdateWindowSurface and
+// SDL_UpdateWindowSurfaceRects (the screen presents through the renderer or,
+// when the window holds pixels the canvas can be copied into, through the
+// window's surface), fsync and fdatasync pass through to the libraries' and
+// note when frames are presented and how long the flushes take.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -48,6 +50,7 @@
 #include <vector>
 
 #include "VelmarinSysApp.h"
+#include "bench/Iterations.h"
 #include "bench/ProgramTimes.h"
 #include "engine/usercmd/UserCmd.h"
 #include "engine/usercmd/UserCmdManager.h"
@@ -76,6 +79,12 @@ Function next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+void notePresent() {
+    const std::int64_t now = velmarin::bench::nowMicroseconds();
+    std::lock_guard<std::mutex> lock(presentsMutex);
+    presents.push_back(now);
+}
+
 int timedFlush(int (*flush)(int), int fd) {
     const std::int64_t start = steadyNanoseconds();
     const int result = flush ? flush(fd) : 0;
@@ -89,9 +98,23 @@ extern "C" void SDL_RenderPresent(SDL_Renderer* renderer) {
     using Present = void (*)(SDL_Renderer*);
     static const Present real = next<Present>("SDL_RenderPresent");
     if (real) real(renderer);
-    const std::int64_t now = velmarin::bench::nowMicroseconds();
-    std::lock_guard<std::mutex> lock(presentsMutex);
-    presents.push_back(now);
+    notePresent();
+}
+
+extern "C" int SDL_UpdateWindowSurface(SDL_Window* window) {
+    using Update = int (*)(SDL_Window*);
+    static const Update real = next<Update>("SDL_UpdateWindowSurface");
+    const int result = real ? real(window) : -1;
+    notePresent();
+    return result;
+}
+
+extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+    using Update = int (*)(SDL_Window*, const SDL_Rect*, int);
+    static const Update real = next<Update>("SDL_UpdateWindowSurfaceRects");
+    const int result = real ? real(window, rects, count) : -1;
+    notePresent();
+    return result;
 }
 
 extern "C" int fsync(int fd) {
@@ -341,7 +364,10 @@ void BM_QuickSave(benchmark::State& state) {
     state.counters["ratio_without_fsync"] = median(restMs) / median(peerRestMs);
     state.counters["file_bytes"] = static_cast<double>(played.fileBytes);
 }
-BENCHMARK(BM_QuickSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+BENCHMARK(BM_QuickSave)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(velmarin::bench::iterations(kRounds));
 
 void BM_QuickLoad(benchmark::State& state) {
     const Session& played = session();
@@ -364,6 +390,9 @@ void BM_QuickLoad(benchmark::State& state) {
     state.counters["fsync_ms"] = median(flushMs);
     state.counters["key_to_confirmation_frame_ms"] = median(confirmationMs);
 }
-BENCHMARK(BM_QuickLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRounds);
+BENCHMARK(BM_QuickLoad)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(velmarin::bench::iterations(kRounds));
 
 }  // namespace

@@ -36,7 +36,8 @@ using velmarin::bench::pump;
 // The summary items a game's save carries.
 class Item final : public tov::ContextSummarizer {
 public:
-    Item(std::string name, std::shared_ptr<tov::ContextSummaryItem> item) : name_(std::move(name)), item_(item) {}
+    Item(std::string name, std::shared_ptr<tov::ContextSummaryItem> item)
+        : item_(std::move(item)), name_(std::move(name)) {}
     std::string getName() const override { return name_; }
     std::shared_ptr<tov::ContextSummaryItem> summarize() override { return item_; }
     std::shared_ptr<tov::ContextSummaryItem> item_;

@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Iterations.h"
 #include "bench/SpriteFrame.h"
 #include "bench/ThreadTime.h"
 #include "game/AppSystem.h"
@@ -393,7 +394,7 @@ BENCHMARK(BM_ScenarioFrameAgainstPixman)
     ->Args({1, 4, 0})
     ->Args({0, 1, 0})
     ->Args({0, 4, 0})
-    ->Iterations(300)
+    ->Iterations(velmarin::bench::iterations(300))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/Iterations.h"
 #include "bench/ProgramTimes.h"
 #include "bench/TextWaitScenario.h"
 #include "bench/ThreadTime.h"
@@ -95,7 +96,7 @@ void BM_ExecToFirstScenarioStep(benchmark::State& state) {
     for (const auto& [name, sum] : sums) state.counters[name] = sum / runs;
     state.counters["to_first_step_ms"] = total / runs;
 }
-BENCHMARK(BM_ExecToFirstScenarioStep)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ExecToFirstScenarioStep)->Unit(benchmark::kMillisecond)->Iterations(velmarin::bench::iterations(20));
 
 void BM_ExecToFirstFrame(benchmark::State& state) {
     velmarin::test::TempDir folder("velmarin-bench-frame");
@@ -137,6 +138,11 @@ void BM_ExecToFirstFrame(benchmark::State& state) {
     state.counters["sdl_peer_median_ms"] = peerMedian;
     state.counters["median_ratio"] = gameMedian / peerMedian;
 }
-BENCHMARK(BM_ExecToFirstFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_ExecToFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(velmarin::bench::iterations(20));
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/Iterations.h"
 #include "bench/JapaneseProse.h"
 #include "bench/ThreadTime.h"
 #include "image/ImageBRGB.h"
@@ -237,6 +238,6 @@ void BM_TextPageColdAgainstFreeType(benchmark::State& state) {
     state.counters["ours_over_freetype"] = o / f;
     state.counters["ours_over_kept_face"] = o / k;
 }
-BENCHMARK(BM_TextPageColdAgainstFreeType)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextPageColdAgainstFreeType)->Iterations(velmarin::bench::iterations(300))->Unit(benchmark::kMicrosecond);
 
 }  // namespace

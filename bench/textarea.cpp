@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchPango.h"
+#include "bench/Iterations.h"
 #include "bench/JapaneseProse.h"
 #include "bench/ThreadTime.h"
 #include "engine/settings/MessageSpeed.h"
@@ -156,6 +157,11 @@ void BM_PageAgainstPangoCairo(benchmark::State& state) {
 }
 // The frame's bands and centre tiled with 16-pixel cells (1: some 1,100 scaled
 // cells) or each stretched once (2); -1 draws no frame, as Pango does not.
-BENCHMARK(BM_PageAgainstPangoCairo)->Arg(1)->Arg(2)->Arg(-1)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PageAgainstPangoCairo)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(-1)
+    ->Iterations(velmarin::bench::iterations(300))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

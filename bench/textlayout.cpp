@@ -1,6 +1,7 @@
-// Laying out a paragraph of 2,000 Japanese characters, 16 px IPA Gothic in a
-// 640 px measure: our layout (advances looked up once through our Font before
-// timing), Pango's layout of the same text at the same width and face
+// Laying out a paragraph of range(0) Japanese characters (2,000 and 4,000,
+// which should take twice as long), 16 px IPA Gothic in a 640 px measure: our
+// layout (advances looked up once through our Font before timing), Pango's
+// layout of the same text at the same width and face
 // (shaping included, as Pango does not lay out without it), and libunibreak's
 // break opportunities for scale. The three take turns in one run; the
 // counters give medians in microseconds, characters per second and the
@@ -9,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 #include <linebreak.h>
-#include <malloc.h>
 #include <pango/pangoft2.h>
 
 #include <chrono>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchPango.h"
+#include "bench/Iterations.h"
 #include "bench/JapaneseProse.h"
 #include "bench/ThreadTime.h"
 #include "image/text/Font.h"
@@ -30,11 +31,10 @@ namespace {
 using namespace lumo::textlayout;
 using velmarin::bench::median;
 
-constexpr std::size_t kCharacters = 2000;
 constexpr std::int32_t kWidth = 640;
 constexpr std::int32_t kPixels = 16;
 
-std::u16string paragraph() {
+std::u16string paragraph(std::size_t characters) {
     // With a time, an ellipsis and a Latin name in brackets as well.
     const std::u16string prose =
         japaneseProse() +
@@ -42,7 +42,7 @@ std::u16string paragraph() {
         u"\u3068\u66f8\u304b\u308c\u305f\u770b\u677f\u306e\u524d\u3067\u3001\u5f7c\u5973\u306f\u7b11"
         u"\u3063\u305f\u3002";
     std::u16string text;
-    while (text.size() < kCharacters) text += prose[text.size() % prose.size()];
+    while (text.size() < characters) text += prose[text.size() % prose.size()];
     return text;
 }
 
@@ -110,19 +110,12 @@ struct Clock {
     }
 };
 
-// A layout of 2,000 items holds some 240 KB of arrays. Freed at the top of
-// the heap, that is handed back to the system after every iteration and
-// faulted in again by the next, which a running program, whose heap has other
-// blocks above, does not do; keep it.
-void keepFreedMemory() { mallopt(M_TRIM_THRESHOLD, 64 << 20); }
-
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 void BM_ParagraphAgainstPangoAndLibunibreak(benchmark::State& state) {
-    const std::u16string text = paragraph();
+    const std::u16string text = paragraph(static_cast<std::size_t>(state.range(0)));
     const std::string utf8 = lumo::text::encodeFromWString(text.data(), text.data() + text.size(),
                                                            lumo::text::kCodePageUtf8);
-    keepFreedMemory();
     const auto ours = items(text);
     Pango pango;
     init_linebreak();
@@ -164,15 +157,18 @@ void BM_ParagraphAgainstPangoAndLibunibreak(benchmark::State& state) {
     state.counters["ours_lines"] = oursLines;
     state.counters["pango_lines"] = pangoLines;
 }
-BENCHMARK(BM_ParagraphAgainstPangoAndLibunibreak)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParagraphAgainstPangoAndLibunibreak)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(velmarin::bench::iterations(300))
+    ->Unit(benchmark::kMicrosecond);
 
 // range(0) characters appended one at a time, the passes run after each; the
 // counters give the mean time of one append over the first and the last
 // quarter, and over all.
 void BM_AppendOneAtATime(benchmark::State& state) {
-    keepFreedMemory();
     const std::size_t count = static_cast<std::size_t>(state.range(0));
-    const auto ours = items(paragraph());
+    const auto ours = items(paragraph(count));
     std::vector<double> first, last, all;
     for (auto _ : state) {
         TextLayout layout;

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Iterations.h"
 #include "bench/ThreadTime.h"
 #include "scenario/vm/Executor.h"
 #ifdef VELMARIN_HAVE_LUAJIT
@@ -308,7 +309,7 @@ BENCHMARK(BM_LuaFib30)->Unit(benchmark::kMillisecond);
 #ifdef VELMARIN_HAVE_LUAJIT
 BENCHMARK(BM_LuaJitFib30)->Unit(benchmark::kMillisecond);
 // Run alone, with --benchmark_filter=Pairs, for the two states side by side.
-BENCHMARK(BM_PairsIntegerLoop)->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_PairsLocalLoop)->Unit(benchmark::kMillisecond)->Iterations(60);
-BENCHMARK(BM_PairsFib30)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_PairsIntegerLoop)->Unit(benchmark::kMillisecond)->Iterations(velmarin::bench::iterations(60));
+BENCHMARK(BM_PairsLocalLoop)->Unit(benchmark::kMillisecond)->Iterations(velmarin::bench::iterations(60));
+BENCHMARK(BM_PairsFib30)->Unit(benchmark::kMillisecond)->Iterations(velmarin::bench::iterations(100));
 #endif

@@ -11,7 +11,8 @@ packages=(
   lld
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev python3
-  # the random generator and the scenario machine's arithmetic are checked against NumPy
+  # the random generator (against an independent Mersenne Twister) and the
+  # scenario machine's arithmetic are checked against NumPy
   python3-numpy
   # boost: xpressive for the stage's name patterns (header-only); the scenario's
   # random draws are also checked against boost.random
@@ -19,8 +20,6 @@ packages=(
   # the reference interpreters the scenario machine is benchmarked against:
   # Lua 5.4, and LuaJIT with its compiler off
   lua5.4 liblua5.4-dev libluajit-5.1-dev
-  # the random generator checked against an independent Mersenne Twister
-  python3-numpy
   # cross-checks of the blend arithmetic and the pixel-blending benchmark
   imagemagick libpixman-1-dev
   # independent readers of the image files the engine writes and reads
@@ -62,9 +61,20 @@ packages=(
   locales
 )
 
+# One query for the whole list, as each query reads dpkg's whole database.
+# A package counts as installed when its state (the second letter) is
+# installed and no error is flagged (the third), whatever was asked of it (the
+# first: install or hold). A package dpkg does not know is left out of the
+# answer (and makes the query fail), so it counts as missing.
+declare -A installed=()
+while IFS='|' read -r status name; do
+  if [ "${status:1:2}" = "i " ]; then
+    installed[$name]=1
+  fi
+done < <(dpkg-query -W -f='${db:Status-Abbrev}|${Package}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if [ -z "${installed[$p]:-}" ]; then
     missing+=("$p")
   fi
 done

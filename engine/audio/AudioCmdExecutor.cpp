@@ -21,19 +21,23 @@ public:
     void add(std::int32_t channel) {
         if (channels_.size() < AudioCmdExecutor::kMaxListedChannels) channels_.push_back(channel);
     }
-    void openRange(std::int32_t first) { rangeStart_ = first; }
+    void openRange(std::int32_t first) {
+        rangeStart_ = first;
+        rangeOpen_ = true;
+    }
     void closeRange(std::int32_t last) {
-        if (!rangeStart_) return;
-        for (std::int64_t channel = *rangeStart_;
+        if (!rangeOpen_) return;
+        for (std::int64_t channel = rangeStart_;
              channel <= last && channels_.size() < AudioCmdExecutor::kMaxListedChannels; ++channel)
             channels_.push_back(static_cast<std::int32_t>(channel));
-        rangeStart_.reset();
+        rangeOpen_ = false;
     }
     const std::vector<std::int32_t>& channels() const { return channels_; }
 
 private:
     std::vector<std::int32_t> channels_;
-    std::optional<std::int32_t> rangeStart_;
+    std::int32_t rangeStart_ = 0;
+    bool rangeOpen_ = false;
 };
 
 // Keys 16 to 23 stand for properties 0 to 7.

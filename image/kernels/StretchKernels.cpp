@@ -126,14 +126,27 @@ void kernelStretchAddRgbSse2(const StretchArgs& a, std::int32_t opacity) {
 }
 
 // 24 from 32: each row's source pixels are gathered into a buffer, which the
-// row blend takes four (or, with AVX2, eight) at a time.
+// row blend takes four (or, with AVX2, eight) at a time. The columns' source
+// offsets are stepped once, at the first row, for all rows; a row that reads
+// the same source row as the one before blends the pixels gathered for that
+// one (the target, 24-bit, is never the 32-bit source).
 void stretchRgbArgb(const StretchArgs& a, bool byAlphaOnly, std::int32_t opacity) {
-    std::vector<std::uint8_t> gathered(static_cast<std::size_t>(a.drawnColumns()) * 4);
+    const auto count = static_cast<std::size_t>(a.drawnColumns());
+    std::vector<std::uint8_t> gathered(count * 4);
+    std::vector<std::int64_t> offsets;
+    const std::uint8_t* gatheredRow = nullptr;
     forEachStretchedRow<3>(a, [&](std::uint8_t* d, std::int64_t sourceRow, std::int64_t, StretchStep u,
                                   std::int64_t columns) {
+        if (offsets.empty()) {
+            offsets.resize(count);
+            for (std::size_t i = 0; i < count; ++i, u.next()) offsets[i] = (a.sx + u.index()) * 4;
+        }
         const std::uint8_t* s = a.source + sourceRow * a.sourcePitch;
-        for (std::int64_t i = 0; i < columns; ++i, u.next())
-            std::memcpy(&gathered[static_cast<std::size_t>(4 * i)], s + (a.sx + u.index()) * 4, 4);
+        if (s != gatheredRow) {
+            std::uint8_t* out = gathered.data();
+            for (std::size_t i = 0; i < count; ++i, out += 4) std::memcpy(out, s + offsets[i], 4);
+            gatheredRow = s;
+        }
         blendRowRgbArgbSse2(d, gathered.data(), static_cast<std::int32_t>(columns), byAlphaOnly, opacity);
     });
 }

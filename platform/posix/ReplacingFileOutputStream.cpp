@@ -39,7 +39,9 @@ bool isHexRun(std::string_view s) {
 
 // The file names uniqueSuffix() gives: "." + stem + ".<hex>.<hex>.tmp".
 bool isTemporaryName(std::string_view name, std::string_view stem) {
-    const std::string prefix = "." + std::string(stem) + ".";
+    std::string prefix = ".";
+    prefix += stem;
+    prefix += '.';
     constexpr std::string_view kTail = ".tmp";
     if (name.size() <= prefix.size() + kTail.size() || name.substr(0, prefix.size()) != prefix ||
         name.substr(name.size() - kTail.size()) != kTail)

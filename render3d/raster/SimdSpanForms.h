@@ -189,7 +189,7 @@ private:
                                                 steps.v().current(), steps.u().step(), steps.v().step());
                 if constexpr (Wider) {
                     k = turnedSixteens<P>(steps, down, 512.0f * lastColumn_, 512.0f * lastRow_, texture_, texturePitch_,
-                                          width_, target_, n_, opacity_);
+                                          target_, n_, opacity_);
                     target_ += k * L::kPixelBytes;
                 }
                 const std::int32_t done = turnedEights<P>(steps, down, 512.0f * lastColumn_, 512.0f * lastRow_, texture_,

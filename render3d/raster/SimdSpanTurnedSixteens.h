@@ -234,8 +234,8 @@ VELMARIN_AVX512 inline void composeSixteen32(std::uint8_t* target, __m512i s, __
 // the pixels left; returns the pixels drawn (n).
 template <int P>
 VELMARIN_AVX512 std::int32_t turnedSixteens(ExactAffineSteps& steps, RowStep down, float hiU, float hiV,
-                                            const std::uint8_t* texture, std::ptrdiff_t pitch, std::int32_t width,
-                                            std::uint8_t* target, std::int32_t n, std::int32_t opacity) {
+                                            const std::uint8_t* texture, std::ptrdiff_t pitch, std::uint8_t* target,
+                                            std::int32_t n, std::int32_t opacity) {
     using L = Layout<P>;
     static_assert(L::kBilinear && L::kTexture32);
     const __m512 limitU = _mm512_set1_ps(hiU), limitV = _mm512_set1_ps(hiV);

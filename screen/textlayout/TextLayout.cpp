@@ -61,6 +61,8 @@ void TextLayout::buildLayoutedLines() {
             if (layouted->itemCount == static_cast<std::int32_t>(logical->items.size())) continue;
             if (layouted->extend()) continue;
         }
+        // Gone first, so that the new line can take its arrays.
+        layouted.reset();
         layouted = std::make_shared<LayoutedLogicalLine>(logical);
     }
 }

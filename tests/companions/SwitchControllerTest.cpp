@@ -102,7 +102,7 @@ TEST_F(SwitchControllerTest, TheEditFollowsTheRadioOfTheChosenFolder) {
 }
 
 TEST_F(SwitchControllerTest, TheChosenFolderMustExist) {
-    for (const std::u16string text : {std::u16string(), u16(root_.file("missing")), u16(root_.file("a-file"))}) {
+    for (const std::u16string& text : {std::u16string(), u16(root_.file("missing")), u16(root_.file("a-file"))}) {
         SCOPED_TRACE(u8(text));
         userdatatest::writeFile(root_.file("a-file"), "x");
         boxes.calls.clear();

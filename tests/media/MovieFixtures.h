@@ -29,10 +29,12 @@ inline constexpr const char* kFfprobe = "/usr/bin/ffprobe -v error";
 // 2 s of 320 x 240 test picture at 25 frames a second with a 1 kHz tone, as
 // an MPEG-1 program stream.
 inline std::string toneMovie() {
-    return makeSound("tone.mpg", std::string(kFfmpeg) +
-                                     " -f lavfi -i testsrc=size=320x240:rate=25:duration=2"
-                                     " -f lavfi -i sine=frequency=1000:duration=2:sample_rate=44100"
-                                     " -c:v mpeg1video -c:a mp2 -f mpeg {out}");
+    std::string command = kFfmpeg;
+    command +=
+        " -f lavfi -i testsrc=size=320x240:rate=25:duration=2"
+        " -f lavfi -i sine=frequency=1000:duration=2:sample_rate=44100"
+        " -c:v mpeg1video -c:a mp2 -f mpeg {out}";
+    return makeSound("tone.mpg", command);
 }
 
 // Short movies without sound, all made by one run of ffmpeg (it starts

@@ -37,7 +37,7 @@ std::vector<Seed> loadSeeds() {
     for (const auto& [folder, kind] : folders) {
         std::vector<std::filesystem::path> files;
         for (const auto& entry :
-             std::filesystem::directory_iterator(std::string(VELMARIN_FUZZ_CORPUS) + "/" + folder)) {
+             std::filesystem::directory_iterator(std::filesystem::path(VELMARIN_FUZZ_CORPUS) / folder)) {
             files.push_back(entry.path());
         }
         std::sort(files.begin(), files.end());

@@ -14,17 +14,19 @@ namespace velmarin::test {
 class FakeSettingItem final : public tov::SettingItem {
 public:
     struct Values {
-        std::u16string id;
+        // Every member has its default here, so that a designated initializer
+        // may leave any out.
+        std::u16string id{};
         std::int32_t kind = kKindLinear;
         std::int32_t min = 0;
         std::int32_t max = 100;
         std::int32_t value = 0;
         std::int32_t defaultValue = 0;
-        std::vector<std::u16string> choices;  // texts of a choice (from min) or of a string list
-        std::u16string string;
-        std::u16string defaultString;
-        std::u16string minCaption;
-        std::u16string maxCaption;
+        std::vector<std::u16string> choices{};  // texts of a choice (from min) or of a string list
+        std::u16string string{};
+        std::u16string defaultString{};
+        std::u16string minCaption{};
+        std::u16string maxCaption{};
     };
 
     explicit FakeSettingItem(Values values) : values_(std::move(values)) {}

@@ -161,7 +161,8 @@ TEST(RuntimePathTest, NamesAreSanitisedAndLongIdsDigested) {
     EXPECT_EQ(lumo::core::makeRuntimePath("/run/u", u"a/b", ".lock", 4095), "/run/u/a_b.lock");
 
     const std::u16string longId(250, u'x');
-    const std::u16string otherLongId = std::u16string(249, u'x') + u"y";
+    std::u16string otherLongId = longId;
+    otherLongId.back() = u'y';
     const std::string socketA = lumo::core::makeRuntimePath("/run/user/1000", longId, ".sock", 107);
     const std::string socketB = lumo::core::makeRuntimePath("/run/user/1000", otherLongId, ".sock", 107);
     EXPECT_LE(socketA.size(), 107u);

@@ -40,7 +40,10 @@ TEST(GlobalAppIdTest, ExplicitIdIsUsedWholeAndABuiltOneIsCut) {
         *scenarioWithOptions({{"Registry", registryMap(std::u16string(200, u'm'), std::u16string(200, u'a'))}}));
     ASSERT_EQ(built.size(), 250u);
     EXPECT_EQ(built.substr(0, 31), u"QuillmarshVersion5.GlobalAppId.");
-    EXPECT_EQ(built.substr(31), std::u16string(200, u'm') + u"." + std::u16string(18, u'a'));
+    std::u16string expected(200, u'm');
+    expected += u'.';
+    expected.append(18, u'a');
+    EXPECT_EQ(built.substr(31), expected);
 }
 
 TEST(GlobalAppIdTest, AMissingManufacturerOrApplicationGivesNoId) {

@@ -38,7 +38,9 @@ TEST(ZsslRobustnessTest, DeepNestingFailsAsASyntaxError) {
     EXPECT_EQ(e.column, 7 * kMaxNesting + 3);  // the "{" of the 256th object
 
     // Up to the limit nesting is fine.
-    std::string blocks = std::string(kMaxNesting - 1, '{') + "P { v: 1; }" + std::string(kMaxNesting - 1, '}');
+    std::string blocks(kMaxNesting - 1, '{');
+    blocks += "P { v: 1; }";
+    blocks.append(kMaxNesting - 1, '}');
     StyleSheet sheet;
     FakeObjectFactory factory;
     io::MemoryInputStream in(blocks.data(), blocks.data() + blocks.size());
@@ -47,7 +49,7 @@ TEST(ZsslRobustnessTest, DeepNestingFailsAsASyntaxError) {
 }
 
 std::string readSample() {
-    std::ifstream in(std::string(VELMARIN_TOOLKIT_TEST_DATA) + "/sample.zssl", std::ios::binary);
+    std::ifstream in(VELMARIN_TOOLKIT_TEST_DATA "/sample.zssl", std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();

@@ -1,8 +1,11 @@
 #include "screen/textlayout/detail/LayoutedLogicalLine.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "screen/textlayout/LineBreakRules.h"
 #include "screen/textlayout/LineBreakTables.h"
@@ -12,11 +15,87 @@ namespace {
 
 constexpr LineMode kNoLineMode{};
 
+// The item and junction arrays of lines that went, kept by each thread for the
+// next lines built there. Every new page and every paragraph laid out anew
+// builds its lines afresh, and at a few thousand characters their arrays are a
+// few hundred kilobytes each: fresh ones would be mapped and cleared by the
+// system every time, which cost more than the layout itself. The largest
+// kKeptSets are kept, up to kKeptBytes in all.
+class SpareArrays {
+public:
+    struct Set {
+        std::vector<LayoutedItem> items;
+        std::vector<Junction> junctions;
+
+        std::size_t bytes() const {
+            return items.capacity() * sizeof(LayoutedItem) + junctions.capacity() * sizeof(Junction);
+        }
+    };
+
+    // The smallest set kept that holds the items, else the largest, or
+    // empty arrays.
+    Set take(std::size_t items) {
+        if (sets_.empty()) return {};
+        auto chosen = std::max_element(sets_.begin(), sets_.end(), smaller);
+        for (auto it = sets_.begin(); it != sets_.end(); ++it) {
+            const bool holds = it->items.capacity() >= items && it->junctions.capacity() > items;
+            if (holds && smaller(*it, *chosen)) chosen = it;
+        }
+        Set set = std::move(*chosen);
+        sets_.erase(chosen);
+        return set;
+    }
+
+    void keep(Set set) {
+        set.items.clear();
+        set.junctions.clear();
+        const std::size_t bytes = set.bytes();
+        if (bytes == 0 || bytes > kKeptBytes) return;
+        sets_.push_back(std::move(set));
+        std::size_t total = 0;
+        for (const Set& kept : sets_) total += kept.bytes();
+        while (sets_.size() > kKeptSets || total > kKeptBytes) {
+            const auto smallest = std::min_element(sets_.begin(), sets_.end(), smaller);
+            total -= smallest->bytes();
+            sets_.erase(smallest);
+        }
+    }
+
+    // A line destroyed on this thread after its spare arrays went (by a
+    // static object's destructor at exit) keeps its arrays out of them.
+    static SpareArrays* forThisThread() {
+        thread_local SpareArrays spares;
+        return gone_ ? nullptr : &spares;
+    }
+
+    ~SpareArrays() { gone_ = true; }
+
+private:
+    static constexpr std::size_t kKeptSets = 4;
+    static constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
+
+    static bool smaller(const Set& a, const Set& b) { return a.bytes() < b.bytes(); }
+
+    std::vector<Set> sets_;
+    static thread_local bool gone_;
+};
+
+thread_local bool SpareArrays::gone_ = false;
+
 }  // namespace
 
 LayoutedLogicalLine::LayoutedLogicalLine(std::shared_ptr<LogicalLine> line) : logicalLine(std::move(line)) {
+    if (SpareArrays* spares = SpareArrays::forThisThread()) {
+        SpareArrays::Set set = spares->take(logicalLine->items.size());
+        items_ = std::move(set.items);
+        junctions_ = std::move(set.junctions);
+    }
     junctions_.resize(1);
     takeItems(0);
+}
+
+LayoutedLogicalLine::~LayoutedLogicalLine() {
+    if (SpareArrays* spares = SpareArrays::forThisThread()) spares->keep({std::move(items_), std::move(junctions_)});
 }
 
 void LayoutedLogicalLine::takeItems(int from) {

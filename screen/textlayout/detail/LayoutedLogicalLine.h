@@ -47,7 +47,10 @@ struct PlaceKey {
 
 class LayoutedLogicalLine {
 public:
+    // The item and junction arrays are those of a line that went before on
+    // the same thread where there is one (see SpareArrays in the source).
     explicit LayoutedLogicalLine(std::shared_ptr<LogicalLine> line);
+    ~LayoutedLogicalLine();
     LayoutedLogicalLine(const LayoutedLogicalLine&) = delete;
     LayoutedLogicalLine& operator=(const LayoutedLogicalLine&) = delete;
 

@@ -177,7 +177,7 @@ TEST_F(UserSettingManagerTest, SavingWritesEveryPersistentItemInOneReplacement) 
 // item and manager over the same file), whatever the font's id holds: an id
 // the ANSI code page keeps and one it cannot hold.
 TEST_F(UserSettingManagerTest, AChosenFaceSurvivesARestart) {
-    for (const std::u16string id : {std::u16string(u"\u672C\u6587"), std::u16string(u"Caf\u00E9")}) {
+    for (const std::u16string& id : {std::u16string(u"\u672C\u6587"), std::u16string(u"Caf\u00E9")}) {
         SCOPED_TRACE(lumo::text::utf16ToUtf8(id));
         const auto reader = shelltest::gameScenario();
         store("");

@@ -43,7 +43,7 @@ std::string narrow(std::u16string_view text) { return std::string(text.begin(), 
 // A box that posts its answer to its listener as the real one does.
 class FakeBox final : public MessageBoxBase {
 public:
-    FakeBox(Log& log, std::u16string text) : log_(log), text(std::move(text)) {}
+    FakeBox(Log& log, std::u16string text) : text(std::move(text)), log_(log) {}
     ~FakeBox() override {
         log_.push_back("box destroyed");
         if (invoker_) invoker_->~MemFun1InvokerBase<MessageBoxEvent>();

@@ -146,7 +146,7 @@ std::vector<std::uint8_t> pixelsOf(const ImageBS& image) {
 }
 
 void expectGolden(const std::string& name, std::uint32_t w, std::uint32_t h, const std::vector<std::uint8_t>& grey) {
-    velmarin::test::expectGoldenGrey(std::string(VELMARIN_IMAGE_TEST_DATA) + "/" + name, w, h, grey);
+    velmarin::test::expectGoldenGrey(VELMARIN_IMAGE_TEST_DATA "/" + name, w, h, grey);
 }
 
 TEST(FontFreeTypeTest, CoverageIsFreeTypesQuantisedAndMatchesTheGoldenImage) {
