@@ -2,11 +2,12 @@
 // when the dialog is first needed, and without letting it change the
 // process locale, which the rest of the program relies on staying "C".
 
-#include <gtk/gtk.h>
+#include "platform/gtk/SaveFileDialogGtk.h"
 
 #include <memory>
 
 #include "platform/core/SaveFileDialog.h"
+#include "platform/gtk/DialogGtk.h"
 #include "platform/gtk/GtkModule.h"
 #include "platform/sdl/X11WindowWatch.h"
 #include "platform/text/Utf8.h"
@@ -27,24 +28,29 @@ bool initGtk() {
     return ready;
 }
 
-// Lets GTK take the dialog off the screen before the caller goes on.
-void drainGtkEvents() {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
-
 }  // namespace
 
 std::u16string showSaveFileDialogGtk(const std::u16string& initialName, const std::u16string& title,
                                      const std::u16string& filterDescription,
                                      const std::u16string& defaultExtension) {
     if (!initGtk()) return {};
+    return showSaveFileDialogOver(nullptr, initialName, title, filterDescription, defaultExtension);
+}
 
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(text::utf16ToUtf8(title).c_str(), nullptr,
-                                                    GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
-                                                    "_Save", GTK_RESPONSE_ACCEPT, nullptr);
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+std::u16string showSaveFileDialogOver(GtkWindow* parent, const std::u16string& initialName,
+                                      const std::u16string& title, const std::u16string& filterDescription,
+                                      const std::u16string& defaultExtension) {
+    DialogGtk dialog(gtk_file_chooser_dialog_new(text::utf16ToUtf8(title).c_str(), parent,
+                                                 GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                 "_Save", GTK_RESPONSE_ACCEPT, nullptr));
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.widget());
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    if (parent) {
+        gtk_window_set_modal(dialog.window(), TRUE);
+    } else {
+        // No window of the program's own to stay over.
+        gtk_window_set_keep_above(dialog.window(), TRUE);
+    }
 
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, text::utf16ToUtf8(filterDescription).c_str());
@@ -64,12 +70,10 @@ std::u16string showSaveFileDialogGtk(const std::u16string& initialName, const st
     }
 
     std::u16string result;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    if (dialog.run() == GTK_RESPONSE_ACCEPT) {
         std::unique_ptr<char, decltype(&g_free)> name(gtk_file_chooser_get_filename(chooser), &g_free);
         if (name) result = withDefaultExtension(text::decodeFileName(name.get()), defaultExtension);
     }
-    gtk_widget_destroy(dialog);
-    drainGtkEvents();
     // The callers keep paths in buffers of the Windows size.
     if (result.size() >= kMaxDialogPath) result.clear();
     return result;

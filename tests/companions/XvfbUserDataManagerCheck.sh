@@ -7,6 +7,9 @@
 # cancelled; deletion asks first ("Confirm"), runs in
 # the progress dialog titled "セーブデータの削除", which closes only once the
 # task has ended, and leaves the save data gone; "終了" ends the tool with 0.
+# The switch dialog and the progress dialog destroyed by another X client are
+# gone without a fault, and the window goes on. The back-up's chooser belongs
+# to the window and is modal.
 # With the game's lock held, the tool asks the player to end the game first,
 # in its own words; Cancel ends it with 0.
 #
@@ -52,11 +55,21 @@ expect_window '^セーブフォルダの切り替え$'
 press Escape
 expect_no_window '^セーブフォルダの切り替え$'
 timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back"
+# Destroyed by another X client, the switch dialog is gone and the window goes on.
+press Return
+expect_window '^セーブフォルダの切り替え$'
+xdotool windowclose "$id"
+expect_no_window '^セーブフォルダの切り替え$'
+timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back"
 
-# The back-up asks where its zip goes; cancelling does nothing. GTK, which the
-# tool brought up itself, has nothing to warn about when the chooser comes up.
+# The back-up asks where its zip goes, in a chooser owned by the window and
+# modal to it; cancelling does nothing. GTK, which the tool brought up itself,
+# has nothing to warn about when the chooser comes up.
 press Tab Return
 expect_window '^名前を付けて保存$'
+xprop -id "$id" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$main")\$" ||
+  fail "the back-up's chooser does not belong to the window"
+xprop -id "$id" _NET_WM_STATE | grep -q '_NET_WM_STATE_MODAL' || fail "the back-up's chooser is not modal"
 press Escape
 expect_no_window '^名前を付けて保存$'
 grep -q 'Gtk-WARNING\|Gtk-CRITICAL' "$log" && fail "GTK warned"
@@ -78,10 +91,24 @@ done
 [ -e "$saves/a.sdt" ] && fail "the save data was not deleted"
 [ -e "$saves/notes.txt" ] || fail "the deletion took a file that is no save data"
 timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back"
+# A progress dialog destroyed by another X client is gone; the window goes on.
+echo "data" >"$saves/b.sdt"
+press Return
+expect_window '^Confirm$'
+press Return
+expect_window '^セーブデータの削除$'
+xdotool windowclose "$id"
+expect_no_window '^セーブデータの削除$'
+timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back"
 # "終了" is the window's default: Return on it ends the tool.
 press Tab
 press Return
 expect_end "終了"
+# GTK's own complaints about a window destroyed under it are expected; any
+# other is a fault of the tool's (a dead dialog run or destroyed again).
+grep -E 'CRITICAL|WARNING' "$log" | grep -v -e 'GdkWindow .* unexpectedly destroyed' \
+  -e 'invalid (NULL) pointer instance' -e "g_signal_handler_disconnect: assertion 'G_TYPE_CHECK_INSTANCE (instance)'" \
+  -e "gdk_frame_clock_end_updating: assertion 'GDK_IS_FRAME_CLOCK (frame_clock)'" && fail "GTK found a fault"
 
 # The game runs: the request names the tool; Cancel ends it.
 hold_lock
