@@ -24,6 +24,12 @@ namespace {
 
 constexpr char kTextDomain[] = "velmarin_sys";
 constexpr char16_t kUserLogName[] = u"user.log";
+// A second start whose requests reached no game says why; another program
+// holding the lock (a companion tool) is named by its program file.
+constexpr const char* kSaveDataInUseMessage =
+    lumo::i18n::messageId("The save data are in use by %s; end it, then start the game again.");
+constexpr const char* kNoGameAnsweredMessage =
+    lumo::i18n::messageId("No running game answered; the requests were not handed over.");
 // Start-up times go to outputs at this level or above ("--log-level DebugString:5").
 constexpr std::int32_t kLevelTrace = 5;
 
@@ -146,7 +152,17 @@ bool AppBase::stopStartUp(const char16_t* step) {
 bool AppBase::takeSingleInstanceLock() {
     const std::u16string id = makeGlobalAppId(*system_->getSecReader());
     if (id.empty() || getPlatform().acquireSingleInstanceMutex(&id)) return true;
-    sendToRunningInstance(id);
+    const HandOverOutcome outcome = sendToRunningInstance(id);
+    // No game runs while another program holds the lock.
+    const std::u16string holder = getPlatform().getSingleInstanceHolder();
+    if (outcome != HandOverOutcome::Received && !holder.empty()) {
+        lumo::log::write(lumo::log::kLevelError, lumo::i18n::translate(kSaveDataInUseMessage), holder);
+        return false;
+    }
+    if (outcome == HandOverOutcome::NotReceived) {
+        lumo::log::write(lumo::log::kLevelError, u"%s", lumo::i18n::translate(kNoGameAnsweredMessage));
+        return false;
+    }
     handedOver_ = true;
     lumo::log::write(lumo::log::kLevelWarning, u"%s",
                      lumo::i18n::translate("The game is running already; the requests were handed to it."));
@@ -241,14 +257,14 @@ std::u16string AppBase::findStartContextFile() {
     return {};
 }
 
-void AppBase::sendToRunningInstance(const std::u16string& id) {
+HandOverOutcome AppBase::sendToRunningInstance(const std::u16string& id) {
     HandOverRequests requests;
     requests.userCommands = userCmdNames_;
     requests.noActivate = noActivate_;
     requests.reload = reload_;
     requests.startFile = findStartContextFile();
     HandOverSocketChannel channel(id);
-    tov::sendToRunningInstance(channel, requests);
+    return tov::sendToRunningInstance(channel, requests);
 }
 
 }  // namespace tov

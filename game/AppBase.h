@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/shell/HandOverSender.h"
 #include "platform/core/App.h"
 #include "scenario/decoder/DecoderListener.h"
 
@@ -63,7 +64,7 @@ public:
     // extension, compared exactly) as a full path; empty when there is none.
     virtual std::u16string findStartContextFile();
     // Hands the command line's requests to the copy that holds the lock.
-    virtual void sendToRunningInstance(const std::u16string& id);
+    virtual HandOverOutcome sendToRunningInstance(const std::u16string& id);
     // Tries the waiting log levels again; those that now apply are dropped.
     void applyPendingLogLevels();
 

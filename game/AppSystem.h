@@ -219,9 +219,8 @@ public:
     // "Save", "Load", "QuickSave" and "QuickLoad", each entered in the gate.
     void initSaveLoadCommands();
 
-    // The stored full-screen values over the given record: width and height
-    // when both are non-zero, bits and rate when non-zero, the stretch method
-    // when zero or more.
+    // The stored full-screen mode and stretch method over the given record,
+    // as readDisplaySettings takes them.
     void readFullscreenSettings(lumo::screen2d::FullscreenSettings& settings) const;
 
     // Files that outlive the run.

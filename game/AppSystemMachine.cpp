@@ -12,6 +12,7 @@
 #include "engine/shell/AppSettingsBase.h"
 #include "game/AppSystem.h"
 #include "platform/core/Window.h"
+#include "platform/util/DisplaySettings.h"
 #include "save/features/ContextSummarizerRequiredFeatures.h"
 #include "save/features/FeatureCmdExecutor.h"
 #include "save/features/FeatureMap.h"
@@ -130,20 +131,20 @@ bool AppSystem::initScreenAndResources() {
 
 void AppSystem::readFullscreenSettings(lumo::screen2d::FullscreenSettings& settings) const {
     if (!reader_) return;
+    // The switches come later, through their setting items.
+    lumo::util::DisplaySettings values;
+    values.fullscreenWidth = settings.fullscreenWidth;
+    values.fullscreenHeight = settings.fullscreenHeight;
+    values.fullscreenBits = settings.fullscreenBitsPerPixel;
+    values.fullscreenFreq = settings.fullscreenRefreshRate;
+    values.fullscreenStretchMethod = settings.fullscreenStretchMethod;
     AppSettingsReader stored(*reader_);
-    const auto dword = [&stored](std::string_view name, std::int32_t missing) {
-        return stored.hasValue(name) ? stored.readInt(name, missing) : missing;
-    };
-    const std::int32_t width = dword("FullscreenWidth", 0);
-    const std::int32_t height = dword("FullscreenHeight", 0);
-    if (width != 0 && height != 0) {
-        settings.fullscreenWidth = width;
-        settings.fullscreenHeight = height;
-    }
-    if (const std::int32_t bits = dword("FullscreenBits", 0); bits != 0) settings.fullscreenBitsPerPixel = bits;
-    if (const std::int32_t rate = dword("FullscreenFreq", 0); rate != 0) settings.fullscreenRefreshRate = rate;
-    if (const std::int32_t method = dword("FullscreenStretchMethod", -1); method >= 0)
-        settings.fullscreenStretchMethod = method;
+    lumo::util::readDisplaySettings(stored, values);
+    settings.fullscreenWidth = values.fullscreenWidth;
+    settings.fullscreenHeight = values.fullscreenHeight;
+    settings.fullscreenBitsPerPixel = values.fullscreenBits;
+    settings.fullscreenRefreshRate = values.fullscreenFreq;
+    settings.fullscreenStretchMethod = values.fullscreenStretchMethod;
 }
 
 }  // namespace tov

@@ -13,6 +13,7 @@
 #include "save/gate/UserSaveLoadProxy.h"
 #include "scenario/file/SecOption.h"
 #include "scenario/file/SecReader.h"
+#include "scenario/file/UserDataOptions.h"
 #include "toolkit/keys/KeyBindings.h"
 
 namespace tov {
@@ -22,9 +23,7 @@ constexpr char16_t kSystemContextTitlePrefix[] = u"TOV5 SYSTEM CONTEXT FILE:";
 
 // Where one game keeps its persistent data, and what its file must say.
 struct PersistentSource {
-    std::u16string manufacturer;
-    std::u16string application;
-    std::u16string category;
+    RegistryNames names;
     std::u16string title;
     std::u16string version;
     std::int32_t versionCode = 0;
@@ -64,17 +63,14 @@ bool AppSystem::loadPersistentData() {
     static const std::u16string kEmpty;
     contexts->setSystemFileName(reader_->getOptionString("SystemContextFileName", u"persists.cfg"));
 
-    const SecOptionMapPtr names = reader_->getOptionMap("Registry");
     PersistentSource own;
-    own.manufacturer = getOptionString(names, "Manufacturer", kEmpty);
-    own.application = getOptionString(names, "Application", kEmpty);
-    own.category = getOptionString(names, "Category", kEmpty);
+    own.names = readRegistryNames(*reader_);
     own.title = reader_->getOptionString("ContextTitle", reader_->getOptionString("Title", kEmpty));
     own.version = reader_->getOptionString("SystemContextVersion", reader_->getOptionString("ContextVersion", kEmpty));
     own.versionCode = reader_->getOptionInt("SystemContextVersionCode", 0);
     const auto addSource = [this, &contexts](const PersistentSource& source) {
         contexts->addSystemContextSource(
-            getUserFolderFor(source.manufacturer, source.application, source.category, true),
+            getUserFolderFor(source.names.manufacturer, source.names.application, source.names.category, true),
             kSystemContextTitlePrefix + source.title + u":" + source.version, source.versionCode);
     };
     addSource(own);
@@ -85,9 +81,7 @@ bool AppSystem::loadPersistentData() {
             const SecOptionMapPtr map = castToOptionMap(element);
             if (!map) continue;
             PersistentSource source;
-            source.manufacturer = getOptionString(map, "Manufacturer", own.manufacturer);
-            source.application = getOptionString(map, "Application", own.application);
-            source.category = getOptionString(map, "Category", own.category);
+            source.names = readRegistryNames(map, own.names);
             source.title = getOptionString(map, "ContextTitle", own.title);
             source.version = getOptionString(map, "SystemContextVersion", own.version);
             source.versionCode = getOptionInt(map, "SystemContextVersionCode", own.versionCode);

@@ -1,11 +1,16 @@
 #include "engine/settings/SettingItemsDisplay.h"
 
 #include "platform/i18n/TextDomain.h"
+#include "platform/text/Utf8.h"
+#include "platform/util/DisplaySettings.h"
 
 namespace tov {
 namespace {
 
 std::u16string translated(const char16_t* id) { return lumo::i18n::translateW(id); }
+
+// The items of the stored display switches are named as their values.
+std::u16string keyName(const char* key) { return lumo::text::utf8ToUtf16(key); }
 
 }  // namespace
 
@@ -22,7 +27,7 @@ void SettingItemScreenMode::setValue(std::int32_t value) {
 
 SettingItemNoChangeDisplayMode::SettingItemNoChangeDisplayMode(
     std::shared_ptr<lumo::screen2d::Screen2DByWindow> screen)
-    : SettingItemBool(u"NoChangeDisplayMode", {}), screen_(std::move(screen)) {}
+    : SettingItemBool(keyName(lumo::util::kNoChangeDisplayModeKey), {}), screen_(std::move(screen)) {}
 
 bool SettingItemNoChangeDisplayMode::getBool() const {
     const lumo::screen2d::FullscreenSettings settings =
@@ -39,7 +44,7 @@ void SettingItemNoChangeDisplayMode::setBool(bool on) {
 
 SettingItemFitScreenInFullscreenMode::SettingItemFitScreenInFullscreenMode(
     std::shared_ptr<lumo::screen2d::Screen2DByWindow> screen)
-    : SettingItemBool(u"FitScreenInFullscreenMode", {}), screen_(std::move(screen)) {}
+    : SettingItemBool(keyName(lumo::util::kFitScreenInFullscreenModeKey), {}), screen_(std::move(screen)) {}
 
 bool SettingItemFitScreenInFullscreenMode::getBool() const {
     return screen_ ? screen_->getFullscreenSettings().fitInFullscreen
@@ -55,7 +60,9 @@ void SettingItemFitScreenInFullscreenMode::setBool(bool on) {
 
 SettingItemWindowResizable::SettingItemWindowResizable(std::shared_ptr<lumo::core::Window> window,
                                                        std::shared_ptr<lumo::screen2d::Screen2DByWindow> screen)
-    : SettingItemBool(u"WindowResizable", {}), window_(std::move(window)), screen_(std::move(screen)) {}
+    : SettingItemBool(keyName(lumo::util::kWindowResizableKey), {}),
+      window_(std::move(window)),
+      screen_(std::move(screen)) {}
 
 void SettingItemWindowResizable::setBool(bool on) {
     if (!screen_ || !window_) return;

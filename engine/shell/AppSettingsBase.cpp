@@ -1,18 +1,12 @@
 #include "engine/shell/AppSettingsBase.h"
 
-#include "scenario/file/SecReader.h"
+#include "scenario/file/UserDataOptions.h"
 
 namespace tov {
 namespace {
 
-const std::u16string kEmpty;
-
-std::u16string registryString(const SecReader& reader, const std::string& key) {
-    return getOptionString(reader.getOptionMap("Registry"), key, kEmpty);
-}
-
-std::u16string makeSection(const SecReader& reader, std::u16string_view subKey) {
-    std::u16string section = registryString(reader, "Category");
+std::u16string makeSection(const RegistryNames& names, std::u16string_view subKey) {
+    std::u16string section = names.category;
     if (!section.empty() && !subKey.empty()) section += u'\\';
     section += subKey;
     return section;
@@ -21,8 +15,11 @@ std::u16string makeSection(const SecReader& reader, std::u16string_view subKey) 
 }  // namespace
 
 AppSettingsBase::AppSettingsBase(bool write, const SecReader& reader, std::u16string_view subKey)
-    : lumo::util::AppSettings(registryString(reader, "Manufacturer"), registryString(reader, "Application")) {
-    open(makeSection(reader, subKey), write);
+    : AppSettingsBase(write, readRegistryNames(reader), subKey) {}
+
+AppSettingsBase::AppSettingsBase(bool write, const RegistryNames& names, std::u16string_view subKey)
+    : lumo::util::AppSettings(names.manufacturer, names.application) {
+    open(makeSection(names, subKey), write);
 }
 
 AppSettingsBase::~AppSettingsBase() { closeKey(); }
@@ -35,8 +32,6 @@ bool AppSettingsWriter::finish(const SecReader& reader) {
     return commitBatch() && !hasError();
 }
 
-bool hasSettingsKey(const SecReader& reader) {
-    return !registryString(reader, "Manufacturer").empty() && !registryString(reader, "Application").empty();
-}
+bool hasSettingsKey(const SecReader& reader) { return readRegistryNames(reader).namesKey(); }
 
 }  // namespace tov

@@ -12,6 +12,7 @@
 namespace tov {
 
 class SecReader;
+struct RegistryNames;
 
 class AppSettingsBase : public lumo::util::AppSettings {
 public:
@@ -20,6 +21,9 @@ public:
     // key opens.
     AppSettingsBase(bool write, const SecReader& reader, std::u16string_view subKey);
     ~AppSettingsBase() override;
+
+private:
+    AppSettingsBase(bool write, const RegistryNames& names, std::u16string_view subKey);
 };
 
 class AppSettingsReader : public AppSettingsBase {

@@ -43,13 +43,21 @@ bool sendQuickLoad(std::u16string_view id, std::u16string_view path) {
     return sendQuickLoad(channel, path);
 }
 
-void sendToRunningInstance(HandOverChannel& channel, const HandOverRequests& requests) {
+HandOverOutcome sendToRunningInstance(HandOverChannel& channel, const HandOverRequests& requests) {
+    bool sent = false;
+    const auto received = [&sent](bool delivered) {
+        sent = true;
+        return delivered;
+    };
     for (const std::u16string& name : requests.userCommands) {
-        if (!name.empty() && !sendUserCmdExec(channel, name)) return;
+        if (!name.empty() && !received(sendUserCmdExec(channel, name))) return HandOverOutcome::NotReceived;
     }
-    if (!requests.noActivate && !channel.send(makeHandOverPayload(u"MainWindow", u"Active"))) return;
-    if (requests.reload && !sendUserCmdExec(channel, u"ReloadSec")) return;
-    if (!requests.startFile.empty()) sendQuickLoad(channel, requests.startFile);
+    if (!requests.noActivate && !received(channel.send(makeHandOverPayload(u"MainWindow", u"Active"))))
+        return HandOverOutcome::NotReceived;
+    if (requests.reload && !received(sendUserCmdExec(channel, u"ReloadSec"))) return HandOverOutcome::NotReceived;
+    if (!requests.startFile.empty() && !received(sendQuickLoad(channel, requests.startFile)))
+        return HandOverOutcome::NotReceived;
+    return sent ? HandOverOutcome::Received : HandOverOutcome::NothingToSend;
 }
 
 std::unique_ptr<lumo::core::HandOverServerPosix> startHandOverServer(std::u16string_view id,

@@ -54,10 +54,16 @@ bool sendQuickLoad(HandOverChannel& channel, std::u16string_view path);
 bool sendUserCmdExec(std::u16string_view id, std::u16string_view name);
 bool sendQuickLoad(std::u16string_view id, std::u16string_view path);
 
+enum class HandOverOutcome {
+    Received,       // every request reached the running copy
+    NothingToSend,  // the requests were none ("-na" alone)
+    NotReceived,    // a request did not reach it; the rest were not sent
+};
+
 // The user commands, then activation unless noActivate, then "ReloadSec" when
 // reload, then the start file. A request that is not delivered ends the rest:
-// the running copy is gone or hung.
-void sendToRunningInstance(HandOverChannel& channel, const HandOverRequests& requests);
+// the running copy is gone or hung, or no copy runs.
+HandOverOutcome sendToRunningInstance(HandOverChannel& channel, const HandOverRequests& requests);
 
 // The running copy's side: a socket named from the id whose payloads reach the
 // receiver on the main thread (register the result with the main loop). Empty

@@ -35,6 +35,10 @@ public:
     // False only when another process holds the lock; a lock that cannot be
     // created lets the program run without one.
     virtual bool acquireSingleInstanceMutex(const std::u16string* name) = 0;
+    // After acquireSingleInstanceMutex found the lock held elsewhere: the file
+    // name of the program that holds it, when that is not a copy of this one;
+    // empty otherwise (see SingleInstanceMutex::otherHolder).
+    virtual std::u16string getSingleInstanceHolder() = 0;
 };
 
 class App {

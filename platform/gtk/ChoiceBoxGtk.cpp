@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/gtk/DialogGtk.h"
 #include "platform/gtk/GtkModule.h"
 #include "platform/gtk/GtkStartUp.h"
 #include "platform/text/Utf8.h"
@@ -28,9 +29,10 @@ std::optional<int> showChoiceBoxGtk(std::u16string_view caption, std::u16string_
     if (buttons.empty() || !initGtk()) return std::nullopt;
     const int count = static_cast<int>(buttons.size());
     const std::string message = text::utf16ToUtf8(text);
-    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s",
-                                               message.c_str());
-    GtkWindow* window = GTK_WINDOW(dialog);
+    DialogGtk box(gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s",
+                                         message.c_str()));
+    GtkWidget* dialog = box.widget();
+    GtkWindow* window = box.window();
     gtk_window_set_title(window, text::utf16ToUtf8(caption).c_str());
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(window, TRUE);
@@ -50,10 +52,9 @@ std::optional<int> showChoiceBoxGtk(std::u16string_view caption, std::u16string_
         gtk_widget_grab_focus(focused);
     }
 
-    // Escape and closing the box answer GTK_RESPONSE_DELETE_EVENT.
-    const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
-    gtk_widget_destroy(dialog);
-    drainGtkEvents();
+    // Escape and closing the box answer GTK_RESPONSE_DELETE_EVENT; a box
+    // destroyed from outside answers GTK_RESPONSE_NONE.
+    const int response = box.run();
     return response >= 0 && response < count ? response : defaultButton;
 }
 

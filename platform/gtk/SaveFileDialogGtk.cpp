@@ -1,10 +1,11 @@
 // The save-file dialog through GTK 3's file chooser.
 
-#include <gtk/gtk.h>
+#include "platform/gtk/SaveFileDialogGtk.h"
 
 #include <memory>
 
 #include "platform/core/SaveFileDialog.h"
+#include "platform/gtk/DialogGtk.h"
 #include "platform/gtk/GtkModule.h"
 #include "platform/gtk/GtkStartUp.h"
 #include "platform/text/Utf8.h"
@@ -15,13 +16,23 @@ std::u16string showSaveFileDialogGtk(const std::u16string& initialName, const st
                                      const std::u16string& filterDescription,
                                      const std::u16string& defaultExtension) {
     if (!initGtk()) return {};
+    return showSaveFileDialogOver(nullptr, initialName, title, filterDescription, defaultExtension);
+}
 
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(text::utf16ToUtf8(title).c_str(), nullptr,
-                                                    GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
-                                                    "_Save", GTK_RESPONSE_ACCEPT, nullptr);
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+std::u16string showSaveFileDialogOver(GtkWindow* parent, const std::u16string& initialName,
+                                      const std::u16string& title, const std::u16string& filterDescription,
+                                      const std::u16string& defaultExtension) {
+    DialogGtk dialog(gtk_file_chooser_dialog_new(text::utf16ToUtf8(title).c_str(), parent,
+                                                 GTK_FILE_CHOOSER_ACTION_SAVE, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                 "_Save", GTK_RESPONSE_ACCEPT, nullptr));
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.widget());
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    if (parent) {
+        gtk_window_set_modal(dialog.window(), TRUE);
+    } else {
+        // No window of the program's own to stay over.
+        gtk_window_set_keep_above(dialog.window(), TRUE);
+    }
 
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, text::utf16ToUtf8(filterDescription).c_str());
@@ -41,12 +52,10 @@ std::u16string showSaveFileDialogGtk(const std::u16string& initialName, const st
     }
 
     std::u16string result;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    if (dialog.run() == GTK_RESPONSE_ACCEPT) {
         std::unique_ptr<char, decltype(&g_free)> name(gtk_file_chooser_get_filename(chooser), &g_free);
         if (name) result = withDefaultExtension(text::decodeFileName(name.get()), defaultExtension);
     }
-    gtk_widget_destroy(dialog);
-    drainGtkEvents();
     // The callers keep paths in buffers of the Windows size.
     if (result.size() >= kMaxDialogPath) result.clear();
     return result;

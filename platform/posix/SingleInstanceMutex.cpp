@@ -9,11 +9,41 @@
 
 #include "platform/core/App.h"
 #include "platform/posix/RuntimePath.h"
+#include "platform/text/Utf8.h"
 
 namespace lumo::core {
+namespace {
+
+// Longer names than a file name can be are not read.
+constexpr std::size_t kMaxHolderBytes = 255;
+
+// The running program's file name, as the file system has it.
+std::string ownProgramName() {
+    const std::string path = text::encodeFileName(getModulePath());
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+void writeHolder(int fd) {
+    const std::string name = ownProgramName();
+    if (ftruncate(fd, 0) != 0) return;
+    [[maybe_unused]] const ssize_t written = pwrite(fd, name.data(), name.size(), 0);
+}
+
+// Empty when the holder is a copy of this program or has written nothing.
+std::u16string readOtherHolder(int fd) {
+    std::string name(kMaxHolderBytes, '\0');
+    const ssize_t n = pread(fd, name.data(), name.size(), 0);
+    if (n <= 0) return {};
+    name.resize(static_cast<std::size_t>(n));
+    if (name == ownProgramName()) return {};
+    return text::decodeFileName(name);
+}
+
+}  // namespace
 
 SingleInstanceMutex::Result SingleInstanceMutex::acquire(const std::u16string* name) {
     if (fd_ >= 0) return Result::Acquired;
+    otherHolder_.clear();
     std::u16string id;
     if (name) {
         id = *name;
@@ -38,9 +68,11 @@ SingleInstanceMutex::Result SingleInstanceMutex::acquire(const std::u16string* n
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
+        if (error == EWOULDBLOCK) otherHolder_ = readOtherHolder(fd);
         close(fd);
         return error == EWOULDBLOCK ? Result::HeldElsewhere : Result::CouldNotCreate;
     }
+    writeHolder(fd);
     fd_ = fd;
     return Result::Acquired;
 }
@@ -48,7 +80,8 @@ SingleInstanceMutex::Result SingleInstanceMutex::acquire(const std::u16string* n
 void SingleInstanceMutex::release() {
     if (fd_ < 0) return;
     // The file stays: removing it would race with a process that has opened it
-    // and is about to lock it.
+    // and is about to lock it. The name goes, so that it never outlives the hold.
+    [[maybe_unused]] const int emptied = ftruncate(fd_, 0);
     close(fd_);
     fd_ = -1;
 }

@@ -20,6 +20,7 @@
 #include "platform/log/Log.h"
 #include "platform/core/Window.h"
 #include "platform/sdl/SdlEventHandler.h"
+#include "platform/sdl/SdlVideo.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::core {
@@ -91,9 +92,8 @@ AppSdl& AppSdl::getInstance() {
 }
 
 AppSdl::AppSdl() {
-    // SDL's own handlers would turn a signal into an event only at its next
-    // pump, and lose it when that falls where nobody takes it; ours keep it.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Ours keep a request that falls where no pump runs.
+    keepSdlFromSignals();
     if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
         log::write(log::kLevelError, u"SDL events could not be initialised: %S", SDL_GetError());
     }

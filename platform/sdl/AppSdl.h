@@ -66,6 +66,7 @@ public:
     int getArgCount() override;
     std::u16string getArg(int index) override;
     bool acquireSingleInstanceMutex(const std::u16string* name) override;
+    std::u16string getSingleInstanceHolder() override { return mutex_.otherHolder(); }
     void waitForEvents(std::uint32_t timeoutMs) override;
 
     void onDetached() override {}

@@ -37,8 +37,11 @@ bool drawsNowhere(const char* videoDriver) {
     return false;
 }
 
+void keepSdlFromSignals() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+
 bool initSdlVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    keepSdlFromSignals();
     // The raw window decides what leaving the program does to full screen, and
     // closing the last window goes through WM_CLOSE like any other close.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

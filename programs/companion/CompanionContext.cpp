@@ -5,12 +5,12 @@
 #include "programs/companion/ScenarioSearch.h"
 #include "scenario/file/GlobalAppId.h"
 #include "scenario/file/SecReader.h"
+#include "scenario/file/UserDataOptions.h"
 
 namespace companion {
 namespace {
 
 const std::u16string kEmpty;
-const std::u16string kDefaultSaveFileExtension = u".sdt";
 
 // Below 1 means no minimum.
 std::int32_t minimumSize(std::int32_t value) { return value < 1 ? 0 : value; }
@@ -33,15 +33,14 @@ bool CompanionContext::init(const std::vector<std::u16string>& arguments, const 
 void CompanionContext::readFrom(const tov::SecReader& reader) {
     title = reader.getOptionString("Title", kEmpty);
     globalAppId = tov::makeGlobalAppId(reader);
-    const tov::SecOptionMapPtr registry = reader.getOptionMap("Registry");
-    manufacturer = tov::getOptionString(registry, "Manufacturer", kEmpty);
-    application = tov::getOptionString(registry, "Application", kEmpty);
-    category = tov::getOptionString(registry, "Category", kEmpty);
+    const tov::RegistryNames names = tov::readRegistryNames(reader);
+    manufacturer = names.manufacturer;
+    application = names.application;
+    category = names.category;
 
     baseFolder = reader.folder();
-    defaultDirType = reader.getOptionInt("ContextDirTypeDefault", 0);
-    if (defaultDirType < 1 || defaultDirType > 3) defaultDirType = 2;
-    saveFileExtension = reader.getOptionString("ContextFileDotExtension", kDefaultSaveFileExtension);
+    defaultDirType = tov::readDefaultUserDataKind(reader);
+    saveFileExtension = tov::readContextFileExtension(reader);
 
     const tov::SecOptionMapPtr mainWindow = reader.getOptionMap("MainWindow");
     minWidth = minimumSize(tov::getOptionInt(mainWindow, "ClientWidth", 640));

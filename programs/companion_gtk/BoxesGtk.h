@@ -22,7 +22,4 @@ private:
     GtkWindow* parent_ = nullptr;
 };
 
-// Lets GTK take a closed window off the screen before the caller goes on.
-void drainGtkEvents();
-
 }  // namespace companion

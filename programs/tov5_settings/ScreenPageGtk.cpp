@@ -87,12 +87,18 @@ ScreenPageGtk::ScreenPageGtk() {
         GTK_RADIO_BUTTON(stretchKeepInside_), "画面縦横比を無視して、モニタの大きさと同じにする。(画像がゆがむ場合があります)");
     for (GtkWidget* radio : {stretchKeepInside_, stretchCover_, stretchIgnoreAspect_})
         gtk_box_pack_start(page, indented(radio), FALSE, FALSE, 0);
+    stretchNone_ = g_object_ref_sink(gtk_radio_button_new_from_widget(GTK_RADIO_BUTTON(stretchKeepInside_)));
 
     windowResizable_ = gtk_check_button_new_with_label("ウィンドウサイズを変えられるようにする。");
     gtk_box_pack_start(page, windowResizable_, FALSE, FALSE, 12);
 
     g_signal_connect(changeDisplayMode_, "toggled", G_CALLBACK(onCheckToggled), this);
     g_signal_connect(fitScreen_, "toggled", G_CALLBACK(onCheckToggled), this);
+}
+
+ScreenPageGtk::~ScreenPageGtk() {
+    gtk_widget_destroy(stretchNone_);
+    g_object_unref(stretchNone_);
 }
 
 void ScreenPageGtk::setLists(const std::vector<std::u16string>& resolutions, const std::vector<std::u16string>& depths,
@@ -108,8 +114,8 @@ void ScreenPageGtk::show(const ScreenPageControls& controls) {
     gtk_combo_box_set_active(GTK_COMBO_BOX(depth_), controls.depth);
     gtk_combo_box_set_active(GTK_COMBO_BOX(rate_), controls.rate);
     setActive(fitScreen_, controls.fitScreen);
-    // A group always has one radio on; with no method shown the first is.
-    setActive(stretchKeepInside_, true);
+    setActive(stretchNone_, true);
+    if (controls.stretchKeepInside) setActive(stretchKeepInside_, true);
     if (controls.stretchCover) setActive(stretchCover_, true);
     if (controls.stretchIgnoreAspect) setActive(stretchIgnoreAspect_, true);
     setActive(windowResizable_, controls.windowResizable);

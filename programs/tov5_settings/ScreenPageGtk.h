@@ -14,6 +14,7 @@ namespace tov5settings {
 class ScreenPageGtk {
 public:
     ScreenPageGtk();
+    ~ScreenPageGtk();
     ScreenPageGtk(const ScreenPageGtk&) = delete;
     ScreenPageGtk& operator=(const ScreenPageGtk&) = delete;
 
@@ -39,6 +40,8 @@ private:
     GtkWidget* stretchKeepInside_ = nullptr;
     GtkWidget* stretchCover_ = nullptr;
     GtkWidget* stretchIgnoreAspect_ = nullptr;
+    // Never shown: on when none of the three is, as a group of radios always has one on.
+    GtkWidget* stretchNone_ = nullptr;
     GtkWidget* windowResizable_ = nullptr;
 };
 

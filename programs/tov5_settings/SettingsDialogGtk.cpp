@@ -14,9 +14,9 @@ std::string utf8(const char16_t* text) { return lumo::text::utf16ToUtf8(text); }
 
 }  // namespace
 
-SettingsDialogGtk::SettingsDialogGtk(SettingsSheetModel& model, companion::BoxesGtk& boxes) : model_(model), boxes_(boxes) {
-    dialog_ = gtk_dialog_new();
-    GtkWindow* window = GTK_WINDOW(dialog_);
+SettingsDialogGtk::SettingsDialogGtk(SettingsSheetModel& model, companion::BoxesGtk& boxes)
+    : model_(model), boxes_(boxes), dialog_(gtk_dialog_new()) {
+    GtkWindow* window = dialog_.window();
     gtk_window_set_title(window, lumo::text::utf16ToUtf8(model_.caption()).c_str());
     gtk_window_set_resizable(window, FALSE);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
@@ -24,31 +24,27 @@ SettingsDialogGtk::SettingsDialogGtk(SettingsSheetModel& model, companion::Boxes
     GtkWidget* notebook = gtk_notebook_new();
     gtk_container_set_border_width(GTK_CONTAINER(notebook), 6);
     gtk_notebook_append_page(GTK_NOTEBOOK(notebook), page_.widget(), gtk_label_new(utf8(kScreenPageTitle).c_str()));
-    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog_))), notebook, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(dialog_.dialog())), notebook, TRUE, TRUE, 0);
 
-    GtkWidget* reset = gtk_dialog_add_button(GTK_DIALOG(dialog_), utf8(kResetButtonText).c_str(), kResetResponse);
-    gtk_dialog_add_button(GTK_DIALOG(dialog_), "OK", GTK_RESPONSE_OK);
-    gtk_dialog_add_button(GTK_DIALOG(dialog_), "キャンセル", GTK_RESPONSE_CANCEL);
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog_), GTK_RESPONSE_OK);
+    GtkWidget* reset = gtk_dialog_add_button(dialog_.dialog(), utf8(kResetButtonText).c_str(), kResetResponse);
+    gtk_dialog_add_button(dialog_.dialog(), "OK", GTK_RESPONSE_OK);
+    gtk_dialog_add_button(dialog_.dialog(), "キャンセル", GTK_RESPONSE_CANCEL);
+    gtk_dialog_set_default_response(dialog_.dialog(), GTK_RESPONSE_OK);
     // The reset button stands apart from OK and Cancel, at the other end.
     if (GtkWidget* buttons = gtk_widget_get_parent(reset); buttons && GTK_IS_BUTTON_BOX(buttons))
         gtk_button_box_set_child_secondary(GTK_BUTTON_BOX(buttons), reset, TRUE);
     gtk_widget_show_all(notebook);
 }
 
-SettingsDialogGtk::~SettingsDialogGtk() {
-    boxes_.setParent(nullptr);
-    gtk_widget_destroy(dialog_);
-    companion::drainGtkEvents();
-}
+SettingsDialogGtk::~SettingsDialogGtk() { boxes_.setParent(nullptr); }
 
 void SettingsDialogGtk::run() {
     ScreenPageControls controls = model_.open();
     page_.setLists(model_.page().resolutionTexts(), model_.page().depthTexts(), model_.page().rateTexts());
     page_.show(controls);
-    boxes_.setParent(GTK_WINDOW(dialog_));
+    boxes_.setParent(dialog_.window());
     for (;;) {
-        const int response = gtk_dialog_run(GTK_DIALOG(dialog_));
+        const int response = dialog_.run();
         if (response == kResetResponse) {
             controls = page_.read();
             model_.reset(controls);

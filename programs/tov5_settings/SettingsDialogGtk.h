@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/DialogGtk.h"
 #include "programs/tov5_settings/ScreenPageGtk.h"
 
 namespace companion {
@@ -23,13 +24,14 @@ public:
     SettingsDialogGtk(const SettingsDialogGtk&) = delete;
     SettingsDialogGtk& operator=(const SettingsDialogGtk&) = delete;
 
-    // Runs the dialog until OK, Cancel or its closing (Escape too).
+    // Runs the dialog until OK, Cancel or its closing (Escape too), or its
+    // end from outside.
     void run();
 
 private:
     SettingsSheetModel& model_;
     companion::BoxesGtk& boxes_;
-    GtkWidget* dialog_ = nullptr;
+    lumo::util::DialogGtk dialog_;
     ScreenPageGtk page_;
 };
 

@@ -2,7 +2,7 @@
 // reads when it starts, or clears every stored setting of the game. It finds
 // the game's scenario, refuses to run beside the game, and shows one dialog.
 // Its exit status is 0 whatever the user chose, also after a start-up failure
-// that its box reported.
+// that its box reported, and when it is asked to end (SIGTERM, SIGINT).
 
 #include <gtk/gtk.h>
 
@@ -19,6 +19,7 @@
 #include "programs/companion/ScenarioSearch.h"
 #include "programs/companion_gtk/AppIconGtk.h"
 #include "programs/companion_gtk/BoxesGtk.h"
+#include "programs/companion_gtk/TerminationGtk.h"
 #include "programs/tov5_settings/SettingsDialogGtk.h"
 #include "programs/tov5_settings/model/DisplayModeSource.h"
 #include "programs/tov5_settings/model/SettingsSheetModel.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::setlocale(LC_NUMERIC, "C");
+    companion::endOnTermination();
     lumo::core::restoreX11ErrorFilter();
     companion::useEmbeddedIcon();
 

@@ -3,21 +3,17 @@
 #include <memory>
 
 #include "platform/core/SaveFileDialog.h"
+#include "platform/gtk/DialogGtk.h"
 #include "platform/text/Utf8.h"
-#include "programs/companion_gtk/BoxesGtk.h"
 
 namespace tov5userdataman {
 namespace {
 
-std::u16string run(GtkWidget* dialog) {
-    std::u16string result;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        std::unique_ptr<char, decltype(&g_free)> name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog)), &g_free);
-        if (name) result = lumo::text::decodeFileName(name.get());
-    }
-    gtk_widget_destroy(dialog);
-    companion::drainGtkEvents();
-    return result;
+std::u16string run(GtkWidget* chooser) {
+    lumo::util::DialogGtk dialog(chooser);
+    if (dialog.run() != GTK_RESPONSE_ACCEPT) return {};
+    std::unique_ptr<char, decltype(&g_free)> name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)), &g_free);
+    return name ? lumo::text::decodeFileName(name.get()) : std::u16string();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "programs/tov5_userdataman/MainWindowGtk.h"
 
-#include "platform/core/SaveFileDialog.h"
+#include "platform/gtk/SaveFileDialogGtk.h"
 #include "platform/text/Utf8.h"
 #include "programs/companion_gtk/BoxesGtk.h"
 #include "programs/tov5_userdataman/ChoosersGtk.h"
@@ -26,9 +26,8 @@ void respond(GtkButton* button, gpointer dialog) {
 
 MainWindowGtk::MainWindowGtk(const companion::CompanionContext& context, companion::BoxesGtk& boxes,
                              lumo::core::ExternalOpener& opener)
-    : context_(context), boxes_(boxes), controller_(context, boxes, *this, opener) {
-    dialog_ = gtk_dialog_new();
-    GtkWindow* window = GTK_WINDOW(dialog_);
+    : context_(context), boxes_(boxes), controller_(context, boxes, *this, opener), dialog_(gtk_dialog_new()) {
+    GtkWindow* window = dialog_.window();
     gtk_window_set_title(window, "セーブデータ管理ツール");
     gtk_window_set_resizable(window, FALSE);
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
@@ -60,22 +59,18 @@ MainWindowGtk::MainWindowGtk(const companion::CompanionContext& context, compani
     gtk_widget_set_margin_top(exit, 12);
     gtk_widget_set_can_default(exit, TRUE);
     gtk_box_pack_start(GTK_BOX(box), column, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog_))), box, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(dialog_.dialog())), box, TRUE, TRUE, 0);
     gtk_widget_show_all(box);
     gtk_widget_grab_default(exit);
     gtk_widget_grab_focus(exit);
 }
 
-MainWindowGtk::~MainWindowGtk() {
-    boxes_.setParent(nullptr);
-    gtk_widget_destroy(dialog_);
-    companion::drainGtkEvents();
-}
+MainWindowGtk::~MainWindowGtk() { boxes_.setParent(nullptr); }
 
 GtkWidget* MainWindowGtk::addButton(GtkWidget* box, const char* label, int response) {
     GtkWidget* button = gtk_button_new_with_label(label);
     g_object_set_data(G_OBJECT(button), "response", GINT_TO_POINTER(response));
-    g_signal_connect(button, "clicked", G_CALLBACK(respond), dialog_);
+    g_signal_connect(button, "clicked", G_CALLBACK(respond), dialog_.widget());
     gtk_box_pack_start(GTK_BOX(box), button, FALSE, FALSE, 0);
     return button;
 }
@@ -83,9 +78,9 @@ GtkWidget* MainWindowGtk::addButton(GtkWidget* box, const char* label, int respo
 void MainWindowGtk::run() {
     controller_.refreshFolder();
     showFolder();
-    boxes_.setParent(GTK_WINDOW(dialog_));
+    boxes_.setParent(dialog_.window());
     for (;;) {
-        switch (gtk_dialog_run(GTK_DIALOG(dialog_))) {
+        switch (dialog_.run()) {
             case kOpenFolder:
                 controller_.openFolder();
                 break;
@@ -102,25 +97,25 @@ void MainWindowGtk::run() {
             case kDelete:
                 controller_.remove();
                 break;
-            default:  // "終了", the close button, Escape
+            default:  // "終了", the close button, Escape, the window gone, the tool ending
                 return;
         }
     }
 }
 
 std::u16string MainWindowGtk::chooseBackupZip() {
-    return lumo::util::showSaveFileDialog(u"", u"名前を付けて保存", kZipFilterName, kZipExtension);
+    return lumo::util::showSaveFileDialogOver(dialog_.window(), u"", u"名前を付けて保存", kZipFilterName, kZipExtension);
 }
 
-std::u16string MainWindowGtk::chooseRestoreZip() { return chooseExistingZip(GTK_WINDOW(dialog_)); }
+std::u16string MainWindowGtk::chooseRestoreZip() { return chooseExistingZip(dialog_.window()); }
 
 void MainWindowGtk::runSwitchDialog() {
-    SwitchDialogGtk dialog(GTK_WINDOW(dialog_), context_, boxes_);
+    SwitchDialogGtk dialog(dialog_.window(), context_, boxes_);
     dialog.run();
 }
 
 void MainWindowGtk::runProgressDialog(std::unique_ptr<userdata::Task> task, std::u16string title) {
-    ProgressDialogGtk dialog(GTK_WINDOW(dialog_), std::move(task), std::move(title));
+    ProgressDialogGtk dialog(dialog_.window(), std::move(task), std::move(title));
     dialog.run();
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/DialogGtk.h"
 #include "programs/tov5_userdataman/core/MainController.h"
 #include "programs/tov5_userdataman/core/UserDataDialogs.h"
 
@@ -24,7 +25,7 @@ public:
     MainWindowGtk(const MainWindowGtk&) = delete;
     MainWindowGtk& operator=(const MainWindowGtk&) = delete;
 
-    // Runs the window until "終了", its closing or Escape.
+    // Runs the window until "終了", its closing, Escape, or its end from outside.
     void run();
 
     std::u16string chooseBackupZip() override;
@@ -39,7 +40,7 @@ private:
     const companion::CompanionContext& context_;
     companion::BoxesGtk& boxes_;
     userdata::MainController controller_;
-    GtkWidget* dialog_ = nullptr;
+    lumo::util::DialogGtk dialog_;
     GtkWidget* folder_ = nullptr;
 };
 

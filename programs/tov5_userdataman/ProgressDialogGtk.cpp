@@ -1,7 +1,6 @@
 #include "programs/tov5_userdataman/ProgressDialogGtk.h"
 
 #include "platform/text/Utf8.h"
-#include "programs/companion_gtk/BoxesGtk.h"
 
 namespace tov5userdataman {
 namespace {
@@ -10,6 +9,14 @@ constexpr int kAbortResponse = 1014;
 constexpr int kCloseResponse = 1013;
 
 std::string utf8(std::u16string_view text) { return lumo::text::utf16ToUtf8(text); }
+
+userdata::ProgressController::Request requestOf(int response) {
+    using Request = userdata::ProgressController::Request;
+    if (response == kAbortResponse) return Request::Abort;
+    if (response == GTK_RESPONSE_NONE || lumo::util::areDialogsClosed()) return Request::End;
+    // "閉じる", the close button and Escape alike.
+    return Request::Close;
+}
 
 GtkWidget* leftLabel(const char* text) {
     GtkWidget* label = gtk_label_new(text);
@@ -20,9 +27,8 @@ GtkWidget* leftLabel(const char* text) {
 }  // namespace
 
 ProgressDialogGtk::ProgressDialogGtk(GtkWindow* parent, std::unique_ptr<userdata::Task> task, std::u16string title)
-    : controller_(std::move(task), std::move(title), *this) {
-    dialog_ = gtk_dialog_new();
-    GtkWindow* window = GTK_WINDOW(dialog_);
+    : controller_(std::move(task), std::move(title), *this), dialog_(gtk_dialog_new()) {
+    GtkWindow* window = dialog_.window();
     gtk_window_set_title(window, utf8(controller_.title()).c_str());
     gtk_window_set_transient_for(window, parent);
     gtk_window_set_modal(window, TRUE);
@@ -48,37 +54,30 @@ ProgressDialogGtk::ProgressDialogGtk(GtkWindow* parent, std::unique_ptr<userdata
     gtk_box_pack_start(GTK_BOX(box), bar_, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), scroller, TRUE, TRUE, 0);
     gtk_box_pack_start(GTK_BOX(box), count_, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog_))), box, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(dialog_.dialog())), box, TRUE, TRUE, 0);
 
-    abort_ = gtk_dialog_add_button(GTK_DIALOG(dialog_), "中断", kAbortResponse);
-    close_ = gtk_dialog_add_button(GTK_DIALOG(dialog_), "閉じる", kCloseResponse);
+    abort_ = gtk_dialog_add_button(dialog_.dialog(), "中断", kAbortResponse);
+    close_ = gtk_dialog_add_button(dialog_.dialog(), "閉じる", kCloseResponse);
     gtk_widget_show_all(box);
 }
 
 ProgressDialogGtk::~ProgressDialogGtk() {
     if (timer_ != 0) g_source_remove(timer_);
-    gtk_widget_destroy(dialog_);
     g_object_unref(messages_);
-    companion::drainGtkEvents();
 }
 
 void ProgressDialogGtk::run() {
     controller_.start();
     timer_ = g_timeout_add(userdata::ProgressController::kPollMilliseconds, &ProgressDialogGtk::onTimer, this);
     for (;;) {
-        const int response = gtk_dialog_run(GTK_DIALOG(dialog_));
-        if (response == kAbortResponse) {
-            controller_.requestAbort();
-            continue;
-        }
-        // "閉じる", the close button and Escape alike, only once the task has ended.
-        if (controller_.canClose()) return;
+        if (controller_.answer(requestOf(dialog_.run()))) return;
     }
 }
 
 gboolean ProgressDialogGtk::onTimer(gpointer self) {
     auto* dialog = static_cast<ProgressDialogGtk*>(self);
-    if (dialog->controller_.poll()) return G_SOURCE_CONTINUE;
+    // A window destroyed from outside took its widgets with it.
+    if (!dialog->dialog_.isGone() && dialog->controller_.poll()) return G_SOURCE_CONTINUE;
     dialog->timer_ = 0;
     return G_SOURCE_REMOVE;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gtk/DialogGtk.h"
 #include "programs/tov5_userdataman/core/ProgressController.h"
 #include "programs/tov5_userdataman/core/UserDataDialogs.h"
 
@@ -20,7 +21,8 @@ public:
     ProgressDialogGtk(const ProgressDialogGtk&) = delete;
     ProgressDialogGtk& operator=(const ProgressDialogGtk&) = delete;
 
-    // Starts the task and runs the dialog until the user closes it after the task's end.
+    // Starts the task and runs the dialog until the user closes it after the
+    // task's end, or until the window is gone or the tool ends, which stop the task.
     void run();
 
     void showProgress(std::int32_t progress, std::u16string_view countText) override;
@@ -33,7 +35,7 @@ private:
     static gboolean onTimer(gpointer self);
 
     userdata::ProgressController controller_;
-    GtkWidget* dialog_ = nullptr;
+    lumo::util::DialogGtk dialog_;
     GtkWidget* status_ = nullptr;
     GtkWidget* bar_ = nullptr;
     GtkListStore* messages_ = nullptr;

@@ -2,8 +2,8 @@
 
 #include "platform/text/Utf8.h"
 #include "programs/companion_gtk/BoxesGtk.h"
-#include "programs/tov5_userdataman/ChoosersGtk.h"
 #include "programs/companion_gtk/LabelsGtk.h"
+#include "programs/tov5_userdataman/ChoosersGtk.h"
 
 namespace tov5userdataman {
 namespace {
@@ -19,9 +19,8 @@ constexpr char kNotice[] =
 
 SwitchDialogGtk::SwitchDialogGtk(GtkWindow* parent, const companion::CompanionContext& context,
                                  companion::BoxesGtk& boxes)
-    : parent_(parent), boxes_(boxes), controller_(context, boxes, *this) {
-    dialog_ = gtk_dialog_new();
-    GtkWindow* window = GTK_WINDOW(dialog_);
+    : parent_(parent), boxes_(boxes), controller_(context, boxes, *this), dialog_(gtk_dialog_new()) {
+    GtkWindow* window = dialog_.window();
     gtk_window_set_title(window, "セーブフォルダの切り替え");
     gtk_window_set_transient_for(window, parent);
     gtk_window_set_modal(window, TRUE);
@@ -55,30 +54,26 @@ SwitchDialogGtk::SwitchDialogGtk(GtkWindow* parent, const companion::CompanionCo
     GtkWidget* notice = companion::wrappedLabel(kNotice);
     gtk_widget_set_margin_top(notice, 8);
     gtk_box_pack_start(GTK_BOX(box), notice, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog_))), box, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(dialog_.dialog())), box, TRUE, TRUE, 0);
 
-    gtk_dialog_add_button(GTK_DIALOG(dialog_), "OK", GTK_RESPONSE_OK);
-    gtk_dialog_add_button(GTK_DIALOG(dialog_), "キャンセル", GTK_RESPONSE_CANCEL);
-    gtk_dialog_set_default_response(GTK_DIALOG(dialog_), GTK_RESPONSE_OK);
+    gtk_dialog_add_button(dialog_.dialog(), "OK", GTK_RESPONSE_OK);
+    gtk_dialog_add_button(dialog_.dialog(), "キャンセル", GTK_RESPONSE_CANCEL);
+    gtk_dialog_set_default_response(dialog_.dialog(), GTK_RESPONSE_OK);
     gtk_widget_show_all(box);
 }
 
-SwitchDialogGtk::~SwitchDialogGtk() {
-    boxes_.setParent(parent_);
-    gtk_widget_destroy(dialog_);
-    companion::drainGtkEvents();
-}
+SwitchDialogGtk::~SwitchDialogGtk() { boxes_.setParent(parent_); }
 
 void SwitchDialogGtk::run() {
     show(controller_.open());
-    boxes_.setParent(GTK_WINDOW(dialog_));
-    while (gtk_dialog_run(GTK_DIALOG(dialog_)) == GTK_RESPONSE_OK) {
+    boxes_.setParent(dialog_.window());
+    while (dialog_.run() == GTK_RESPONSE_OK) {
         if (controller_.ok(read())) return;
     }
 }
 
 std::u16string SwitchDialogGtk::chooseFolder(std::u16string_view title) {
-    return chooseExistingFolder(GTK_WINDOW(dialog_), std::u16string(title));
+    return chooseExistingFolder(dialog_.window(), std::u16string(title));
 }
 
 void SwitchDialogGtk::show(const userdata::SwitchControls& controls) {

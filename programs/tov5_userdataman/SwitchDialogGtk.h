@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/DialogGtk.h"
 #include "programs/tov5_userdataman/core/SwitchController.h"
 #include "programs/tov5_userdataman/core/UserDataDialogs.h"
 
@@ -22,7 +23,8 @@ public:
     SwitchDialogGtk(const SwitchDialogGtk&) = delete;
     SwitchDialogGtk& operator=(const SwitchDialogGtk&) = delete;
 
-    // Runs the dialog until OK stored the choice, Cancel or its closing.
+    // Runs the dialog until OK stored the choice, Cancel, its closing, or its
+    // end from outside.
     void run();
 
     std::u16string chooseFolder(std::u16string_view title) override;
@@ -36,7 +38,7 @@ private:
     GtkWindow* parent_;
     companion::BoxesGtk& boxes_;
     userdata::SwitchController controller_;
-    GtkWidget* dialog_ = nullptr;
+    lumo::util::DialogGtk dialog_;
     GtkWidget* userDataRadio_ = nullptr;
     GtkWidget* programRadio_ = nullptr;
     GtkWidget* chosenRadio_ = nullptr;

@@ -2,7 +2,8 @@
 // restores it from one, deletes it, or switches the folder the game saves
 // into. It finds the game's scenario, refuses to run beside the game, and
 // shows one window. Its exit status is 0 whatever the user did, also after a
-// start-up failure that its box reported.
+// start-up failure that its box reported, and when it is asked to end
+// (SIGTERM, SIGINT).
 
 #include <gtk/gtk.h>
 
@@ -19,6 +20,7 @@
 #include "programs/companion/ScenarioSearch.h"
 #include "programs/companion_gtk/AppIconGtk.h"
 #include "programs/companion_gtk/BoxesGtk.h"
+#include "programs/companion_gtk/TerminationGtk.h"
 #include "programs/tov5_userdataman/MainWindowGtk.h"
 #include "programs/tov5_userdataman/core/RestoreWorkFolder.h"
 #include "programs/tov5_userdataman/core/UserDataTexts.h"
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::setlocale(LC_NUMERIC, "C");
+    companion::endOnTermination();
     companion::useEmbeddedIcon();
 
     companion::BoxesGtk boxes;

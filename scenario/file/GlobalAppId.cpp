@@ -1,6 +1,7 @@
 #include "scenario/file/GlobalAppId.h"
 
 #include "scenario/file/SecReader.h"
+#include "scenario/file/UserDataOptions.h"
 
 namespace tov {
 
@@ -8,11 +9,9 @@ std::u16string makeGlobalAppId(const SecReader& reader) {
     const std::u16string empty;
     const std::u16string& explicitId = reader.getOptionString("GlobalAppId", empty);
     if (!explicitId.empty()) return explicitId;
-    const SecOptionMapPtr registry = reader.getOptionMap("Registry");
-    const std::u16string manufacturer = getOptionString(registry, "Manufacturer", empty);
-    const std::u16string application = getOptionString(registry, "Application", empty);
-    if (manufacturer.empty() || application.empty()) return {};
-    std::u16string id = u"QuillmarshVersion5.GlobalAppId." + manufacturer + u"." + application;
+    const RegistryNames names = readRegistryNames(reader);
+    if (!names.namesKey()) return {};
+    std::u16string id = u"QuillmarshVersion5.GlobalAppId." + names.manufacturer + u"." + names.application;
     if (id.size() > kMaxBuiltGlobalAppId) id.resize(kMaxBuiltGlobalAppId);
     return id;
 }

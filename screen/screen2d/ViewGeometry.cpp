@@ -29,7 +29,7 @@ Rect computeViewRect(std::int32_t method, std::int32_t canvasWidth, std::int32_t
                      std::int32_t clientWidth, std::int32_t clientHeight) {
     if (canvasWidth <= 0 || canvasHeight <= 0 || clientWidth <= 0 || clientHeight <= 0) return Rect{};
     const std::int64_t w = canvasWidth, h = canvasHeight, cw = clientWidth, ch = clientHeight;
-    switch (method) {
+    switch (util::drawnStretchMethod(method)) {
         case kStretchFull:
             return makeRect(0, 0, cw, ch);
         case kStretchCentred:
@@ -40,13 +40,13 @@ Rect computeViewRect(std::int32_t method, std::int32_t canvasWidth, std::int32_t
             const std::int64_t scaledWidth = scale(w, ch, h);
             return makeRect((cw - scaledWidth) / 2, 0, scaledWidth, ch);
         }
-        default: {
-            const std::int64_t scaledHeight = scale(h, cw, w);
-            if (scaledHeight <= ch) return makeRect(0, (ch - scaledHeight) / 2, cw, scaledHeight);
-            const std::int64_t scaledWidth = scale(w, ch, h);
-            return makeRect((cw - scaledWidth) / 2, 0, scaledWidth, ch);
-        }
+        case kStretchFit:
+            break;
     }
+    const std::int64_t scaledHeight = scale(h, cw, w);
+    if (scaledHeight <= ch) return makeRect(0, (ch - scaledHeight) / 2, cw, scaledHeight);
+    const std::int64_t scaledWidth = scale(w, ch, h);
+    return makeRect((cw - scaledWidth) / 2, 0, scaledWidth, ch);
 }
 
 DisplayModeRequest DisplayModeRequest::validated(std::int32_t canvasWidth, std::int32_t canvasHeight,

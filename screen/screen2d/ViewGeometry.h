@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "image/Rect.h"
+#include "platform/util/DisplaySettings.h"
 #include "screen/screen2d/FullscreenSettings.h"
 
 namespace lumo::screen2d {
 
-enum StretchMethod : std::int32_t {
-    kStretchFit = 0,      // inside the client area, aspect ratio kept (also any unknown value)
-    kStretchFill = 1,     // covering the client area, aspect ratio kept, overflow cut off
-    kStretchFull = 2,     // the whole client area
-    kStretchCentred = 3,  // unscaled, centred
-};
+// The stretch methods are those stored with the player's settings.
+using enum util::StretchMethod;
 
 // The stretch method of the given state: its own method while its fit flag is
 // set, else centred.

@@ -13,6 +13,7 @@
 #include "programs/tov5_userdataman/core/UserDataTexts.h"
 
 using userdata::ProgressController;
+using Request = userdata::ProgressController::Request;
 
 namespace {
 
@@ -118,14 +119,14 @@ TEST(ProgressControllerTest, WhileTheTaskRunsTheDialogCannotCloseAndAbortIsOffer
     EXPECT_EQ(s.dialog->title(), u"title");
     EXPECT_TRUE(view.abortEnabled);
     EXPECT_FALSE(view.closeEnabled);
-    EXPECT_FALSE(s.dialog->canClose());
+    EXPECT_FALSE(s.dialog->answer(Request::Close));
     EXPECT_TRUE(s.dialog->poll());
-    EXPECT_FALSE(s.dialog->canClose());
+    EXPECT_FALSE(s.dialog->answer(Request::Close));
     EXPECT_TRUE(view.status.empty());
 
     s.task->releaseAll();
     s.task->awaitEnd();
-    EXPECT_TRUE(s.dialog->canClose());
+    EXPECT_TRUE(s.dialog->answer(Request::Close));
     EXPECT_FALSE(s.dialog->poll());
     EXPECT_FALSE(view.abortEnabled);
     EXPECT_TRUE(view.closeEnabled);
@@ -181,11 +182,26 @@ TEST(ProgressControllerTest, AbortReachesTheTask) {
                       view);
     s.task->releaseAll();
     EXPECT_TRUE(s.dialog->poll());
-    EXPECT_FALSE(s.dialog->canClose());
-    s.dialog->requestAbort();
+    EXPECT_FALSE(s.dialog->answer(Request::Close));
+    EXPECT_FALSE(s.dialog->answer(Request::Abort));
     pollToEnd(*s.dialog);
     EXPECT_EQ(view.messages, (std::vector<std::u16string>{std::u16string(userdata::loadText(154))}));
     EXPECT_EQ(view.status, userdata::loadText(138));
+}
+
+// A dialog whose window is gone, or whose tool ends, ends at once and asks
+// the task to stop; the task has ended once the controller is gone.
+TEST(ProgressControllerTest, ADialogThatMustGoStopsItsTask) {
+    RecordingView view;
+    Started s = start({[](LatchedTask& t) {
+                          while (!t.isAbortRequested()) std::this_thread::yield();
+                      }},
+                      view);
+    s.task->releaseAll();
+    EXPECT_FALSE(s.dialog->answer(Request::Close));
+    EXPECT_TRUE(s.dialog->answer(Request::End));
+    EXPECT_TRUE(s.task->isAbortRequested());
+    s.dialog.reset();
 }
 
 TEST(ProgressControllerTest, TheCountsShowAsCurrentOverTotal) {

@@ -117,7 +117,11 @@ TEST_F(ScreenPageModelTest, StoredValuesAreShown) {
              c.depth = 3;
              c.rate = 3;
          }},
-        {"stretch method 3", "\"FullscreenStretchMethod\"=dword:00000003\n", nullptr, [](ScreenPageControls&) {}},
+        // The game shows its picture centred and unscaled, which none of the radios offers.
+        {"stretch method 3", "\"FullscreenStretchMethod\"=dword:00000003\n", nullptr,
+         [](ScreenPageControls& c) { c.stretchKeepInside = false; }},
+        // The game draws any other method as method 0.
+        {"stretch method 4", "\"FullscreenStretchMethod\"=dword:00000004\n", nullptr, [](ScreenPageControls&) {}},
         {"stretch method -1", "\"FullscreenStretchMethod\"=dword:ffffffff\n", nullptr, [](ScreenPageControls&) {}},
         {"stretch method 1", "\"FullscreenStretchMethod\"=dword:00000001\n", nullptr,
          [](ScreenPageControls& c) {
@@ -227,14 +231,32 @@ TEST_F(ScreenPageModelTest, ControlsAreReadBackIntoTheValues) {
     ScreenPageValues expected{true, 1024, 768, 16, 75, false, 2, true};
     EXPECT_EQ(page.values(), expected);
 
-    // No selection, or one past the list, keeps the value; no radio is method 0.
+    // No selection, or one past the list, keeps the value, and so do radios none of which is on.
     controls.resolution = -1;
     controls.depth = 99;
     controls.rate = -1;
     controls.stretchIgnoreAspect = false;
     page.readControls(controls);
-    expected.fullscreenStretchMethod = 0;
     EXPECT_EQ(page.values(), expected);
+}
+
+// A stretch method the page has no radio for is kept by OK: the game goes on
+// drawing its picture the way it did. A radio chosen replaces it.
+TEST_F(ScreenPageModelTest, AStretchMethodWithoutItsRadioIsWrittenBackAsStored) {
+    store("\"FullscreenStretchMethod\"=dword:00000003\n");
+    ScreenPageModel page(context_, modes_);
+    ScreenPageControls controls = open(page);
+    page.readControls(controls);
+    ASSERT_TRUE(page.saveSettings());
+    ScreenPageModel reread(context_, modes_);
+    reread.loadSettings();
+    EXPECT_EQ(reread.values().fullscreenStretchMethod, 3);
+
+    controls.stretchCover = true;
+    page.readControls(controls);
+    ASSERT_TRUE(page.saveSettings());
+    reread.loadSettings();
+    EXPECT_EQ(reread.values().fullscreenStretchMethod, 1);
 }
 
 TEST_F(ScreenPageModelTest, TheListsAndTheRadiosFollowTheirCheckBoxes) {

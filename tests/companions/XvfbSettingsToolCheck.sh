@@ -5,7 +5,8 @@
 # the game's lock held by flock(1), the tool asks the player to end the game
 # first: Cancel ends it with 0, and OK once the holder has ended goes on to
 # the dialog, with the lock now held by the tool. OK (Return) in the dialog
-# writes back the values it showed.
+# writes back the values it showed, a stretch method without a radio of its
+# own included.
 #
 # Usage: XvfbSettingsToolCheck.sh <tov5_settings> <sample scenario>
 # Exits 77 (skipped) only when the X tools are missing.
@@ -42,13 +43,17 @@ stored="Windows Registry Editor Version 5.00
 \"FullscreenStretchMethod\"=dword:00000002
 \"WindowResizable\"=dword:00000001"
 mkdir -p "$XDG_CONFIG_HOME/Velmarin"
-printf '%s\n' "$stored" >"$XDG_CONFIG_HOME/Velmarin/Trial.reg"
-start_tool
-expect_window "$settings_title"
-press Return
-expect_end "OK in the dialog"
-diff <(printf '%s\n' "$stored" | grep -v '^$') <(grep -v '^$' "$XDG_CONFIG_HOME/Velmarin/Trial.reg") ||
-  fail "OK did not write back the values the dialog showed"
+# The stretch method 3, which the game draws unscaled and no radio offers, is kept too.
+for method in 00000002 00000003; do
+  stored=${stored/\"FullscreenStretchMethod\"=dword:????????/\"FullscreenStretchMethod\"=dword:$method}
+  printf '%s\n' "$stored" >"$XDG_CONFIG_HOME/Velmarin/Trial.reg"
+  start_tool
+  expect_window "$settings_title"
+  press Return
+  expect_end "OK in the dialog"
+  diff <(printf '%s\n' "$stored" | grep -v '^$') <(grep -v '^$' "$XDG_CONFIG_HOME/Velmarin/Trial.reg") ||
+    fail "OK did not write back the values the dialog showed"
+done
 rm -r "$XDG_CONFIG_HOME/Velmarin"
 
 # The game runs: Cancel in the request ends the tool.

@@ -7,6 +7,9 @@
 # cancelled; deletion asks first ("Confirm"), runs in
 # the progress dialog titled "セーブデータの削除", which closes only once the
 # task has ended, and leaves the save data gone; "終了" ends the tool with 0.
+# The switch dialog and the progress dialog destroyed by another X client are
+# gone without a fault, and the window goes on. The back-up's chooser belongs
+# to the window and is modal.
 # With the game's lock held, the tool asks the player to end the game first,
 # in its own words; Cancel ends it with 0.
 #
@@ -53,10 +56,14 @@ press Escape
 expect_no_window '^セーブフォルダの切り替え$'
 timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back"
 
-# The back-up asks where its zip goes; cancelling does nothing. GTK, which the
-# tool brought up itself, has nothing to warn about when the chooser comes up.
+# The back-up asks where its zip goes, in a chooser owned by the window and
+# modal to it; cancelling does nothing. GTK, which the tool brought up itself,
+# has nothing to warn about when the chooser comes up.
 press Tab Return
 expect_window '^名前を付けて保存$'
+xprop -id "$id" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$main")\$" ||
+  fail "the back-up's chooser does not belong to the window"
+xprop -id "$id" _NET_WM_STATE | grep -q '_NET_WM_STATE_MODAL' || fail "the back-up's chooser is not modal"
 press Escape
 expect_no_window '^名前を付けて保存$'
 grep -q 'Gtk-WARNING\|Gtk-CRITICAL' "$log" && fail "GTK warned"
@@ -82,6 +89,67 @@ timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take t
 press Tab
 press Return
 expect_end "終了"
+
+# A dialog destroyed by another X client (as a window manager's forced close
+# does) is gone: the tool neither runs it again nor destroys it a second
+# time, and its window goes on until Escape ends it with 0. GTK's own
+# complaints about a window destroyed under it are expected; any other
+# warning is a fault of the tool's. GTK itself ends a program on the X error
+# of a drawing into the window that reached the server after the window was
+# destroyed, which no program can catch: a try that ends so is made again, up
+# to three times.
+open_switch_dialog() {
+  press shift+Tab shift+Tab shift+Tab shift+Tab Return
+  expect_window '^セーブフォルダの切り替え$'
+}
+open_progress_dialog() {
+  echo "data" >"$saves/b.sdt"
+  press shift+Tab Return
+  expect_window '^Confirm$'
+  press Return
+  expect_window '^セーブデータの削除$'
+}
+ended_by_gtk_on_an_x_error() {
+  ! kill -0 "$pid" 2>/dev/null && grep -q 'received an X Window System error' "$log"
+}
+destroyed_dialog_is_gone() {
+  local opener=$1 title=$2 try rc deadline
+  for try in 1 2 3; do
+    : >"$log"
+    start_tool
+    expect_window "$main_title"
+    main=$id
+    sleep 1
+    "$opener"
+    destroy_window "$id"
+    expect_no_window "$title"
+    if timeout 20 xdotool windowfocus --sync "$main" 2>/dev/null; then
+      press Escape
+      deadline=$((SECONDS + step_seconds))
+      while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+      kill -0 "$pid" 2>/dev/null && fail "the tool kept running after Escape, its dialog $title destroyed"
+    elif ! ended_by_gtk_on_an_x_error; then
+      fail "the window did not take the focus back after its dialog $title was destroyed"
+    fi
+    wait "$pid"
+    rc=$?
+    pid=""
+    if [ "$rc" -eq 0 ]; then
+      grep -E 'CRITICAL|WARNING' "$log" | grep -v -e 'GdkWindow .* unexpectedly destroyed' \
+        -e 'invalid (NULL) pointer instance' \
+        -e "g_signal_handler_disconnect: assertion 'G_TYPE_CHECK_INSTANCE (instance)'" \
+        -e "gdk_frame_clock_end_updating: assertion 'GDK_IS_FRAME_CLOCK (frame_clock)'" &&
+        fail "GTK found a fault after the dialog $title was destroyed"
+      echo "ok: the dialog $title destroyed by another client, the tool went on"
+      return
+    fi
+    grep -q 'received an X Window System error' "$log" || fail "exit status $rc after its dialog $title was destroyed"
+    echo "note: GTK ended the tool on an X error of its own; trying again"
+  done
+  fail "GTK ended the tool on an X error in every try"
+}
+destroyed_dialog_is_gone open_switch_dialog '^セーブフォルダの切り替え$'
+destroyed_dialog_is_gone open_progress_dialog '^セーブデータの削除$'
 
 # The game runs: the request names the tool; Cancel ends it.
 hold_lock

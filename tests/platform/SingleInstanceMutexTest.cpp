@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -103,6 +104,43 @@ TEST(SingleInstanceMutexTest, LinksAndPipesAtTheLockAreNotFollowed) {
     EXPECT_EQ(b.acquire(&piped), SingleInstanceMutex::Result::CouldNotCreate);
     EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere")));
     setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+// The holder names itself in the lock, so that a program finding it taken can
+// tell a companion tool from another copy of itself; the name goes with the hold.
+TEST(SingleInstanceMutexTest, AProgramFindingTheLockTakenLearnsWhichProgramHoldsIt) {
+    velmarin::test::TempDir dir;
+    const ScopedRuntimeFolder runtime(dir.path());
+    const std::u16string name = u"named";
+    const std::string path = lumo::core::makeRuntimePath(name, ".lock");
+    const auto content = [&path] {
+        std::string text;
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        for (int c; file && (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
+        if (file) std::fclose(file);
+        return text;
+    };
+    SingleInstanceMutex holder;
+    ASSERT_EQ(holder.acquire(&name), SingleInstanceMutex::Result::Acquired);
+    EXPECT_EQ(content(), "platform_tests");
+
+    // A copy of the same program is named by nobody.
+    SingleInstanceMutex copy;
+    EXPECT_EQ(copy.acquire(&name), SingleInstanceMutex::Result::HeldElsewhere);
+    EXPECT_EQ(copy.otherHolder(), u"");
+
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("tov5_settings", file);
+    std::fclose(file);
+    SingleInstanceMutex game;
+    EXPECT_EQ(game.acquire(&name), SingleInstanceMutex::Result::HeldElsewhere);
+    EXPECT_EQ(game.otherHolder(), u"tov5_settings");
+
+    holder.release();
+    EXPECT_EQ(content(), "");
+    EXPECT_EQ(game.acquire(&name), SingleInstanceMutex::Result::Acquired);
+    EXPECT_EQ(game.otherHolder(), u"");
 }
 
 // A runtime folder someone else may write to would let them take the lock

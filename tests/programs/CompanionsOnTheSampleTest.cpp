@@ -7,6 +7,8 @@
 // drive; the game runs as the program itself, in a child process where it must
 // hold its lock beside the tools, otherwise inside this test.
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,10 +26,13 @@
 
 #include "engine/context/ContextManager.h"
 #include "game/AppSystem.h"
+#include "platform/core/App.h"
 #include "platform/core/Window.h"
 #include "platform/posix/RuntimePath.h"
 #include "platform/posix/SingleInstanceMutex.h"
 #include "platform/text/Utf8.h"
+#include "platform/util/AppSettings.h"
+#include "platform/util/DisplaySettings.h"
 #include "programs/companion/CompanionContext.h"
 #include "programs/companion/CompanionStartup.h"
 #include "programs/tov5_settings/model/DisplayModeSource.h"
@@ -82,6 +88,11 @@ protected:
         chmod(folder.c_str(), 0700);
         scope.set("XDG_RUNTIME_DIR", folder);
     }
+
+    // The settings tool on the sample: its page opens, change sets its
+    // controls, and OK writes them. The values written.
+    tov5settings::ScreenPageValues okInTheSettingsTool(
+        const std::function<void(tov5settings::ScreenPageControls&)>& change);
 
     TempDir home_{"velmarin-companions-sample"};
     ScopedEnvironment environment_;
@@ -169,11 +180,67 @@ TEST_F(CompanionsOnTheSampleTest, WhileTheGameRunsBothCompanionsShowTheirWaitBox
     EXPECT_TRUE(holdsFlock(getpid(), lock));
 }
 
+// This test program's file name, as a program holding the lock names itself.
+std::string ownProgramName() {
+    const std::string path = lumo::text::encodeFileName(lumo::core::getModulePath());
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+// A game started while another program holds its lock finds no game to hand
+// its requests to: it names the companion that holds the lock, or, when the
+// holder names nobody, says that no running game answered, and ends with 1.
+TEST_F(CompanionsOnTheSampleTest, AGameStartedBesideACompanionSaysWhyItDoesNotStart) {
+    const std::string inUse = "セーブデータは " + ownProgramName() + " が使用中です。";
+    {
+        FakeBoxes boxes;
+        companion::CompanionContext context;
+        lumo::core::SingleInstanceMutex mutex;
+        ASSERT_TRUE(companion::startCompanion(context, mutex, sampleArgument(), u"", boxes,
+                                              userdata::userDataManagerTexts()));
+        ChildProgram game(VELMARIN_SYS_PROGRAM, {"-s", VELMARIN_SAMPLE}, {});
+        const ProgramRun run = game.finish(60);
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_NE(run.errors.find(inUse), std::string::npos) << run.errors;
+    }
+
+    companion::CompanionContext sample;
+    FakeBoxes boxes;
+    ASSERT_TRUE(sample.init(sampleArgument(), u"", boxes, tov5settings::settingsToolTexts()));
+    const std::string lock = lumo::core::makeRuntimePath(sample.globalAppId, ".lock");
+    const int holder = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    ChildProgram game(VELMARIN_SYS_PROGRAM, {"-s", VELMARIN_SAMPLE}, {});
+    const ProgramRun run = game.finish(60);
+    close(holder);
+    EXPECT_EQ(run.exitCode, 1) << run.errors;
+    EXPECT_NE(run.errors.find("起動中のゲームが応答しませんでした。"), std::string::npos) << run.errors;
+}
+
 // The modes the settings tool offers here, in place of the display's.
 class FixedModes final : public tov5settings::DisplayModeSource {
 public:
     std::vector<lumo::core::DisplayMode> displayModes() override { return {{800, 600, 60, 32}, {1024, 768, 75, 16}}; }
 };
+
+tov5settings::ScreenPageValues CompanionsOnTheSampleTest::okInTheSettingsTool(
+    const std::function<void(tov5settings::ScreenPageControls&)>& change) {
+    ScopedEnvironment tool;
+    useToolRuntime(tool);
+    FakeBoxes boxes;
+    companion::CompanionContext context;
+    lumo::core::SingleInstanceMutex mutex;
+    EXPECT_TRUE(companion::startCompanion(context, mutex, sampleArgument(), u"", boxes,
+                                          tov5settings::settingsToolTexts()));
+    FixedModes modes;
+    tov5settings::SettingsSheetModel sheet(context, modes, boxes);
+    EXPECT_EQ(sheet.caption(), u"Velmarin Trialの設定");
+    tov5settings::ScreenPageControls controls = sheet.open();
+    change(controls);
+    EXPECT_TRUE(sheet.apply(controls));
+    EXPECT_TRUE(boxes.calls.empty());
+    return sheet.page().values();
+}
 
 struct DisplayAsStarted {
     lumo::screen2d::FullscreenSettings settings;
@@ -203,19 +270,7 @@ TEST_F(CompanionsOnTheSampleTest, TheSettingsToolsOkIsWhatTheGameStartsWithNextT
     const DisplayAsStarted before = startTheGameAndLook(home_.path());
     const std::int32_t method = (before.settings.fullscreenStretchMethod + 1) % 3;
 
-    tov5settings::ScreenPageValues written;
-    {
-        ScopedEnvironment tool;
-        useToolRuntime(tool);
-        FakeBoxes boxes;
-        companion::CompanionContext context;
-        lumo::core::SingleInstanceMutex mutex;
-        ASSERT_TRUE(companion::startCompanion(context, mutex, sampleArgument(), u"", boxes,
-                                              tov5settings::settingsToolTexts()));
-        FixedModes modes;
-        tov5settings::SettingsSheetModel sheet(context, modes, boxes);
-        EXPECT_EQ(sheet.caption(), u"Velmarin Trialの設定");
-        tov5settings::ScreenPageControls controls = sheet.open();
+    const auto written = okInTheSettingsTool([&](tov5settings::ScreenPageControls& controls) {
         // The page shows what the game stored when it ended.
         EXPECT_EQ(controls.windowResizable, before.resizable);
         controls.changeDisplayMode = true;
@@ -226,10 +281,7 @@ TEST_F(CompanionsOnTheSampleTest, TheSettingsToolsOkIsWhatTheGameStartsWithNextT
         controls.stretchCover = method == 1;
         controls.stretchIgnoreAspect = method == 2;
         controls.windowResizable = !before.resizable;
-        ASSERT_TRUE(sheet.apply(controls));
-        EXPECT_TRUE(boxes.calls.empty());
-        written = sheet.page().values();
-    }
+    });
     ASSERT_NE(written.fullscreenWidth, 0);
     ASSERT_NE(written.fullscreenWidth, before.settings.fullscreenWidth);
     ASSERT_EQ(written.fullscreenStretchMethod, method);
@@ -244,6 +296,21 @@ TEST_F(CompanionsOnTheSampleTest, TheSettingsToolsOkIsWhatTheGameStartsWithNextT
     EXPECT_EQ(after.settings.fullscreenRefreshRate, written.fullscreenFreq);
     EXPECT_EQ(after.settings.fullscreenStretchMethod, method);
     EXPECT_TRUE(after.settings.fitInFullscreen);
+}
+
+// The game draws its full-screen picture centred and unscaled for a stored
+// stretch method of 3, which the settings tool offers no radio for: OK in the
+// tool without a change keeps the method, and the game's next start has it.
+TEST_F(CompanionsOnTheSampleTest, AStretchMethodTheToolDoesNotOfferOutlivesItsOk) {
+    startTheGameAndLook(home_.path());
+    {
+        lumo::util::AppSettings stored(u"Velmarin", u"Trial");
+        ASSERT_TRUE(stored.open(u"", false));
+        stored.writeInt(lumo::util::kFullscreenStretchMethodKey, lumo::util::kStretchCentred);
+        ASSERT_FALSE(stored.hasError());
+    }
+    okInTheSettingsTool([](tov5settings::ScreenPageControls&) {});
+    EXPECT_EQ(startTheGameAndLook(home_.path()).settings.fullscreenStretchMethod, lumo::util::kStretchCentred);
 }
 
 // The game saves slot 1 on its second page; the save-data manager finds the

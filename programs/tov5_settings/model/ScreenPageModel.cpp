@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/util/AppSettings.h"
+#include "platform/util/DisplaySettings.h"
 #include "programs/companion/CompanionContext.h"
 #include "programs/tov5_settings/model/DisplayModeSource.h"
 #include "programs/tov5_settings/model/ForcedDefaults.h"
@@ -45,9 +46,9 @@ ScreenPageModel::ScreenPageModel(const companion::CompanionContext& context, Dis
 void ScreenPageModel::loadDefaults() {
     const tov::SecOptionMapPtr& forced = context_.forcedStatus;
     values_ = ScreenPageValues{};
-    values_.changeDisplayMode = getForcedDefault(forced, "NoChangeDisplayMode", 1) == 0;
-    values_.fitScreenInFullscreenMode = getForcedDefault(forced, "FitScreenInFullscreenMode", 1) != 0;
-    values_.windowResizable = getForcedDefault(forced, "WindowResizable", 0) != 0;
+    values_.changeDisplayMode = getForcedDefault(forced, lumo::util::kNoChangeDisplayModeKey, 1) == 0;
+    values_.fitScreenInFullscreenMode = getForcedDefault(forced, lumo::util::kFitScreenInFullscreenModeKey, 1) != 0;
+    values_.windowResizable = getForcedDefault(forced, lumo::util::kWindowResizableKey, 0) != 0;
 }
 
 void ScreenPageModel::loadSettings() {
@@ -55,20 +56,7 @@ void ScreenPageModel::loadSettings() {
     // A key that does not open gives every default.
     lumo::util::AppSettings settings(context_.manufacturer, context_.application);
     settings.open(context_.category, false);
-    ScreenPageValues& v = values_;
-    v.changeDisplayMode = !settings.readBool("NoChangeDisplayMode", !v.changeDisplayMode);
-    const std::int32_t width = settings.readInt("FullscreenWidth", v.fullscreenWidth);
-    const std::int32_t height = settings.readInt("FullscreenHeight", v.fullscreenHeight);
-    if (width != 0 && height != 0) {
-        v.fullscreenWidth = width;
-        v.fullscreenHeight = height;
-    }
-    v.fullscreenBits = settings.readInt("FullscreenBits", v.fullscreenBits);
-    v.fullscreenFreq = settings.readInt("FullscreenFreq", v.fullscreenFreq);
-    v.fitScreenInFullscreenMode = settings.readBool("FitScreenInFullscreenMode", v.fitScreenInFullscreenMode);
-    const std::int32_t method = settings.readInt("FullscreenStretchMethod", v.fullscreenStretchMethod);
-    if (static_cast<std::uint32_t>(method) <= 2) v.fullscreenStretchMethod = method;
-    v.windowResizable = settings.readBool("WindowResizable", v.windowResizable);
+    lumo::util::readDisplaySettings(settings, values_);
 }
 
 void ScreenPageModel::fillModeLists() {
@@ -92,9 +80,11 @@ void ScreenPageModel::showSettings(ScreenPageControls& controls) const {
     if (const int i = indexOf(lists_.rates, static_cast<std::uint32_t>(values_.fullscreenFreq)); i >= 0)
         controls.rate = i;
     controls.fitScreen = values_.fitScreenInFullscreenMode;
-    controls.stretchKeepInside = values_.fullscreenStretchMethod == 0;
-    controls.stretchCover = values_.fullscreenStretchMethod == 1;
-    controls.stretchIgnoreAspect = values_.fullscreenStretchMethod == 2;
+    // The radio of the method the game draws with; the game's centred picture has none.
+    const lumo::util::StretchMethod method = lumo::util::drawnStretchMethod(values_.fullscreenStretchMethod);
+    controls.stretchKeepInside = method == lumo::util::kStretchFit;
+    controls.stretchCover = method == lumo::util::kStretchFill;
+    controls.stretchIgnoreAspect = method == lumo::util::kStretchFull;
     controls.windowResizable = values_.windowResizable;
     updateEnables(controls);
 }
@@ -112,9 +102,9 @@ void ScreenPageModel::readControls(const ScreenPageControls& controls) {
     if (isSelected(lists_.rates, controls.rate))
         v.fullscreenFreq = static_cast<std::int32_t>(lists_.rates[static_cast<std::size_t>(controls.rate)]);
     v.fitScreenInFullscreenMode = controls.fitScreen;
-    v.fullscreenStretchMethod = controls.stretchKeepInside ? 0 : controls.stretchCover ? 1
-                                : controls.stretchIgnoreAspect                        ? 2
-                                                                                      : 0;
+    if (controls.stretchKeepInside) v.fullscreenStretchMethod = lumo::util::kStretchFit;
+    if (controls.stretchCover) v.fullscreenStretchMethod = lumo::util::kStretchFill;
+    if (controls.stretchIgnoreAspect) v.fullscreenStretchMethod = lumo::util::kStretchFull;
     v.windowResizable = controls.windowResizable;
 }
 
@@ -122,14 +112,7 @@ bool ScreenPageModel::saveSettings() const {
     lumo::util::AppSettings settings(context_.manufacturer, context_.application);
     if (!settings.open(context_.category, true)) return false;
     settings.beginBatch();
-    settings.writeBool("NoChangeDisplayMode", !values_.changeDisplayMode);
-    settings.writeInt("FullscreenWidth", values_.fullscreenWidth);
-    settings.writeInt("FullscreenHeight", values_.fullscreenHeight);
-    settings.writeInt("FullscreenBits", values_.fullscreenBits);
-    settings.writeInt("FullscreenFreq", values_.fullscreenFreq);
-    settings.writeBool("FitScreenInFullscreenMode", values_.fitScreenInFullscreenMode);
-    settings.writeInt("FullscreenStretchMethod", values_.fullscreenStretchMethod);
-    settings.writeBool("WindowResizable", values_.windowResizable);
+    lumo::util::writeDisplaySettings(settings, values_);
     return settings.commitBatch() && !settings.hasError();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/util/DisplaySettings.h"
 #include "programs/tov5_settings/model/DisplayModeLists.h"
 
 namespace companion {
@@ -19,19 +20,7 @@ namespace tov5settings {
 class DisplayModeSource;
 
 // The eight stored values, as the page holds them.
-struct ScreenPageValues {
-    bool changeDisplayMode = false;  // stored inverted, as "NoChangeDisplayMode"
-    std::int32_t fullscreenWidth = 0;  // 0: the game chooses
-    std::int32_t fullscreenHeight = 0;
-    std::int32_t fullscreenBits = 0;
-    std::int32_t fullscreenFreq = 0;
-    bool fitScreenInFullscreenMode = true;
-    // 0 keep the aspect ratio inside the monitor, 1 keep it and cover the
-    // monitor, 2 fill the monitor.
-    std::int32_t fullscreenStretchMethod = 0;
-    bool windowResizable = false;
-    bool operator==(const ScreenPageValues&) const = default;
-};
+using ScreenPageValues = lumo::util::DisplaySettings;
 
 // What the page's controls show.
 struct ScreenPageControls {
@@ -41,7 +30,8 @@ struct ScreenPageControls {
     int depth = -1;
     int rate = -1;
     bool fitScreen = false;
-    // The three stretch radios, in the order of the methods 0, 1, 2.
+    // The three stretch radios, in the order of the methods 0, 1, 2; none is
+    // on for a stored method that none of them draws with.
     bool stretchKeepInside = false;
     bool stretchCover = false;
     bool stretchIgnoreAspect = false;
@@ -67,7 +57,8 @@ public:
     // Sets the controls from the values; a value missing from its list
     // leaves that list's selection as it was.
     void showSettings(ScreenPageControls& controls) const;
-    // The values from the controls; a list without a selection keeps its value.
+    // The values from the controls; a list without a selection, or radios
+    // without one on, keep their value.
     void readControls(const ScreenPageControls& controls);
     // Writes the eight values into the game's settings key, made when
     // missing, in one replacement of the settings file. False when the key

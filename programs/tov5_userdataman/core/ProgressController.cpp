@@ -51,6 +51,20 @@ bool ProgressController::poll() {
     return false;
 }
 
+bool ProgressController::answer(Request request) {
+    switch (request) {
+        case Request::Abort:
+            task_->requestAbort();
+            return false;
+        case Request::Close:
+            return !task_->isRunning();
+        case Request::End:
+            task_->requestAbort();
+            return true;
+    }
+    return false;
+}
+
 void ProgressController::showProgress() {
     std::uint64_t current = 0, total = 0;
     const std::int32_t progress = task_->getProgress(&current, &total);

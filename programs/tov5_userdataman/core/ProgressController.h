@@ -2,7 +2,9 @@
 // The progress dialog without its widgets: it starts one task, shows its
 // progress and its messages at every poll (the dialog polls every
 // kPollMilliseconds), lets the user ask it to stop, and tells at the end
-// whether it succeeded. The dialog cannot be closed while the task runs.
+// whether it succeeded. The user cannot close the dialog while the task runs;
+// a dialog that must go all the same (its window destroyed from outside, the
+// tool ending) stops the task.
 
 #include <cstddef>
 #include <memory>
@@ -28,10 +30,14 @@ public:
     // Shows what the task has reported since the last poll. False once the
     // task has ended and the end is shown: no further poll is needed.
     bool poll();
-    // "中断": asks the task to stop; it decides where.
-    void requestAbort() { task_->requestAbort(); }
-    // "閉じる", the window's close button and Escape close the dialog only then.
-    bool canClose() const { return !task_->isRunning(); }
+    enum class Request {
+        Abort,  // "中断": asks the task to stop; it decides where
+        Close,  // "閉じる", the window's close button and Escape: only once the task has ended
+        End,    // the window is gone or the tool ends: the task is asked to stop
+    };
+    // True when the dialog ends. The task ends with the controller, which
+    // waits for it.
+    bool answer(Request request);
 
 private:
     void showProgress();

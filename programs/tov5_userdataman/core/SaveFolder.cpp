@@ -3,16 +3,15 @@
 #include "platform/io/FileSystem.h"
 #include "programs/companion/CompanionContext.h"
 #include "programs/companion/ScenarioSearch.h"
+#include "scenario/file/UserDataOptions.h"
 
 namespace userdata {
 namespace {
 
 lumo::util::UserDataDirectory requestFor(const companion::CompanionContext& context) {
     // Resolving creates every missing level, so a game that never ran gets its folder here.
-    lumo::util::UserDataDirectory request(context.manufacturer, context.application, context.category, false);
-    request.setBaseFolder(context.baseFolder);
-    request.setDefaultKind(context.defaultDirType);
-    return request;
+    return tov::makeUserDataRequest({context.manufacturer, context.application, context.category},
+                                    context.defaultDirType, context.baseFolder, false);
 }
 
 }  // namespace

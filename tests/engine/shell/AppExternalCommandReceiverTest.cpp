@@ -72,26 +72,33 @@ public:
 };
 
 TEST(AppExternalCommandReceiverTest, SecondCopySendsItsCommandLineInOrder) {
+    using Outcome = tov::HandOverOutcome;
     struct Case {
         tov::HandOverRequests requests;
         std::vector<std::string> expected;
+        Outcome outcome;
     } cases[] = {
         {{{u"A", u"", u"B"}, true, false, u"/home/me/s.sav"},
-         {"UserCmdExec|A", "UserCmdExec|B", "QuickLoad|/home/me/s.sav"}},
-        {{{}, false, true, u""}, {"MainWindow|Active", "UserCmdExec|ReloadSec"}},
+         {"UserCmdExec|A", "UserCmdExec|B", "QuickLoad|/home/me/s.sav"},
+         Outcome::Received},
+        {{{}, false, true, u""}, {"MainWindow|Active", "UserCmdExec|ReloadSec"}, Outcome::Received},
         {{{u"A"}, false, true, u"/s"},
-         {"UserCmdExec|A", "MainWindow|Active", "UserCmdExec|ReloadSec", "QuickLoad|/s"}},
-        {{{}, true, false, u""}, {}},
+         {"UserCmdExec|A", "MainWindow|Active", "UserCmdExec|ReloadSec", "QuickLoad|/s"},
+         Outcome::Received},
+        {{{}, true, false, u""}, {}, Outcome::NothingToSend},
     };
     for (const Case& c : cases) {
         RecordingChannel channel;
-        tov::sendToRunningInstance(channel, c.requests);
+        EXPECT_EQ(tov::sendToRunningInstance(channel, c.requests), c.outcome);
         EXPECT_EQ(channel.sent, c.expected);
     }
-    RecordingChannel failing;
-    failing.failAt = 1;
-    tov::sendToRunningInstance(failing, {{u"A", u"B"}, false, true, u"/s"});
-    EXPECT_EQ(failing.sent, (std::vector<std::string>{"UserCmdExec|A"}));
+    // A request nobody received ends the rest, whichever it is.
+    for (std::size_t failAt = 1; failAt <= 4; ++failAt) {
+        RecordingChannel failing;
+        failing.failAt = failAt;
+        EXPECT_EQ(tov::sendToRunningInstance(failing, {{u"A"}, false, true, u"/s"}), Outcome::NotReceived);
+        EXPECT_EQ(failing.sent.size(), failAt);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#include "platform/gtk/DialogGtk.h"
+
+#include "platform/gtk/GtkStartUp.h"
+
+namespace lumo::util {
+namespace {
+
+bool gDialogsClosed = false;
+
+}  // namespace
+
+DialogGtk::DialogGtk(GtkWidget* dialog) : dialog_(GTK_WIDGET(g_object_ref(dialog))) {
+    // Destroying the window drops its handlers, this one too, before the holder goes.
+    g_signal_connect(dialog_, "destroy", G_CALLBACK(&DialogGtk::onDestroy), this);
+}
+
+DialogGtk::~DialogGtk() {
+    if (!gone_) gtk_widget_destroy(dialog_);
+    g_object_unref(dialog_);
+    drainGtkEvents();
+}
+
+void DialogGtk::onDestroy(GtkWidget*, gpointer self) { static_cast<DialogGtk*>(self)->gone_ = true; }
+
+int DialogGtk::run() {
+    if (gone_) return GTK_RESPONSE_NONE;
+    if (gDialogsClosed) return GTK_RESPONSE_DELETE_EVENT;
+    return gtk_dialog_run(dialog());
+}
+
+void closeAllDialogs() {
+    gDialogsClosed = true;
+    // An answer may destroy windows of the list, which holds no references of its own.
+    GList* windows = gtk_window_list_toplevels();
+    g_list_foreach(windows, [](gpointer window, gpointer) { g_object_ref(window); }, nullptr);
+    for (GList* item = windows; item; item = item->next) {
+        if (GTK_IS_DIALOG(item->data)) gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_DELETE_EVENT);
+    }
+    g_list_free_full(windows, g_object_unref);
+}
+
+bool areDialogsClosed() { return gDialogsClosed; }
+
+}  // namespace lumo::util

@@ -1,0 +1,48 @@
+#pragma once
+// A GTK dialog in the hands of the code that runs it. It keeps a reference of
+// its own: a dialog destroyed from outside (by the window system or another X
+// client) is then only gone, never freed under that code. Running a dialog
+// that is gone ends at once, and it is not destroyed a second time.
+//
+// When the program is to end, closeAllDialogs answers every dialog as its
+// close button does, and every dialog run after it at once.
+
+#include <gtk/gtk.h>
+
+namespace lumo::util {
+
+class DialogGtk {
+public:
+    // Takes a new dialog window into its care.
+    explicit DialogGtk(GtkWidget* dialog);
+    // Destroys the window unless it is gone, and lets GTK take it off the
+    // screen before the caller goes on.
+    ~DialogGtk();
+    DialogGtk(const DialogGtk&) = delete;
+    DialogGtk& operator=(const DialogGtk&) = delete;
+
+    GtkWidget* widget() const { return dialog_; }
+    GtkDialog* dialog() const { return GTK_DIALOG(dialog_); }
+    GtkWindow* window() const { return GTK_WINDOW(dialog_); }
+    // Destroyed by anyone but this holder.
+    bool isGone() const { return gone_; }
+
+    // Shows the dialog and runs it modally until it answers. GTK_RESPONSE_NONE
+    // once it is gone, GTK_RESPONSE_DELETE_EVENT once the program closes its
+    // dialogs: at once, without showing it, when that came before.
+    int run();
+
+private:
+    static void onDestroy(GtkWidget* widget, gpointer self);
+
+    GtkWidget* dialog_;
+    bool gone_ = false;
+};
+
+// Answers every dialog of the program with GTK_RESPONSE_DELETE_EVENT, now and
+// for every later run: the program is ending. Main thread.
+void closeAllDialogs();
+// closeAllDialogs was called.
+bool areDialogsClosed();
+
+}  // namespace lumo::util
