@@ -28,8 +28,4 @@ int BoxesGtk::run(std::u16string_view caption, std::u16string_view text, bool wi
     return response;
 }
 
-void drainGtkEvents() {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
-
 }  // namespace companion

@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/GtkStartUp.h"
 #include "programs/companion/CompanionBoxes.h"
 
 namespace companion {
@@ -22,7 +23,7 @@ private:
     GtkWindow* parent_ = nullptr;
 };
 
-// Lets GTK take a closed window off the screen before the caller goes on.
-void drainGtkEvents();
+// The tools' own windows go off the screen as the platform's dialogs do.
+using lumo::util::drainGtkEvents;
 
 }  // namespace companion
