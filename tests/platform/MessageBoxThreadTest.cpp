@@ -7,8 +7,9 @@
 #include <SDL.h>
 
 #include <array>
-#include <cstdlib>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/gtk/GtkModule.h"
 #include "platform/log/Log.h"
+#include "tests/media/ScopedEnvironment.h"
 
 namespace {
 
@@ -45,12 +47,11 @@ lumo::util::TimeStamp reportBoxTime() { return {1709622489}; }  // 24-03-05 07:0
 class MessageBoxThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        savedOutputs_ = lumo::log::getOutputs();
         ASSERT_EQ(SDL_GetCurrentVideoDriver(), nullptr) << "a test left SDL's video running";
-        if (const char* driver = std::getenv("SDL_VIDEODRIVER")) savedDriver_ = driver;
-        setenv("SDL_VIDEODRIVER", "x11", 1);
+        environment_.set("SDL_VIDEODRIVER", "x11");
         lumo::util::replaceGtkModule(&kCountingModule);
         shownBoxes.clear();
-        savedOutputs_ = lumo::log::getOutputs();
         lumo::log::getOutputs() = {
             {u"MessageBox", std::make_shared<lumo::log::OutputToMessageBox>(), lumo::log::kLevelError},
             {u"DebugString", std::make_shared<lumo::log::OutputToDebugString>(), lumo::log::kLevelError - 1}};
@@ -60,15 +61,10 @@ protected:
         lumo::log::setWallClock(nullptr);
         lumo::log::getOutputs() = savedOutputs_;
         lumo::util::replaceGtkModule(nullptr);
-        if (savedDriver_) {
-            setenv("SDL_VIDEODRIVER", savedDriver_->c_str(), 1);
-        } else {
-            unsetenv("SDL_VIDEODRIVER");
-        }
     }
 
 private:
-    std::optional<std::string> savedDriver_;
+    velmarin::test::ScopedEnvironment environment_;
     std::vector<lumo::log::OutputEntry> savedOutputs_;
 };
 
