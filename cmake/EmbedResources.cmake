@@ -40,7 +40,12 @@ function(velmarin_embed_resources target folder)
   string(APPEND body "const lumo::core::ResourceTableRegistrar kRegistrar(kResources);\n}\n")
   file(GENERATE OUTPUT ${out} CONTENT "${body}")
   target_sources(${target} PRIVATE ${out})
-  set_source_files_properties(${out} PROPERTIES OBJECT_DEPENDS "${files};${ARG_GENERATED}")
+  # The files are read by the assembler, which no compiler's dependency list
+  # names: the source depends on them itself. A batch of sources compiled
+  # together (UNITY_BUILD) would take it in without that dependency, so it is
+  # compiled alone.
+  set_source_files_properties(${out} PROPERTIES OBJECT_DEPENDS "${files};${ARG_GENERATED}"
+    SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # velmarin_compile_catalogue(<po> <mo> [CHARSET <charset>] [NO_HASH])

@@ -87,6 +87,11 @@ int getShowWindowCode();
 // Asks the main loop to end with the given exit code, as WM_QUIT does.
 void postQuitMessage(int exitCode);
 
+// True on the program's main thread, the one that entered main(); the
+// process's first thread, so it holds before any application object exists
+// and in the tools that have none.
+bool isMainThread();
+
 // The program's own path, from /proc/self/exe; empty when it cannot be read.
 std::u16string getModulePath();
 // The folder part of getModulePath, up to and including the last separator.

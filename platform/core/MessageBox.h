@@ -7,6 +7,10 @@
 // engine shows, Japanese included. Where that module cannot be opened (or
 // GTK finds no display), SDL's box stands in; under X11 it draws with the
 // server's own fonts, which may have no glyph for such texts.
+//
+// Boxes are shown from the program's main thread only (GTK is used from one
+// thread): asked for on any other, none is shown, as where no display can
+// show one.
 
 #include <optional>
 #include <span>
@@ -19,13 +23,13 @@ class Window;
 
 // An OK box over owner (null for none). False when no display can show the
 // box (no display server, or SDL's headless "offscreen" or "dummy" video
-// driver chosen); nothing is shown then.
+// driver chosen) or off the main thread; nothing is shown then.
 bool showMessageBox(std::u16string_view caption, std::u16string_view text, const Window* owner = nullptr);
 
 // A box owned by no window with the buttons left to right. The focus starts
 // on defaultButton, so Return chooses it; Escape and closing the box choose
 // it too. The index of the chosen button; empty when no display can show
-// the box.
+// the box or off the main thread.
 std::optional<int> showChoiceBox(std::u16string_view caption, std::u16string_view text,
                                  std::span<const std::u16string> buttons, int defaultButton);
 

@@ -1,5 +1,7 @@
 #include "platform/gtk/GtkModule.h"
 
+#include <atomic>
+
 #include "platform/core/LoadableModule.h"
 #include "platform/i18n/MessageId.h"
 #include "platform/i18n/TextDomain.h"
@@ -15,6 +17,8 @@ namespace {
 constexpr const char* kNotLoaded = i18n::messageId(
     "The desktop's dialogs could not be loaded: no file dialog is shown, and boxes lack the desktop's fonts.");
 
+std::atomic<const GtkModule*> replacementModule{nullptr};
+
 const GtkModule* loadModule() {
     if (velmarin_gtk_module) return velmarin_gtk_module();
     std::string error;
@@ -28,8 +32,11 @@ const GtkModule* loadModule() {
 }  // namespace
 
 const GtkModule* getGtkModule() {
+    if (const GtkModule* replacement = replacementModule.load()) return replacement;
     static const GtkModule* const module = loadModule();
     return module;
 }
+
+void replaceGtkModule(const GtkModule* module) { replacementModule.store(module); }
 
 }  // namespace lumo::util

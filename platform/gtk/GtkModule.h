@@ -35,6 +35,9 @@ struct GtkModule {
 // The table, looked up once; null, after one warning in the log, when the
 // module is missing, does not load or is of another version.
 const GtkModule* getGtkModule();
+// Puts a table in the place of the module's (tests: boxes that draw
+// nothing); null gives the module's back.
+void replaceGtkModule(const GtkModule* module);
 
 // The GTK dialog itself (SaveFileDialogGtk.cpp).
 std::u16string showSaveFileDialogGtk(const std::u16string& initialName, const std::u16string& title,

@@ -21,7 +21,8 @@ public:
 };
 
 // A box captioned "Report" showing the text (not the stamp); where no display
-// can show one, the entry goes to standard error as OutputToDebugString writes it.
+// can show one, and on any thread but the main one, the entry goes to
+// standard error as OutputToDebugString writes it.
 class OutputToMessageBox : public Output {
 public:
     void write(std::u16string_view stamp, std::u16string_view text) override;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/App.h"
 #include "platform/core/Window.h"
 #include "platform/gtk/GtkModule.h"
 #include "platform/i18n/TextDomain.h"
@@ -30,6 +31,11 @@ bool isHeadless() {
     return drawsNowhere(SDL_GetCurrentVideoDriver()) || drawsNowhere(SDL_GetHint(SDL_HINT_VIDEODRIVER)) ||
            drawsNowhere(std::getenv("SDL_VIDEODRIVER"));
 }
+
+// GTK may be used from one thread only, the one that brought it up, and the
+// boxes bring it up on the main thread: a box asked for on another thread (a
+// worker's error in the log) is not shown, as where no display could show it.
+bool canShowBox() { return isMainThread() && !isHeadless(); }
 
 // SDL may show a box from a forked copy of the program and wait for it. That
 // copy must not outlive the program: ended while the box waits (a
@@ -97,7 +103,7 @@ std::optional<int> showChoiceBoxSdl(std::u16string_view caption, std::u16string_
 }  // namespace
 
 bool showMessageBox(std::u16string_view caption, std::u16string_view text, const Window* owner) {
-    if (isHeadless()) return false;
+    if (!canShowBox()) return false;
     // The desktop's box has no owner: the boxes come before the game's window
     // is shown, or report what stops the game.
     if (const util::GtkModule* gtk = util::getGtkModule()) {
@@ -109,7 +115,7 @@ bool showMessageBox(std::u16string_view caption, std::u16string_view text, const
 
 std::optional<int> showChoiceBox(std::u16string_view caption, std::u16string_view text,
                                  std::span<const std::u16string> buttons, int defaultButton) {
-    if (isHeadless() || buttons.empty()) return std::nullopt;
+    if (!canShowBox() || buttons.empty()) return std::nullopt;
     if (const util::GtkModule* gtk = util::getGtkModule()) {
         if (const std::optional<int> chosen = gtk->showChoiceBox(caption, text, buttons, defaultButton)) return chosen;
     }

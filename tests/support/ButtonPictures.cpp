@@ -1,5 +1,7 @@
 #include "tests/support/ButtonPictures.h"
 
+#include <algorithm>
+#include <span>
 
 #include "tests/support/IarPictureFile.h"
 #include "tests/support/IarWriter.h"
@@ -26,18 +28,25 @@ IarRecord solid(std::uint32_t color, std::uint32_t width, std::uint32_t height) 
 
 std::uint32_t buttonPictureColor(ButtonPicture picture) { return kColors[static_cast<std::size_t>(picture)]; }
 
-std::vector<std::uint8_t> buttonPictureArchive() {
+std::vector<std::uint8_t> buttonPictureArchive(std::int32_t count) {
     IarWriter iar;
-    for (std::int32_t i = 0; i < kButtonToolTip; ++i) iar.add(solid(kColors[static_cast<std::size_t>(i)], kButtonWidth, kButtonHeight));
-    IarRecord tip = solid(kColors[kButtonToolTip], kToolTipWidth, kToolTipHeight);
-    tip.offsetX = kToolTipOriginX;
-    tip.offsetY = kToolTipOriginY;
-    iar.add(tip);
+    for (std::int32_t i = 0; i < std::min(count, kButtonStateCount); ++i)
+        iar.add(solid(kColors[static_cast<std::size_t>(i)], kButtonWidth, kButtonHeight));
+    if (count > kButtonToolTip) {
+        IarRecord tip = solid(kColors[kButtonToolTip], kToolTipWidth, kToolTipHeight);
+        tip.offsetX = kToolTipOriginX;
+        tip.offsetY = kToolTipOriginY;
+        iar.add(tip);
+    }
     return iar.build();
 }
 
-void writeButtonPictures(const std::string& folder) { writeIarFile(folder, "buttons.iar", buttonPictureArchive()); }
+void writeButtonPictures(const std::string& folder, std::int32_t count) {
+    writeIarFile(folder, "buttons.iar", buttonPictureArchive(count));
+}
 
-std::vector<ResourceDesc> buttonResources() { return iarPictureResources("buttons.iar", kNames); }
+std::vector<ResourceDesc> buttonResources(std::int32_t count) {
+    return iarPictureResources("buttons.iar", std::span(kNames).first(static_cast<std::size_t>(count)));
+}
 
 }  // namespace velmarin::test

@@ -3,7 +3,8 @@
 // "buttons.iar": five 24 x 12 state pictures of one colour each (normal,
 // pressed, rollover, pressed under the pointer, disabled) and a 20 x 8 tool
 // tip drawn at (-3, -2). buttonResources names them in that order as
-// scenario resources 0 to 5 ("btn-normal" ... "btn-tooltip").
+// scenario resources 0 to 5 ("btn-normal" ... "btn-tooltip"). A button whose
+// tool tip is a picture of its own takes the first kButtonStateCount alone.
 
 #include <array>
 #include <cstdint>
@@ -24,6 +25,8 @@ enum ButtonPicture : std::int32_t {
     kButtonPictureCount
 };
 
+inline constexpr std::int32_t kButtonStateCount = kButtonToolTip;
+
 inline constexpr std::int32_t kButtonWidth = 24;
 inline constexpr std::int32_t kButtonHeight = 12;
 inline constexpr std::int32_t kToolTipWidth = 20;
@@ -33,11 +36,11 @@ inline constexpr std::int32_t kToolTipOriginY = 2;
 
 // The colour (0xRRGGBB) every pixel of a picture has.
 std::uint32_t buttonPictureColor(ButtonPicture picture);
-// The archive's bytes.
-std::vector<std::uint8_t> buttonPictureArchive();
-// Writes buttons.iar into the folder.
-void writeButtonPictures(const std::string& folder);
-// The six resources, in ButtonPicture order.
-std::vector<ResourceDesc> buttonResources();
+// The archive's bytes: the first count pictures, in ButtonPicture order.
+std::vector<std::uint8_t> buttonPictureArchive(std::int32_t count = kButtonPictureCount);
+// Writes buttons.iar of the first count pictures into the folder.
+void writeButtonPictures(const std::string& folder, std::int32_t count = kButtonPictureCount);
+// The resources of the first count pictures, in ButtonPicture order.
+std::vector<ResourceDesc> buttonResources(std::int32_t count = kButtonPictureCount);
 
 }  // namespace velmarin::test

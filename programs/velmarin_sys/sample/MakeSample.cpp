@@ -57,10 +57,11 @@ constexpr double kTwoPi = 6.283185307179586;
 // The type of the scenario's string units (UTF-16).
 constexpr int kStringUnitType = 3;
 
-// Resources of the sample: the pictures of sample.iar, then the button's, then
-// the sounds, then the title's pictures.
+// Resources of the sample: the pictures of sample.iar, then the button's
+// states (its tool tip is one of sample.iar), then the sounds, then the
+// title's pictures.
 constexpr std::int32_t kFirstButtonPicture = velmarin::test::kSamplePictureCount;
-constexpr std::int32_t kMusic = kFirstButtonPicture + velmarin::test::kButtonPictureCount;
+constexpr std::int32_t kMusic = kFirstButtonPicture + velmarin::test::kButtonStateCount;
 constexpr std::int32_t kVoice = kMusic + 1;
 constexpr std::int32_t kTune = kVoice + 1;
 constexpr std::int32_t kFirstTitlePicture = kTune + 1;
@@ -243,7 +244,7 @@ void addHistoryButton(CodeStream& code) {
         .intOperand(7, -velmarin::test::kSampleHistoryTipHeight - 4)
         .doubleOperand(16 + 1, kTextWidth + kFramePadding - kButtonWidth - 4)
         .doubleOperand(16 + 2, -kFramePadding + (kFramePadding - kButtonHeight) / 2);
-    for (std::int32_t state = 0; state < velmarin::test::kButtonToolTip; ++state)
+    for (std::int32_t state = 0; state < velmarin::test::kButtonStateCount; ++state)
         code.doubleOperand(static_cast<std::uint8_t>(16 + 72 + state), kFirstButtonPicture + state);
     code.end();
 }
@@ -526,7 +527,7 @@ void writeSounds(const std::filesystem::path& folder) {
 
 void writePictures(const std::filesystem::path& folder) {
     velmarin::test::writeSamplePictures(folder.string());
-    velmarin::test::writeButtonPictures(folder.string());
+    velmarin::test::writeButtonPictures(folder.string(), velmarin::test::kButtonStateCount);
     velmarin::test::writeTitlePictures(folder.string());
     for (const char* name : {"sample.iar", "buttons.iar", "title.iar"})
         if (!std::filesystem::is_regular_file(folder / name)) throw std::runtime_error(std::string("cannot write ") + name);
@@ -534,7 +535,8 @@ void writePictures(const std::filesystem::path& folder) {
 
 std::vector<ResourceDesc> sampleResources() {
     std::vector<ResourceDesc> resources = velmarin::test::samplePictureResources();
-    for (ResourceDesc& button : velmarin::test::buttonResources()) resources.push_back(std::move(button));
+    for (ResourceDesc& button : velmarin::test::buttonResources(velmarin::test::kButtonStateCount))
+        resources.push_back(std::move(button));
     resources.push_back({"music", "audio", "file-war", P{{"path", std::string(kMusicFile)}, {"arc-index", 0}}});
     resources.push_back({"voice", "audio", "file-wav", P{{"path", std::string(kVoiceFile)}}});
     resources.push_back({"tune", "audio", "file-wav", P{{"path", std::string(kTuneFile)}}});

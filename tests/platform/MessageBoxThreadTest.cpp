@@ -1,0 +1,110 @@
+// Boxes come from the main thread only: GTK, which draws them, may be used
+// from one thread. A box stands in for the desktop's here, so that a box
+// asked for anywhere can be counted without a display.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/MessageBox.h"
+#include "platform/gtk/GtkModule.h"
+#include "platform/log/Log.h"
+#include "tests/media/ScopedEnvironment.h"
+
+namespace {
+
+struct ShownBox {
+    std::u16string caption;
+    std::u16string text;
+};
+std::vector<ShownBox> shownBoxes;
+
+std::optional<int> showCountedBox(std::u16string_view caption, std::u16string_view text,
+                                  std::span<const std::u16string>, int defaultButton) {
+    shownBoxes.push_back({std::u16string(caption), std::u16string(text)});
+    return defaultButton;
+}
+
+std::u16string showNoFileDialog(const std::u16string&, const std::u16string&, const std::u16string&,
+                                const std::u16string&) {
+    return {};
+}
+
+const lumo::util::GtkModule kCountingModule{lumo::util::kGtkModuleVersion, &showNoFileDialog, &showCountedBox};
+
+lumo::util::TimeStamp reportBoxTime() { return {1709622489}; }  // 24-03-05 07:08:09 UTC
+
+// The desktop's boxes as on a player's desktop, counted instead of drawn; the
+// log with its built-in outputs, the box alone taking errors.
+class MessageBoxThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedOutputs_ = lumo::log::getOutputs();
+        ASSERT_EQ(SDL_GetCurrentVideoDriver(), nullptr) << "a test left SDL's video running";
+        environment_.set("SDL_VIDEODRIVER", "x11");
+        lumo::util::replaceGtkModule(&kCountingModule);
+        shownBoxes.clear();
+        lumo::log::getOutputs() = {
+            {u"MessageBox", std::make_shared<lumo::log::OutputToMessageBox>(), lumo::log::kLevelError},
+            {u"DebugString", std::make_shared<lumo::log::OutputToDebugString>(), lumo::log::kLevelError - 1}};
+        lumo::log::setWallClock(reportBoxTime);
+    }
+    void TearDown() override {
+        lumo::log::setWallClock(nullptr);
+        lumo::log::getOutputs() = savedOutputs_;
+        lumo::util::replaceGtkModule(nullptr);
+    }
+
+private:
+    velmarin::test::ScopedEnvironment environment_;
+    std::vector<lumo::log::OutputEntry> savedOutputs_;
+};
+
+void logDiskFull() { lumo::log::write(lumo::log::kLevelError, u"Disk %s", u"full"); }
+
+void runOnSecondThread(void (*work)()) {
+    std::thread worker(work);
+    worker.join();
+}
+
+}  // namespace
+
+TEST_F(MessageBoxThreadTest, AnErrorLoggedOnAnotherThreadGoesToStandardErrorInsteadOfABox) {
+    ::testing::internal::CaptureStderr();
+    runOnSecondThread(logDiskFull);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "24-03-05 07:08:09 Disk full\n");
+    EXPECT_TRUE(shownBoxes.empty());
+
+    // The same error on the main thread is the report box.
+    ::testing::internal::CaptureStderr();
+    logDiskFull();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_EQ(shownBoxes[0].caption, u"Report");
+    EXPECT_EQ(shownBoxes[0].text, u"Disk full");
+}
+
+TEST_F(MessageBoxThreadTest, BoxesAskedForOnAnotherThreadAreNotShown) {
+    static const std::array<std::u16string, 2> buttons = {u"Yes", u"No"};
+    static bool shown = true;
+    static std::optional<int> chosen = 0;
+    runOnSecondThread([] {
+        shown = lumo::core::showMessageBox(u"Caption", u"Text");
+        chosen = lumo::core::showChoiceBox(u"Caption", u"Text", buttons, 1);
+    });
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(chosen, std::nullopt);
+    EXPECT_TRUE(shownBoxes.empty());
+
+    EXPECT_TRUE(lumo::core::showMessageBox(u"Caption", u"Text"));
+    EXPECT_EQ(lumo::core::showChoiceBox(u"Caption", u"Text", buttons, 1), 1);
+    EXPECT_EQ(shownBoxes.size(), 2u);
+}
