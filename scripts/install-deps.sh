@@ -59,6 +59,9 @@ packages=(
   openbox
   # the number parsers are checked under a German locale (a decimal comma); see below
   locales
+  # loads every core while the suite runs, to check that no test depends on the
+  # machine's speed (README, "Testing on a loaded machine")
+  stress-ng
 )
 
 # One query for the whole list, as each query reads dpkg's whole database.

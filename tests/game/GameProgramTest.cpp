@@ -109,7 +109,7 @@ TEST(GameProgram, WithoutADisplayTheGameSaysSoAndEnds) {
                                      {"SDL_AUDIODRIVER", "dummy"}};
     const std::string scenario = kChecks + "/end_only.sec5";
     ChildProgram unseen(kGameProgram, {"-s", scenario}, environment, 0, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    const ProgramRun run = unseen.finish(20);
+    const ProgramRun run = unseen.finish(60);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
     const std::string message = "ディスプレイが見つかりません";
     EXPECT_NE(run.errors.find(message), std::string::npos) << run.errors;
@@ -119,7 +119,7 @@ TEST(GameProgram, WithoutADisplayTheGameSaysSoAndEnds) {
         Environment named = environment;
         named.push_back({"SDL_VIDEODRIVER", driver});
         ChildProgram seen(kGameProgram, {"-s", scenario}, named, 0, {"DISPLAY", "WAYLAND_DISPLAY"});
-        const ProgramRun headless = seen.finish(20);
+        const ProgramRun headless = seen.finish(60);
         EXPECT_EQ(headless.exitCode, 0) << driver << headless.errors;
         EXPECT_EQ(headless.errors.find(message), std::string::npos) << driver << headless.errors;
     }
@@ -134,12 +134,12 @@ TEST(GameProgram, TheEndOfAGameReplacesItsSettingsOnceABatch) {
     const std::string scenario = kChecks + "/end_only.sec5";
     // The first run makes the settings key and its sections.
     ChildProgram first(kGameProgram, {"-s", scenario}, environment);
-    ASSERT_EQ(first.finish(30).exitCode, 0);
+    ASSERT_EQ(first.finish(60).exitCode, 0);
 
     velmarin::test::FileReplaceCounter renames(home.path() + "/config/Velmarin");
     ASSERT_TRUE(renames.valid());
     ChildProgram second(kGameProgram, {"-s", scenario}, environment);
-    const ProgramRun run = second.finish(30);
+    const ProgramRun run = second.finish(60);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(renames.take(), 3);
 }
@@ -171,11 +171,11 @@ TEST(GameProgram, ASecondStartHandsItsRequestsToTheFirst) {
     Environment noWindows = environment;
     noWindows.push_back({"SDL_VIDEODRIVER", "no-such-driver"});
     ChildProgram second(kGameProgram, {"-s", scenario, "-u", "NoSuchCommand", "-u", "FastForwardOnForced", "-na"}, noWindows);
-    const ProgramRun handedOver = second.finish(20);
+    const ProgramRun handedOver = second.finish(60);
     EXPECT_EQ(handedOver.exitCode, 0) << handedOver.errors;
     EXPECT_EQ(std::count(handedOver.errors.begin(), handedOver.errors.end(), '\n'), 1) << handedOver.errors;
 
-    const ProgramRun run = first.finish(20);
+    const ProgramRun run = first.finish(60);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
 }
@@ -203,7 +203,7 @@ TEST(GameProgram, UnderAPlantedSharedRuntimeFolderTheGameTalksToNoStranger) {
     ASSERT_TRUE(stranger.running());
 
     ChildProgram game(kGameProgram, {"-s", scenario, "-u", "FastForwardOnForced"}, environment);
-    const ProgramRun run = game.finish(30);
+    const ProgramRun run = game.finish(60);
     const ForeignUserProcess::Heard heard = stranger.stop();
     EXPECT_EQ(heard.connections, 0);
     EXPECT_EQ(heard.bytes, 0u);
@@ -231,7 +231,7 @@ TEST(GameProgram, AWindowSizeNoScreenCanHaveEndsStartUpSayingWhy) {
                                        {"ClientHeight", gametest::OptionNode::integer(c.height)}});
         gametest::writeScenario(scenario, gametest::gameOptions({{"MainWindow", window}}));
         ChildProgram game(kGameProgram, {"-s", scenario}, homeEnvironment(home));
-        const ProgramRun run = game.finish(30);
+        const ProgramRun run = game.finish(60);
         EXPECT_EQ(run.exitCode, 1) << run.errors;
         EXPECT_NE(run.errors.find(size), std::string::npos) << run.errors;
         EXPECT_NE(run.errors.find("Start-up stopped: the main window could not be created."), std::string::npos)

@@ -4,6 +4,7 @@
 // fade.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +36,15 @@ inline double windowLevel(const std::string& input, std::size_t first, std::size
     EXPECT_NE(at, std::string::npos) << result.output;
     if (at == std::string::npos) return 0.0;
     return std::pow(10.0, std::strtod(result.output.c_str() + at + 10, nullptr) / 20.0);
+}
+
+// The frames the disk driver has written so far into its file (16-bit
+// stereo), the device's own clock: on a loaded machine it falls behind the
+// wall clock.
+inline std::size_t diskFramesWritten() {
+    const char* path = std::getenv("SDL_DISKAUDIOFILE");
+    struct stat st {};
+    return path && stat(path, &st) == 0 ? static_cast<std::size_t>(st.st_size) / 4 : 0;
 }
 
 // The stereo frames of silence the device wrote before the sound began.
@@ -88,9 +98,9 @@ inline std::string fadeSine() {
 
 // Runs play (the scenario, whose resource 0 is the sine) while SDL's audio
 // driver is the disk driver writing close to real time, then fits the line
-// through the output's levels. Real time on a busy machine may stretch the
-// output against the clock: a run that does not fall linearly over one
-// second is tried again, up to three times.
+// through the output's levels. play steps the fade by the device's clock
+// (diskFramesWritten); a test thread held up for longer than a window may
+// still leave a step behind it: such a run is tried again, up to three times.
 template <class Play>
 FadeLine fadeOnDiskDevice(Play play) {
     const std::string sine = fadeSine();

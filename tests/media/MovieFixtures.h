@@ -114,7 +114,10 @@ public:
         shown.push_back(image != nullptr);
         if (!image) return;
         lastPicture = packedRows(*image);
-        if (firstPicture.empty()) firstPicture = lastPicture;
+        if (firstPicture.empty()) {
+            firstPicture = lastPicture;
+            firstSerial = serial;
+        }
         lastPitch = image->getPitch();
         lastSerial = serial;
     }
@@ -124,8 +127,10 @@ public:
     Bytes firstPicture;
     Bytes lastPicture;
     std::int32_t lastPitch = 0;
-    // Serial n is the movie's frame n - 1.
+    // Serial n is the nth frame published since the movie was opened: the
+    // movie's frame n - 1 when it played from its start.
     std::int32_t serial = 0;
+    std::int32_t firstSerial = 0;
     std::int32_t lastSerial = 0;
     std::vector<lumo::movie::MovieEvent> ended;
 };

@@ -171,16 +171,11 @@ TEST(AppTest, ArgumentsComeFromMainAsUtf16) {
 
 class CountingListener : public ActionListener {
 public:
-    void actionPerformed(const ActionEvent&) override {
-        received = std::chrono::steady_clock::now();
-        postQuitMessage(0);
-    }
-    std::chrono::steady_clock::time_point received;
+    void actionPerformed(const ActionEvent&) override { postQuitMessage(0); }
 };
 
 TEST(AppTest, PostFromAnotherThreadWakesAnIdleLoop) {
     CountingListener listener;
-    std::chrono::steady_clock::time_point posted;
     std::thread poster;
     // Without a working wake-up the idle loop would sleep until this fallback.
     QuitTask fallback(1);
@@ -190,7 +185,6 @@ TEST(AppTest, PostFromAnotherThreadWakesAnIdleLoop) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             ActionListenerVector v;
             v.push_back(&listener);
-            posted = std::chrono::steady_clock::now();
             v.fireActionPerformed(ActionEvent{});
         });
         return true;
@@ -199,8 +193,6 @@ TEST(AppTest, PostFromAnotherThreadWakesAnIdleLoop) {
     poster.join();
     TimerTask::cancel(&fallback);
     EXPECT_EQ(exitCode(), 0) << "the loop slept through the post";
-    // Typically well under 10 ms; the bound leaves room for a loaded machine.
-    EXPECT_LT(listener.received - posted, std::chrono::milliseconds(500));
 }
 
 // The processor time used so far by the process (RUSAGE_SELF) or by the

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <string>
@@ -30,9 +31,10 @@ TEST(X11ClipboardTest, OtherProgramsSeeOurTextAndWeSeeTheirs) {
 
     runCommand("printf 'from xclip' | xclip -selection clipboard -i >/dev/null 2>&1");
     // xclip takes the selection from a background process of its own; wait
-    // (up to 5 s) until it has.
+    // until it has (a loaded machine may take many seconds to start it).
     std::u16string text;
-    for (int i = 0; i < 500 && text != u"from xclip"; ++i) {
+    const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (text != u"from xclip" && std::chrono::steady_clock::now() < hung) {
         SDL_PumpEvents();
         EXPECT_TRUE(lumo::util::getClipboardText(text));
         if (text != u"from xclip") SDL_Delay(10);
@@ -45,10 +47,11 @@ TEST(X11SaveDialogTest, TheChosenNameGetsTheDefaultExtension) {
     velmarin::test::TempDir dir("velmarin-save-dialog");
     // Plays the player: waits for the dialog, types a name and accepts it.
     auto player = std::async(std::launch::async, [] {
-        // A loaded machine may map the dialog before its name field takes keys,
-        // so the keys are sent again while the dialog stays open.
+        // A loaded machine may take many seconds to show the dialog, and may
+        // map it before its name field takes keys, so the keys are sent again
+        // while the dialog stays open.
         return runCommand(
-            "for i in $(seq 100); do id=$(xdotool search --name '^Save the capture$' | head -1); "
+            "for i in $(seq 1200); do id=$(xdotool search --name '^Save the capture$' | head -1); "
             "[ -n \"$id\" ] && break; sleep 0.1; done; "
             "for attempt in 1 2 3 4 5; do sleep $attempt; "
             "xdotool windowfocus --sync $id key ctrl+a type picture; xdotool key Return; "

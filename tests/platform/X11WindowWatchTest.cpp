@@ -43,9 +43,14 @@ protected:
     // Destroys the window from another client.
     void closeFromOutside() { runCommand("xdotool windowclose " + x11WindowId(window_) + " 2>/dev/null"); }
 
-    // Reads events until the destruction arrives (at most 5 s).
+    // A loaded machine may take many seconds to pass an event on; the limit
+    // only ends a wait for one that never comes.
+    static constexpr auto kHang = std::chrono::seconds(60);
+
+    // Reads events until the destruction arrives.
     bool destructionSeen() {
-        for (int i = 0; i < 500; ++i) {
+        const auto end = std::chrono::steady_clock::now() + kHang;
+        while (std::chrono::steady_clock::now() < end) {
             SDL_Event event;
             while (SDL_PollEvent(&event))
                 if (lumo::core::isX11WindowDestroyed(event, window_)) return true;
@@ -54,10 +59,10 @@ protected:
         return false;
     }
 
-    // What SDL does while it shows or hides a window, bounded: waits (at most
-    // 5 s) for the window's event of the type.
+    // What SDL does while it shows or hides a window: waits for the window's
+    // event of the type.
     bool eventArrives(int type) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto end = std::chrono::steady_clock::now() + kHang;
         while (std::chrono::steady_clock::now() < end) {
             XEvent event;
             while (XPending(display_) > 0) {

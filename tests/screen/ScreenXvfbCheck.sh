@@ -17,9 +17,16 @@ fi
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-# Ready once it announces what it supports on the root window.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN && break
+# Ready once it announces what it supports on the root window. On a loaded
+# machine that can take many seconds; the limit is only for one that never
+# comes up, since the full-screen checks mean nothing without it.
+deadline=$((SECONDS + 120))
+until xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; do
+  if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$wm" 2>/dev/null; then
+    echo "FAIL: the window manager never came up"
+    kill "$wm" 2>/dev/null
+    exit 1
+  fi
   sleep 0.1
 done
 

@@ -68,13 +68,16 @@ protected:
 
     // Types keys into the window through the X server, as the player does.
     static void typeKeys(const std::string& id, const std::string& keys) {
-        runCommand("timeout 20 xdotool windowfocus --sync " + id + " key " + keys + " >/dev/null 2>&1");
+        runCommand("timeout " + std::to_string(kHangSeconds) + " xdotool windowfocus --sync " + id + " key " + keys +
+                   " >/dev/null 2>&1");
     }
 
-    // Pumps the window's events until the condition holds, for up to 20 s: a
-    // loaded machine may take its time to map, resize or capture a window.
+    // Pumps the window's events until the condition holds. A loaded machine
+    // may take many seconds to map, resize or capture a window; the limit
+    // only ends a wait for what never comes.
+    static constexpr int kHangSeconds = 120;
     static bool waitFor(const std::function<bool()>& condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kHangSeconds);
         while (std::chrono::steady_clock::now() < end) {
             pumpEvents();
             if (condition()) return true;

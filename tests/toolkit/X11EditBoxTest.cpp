@@ -82,10 +82,11 @@ TEST_F(X11EditBoxTest, CopiedTextReadsBackThroughXclip) {
 TEST_F(X11EditBoxTest, JapaneseTextFromXclipPastes) {
     ASSERT_TRUE(onX11()) << velmarin::test::kNeedsX11;
     runCommand("printf '\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\\r\\n' | xclip -selection clipboard -i >/dev/null 2>&1");
-    // xclip serves the selection from a process of its own; wait (up to 5 s)
-    // until it has taken it.
+    // xclip serves the selection from a process of its own; wait until it
+    // has taken it (a loaded machine may take many seconds to start it).
     const std::u16string expected = u"\u65E5\u672C\u8A9E";
-    for (int i = 0; i < 500 && box_->getText() != expected; ++i) {
+    const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (box_->getText() != expected && std::chrono::steady_clock::now() < hung) {
         SDL_PumpEvents();
         box_->setText(u"");
         box_->paste();

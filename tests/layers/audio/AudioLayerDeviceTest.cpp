@@ -28,13 +28,16 @@ TEST(AudioLayerDeviceTest, SteppedVolumeFadesTheSoundLinearly) {
         layer.setProperty(tov::AudioLayer::kPlayCount, 1);
         layer.update();
         EXPECT_TRUE(audio.getSound(3)->isPlaying());
-        const auto start = std::chrono::steady_clock::now();
+        // The steps follow the device's clock, the sound it has written: on
+        // a loaded machine the device falls behind the wall clock.
+        const std::size_t start = diskFramesWritten();
+        const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (;;) {
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms = static_cast<double>(diskFramesWritten() - start) / 44.1;
             layer.setProperty(tov::AudioLayer::kVolume, std::max(0.0, 10000.0 * (1.0 - ms / 1000.0)));
             layer.update();
             if (ms >= 1000.0) break;
+            ASSERT_LT(std::chrono::steady_clock::now(), hung) << "the device stopped writing";
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         EXPECT_EQ(layer.getProperty(tov::AudioLayer::kVolume), 0);

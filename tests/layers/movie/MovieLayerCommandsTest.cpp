@@ -140,8 +140,8 @@ TEST_F(MovieCommandsTest, SkipEndsOnlyASkippableWaitAndTheMoviePlaysOn) {
 
 TEST_F(MovieCommandsTest, EndlessLoopsEndOnlyBySkipOrAbortAndPauseChangesNothing) {
     MovieLayer& layer = playAndWait(kSmallMovie, false, -1);
-    pumpFor(layer, 300ms);
-    EXPECT_GT(layer.graph().renderer()->publishedFrames(), 15u) << "three passes at least";
+    EXPECT_TRUE(pump(layer, [&] { return layer.graph().renderer()->publishedFrames() > 15u; }))
+        << "three passes at least";
     tov::PauseEvent pause;
     decoder().onPause(pause);
     pumpFor(layer, 50ms);

@@ -15,6 +15,7 @@
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
 #include "tests/layers/movie/MovieLayerFixture.h"
+#include "tests/support/FakeClock.h"
 
 namespace velmarin::test {
 namespace {
@@ -34,29 +35,22 @@ std::shared_ptr<MovieLayer> makeLayer(tov::LayerManager& manager, std::int32_t i
     return tov::createMovieLayer(manager, id, tov::LayerManager::kGraphAreaId, MovieLayer::Values());
 }
 
-class RealTimeMovieLayerTest : public MovieLayerTest {
+// The movie's clock is the test's: it moves only when the test moves it, so
+// what is shown does not hang on how soon the test looks. It outlives the layers.
+struct MovieClock {
+    FakeClock clock;
+};
+
+class RealTimeMovieLayerTest : public MovieClock, public MovieLayerTest {
 protected:
     RealTimeMovieLayerTest() : MovieLayerTest(lumo::movie::MoviePacing::kNoDrop) {}
 };
 
 TEST_F(RealTimeMovieLayerTest, SourcePositionAndStateInOneUpdateInAnyOrderPlayFromThere) {
-    // ffmpeg's pictures from 5 s on. The layer plays in real time: on a busy
-    // machine the frame after the first may be due, and shown, by the time
-    // the test looks, so the first picture seen is one of the first three.
-    constexpr std::size_t kFrameBytes = 320u * 240u * 3u;
-    constexpr std::size_t kFirstFrames = 3;
+    // ffmpeg's picture at 5 s, the only frame due while the clock stands still.
     const Bytes expected = decodedBy(std::string(kFfmpeg) + " -ss 5 -i '" + longMovie() +
-                                     "' -frames:v 3 -pix_fmt bgr24 -sws_flags bicubic -f rawvideo -");
-    ASSERT_EQ(expected.size(), kFirstFrames * kFrameBytes);
-    const auto bestPsnr = [&](const Bytes& picture) {
-        double best = 0.0;
-        for (std::size_t frame = 0; frame < kFirstFrames; ++frame) {
-            const Bytes one(expected.begin() + std::ptrdiff_t(frame * kFrameBytes),
-                            expected.begin() + std::ptrdiff_t((frame + 1) * kFrameBytes));
-            best = std::max(best, psnr(picture, one));
-        }
-        return best;
-    };
+                                     "' -frames:v 1 -pix_fmt bgr24 -sws_flags bicubic -f rawvideo -");
+    ASSERT_EQ(expected.size(), 320u * 240u * 3u);
     const std::array<int, 3> properties = {MovieLayer::kSrc, MovieLayer::kCurrentPosition, MovieLayer::kState};
     const std::array<double, 3> values = {kLongMovie, 5000, 2};
     std::array<int, 3> order = {0, 1, 2};
@@ -71,8 +65,9 @@ TEST_F(RealTimeMovieLayerTest, SourcePositionAndStateInOneUpdateInAnyOrderPlayFr
         EXPECT_EQ(layer->getProperty(MovieLayer::kSrc), kLongMovie);
         ASSERT_TRUE(pump(*layer, [&] { return layer->frameImage() != nullptr; }));
         const Bytes first = packedRows(*layer->frameImage());
-        EXPECT_GE(bestPsnr(first), 40.0) << order[0] << order[1] << order[2];
-        EXPECT_GE(layer->getProperty(MovieLayer::kCurrentPosition), 5000);
+        EXPECT_GE(psnr(first, expected), 40.0) << order[0] << order[1] << order[2];
+        EXPECT_EQ(layer->getProperty(MovieLayer::kCurrentPosition), 5000);
+        EXPECT_EQ(layer->graph().renderer()->publishedFrames(), 1u);
         // The layer shows the frame.
         EXPECT_EQ(layer->sourceBounds().width, 320);
         manager.removeLayer(id - 1);
@@ -87,11 +82,13 @@ TEST_F(RealTimeMovieLayerTest, TheSameSourceAgainNeitherReopensNorRewinds) {
     layer->update();
     ASSERT_TRUE(pump(*layer, [&] { return layer->frameImage() != nullptr; }));
     const lumo::movie::FfmpegMovieReader* reader = layer->graph().reader();
+    clock.advanceMs(400);
+    ASSERT_TRUE(pump(*layer, [&] { return layer->getProperty(MovieLayer::kCurrentPosition) == 3400; }));
     layer->setProperty(MovieLayer::kSrc, kLongMovie);
     layer->update();
     EXPECT_EQ(layer->graph().reader(), reader);
     EXPECT_EQ(layer->getProperty(MovieLayer::kState), 2);
-    EXPECT_GE(layer->getProperty(MovieLayer::kCurrentPosition), 3000);
+    EXPECT_EQ(layer->getProperty(MovieLayer::kCurrentPosition), 3400);
     EXPECT_NE(layer->frameImage(), nullptr);
 }
 
@@ -102,15 +99,15 @@ TEST_F(RealTimeMovieLayerTest, HalfRatePlaysAtHalfSpeedAndReadsBack) {
     layer->setProperty(MovieLayer::kState, 2);
     layer->update();
     EXPECT_EQ(layer->getProperty(MovieLayer::kRate), 1024);
+    // The clock starts with the first frame out.
     ASSERT_TRUE(pump(*layer, [&] { return layer->frameImage() != nullptr; }));
-    const auto start = std::chrono::steady_clock::now();
     const double from = layer->getProperty(MovieLayer::kCurrentPosition);
-    pumpFor(*layer, 800ms);
-    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    const double moved = layer->getProperty(MovieLayer::kCurrentPosition) - from;
-    // Half of the time that passed, give or take a frame or two.
-    EXPECT_GT(moved, wall * 0.5 - 150) << wall;
-    EXPECT_LT(moved, wall * 0.5 + 150) << wall;
+    EXPECT_EQ(from, 0);
+    clock.advanceMs(800);
+    ASSERT_TRUE(pump(*layer, [&] { return layer->getProperty(MovieLayer::kCurrentPosition) != from; }));
+    EXPECT_EQ(layer->getProperty(MovieLayer::kCurrentPosition), 400);
+    // Frames 0 to 10 (at 400 ms) are due.
+    ASSERT_TRUE(pump(*layer, [&] { return layer->graph().renderer()->publishedFrames() == 11u; }));
 }
 
 TEST_F(MovieLayerTest, LoopCountTwoPlaysThreePassesThenEnds) {
