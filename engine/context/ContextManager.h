@@ -148,7 +148,8 @@ public:
     bool saveSystemContext();
 
     // The rewind history: entries numbered up to historyPosition, oldest first.
-    // Beyond the limit the oldest entries go.
+    // Beyond the limit the oldest entries go. The numbers count on past
+    // INT32_MAX to INT32_MIN, as a position loaded from a file may make them.
     bool pushHistory(ContextBlock block);
     // Back to the newest earlier entry that restores, dropping the entries
     // after it (and every candidate that failed); false with fewer than two
@@ -161,12 +162,12 @@ public:
     bool restoreHistoryPosition(std::int32_t number);
     ContextBlock latestHistoryEntry() const { return history_.empty() ? nullptr : history_.back(); }
     const ContextHistory& getHistory() const { return history_; }
-    std::int32_t getHistoryPosition() const { return historyPosition_; }
+    std::int32_t getHistoryPosition() const { return static_cast<std::int32_t>(historyPosition_); }
 
     // Configuration, set once by the engine shell.
     void setKey(std::int32_t key) { key_ = key; }
     std::int32_t getKey() const { return key_; }
-    // Ends with "/".
+    // Ends with "/"; empty when no folder could be had.
     void setContextDirectory(std::u16string folder) { contextDirectory_ = std::move(folder); }
     const std::u16string& getContextDirectory() const { return contextDirectory_; }
     void setExtension(std::u16string extension) { extension_ = std::move(extension); }
@@ -208,7 +209,8 @@ private:
     ContextHistory history_;
     std::int32_t historyLimit_ = 1;
     bool saveHistoryInFile_ = false;
-    std::int32_t historyPosition_ = 0;
+    // Kept unsigned, so that counting on past the largest number wraps.
+    std::uint32_t historyPosition_ = 0;
     bool largeHistoryLogged_ = false;
     std::vector<ContextHolder*> systemHolders_;
     std::vector<SystemContextSource> systemSources_;
