@@ -1,8 +1,8 @@
 // The game program and its save folder as it finds them on disk: the saves
 // and the log go only into a folder of the player's own that nobody else may
-// write to, and the log only into a plain file of its own, readable with the
-// usual tools. A pipe in its place never holds the start, and a link planted
-// in its place never takes the log's lines.
+// write to (also through a link to one), and the log only into a plain file
+// of its own, readable with the usual tools. A pipe in its place never holds
+// the start, and a link planted in its place never takes the log's lines.
 
 #include <gtest/gtest.h>
 
@@ -141,6 +141,53 @@ TEST_F(GameSaveFolder, AChosenFolderSomeoneElseControlsIsNotUsed) {
         EXPECT_EQ(readText(notes()), "the player's own notes");
         if (planted) {
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+        }
+    }
+}
+
+// A save folder in the place of which stands a link (to a folder on another
+// disk, say) is judged by the folder it leads to: the player's own folder is
+// used; one that others may write to is not, when the player chose it.
+TEST_F(GameSaveFolder, ALinkInTheSaveFoldersPlaceIsJudgedByWhereItLeads) {
+    const struct {
+        const char* what;
+        bool chosen;  // else the default folder is the link
+        mode_t mode;
+        bool used;
+    } cases[] = {
+        {"the default folder, to a private folder", false, 0700, true},
+        {"the default folder, to a folder others may write to", false, 0777, true},  // then closed to them
+        {"a chosen folder, to a private folder", true, 0700, true},
+        {"a chosen folder, to a folder others may write to", true, 0777, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(saveFolder());
+        std::filesystem::remove_all(home_.file("config"));
+        const std::string disk = home_.file("disk");
+        std::filesystem::remove_all(disk);
+        ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(disk.c_str(), c.mode), 0);
+        const std::string link = c.chosen ? home_.file("chosen") : saveFolder();
+        std::filesystem::remove(link);
+        std::filesystem::create_directories(std::filesystem::path(link).parent_path());
+        ASSERT_EQ(symlink(disk.c_str(), link.c_str()), 0);
+        if (c.chosen) {
+            std::filesystem::create_directories(saveFolder());
+            chooseFolder(link);
+        }
+        const ProgramRun run = play();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        if (c.used) {
+            EXPECT_EQ(run.errors.find(" is not used: "), std::string::npos) << run.errors;
+            EXPECT_NE(readText(disk + "/user.log").find(kWarning), std::string::npos);
+            struct stat st {};
+            ASSERT_EQ(stat(disk.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+        } else {
+            EXPECT_NE(run.errors.find("The save folder " + link + " is not used: "), std::string::npos) << run.errors;
+            EXPECT_TRUE(std::filesystem::is_empty(disk));
+            EXPECT_NE(readText(saveFolder() + "/user.log").find(kWarning), std::string::npos);
         }
     }
 }
