@@ -74,13 +74,27 @@ protected:
     TempDir home_{"velmarin-save-folder"};
 };
 
+// Also when an earlier version left its log in UTF-16: that one is kept
+// aside whole, and the new one is begun afresh.
 TEST_F(GameSaveFolder, TheLogIsUtf8LinesThatTheUsualToolsRead) {
-    const ProgramRun run = play();
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    const std::string log = readText(saveFolder() + "/user.log");
-    EXPECT_NE(log.find("The save file " + home_.file("missing.sdt") + kWarning), std::string::npos) << log;
-    EXPECT_EQ(velmarin::test::runTool("/bin/grep -c 'could not be loaded' " + saveFolder() + "/user.log").output,
-              "1\n");
+    const std::u16string earlierText = u"23-01-02 03:04:05 an entry of an earlier version\r\n";
+    const std::string earlier(reinterpret_cast<const char*>(earlierText.data()), earlierText.size() * 2);
+    for (const bool earlierLog : {false, true}) {
+        SCOPED_TRACE(earlierLog ? "a UTF-16 log before" : "no log before");
+        std::filesystem::remove(saveFolder() + "/user.log");
+        if (earlierLog) writeFile(saveFolder() + "/user.log", earlier);
+        const ProgramRun run = play();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        const std::string log = readText(saveFolder() + "/user.log");
+        EXPECT_NE(log.find("The save file " + home_.file("missing.sdt") + kWarning), std::string::npos) << log;
+        EXPECT_EQ(velmarin::test::runTool("/bin/grep -c 'could not be loaded' " + saveFolder() + "/user.log").output,
+                  "1\n");
+        EXPECT_EQ(log.find('\0'), std::string::npos);
+        EXPECT_EQ(std::filesystem::exists(saveFolder() + "/user.log.old"), earlierLog);
+        if (earlierLog) {
+            EXPECT_EQ(readText(saveFolder() + "/user.log.old"), earlier);
+        }
+    }
 }
 
 TEST_F(GameSaveFolder, AUserLogThatIsNotAPlainFileIsNeitherWaitedForNorWrittenThrough) {
