@@ -93,7 +93,8 @@ public:
         return tov::summaryItemOffset(fileTitle_, summary, key);
     }
 
-    // File names: the folder, then the name.
+    // File names: the folder, then the name; empty without a folder, so
+    // that nothing is saved.
     std::u16string makeContextFilePath(std::u16string_view name) const;
     // slot007.sdt, slot-05.sdt, slot1000.sdt.
     std::u16string makeSlotFilePath(std::int32_t slot) const;
@@ -130,7 +131,8 @@ public:
     // body block as in game-context files (length bounded by the bytes left,
     // scrambled with the key byte).
     //
-    // Appends a source unless one with an equal folder is listed already.
+    // Appends a source unless one with an equal folder is listed already, or
+    // the folder is empty (none could be had).
     void addSystemContextSource(std::u16string folder, std::u16string title, std::int32_t versionCode);
     const std::vector<SystemContextSource>& getSystemContextSources() const { return systemSources_; }
     void setSystemFileName(std::u16string name) { systemFileName_ = std::move(name); }
@@ -195,6 +197,8 @@ private:
     bool writeGameContextFile(const std::u16string& path, const ContextSummary& summary, const ContextBlock& block,
                               std::int32_t position, const ContextHistory& history);
     bool readGameContextFile(const std::u16string& path, const GameContextOutputs& outputs);
+    // How many entries back from the newest the entry of that number lies.
+    std::uint32_t stepsBackTo(std::int32_t number) const;
 
     std::int32_t key_ = 0;
     std::u16string contextDirectory_;

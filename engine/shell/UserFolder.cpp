@@ -1,6 +1,7 @@
 #include "engine/shell/UserFolder.h"
 
 #include "platform/io/FileSystem.h"
+#include "platform/log/Log.h"
 #include "platform/util/UserDataDirectory.h"
 #include "scenario/file/SecReader.h"
 
@@ -8,6 +9,22 @@ namespace tov {
 namespace {
 
 const std::u16string kEmpty;
+
+// Where no kind of save folder can be had, the scenario's folder stands in,
+// under the same rule as every save folder. Said once per folder: start-up
+// asks for the folder more than once.
+std::u16string scenarioFolderForSaves(const std::u16string& scenarioFolder) {
+    if (scenarioFolder.empty() || lumo::util::isUnsharedSaveFolder(scenarioFolder)) return scenarioFolder;
+    static std::u16string reported;
+    if (reported != scenarioFolder) {
+        reported = scenarioFolder;
+        lumo::log::write(lumo::log::kLevelWarning,
+                         u"No save folder can be used: the scenario's folder %s, the last one to try, is not a folder "
+                         u"of this user's own, or others may write to it. Nothing is saved and no log file is written.",
+                         scenarioFolder);
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -23,7 +40,7 @@ std::u16string getUserFolderFor(const SecReader* reader, std::u16string_view man
     if (kind >= 1 && kind <= 3) location.setDefaultKind(kind);
     location.setBaseFolder(scenarioFolder);
     const std::u16string folder = location.resolve();
-    if (folder.empty()) return scenarioFolder;
+    if (folder.empty()) return scenarioFolderForSaves(scenarioFolder);
     return lumo::io::fs::hasTrailingSeparator(folder) ? folder : folder + u'/';
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/Utf8.h"
+#include "platform/util/UserDataDirectory.h"
 #include "tests/game/GameScenario.h"
 #include "tests/support/ForeignUserProcess.h"
 #include "tests/support/ProgramRun.h"
@@ -202,6 +204,40 @@ TEST_F(GameSaveFolder, ALinkInTheSaveFoldersPlaceIsJudgedByWhereItLeads) {
             EXPECT_NE(run.errors.find("The save folder " + link + " is not used: "), std::string::npos) << run.errors;
             EXPECT_TRUE(std::filesystem::is_empty(disk));
             EXPECT_NE(readText(saveFolder() + "/user.log").find(kWarning), std::string::npos);
+        }
+    }
+}
+
+// When no kind of save folder can be had, the scenario's folder stands in,
+// but only under the same rule: the player's own folder takes the log (and
+// the saves); in one that others may write to nothing is written, and the
+// game says so.
+TEST_F(GameSaveFolder, TheScenariosFolderStandsInOnlyWhenItIsThePlayersOwn) {
+    // The default folder and the one beside the scenario are files in the way.
+    std::filesystem::remove_all(saveFolder());
+    writeFile(saveFolder(), "in the way");
+    const std::string user = lumo::text::utf16ToUtf8(lumo::util::getUserName());
+    for (const mode_t mode : {0700, 0777}) {
+        SCOPED_TRACE(mode);
+        const std::string folder = home_.file(mode == 0700 ? "private-game" : "shared-game");
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        gametest::writeScenario(folder + "/game.sec5", gametest::gameOptions());
+        ASSERT_EQ(mkdir((folder + "/UserData").c_str(), 0700), 0);
+        writeFile(folder + "/UserData/" + (user.empty() ? std::string("UnknownUserName") : user), "in the way");
+        ASSERT_EQ(chmod(folder.c_str(), mode), 0);
+        ChildProgram game(VELMARIN_SYS_PROGRAM, {"-s", folder + "/game.sec5", home_.file("missing.sdt")},
+                          velmarin::test::headlessHomeEnvironment(home_.path()));
+        const ProgramRun run = game.finish(60);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        const std::string said = "No save folder can be used: the scenario's folder " + folder + "/, the last one "
+                                 "to try, is not a folder of this user's own, or others may write to it. Nothing is "
+                                 "saved and no log file is written.";
+        if (mode == 0700) {
+            EXPECT_EQ(run.errors.find(said), std::string::npos) << run.errors;
+            EXPECT_NE(readText(folder + "/user.log").find(kWarning), std::string::npos);
+        } else {
+            EXPECT_NE(run.errors.find(said), std::string::npos) << run.errors;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "game.sec5 and UserData";
         }
     }
 }
