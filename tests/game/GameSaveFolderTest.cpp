@@ -218,7 +218,7 @@ TEST_F(GameSaveFolder, TheScenariosFolderStandsInOnlyWhenItIsThePlayersOwn) {
     writeFile(saveFolder(), "in the way");
     const std::string user = lumo::text::utf16ToUtf8(lumo::util::getUserName());
     for (const mode_t mode : {0700, 0777}) {
-        SCOPED_TRACE(mode);
+        SCOPED_TRACE(mode == 0700 ? "private" : "others may write to it");
         const std::string folder = home_.file(mode == 0700 ? "private-game" : "shared-game");
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
         gametest::writeScenario(folder + "/game.sec5", gametest::gameOptions());
