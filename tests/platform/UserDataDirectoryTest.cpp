@@ -286,7 +286,8 @@ TEST_F(UserDataDirectoryTest, AChosenFolderOthersMayWriteToIsNotUsedAndSaidSo) {
             UserDataDirectory::buildPath(1, utf8ToUtf16(folder), u"Maker", u"Game", u"", u"", false);
         EXPECT_EQ(r.kind, c.savesUsed ? 1 : 2);
         EXPECT_EQ(utf16ToUtf8(r.path), c.savesUsed ? folder : data() + "/Maker/Game");
-        EXPECT_EQ(log->lines, c.savesUsed ? std::vector<std::u16string>{} : std::vector<std::u16string>{notUsed(folder)});
+        const std::vector<std::u16string> said{notUsed(folder)};
+        EXPECT_EQ(log->lines, c.savesUsed ? std::vector<std::u16string>{} : said);
         // A chosen folder keeps its mode: it is the user's to set.
         if (!c.foreign) {
             EXPECT_EQ(modeOf(root_.file(c.name)), c.mode);

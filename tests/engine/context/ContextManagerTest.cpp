@@ -104,7 +104,8 @@ TEST_F(ContextManagerTest, PushHistoryKeepsTheLimitAndNumbersOn) {
 TEST_F(ContextManagerTest, AGameLoadedAtTheTopOfTheNumbersRecordsAndRewindsOn) {
     manager.setHistoryLimit(5);
     const std::string path = file("top.sdt");
-    velmarin::test::writeAll(path, good().history(INT32_MAX - 1, {holderRecords(10, 2), holderRecords(20, 2)}).endTag().build());
+    velmarin::test::writeAll(
+        path, good().history(INT32_MAX - 1, {holderRecords(10, 2), holderRecords(20, 2)}).endTag().build());
     ASSERT_TRUE(manager.loadGame(wide(path)));
     ASSERT_EQ(manager.getHistoryPosition(), INT32_MAX - 1);
     for (const std::int32_t value : {30, 40, 50}) {

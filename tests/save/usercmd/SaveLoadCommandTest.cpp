@@ -94,7 +94,7 @@ TEST_F(SaveLoadCommandTest, TheWindowTheScenarioOpensWhileThePlayersSwitchIsOffS
         world.run({&executor});
         pump();
         ASSERT_NE(command.getWindow(), nullptr);
-        setChapter(u"Opened by the scenario");
+        if (saveMode) setChapter(u"Opened by the scenario");
         clickOn(command.getWindow()->getSlotButton(2));
         press(VK_RETURN);
         pump();
