@@ -12,6 +12,8 @@ constexpr char kDateKey[] = "date";
 }  // namespace
 
 std::u16string ContextManager::makeContextFilePath(std::u16string_view name) const {
+    // A bare name would be taken in the working folder.
+    if (contextDirectory_.empty()) return {};
     return contextDirectory_ + std::u16string(name);
 }
 

@@ -50,7 +50,7 @@ ContextManager::GameLoad ContextManager::loadGameFile(const std::u16string& path
     history_.clear();
     historyPosition_ = 0;
     if (!restoreGameContext(body)) return GameLoad::kBroken;
-    historyPosition_ = position;
+    historyPosition_ = static_cast<std::uint32_t>(position);
     history_ = std::move(history);
     if (history_.empty() && !recordHistoryPoint()) return GameLoad::kBroken;
     return GameLoad::kLoaded;
@@ -83,7 +83,7 @@ bool ContextManager::saveBlock(const std::u16string& path, const ContextBlock& b
     if (!block) return false;
     try {
         const ContextSummary summary = makeSummary();
-        return writeGameContextFile(path, summary, block, historyPosition_, history_);
+        return writeGameContextFile(path, summary, block, getHistoryPosition(), history_);
     } catch (const lumo::io::IOException&) {
         return false;
     } catch (const std::exception&) {
@@ -216,18 +216,19 @@ bool ContextManager::rewind() {
     return false;
 }
 
-bool ContextManager::isHistoryPositionHeld(std::int32_t number) const {
-    const std::int64_t position = historyPosition_;
-    return number <= position && position - static_cast<std::int64_t>(history_.size()) < number;
+std::uint32_t ContextManager::stepsBackTo(std::int32_t number) const {
+    return historyPosition_ - static_cast<std::uint32_t>(number);
 }
+
+bool ContextManager::isHistoryPositionHeld(std::int32_t number) const { return stepsBackTo(number) < history_.size(); }
 
 bool ContextManager::restoreHistoryPosition(std::int32_t number) {
     if (!isHistoryPositionHeld(number)) return false;
-    const std::int64_t index = static_cast<std::int64_t>(history_.size()) + number - historyPosition_ - 1;
-    const ContextBlock entry = history_[static_cast<std::size_t>(index)];
+    const std::size_t index = history_.size() - 1 - stepsBackTo(number);
+    const ContextBlock entry = history_[index];
     if (!entry) return false;
-    history_.erase(history_.begin() + index + 1, history_.end());
-    historyPosition_ = number;
+    history_.erase(history_.begin() + static_cast<std::ptrdiff_t>(index) + 1, history_.end());
+    historyPosition_ = static_cast<std::uint32_t>(number);
     return restoreGameContext(entry);
 }
 

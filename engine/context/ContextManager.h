@@ -93,7 +93,8 @@ public:
         return tov::summaryItemOffset(fileTitle_, summary, key);
     }
 
-    // File names: the folder, then the name.
+    // File names: the folder, then the name; empty without a folder, so
+    // that nothing is saved.
     std::u16string makeContextFilePath(std::u16string_view name) const;
     // slot007.sdt, slot-05.sdt, slot1000.sdt.
     std::u16string makeSlotFilePath(std::int32_t slot) const;
@@ -130,7 +131,8 @@ public:
     // body block as in game-context files (length bounded by the bytes left,
     // scrambled with the key byte).
     //
-    // Appends a source unless one with an equal folder is listed already.
+    // Appends a source unless one with an equal folder is listed already, or
+    // the folder is empty (none could be had).
     void addSystemContextSource(std::u16string folder, std::u16string title, std::int32_t versionCode);
     const std::vector<SystemContextSource>& getSystemContextSources() const { return systemSources_; }
     void setSystemFileName(std::u16string name) { systemFileName_ = std::move(name); }
@@ -148,7 +150,8 @@ public:
     bool saveSystemContext();
 
     // The rewind history: entries numbered up to historyPosition, oldest first.
-    // Beyond the limit the oldest entries go.
+    // Beyond the limit the oldest entries go. The numbers count on past
+    // INT32_MAX to INT32_MIN, as a position loaded from a file may make them.
     bool pushHistory(ContextBlock block);
     // Back to the newest earlier entry that restores, dropping the entries
     // after it (and every candidate that failed); false with fewer than two
@@ -161,12 +164,12 @@ public:
     bool restoreHistoryPosition(std::int32_t number);
     ContextBlock latestHistoryEntry() const { return history_.empty() ? nullptr : history_.back(); }
     const ContextHistory& getHistory() const { return history_; }
-    std::int32_t getHistoryPosition() const { return historyPosition_; }
+    std::int32_t getHistoryPosition() const { return static_cast<std::int32_t>(historyPosition_); }
 
     // Configuration, set once by the engine shell.
     void setKey(std::int32_t key) { key_ = key; }
     std::int32_t getKey() const { return key_; }
-    // Ends with "/".
+    // Ends with "/"; empty when no folder could be had.
     void setContextDirectory(std::u16string folder) { contextDirectory_ = std::move(folder); }
     const std::u16string& getContextDirectory() const { return contextDirectory_; }
     void setExtension(std::u16string extension) { extension_ = std::move(extension); }
@@ -194,6 +197,8 @@ private:
     bool writeGameContextFile(const std::u16string& path, const ContextSummary& summary, const ContextBlock& block,
                               std::int32_t position, const ContextHistory& history);
     bool readGameContextFile(const std::u16string& path, const GameContextOutputs& outputs);
+    // How many entries back from the newest the entry of that number lies.
+    std::uint32_t stepsBackTo(std::int32_t number) const;
 
     std::int32_t key_ = 0;
     std::u16string contextDirectory_;
@@ -208,7 +213,8 @@ private:
     ContextHistory history_;
     std::int32_t historyLimit_ = 1;
     bool saveHistoryInFile_ = false;
-    std::int32_t historyPosition_ = 0;
+    // Kept unsigned, so that counting on past the largest number wraps.
+    std::uint32_t historyPosition_ = 0;
     bool largeHistoryLogged_ = false;
     std::vector<ContextHolder*> systemHolders_;
     std::vector<SystemContextSource> systemSources_;

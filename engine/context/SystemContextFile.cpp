@@ -18,6 +18,7 @@
 namespace tov {
 
 void ContextManager::addSystemContextSource(std::u16string folder, std::u16string title, std::int32_t versionCode) {
+    if (folder.empty()) return;
     const bool listed = std::any_of(systemSources_.begin(), systemSources_.end(),
                                     [&folder](const SystemContextSource& source) { return source.folder == folder; });
     if (!listed) systemSources_.push_back({std::move(folder), std::move(title), versionCode});

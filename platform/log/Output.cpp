@@ -1,10 +1,12 @@
 #include "platform/log/Output.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "platform/core/MessageBox.h"
+#include "platform/io/FileSystem.h"
 #include "platform/io/IOException.h"
 #include "platform/text/Utf8.h"
 
@@ -41,8 +43,30 @@ void OutputToDebugString::write(std::u16string_view stamp, std::u16string_view t
     writeEntryToStandardError(stamp, text);
 }
 
-OutputToFile::OutputToFile(const std::u16string& path)
-    : file_(path, io::kFileWrite | io::kFileOpenAlways | io::kFileAppend, io::kShareRead) {}
+OutputToFile::OutputToFile(const std::u16string& path) {
+    // Read access only to look at what the file holds already.
+    constexpr std::uint32_t kFlags = io::kFileRead | io::kFileWrite | io::kFileOpenAlways | io::kFileAppend;
+    file_.open(path, kFlags, io::kShareRead);
+    if (!holdsUtf16Text()) return;
+    std::u16string aside = path + u".old";
+    if (!io::fs::renameOver(path, aside)) return;
+    keptAsideAs_ = std::move(aside);
+    file_.open(path, kFlags, io::kShareRead);
+}
+
+bool OutputToFile::holdsUtf16Text() {
+    if (!file_.isOpen()) return false;
+    // UTF-8 lines never hold a NUL: an entry ends at one.
+    std::uint8_t head[64];
+    try {
+        file_.seek(0, 0);
+        const std::size_t count = file_.readUpTo(head, sizeof head);
+        file_.seek(0, 2);
+        return std::find(head, head + count, 0) != head + count;
+    } catch (const io::IOException&) {
+        return false;
+    }
+}
 
 void OutputToFile::write(std::u16string_view stamp, std::u16string_view text) {
     if (!file_.isOpen()) return;

@@ -39,16 +39,24 @@ public:
 // of UTF-8 text, each line written as standard error gets it and flushed to
 // the disk at once, so the log survives a crash. Only a plain file is
 // written (see File::open). A file that could not be opened or written
-// loses its entries silently.
+// loses its entries silently. A file of UTF-16 text (NUL bytes near its
+// start), which UTF-8 lines would turn into a mix no tool reads, is renamed
+// to the path with ".old" appended (replacing an older one), and a new file
+// is begun.
 class OutputToFile : public Output {
 public:
     explicit OutputToFile(const std::u16string& path);
     void write(std::u16string_view stamp, std::u16string_view text) override;
     bool isOpen() const { return file_.isOpen(); }
     bool refusedAsNotPlainFile() const { return file_.refusedAsNotPlainFile(); }
+    // Where the UTF-16 text found at the path went; empty when none was.
+    const std::u16string& keptAsideAs() const { return keptAsideAs_; }
 
 private:
+    bool holdsUtf16Text();
+
     io::File file_;
+    std::u16string keptAsideAs_;
 };
 
 }  // namespace lumo::log

@@ -3,15 +3,23 @@
 #include <sys/stat.h>
 
 namespace lumo::core {
+namespace {
 
-bool isUnsharedFolder(const std::string& path, uid_t owner) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == owner && (st.st_mode & 022) == 0;
+bool isOwnFolder(const std::string& path, uid_t owner, FolderLink link, struct stat& st) {
+    const int found = link == FolderLink::kFollowed ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+    return found == 0 && S_ISDIR(st.st_mode) && st.st_uid == owner;
 }
 
-bool makePrivateFolder(const std::string& path, uid_t owner) {
+}  // namespace
+
+bool isUnsharedFolder(const std::string& path, uid_t owner, FolderLink link) {
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != owner) return false;
+    return isOwnFolder(path, owner, link, st) && (st.st_mode & 022) == 0;
+}
+
+bool makePrivateFolder(const std::string& path, uid_t owner, FolderLink link) {
+    struct stat st {};
+    if (!isOwnFolder(path, owner, link, st)) return false;
     return (st.st_mode & 077) == 0 || chmod(path.c_str(), 0700) == 0;
 }
 

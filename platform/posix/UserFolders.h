@@ -29,11 +29,13 @@ bool isFolder(const std::u16string& path);
 bool createFolders(const std::u16string& path);
 
 // Save folders, which nobody but the user may put, replace or remove files
-// in. A folder the user chose must be a real folder (no link) of theirs that
-// no group or other user may write to.
+// in. A folder the user chose must be a folder of theirs that no group or
+// other user may write to; a link in its place (to a folder on another disk,
+// say) is judged by the folder it leads to.
 bool isUnsharedUserFolder(const std::u16string& path);
-// A folder kept for the user (one the program makes): when it exists, a real
-// folder of theirs, which is then closed to everyone else (mode 0700).
+// A folder kept for the user (one the program makes): when it exists, or a
+// link in its place leads to one, a folder of theirs, which is then closed to
+// everyone else (mode 0700).
 bool keepUserFolderPrivate(const std::u16string& path);
 
 }  // namespace lumo::util

@@ -11,11 +11,11 @@
 //   3  the base folder (or the program's folder) / "UserData" / the user's login name
 //
 // Nobody but the user may put, replace or remove files in a save folder: a
-// folder of kind 1 is used only when it is a real folder (no link) of the
-// user's own that no group or other user may write to; a folder of kind 2 or
-// 3 that exists only when it is the user's own, and it is then closed to
-// everyone else (mode 0700). A folder refused so is logged as a warning, and
-// the next kind is tried.
+// folder of kind 1 is used only when it is a folder of the user's own that no
+// group or other user may write to; a folder of kind 2 or 3 that exists only
+// when it is the user's own, and it is then closed to everyone else (mode
+// 0700). A link in the folder's place is judged by the folder it leads to. A
+// folder refused so is logged as a warning, and the next kind is tried.
 //
 // Names from the scenario (manufacturer, application, category) are single
 // folder names: "..", separators and NUL are refused, so they never lead out of
@@ -89,8 +89,8 @@ private:
 std::u16string chosenFolderPath(std::u16string_view folder, std::u16string_view baseFolder);
 
 // Whether the user's files may be kept in the folder of kind 1 that path
-// names: a real folder (no link) of the user's own that no group or other
-// user may write to.
+// names (or a link there leads to): a folder of the user's own that no group
+// or other user may write to.
 bool isUnsharedSaveFolder(const std::u16string& path);
 
 // UserDataDirectory::buildPath(...).path.

@@ -96,7 +96,7 @@ bool ContextCmdExecutor::saveGame(CodeReader& reader, Decoder& decoder) {
     const bool allowed = evenIfOff || gate_.saveCommands().isEnabled();
     if (noFile) {
         // Under key 6 the screen saves whether or not the player may.
-        if (allowed) openScreen(u"Save", evenIfOff ? std::any(SaveEvenIfOff{}) : std::any());
+        if (allowed) openScreen(u"Save", evenIfOff ? std::any(EvenIfSwitchedOff{}) : std::any());
         return true;
     }
     std::optional<std::u16string> path;
@@ -138,7 +138,8 @@ bool ContextCmdExecutor::loadGame(CodeReader& reader, Decoder& decoder) {
     });
     finish(decoder);
     if (name.empty() && slot == kNoSlot) {
-        openScreen(u"Load", std::any());
+        // Like a load the scenario names, the screen's works while the player may not load.
+        openScreen(u"Load", std::any(EvenIfSwitchedOff{}));
         return true;
     }
     const std::optional<std::u16string> path = name.empty() ? contexts_.makeSlotFilePath(slot) : contextFilePath(name);

@@ -16,8 +16,8 @@ bool UserSaveLoadProxy::saveGame(const std::u16string& path, const std::u16strin
     return saveCurrentState_ ? manager_->saveCurrentGame(path) : manager_->saveGame(path);
 }
 
-ContextManager::GameLoad UserSaveLoadProxy::loadGame(const std::u16string& path) {
-    if (!loadCommands_->isEnabled()) return ContextManager::GameLoad::kRefused;
+ContextManager::GameLoad UserSaveLoadProxy::loadGame(const std::u16string& path, bool evenIfOff) {
+    if (!evenIfOff && !loadCommands_->isEnabled()) return ContextManager::GameLoad::kRefused;
     const ContextManager::GameLoad load = manager_->loadGameFile(path);
     if (load == ContextManager::GameLoad::kBroken) manager_->resetGame();
     return load;

@@ -16,9 +16,10 @@ namespace tov {
 
 class UserCmd;
 
-// The argument with which the scenario opens the save screen under 0x40's key
-// 6 ("save even while saving is switched off"): that screen saves so.
-struct SaveEvenIfOff {};
+// The argument with which the scenario opens the save or load screen past
+// the player's switch (the save screen under 0x40's key 6, the load screen
+// always, as the scenario's own loads): that screen saves or loads so.
+struct EvenIfSwitchedOff {};
 
 class UserSaveLoadProxy final : public ContextHolder {
 public:
@@ -29,10 +30,10 @@ public:
     // False without writing while saving is off, unless evenIfOff; the
     // comment goes into the "comment" summarizer for this save.
     bool saveGame(const std::u16string& path, const std::u16string& comment, bool evenIfOff = false);
-    // Refused while loading is off. A file refused before anything changed
-    // leaves the game as it is; a restore that failed part way starts the
-    // game over, and is told as kBroken.
-    ContextManager::GameLoad loadGame(const std::u16string& path);
+    // Refused while loading is off, unless evenIfOff. A file refused before
+    // anything changed leaves the game as it is; a restore that failed part
+    // way starts the game over, and is told as kBroken.
+    ContextManager::GameLoad loadGame(const std::u16string& path, bool evenIfOff = false);
 
     void addSaveCmd(const std::shared_ptr<UserCmd>& command) { saveCommands_->addUserCmd(command); }
     void addLoadCmd(const std::shared_ptr<UserCmd>& command) { loadCommands_->addUserCmd(command); }

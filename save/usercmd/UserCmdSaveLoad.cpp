@@ -32,7 +32,7 @@ UserCmdSaveLoad::~UserCmdSaveLoad() {
 }
 
 void UserCmdSaveLoad::setArgument(const std::any& argument) {
-    saveEvenIfOff_ = std::any_cast<tov::SaveEvenIfOff>(&argument) != nullptr;
+    evenIfOff_ = std::any_cast<tov::EvenIfSwitchedOff>(&argument) != nullptr;
 }
 
 void UserCmdSaveLoad::execute() {
@@ -46,7 +46,7 @@ void UserCmdSaveLoad::execute() {
         new SaveWindow(parent_, saveMode_, saveOnExitName_, *proxy_, messageBoxes_, secReader_, featureMap_);
     deleteWindow();
     window_ = window;
-    window_->setSaveEvenIfOff(saveEvenIfOff_);
+    window_->setEvenIfOff(evenIfOff_);
     window_->addFrameListener(this, &UserCmdSaveLoad::onFrameClosed);
     window_->open(true);
 }

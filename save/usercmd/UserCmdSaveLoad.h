@@ -2,8 +2,8 @@
 // "Save" and "Load": open the save window in their mode and keep the game
 // paused while it is open; the window's closed event resumes the game,
 // finishes the command and deletes the window. The argument is ignored but
-// for tov::SaveEvenIfOff, with which the scenario opens a save window that
-// saves even while saving is switched off.
+// for tov::EvenIfSwitchedOff, with which the scenario opens a window that
+// saves or loads even while the player's saving or loading is switched off.
 
 #include <any>
 #include <memory>
@@ -60,7 +60,7 @@ private:
     std::shared_ptr<tov::SecReader> secReader_;
     std::shared_ptr<tov::FeatureMap> featureMap_;
     std::u16string saveOnExitName_;
-    bool saveEvenIfOff_ = false;
+    bool evenIfOff_ = false;
     SaveWindow* window_ = nullptr;
 };
 

@@ -88,9 +88,9 @@ public:
     void open(bool takeFocus) override;
     void close() override;
 
-    // Saves go through even while saving is switched off: the window the
-    // scenario opened so.
-    void setSaveEvenIfOff(bool evenIfOff) { saveEvenIfOff_ = evenIfOff; }
+    // Saves or loads go through even while the player's saving or loading is
+    // switched off: the window the scenario opened so.
+    void setEvenIfOff(bool evenIfOff) { evenIfOff_ = evenIfOff; }
 
     // Slot numbers 0 to 134, kSaveOnExitSlot, kQuickSlot; empty for others.
     std::u16string getSlotPath(std::int32_t slot) const;
@@ -167,7 +167,7 @@ private:
     tov::ContextManager& contexts() const;
 
     bool saveMode_;
-    bool saveEvenIfOff_ = false;
+    bool evenIfOff_ = false;
     tov::UserSaveLoadProxy& proxy_;
     std::shared_ptr<tov::MessageBoxFactory> messageBoxFactory_;
     std::shared_ptr<tov::SecReader> secReader_;

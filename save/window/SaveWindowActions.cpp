@@ -114,11 +114,11 @@ void SaveWindow::onConfirmClosed(const lumo::zaf::FrameEvent& event) {
     bool done;
     const char* failure = kSaveFailedMessage;
     if (mode_ == kModeLoad) {
-        const tov::ContextManager::GameLoad load = proxy_.loadGame(questionPath_);
+        const tov::ContextManager::GameLoad load = proxy_.loadGame(questionPath_, evenIfOff_);
         done = load == tov::ContextManager::GameLoad::kLoaded;
         failure = loadFailureMessage(load);
     } else {
-        done = proxy_.saveGame(questionPath_, confirmWindow_->getComment(), saveEvenIfOff_);
+        done = proxy_.saveGame(questionPath_, confirmWindow_->getComment(), evenIfOff_);
         cache_->forget(questionPath_);
         if (done && isNumberedSlot(questionSlot_)) findLatest();
     }

@@ -243,13 +243,13 @@ TEST_F(SwitchControllerTest, ATypedRelativeFolderIsStoredAsTheFolderBesideTheSce
 // put, replace or remove files: such a folder is refused as it is chosen.
 TEST_F(SwitchControllerTest, AFolderOthersMayWriteToIsRefused) {
     const BoxCall kShared{u"Error Report",
-                          u"指定されたフォルダはリンクか他のユーザーのものか、他のユーザーも書き込めるため、セーブフォルダにはできません。",
+                          u"指定されたフォルダは他のユーザーのものか、他のユーザーも書き込めるため、セーブフォルダにはできません。",
                           false};
     const std::string shared = root_.file("shared");
     velmarin::test::TempDir::makeFolder(shared);
     ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
     const std::string linked = root_.file("linked");
-    ASSERT_EQ(symlink(elsewhere().c_str(), linked.c_str()), 0);
+    ASSERT_EQ(symlink(shared.c_str(), linked.c_str()), 0);
     std::string foreign = "/";  // root's, for a test not run by root
     if (velmarin::test::ForeignUserProcess::canChangeUser()) {
         foreign = root_.file("foreign");

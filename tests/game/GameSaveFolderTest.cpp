@@ -1,8 +1,8 @@
 // The game program and its save folder as it finds them on disk: the saves
 // and the log go only into a folder of the player's own that nobody else may
-// write to, and the log only into a plain file of its own, readable with the
-// usual tools. A pipe in its place never holds the start, and a link planted
-// in its place never takes the log's lines.
+// write to (also through a link to one), and the log only into a plain file
+// of its own, readable with the usual tools. A pipe in its place never holds
+// the start, and a link planted in its place never takes the log's lines.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/Utf8.h"
+#include "platform/util/UserDataDirectory.h"
 #include "tests/game/GameScenario.h"
 #include "tests/support/ForeignUserProcess.h"
 #include "tests/support/ProgramRun.h"
@@ -74,13 +76,27 @@ protected:
     TempDir home_{"velmarin-save-folder"};
 };
 
+// Also when an earlier version left its log in UTF-16: that one is kept
+// aside whole, and the new one is begun afresh.
 TEST_F(GameSaveFolder, TheLogIsUtf8LinesThatTheUsualToolsRead) {
-    const ProgramRun run = play();
-    EXPECT_EQ(run.exitCode, 0) << run.errors;
-    const std::string log = readText(saveFolder() + "/user.log");
-    EXPECT_NE(log.find("The save file " + home_.file("missing.sdt") + kWarning), std::string::npos) << log;
-    EXPECT_EQ(velmarin::test::runTool("/bin/grep -c 'could not be loaded' " + saveFolder() + "/user.log").output,
-              "1\n");
+    const std::u16string earlierText = u"23-01-02 03:04:05 an entry of an earlier version\r\n";
+    const std::string earlier(reinterpret_cast<const char*>(earlierText.data()), earlierText.size() * 2);
+    for (const bool earlierLog : {false, true}) {
+        SCOPED_TRACE(earlierLog ? "a UTF-16 log before" : "no log before");
+        std::filesystem::remove(saveFolder() + "/user.log");
+        if (earlierLog) writeFile(saveFolder() + "/user.log", earlier);
+        const ProgramRun run = play();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        const std::string log = readText(saveFolder() + "/user.log");
+        EXPECT_NE(log.find("The save file " + home_.file("missing.sdt") + kWarning), std::string::npos) << log;
+        EXPECT_EQ(velmarin::test::runTool("/bin/grep -c 'could not be loaded' " + saveFolder() + "/user.log").output,
+                  "1\n");
+        EXPECT_EQ(log.find('\0'), std::string::npos);
+        EXPECT_EQ(std::filesystem::exists(saveFolder() + "/user.log.old"), earlierLog);
+        if (earlierLog) {
+            EXPECT_EQ(readText(saveFolder() + "/user.log.old"), earlier);
+        }
+    }
 }
 
 TEST_F(GameSaveFolder, AUserLogThatIsNotAPlainFileIsNeitherWaitedForNorWrittenThrough) {
@@ -141,6 +157,87 @@ TEST_F(GameSaveFolder, AChosenFolderSomeoneElseControlsIsNotUsed) {
         EXPECT_EQ(readText(notes()), "the player's own notes");
         if (planted) {
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+        }
+    }
+}
+
+// A save folder in the place of which stands a link (to a folder on another
+// disk, say) is judged by the folder it leads to: the player's own folder is
+// used; one that others may write to is not, when the player chose it.
+TEST_F(GameSaveFolder, ALinkInTheSaveFoldersPlaceIsJudgedByWhereItLeads) {
+    const struct {
+        const char* what;
+        bool chosen;  // else the default folder is the link
+        mode_t mode;
+        bool used;
+    } cases[] = {
+        {"the default folder, to a private folder", false, 0700, true},
+        {"the default folder, to a folder others may write to", false, 0777, true},  // then closed to them
+        {"a chosen folder, to a private folder", true, 0700, true},
+        {"a chosen folder, to a folder others may write to", true, 0777, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(saveFolder());
+        std::filesystem::remove_all(home_.file("config"));
+        const std::string disk = home_.file("disk");
+        std::filesystem::remove_all(disk);
+        ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(disk.c_str(), c.mode), 0);
+        const std::string link = c.chosen ? home_.file("chosen") : saveFolder();
+        std::filesystem::remove(link);
+        std::filesystem::create_directories(std::filesystem::path(link).parent_path());
+        ASSERT_EQ(symlink(disk.c_str(), link.c_str()), 0);
+        if (c.chosen) {
+            std::filesystem::create_directories(saveFolder());
+            chooseFolder(link);
+        }
+        const ProgramRun run = play();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        if (c.used) {
+            EXPECT_EQ(run.errors.find(" is not used: "), std::string::npos) << run.errors;
+            EXPECT_NE(readText(disk + "/user.log").find(kWarning), std::string::npos);
+            struct stat st {};
+            ASSERT_EQ(stat(disk.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0700u);
+        } else {
+            EXPECT_NE(run.errors.find("The save folder " + link + " is not used: "), std::string::npos) << run.errors;
+            EXPECT_TRUE(std::filesystem::is_empty(disk));
+            EXPECT_NE(readText(saveFolder() + "/user.log").find(kWarning), std::string::npos);
+        }
+    }
+}
+
+// When no kind of save folder can be had, the scenario's folder stands in,
+// but only under the same rule: the player's own folder takes the log (and
+// the saves); in one that others may write to nothing is written, and the
+// game says so.
+TEST_F(GameSaveFolder, TheScenariosFolderStandsInOnlyWhenItIsThePlayersOwn) {
+    // The default folder and the one beside the scenario are files in the way.
+    std::filesystem::remove_all(saveFolder());
+    writeFile(saveFolder(), "in the way");
+    const std::string user = lumo::text::utf16ToUtf8(lumo::util::getUserName());
+    for (const mode_t mode : {0700, 0777}) {
+        SCOPED_TRACE(mode == 0700 ? "private" : "others may write to it");
+        const std::string folder = home_.file(mode == 0700 ? "private-game" : "shared-game");
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        gametest::writeScenario(folder + "/game.sec5", gametest::gameOptions());
+        ASSERT_EQ(mkdir((folder + "/UserData").c_str(), 0700), 0);
+        writeFile(folder + "/UserData/" + (user.empty() ? std::string("UnknownUserName") : user), "in the way");
+        ASSERT_EQ(chmod(folder.c_str(), mode), 0);
+        ChildProgram game(VELMARIN_SYS_PROGRAM, {"-s", folder + "/game.sec5", home_.file("missing.sdt")},
+                          velmarin::test::headlessHomeEnvironment(home_.path()));
+        const ProgramRun run = game.finish(60);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        const std::string said = "No save folder can be used: the scenario's folder " + folder + "/, the last one "
+                                 "to try, is not a folder of this user's own, or others may write to it. Nothing is "
+                                 "saved and no log file is written.";
+        if (mode == 0700) {
+            EXPECT_EQ(run.errors.find(said), std::string::npos) << run.errors;
+            EXPECT_NE(readText(folder + "/user.log").find(kWarning), std::string::npos);
+        } else {
+            EXPECT_NE(run.errors.find(said), std::string::npos) << run.errors;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "game.sec5 and UserData";
         }
     }
 }

@@ -147,6 +147,23 @@ TEST_F(LogTest, UserLogAppendsToAnExistingFile) {
     EXPECT_EQ(readFile(path), "old\n24-03-05 07:08:09 new\n");
 }
 
+// A log of UTF-16 text, as earlier versions wrote it, would become a mix of
+// two encodings that no tool reads: it is kept aside whole, replacing an older
+// one kept so, and the log begins afresh, saying where the old one went.
+TEST_F(LogTest, AUserLogOfUtf16TextIsKeptAsideAndBegunAfresh) {
+    const std::string path = dir_.file("user.log");
+    const std::string aside = path + ".old";
+    const std::u16string oldText = u"23-01-02 03:04:05 an old entry\r\n";
+    const std::string oldBytes(reinterpret_cast<const char*>(oldText.data()), oldText.size() * 2);
+    std::ofstream(path, std::ios::binary) << oldBytes;
+    std::ofstream(aside, std::ios::binary) << "older still\n";
+    ASSERT_TRUE(openUserLogFile(lumo::text::utf8ToUtf16(path)));
+    write(3, u"new");
+    EXPECT_EQ(readFile(aside), oldBytes);
+    EXPECT_EQ(readFile(path), "24-03-05 07:08:09 The log file " + path + " held UTF-16 text; it was kept as " + aside +
+                                  ".\n24-03-05 07:08:09 new\n");
+}
+
 // Only a plain file takes the log, and opening one never waits: a pipe would
 // hold the game's start for ever, and a link planted in the save folder would
 // point the entries at another file. Each is refused and said so.

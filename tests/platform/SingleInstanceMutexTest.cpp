@@ -155,8 +155,8 @@ TEST(RuntimePathTest, OnlyAFolderOfOurOwnThatNobodyElseMayWriteToIsUsed) {
         const std::string real = dir.file(c.name);
         ScopedRuntimeFolder runtime(folder);
         log->lines.clear();
-        EXPECT_EQ(lumo::core::getRuntimeDirectory(), c.used ? folder : "");
-        if (c.used) {
+        EXPECT_EQ(lumo::core::getRuntimeDirectory(), c.runtimeUsed ? folder : "");
+        if (c.runtimeUsed) {
             EXPECT_TRUE(log->lines.empty());
         } else {
             const std::u16string said = u"The folder " + lumo::text::utf8ToUtf16(folder) +
@@ -165,8 +165,8 @@ TEST(RuntimePathTest, OnlyAFolderOfOurOwnThatNobodyElseMayWriteToIsUsed) {
         }
         SingleInstanceMutex mutex;
         EXPECT_EQ(mutex.acquire(&kGameId),
-                  c.used ? SingleInstanceMutex::Result::Acquired : SingleInstanceMutex::Result::CouldNotCreate);
-        EXPECT_EQ(std::filesystem::is_empty(real), !c.used);
+                  c.runtimeUsed ? SingleInstanceMutex::Result::Acquired : SingleInstanceMutex::Result::CouldNotCreate);
+        EXPECT_EQ(std::filesystem::is_empty(real), !c.runtimeUsed);
     }
 }
 

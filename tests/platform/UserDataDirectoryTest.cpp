@@ -271,8 +271,9 @@ TEST_F(UserDataDirectoryTest, ResolutionReportsTheKindUsedAndItsRoot) {
 
 // Whoever may put, replace or remove files in the save folder could read or
 // replace the saves, or plant a link where the game writes. A chosen folder
-// is used only when it is the user's own and nobody else may write to it;
-// else the default folder is, and the log says why.
+// is used only when it is the user's own and nobody else may write to it,
+// also when a link leads there (a folder on another disk); else the default
+// folder is, and the log says why.
 TEST_F(UserDataDirectoryTest, AChosenFolderOthersMayWriteToIsNotUsedAndSaidSo) {
     const auto log = velmarin::test::captureLog(u"SaveFolder", lumo::log::kLevelWarning);
     for (const velmarin::test::OwnedFolderCase& c : velmarin::test::kOwnedFolderCases) {
@@ -283,9 +284,10 @@ TEST_F(UserDataDirectoryTest, AChosenFolderOthersMayWriteToIsNotUsedAndSaidSo) {
         log->lines.clear();
         const UserDataDirResult r =
             UserDataDirectory::buildPath(1, utf8ToUtf16(folder), u"Maker", u"Game", u"", u"", false);
-        EXPECT_EQ(r.kind, c.used ? 1 : 2);
-        EXPECT_EQ(utf16ToUtf8(r.path), c.used ? folder : data() + "/Maker/Game");
-        EXPECT_EQ(log->lines, c.used ? std::vector<std::u16string>{} : std::vector<std::u16string>{notUsed(folder)});
+        EXPECT_EQ(r.kind, c.savesUsed ? 1 : 2);
+        EXPECT_EQ(utf16ToUtf8(r.path), c.savesUsed ? folder : data() + "/Maker/Game");
+        const std::vector<std::u16string> said{notUsed(folder)};
+        EXPECT_EQ(log->lines, c.savesUsed ? std::vector<std::u16string>{} : said);
         // A chosen folder keeps its mode: it is the user's to set.
         if (!c.foreign) {
             EXPECT_EQ(modeOf(root_.file(c.name)), c.mode);
@@ -294,7 +296,8 @@ TEST_F(UserDataDirectoryTest, AChosenFolderOthersMayWriteToIsNotUsedAndSaidSo) {
 }
 
 // The folders the game makes for the user are closed to everyone else; one
-// of another user's, or a link, in their place is not used.
+// of another user's in their place is not used, also when a link leads there.
+// A link to a folder of the user's own (on another disk, say) is used.
 TEST_F(UserDataDirectoryTest, TheFoldersMadeForTheUserAreTheirsAlone) {
     const auto log = velmarin::test::captureLog(u"SaveFolder", lumo::log::kLevelWarning);
     velmarin::test::TempDir::makeFolder(base());
@@ -311,7 +314,9 @@ TEST_F(UserDataDirectoryTest, TheFoldersMadeForTheUserAreTheirsAlone) {
         {"group-writable", 0775, false, false, 2},
         {"another-users", 0700, true, false, 3},
         {"another-users-shared", 0777, true, false, 3},
-        {"linked", 0700, false, true, 3},
+        {"linked", 0700, false, true, 2},
+        {"linked-shared", 0777, false, true, 2},
+        {"linked-another-users", 0700, true, true, 3},
     };
     for (const bool joinOnly : {false, true}) {
         for (const Case& c : cases) {
@@ -341,7 +346,7 @@ TEST_F(UserDataDirectoryTest, TheFoldersMadeForTheUserAreTheirsAlone) {
             const std::vector<std::u16string> said{notUsed(kind2)};
             EXPECT_EQ(log->lines, c.kind == 2 ? std::vector<std::u16string>{} : said);
             if (c.kind == 2 && !(joinOnly && c.mode == 0)) {
-                EXPECT_EQ(modeOf(kind2), 0700u);
+                EXPECT_EQ(modeOf(folder), 0700u);
             }
             if (c.kind == 3) {
                 EXPECT_EQ(modeOf(folder), c.mode);  // a folder not used is left as it was

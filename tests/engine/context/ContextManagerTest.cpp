@@ -99,6 +99,40 @@ TEST_F(ContextManagerTest, PushHistoryKeepsTheLimitAndNumbersOn) {
     EXPECT_EQ(manager.latestHistoryEntry(), manager.getHistory().back());
 }
 
+// A game saved with its history just below the largest number plays on: its
+// points count on past INT32_MAX, and rewinds and jumps back find them.
+TEST_F(ContextManagerTest, AGameLoadedAtTheTopOfTheNumbersRecordsAndRewindsOn) {
+    manager.setHistoryLimit(5);
+    const std::string path = file("top.sdt");
+    velmarin::test::writeAll(
+        path, good().history(INT32_MAX - 1, {holderRecords(10, 2), holderRecords(20, 2)}).endTag().build());
+    ASSERT_TRUE(manager.loadGame(wide(path)));
+    ASSERT_EQ(manager.getHistoryPosition(), INT32_MAX - 1);
+    for (const std::int32_t value : {30, 40, 50}) {
+        first.value = value;
+        ASSERT_TRUE(manager.recordHistoryPoint());
+    }
+    EXPECT_EQ(manager.getHistoryPosition(), INT32_MIN + 1);
+    ASSERT_TRUE(manager.rewind());
+    EXPECT_EQ(first.value, 40);
+    ASSERT_TRUE(manager.rewind());
+    EXPECT_EQ(first.value, 30);
+    EXPECT_EQ(manager.getHistoryPosition(), INT32_MAX);
+    first.value = 60;
+    ASSERT_TRUE(manager.recordHistoryPoint());
+    EXPECT_EQ(manager.getHistoryPosition(), INT32_MIN);
+    const struct {
+        std::int32_t number;
+        bool held;
+    } numbers[] = {{INT32_MAX - 3, false}, {INT32_MAX - 2, true}, {INT32_MAX, true},
+                   {INT32_MIN, true},      {INT32_MIN + 1, false}, {0, false}};
+    for (const auto& n : numbers) EXPECT_EQ(manager.isHistoryPositionHeld(n.number), n.held) << n.number;
+    ASSERT_TRUE(manager.restoreHistoryPosition(INT32_MAX - 1));
+    EXPECT_EQ(first.value, 20);
+    EXPECT_EQ(manager.getHistory().size(), 2u);
+    EXPECT_FALSE(manager.restoreHistoryPosition(INT32_MIN));
+}
+
 // A holder's failure of every kind ends the operation with false and never
 // reaches the caller.
 struct HolderFaultCase {

@@ -1,8 +1,8 @@
 // "Save" and "Load" open the save window in their mode while the game is
 // paused; the window's close ends the run. The save-on-exit name reaches
 // the load window as given. With the gate shut none of the four commands
-// starts, however it is asked to; the save window the scenario opens saves
-// all the same.
+// starts, however it is asked to; the window the scenario opens saves or
+// loads all the same.
 
 #include <gtest/gtest.h>
 
@@ -74,26 +74,43 @@ TEST_F(SaveLoadCommandTest, ALoadMadeInTheWindowClosesItAndEndsTheRun) {
     expectRunsEnded(1);
 }
 
-// The scenario's save without a file opens the save window under key 6 (its
-// default) also while the player may not save, and that window saves.
-TEST_F(SaveLoadCommandTest, TheSaveWindowTheScenarioOpensWhileSavingIsOffSaves) {
-    proxy_->saveCommands().setEnabled(false);
-    tov::ContextCmdExecutor executor(*manager_, *commands_, nullptr, *proxy_);
-    velmarin::test::ExecutorWorld world(
-        velmarin::test::CodeStream().command(tov::ContextCmdExecutor::kSave).end().unit(26).bytes);
-    world.run({&executor});
-    pump();
-    ASSERT_NE(save_->getWindow(), nullptr);
-    setChapter(u"Opened by the scenario");
-    clickOn(save_->getWindow()->getSlotButton(2));
-    press(VK_RETURN);
-    EXPECT_TRUE(boxes_->shown.empty());
-    EXPECT_EQ(chapterOf(manager_->makeSlotFilePath(2)), u"Opened by the scenario");
-    press(VK_ESCAPE);
-    EXPECT_FALSE(save_->isRunning());
-    EXPECT_EQ(pause_.pauseCount(), 0);
-    // The player's own way to the window stays shut.
-    EXPECT_FALSE(start(*save_));
+// The scenario's save or load without a file opens its window also while the
+// player may not save or load (the save under key 6, its default), and that
+// window saves or loads.
+TEST_F(SaveLoadCommandTest, TheWindowTheScenarioOpensWhileThePlayersSwitchIsOffSavesOrLoads) {
+    for (const bool saveMode : {true, false}) {
+        SCOPED_TRACE(saveMode ? "save" : "load");
+        UserCmdSaveLoad& command = saveMode ? *save_ : *load_;
+        (saveMode ? proxy_->saveCommands() : proxy_->loadCommands()).setEnabled(false);
+        if (!saveMode) {
+            // A game saved while loading was off, as the game in play.
+            value_.value = 42;
+            writeSave(2, kBaseDate, u"In the slot");
+            value_.value = 5;
+        }
+        tov::ContextCmdExecutor executor(*manager_, *commands_, nullptr, *proxy_);
+        const std::int32_t code = saveMode ? tov::ContextCmdExecutor::kSave : tov::ContextCmdExecutor::kLoad;
+        velmarin::test::ExecutorWorld world(velmarin::test::CodeStream().command(code).end().unit(26).bytes);
+        world.run({&executor});
+        pump();
+        ASSERT_NE(command.getWindow(), nullptr);
+        if (saveMode) setChapter(u"Opened by the scenario");
+        clickOn(command.getWindow()->getSlotButton(2));
+        press(VK_RETURN);
+        pump();
+        EXPECT_TRUE(boxes_->shown.empty());
+        if (saveMode) {
+            EXPECT_EQ(chapterOf(manager_->makeSlotFilePath(2)), u"Opened by the scenario");
+            press(VK_ESCAPE);
+        } else {
+            EXPECT_EQ(value_.value, 42);
+        }
+        EXPECT_EQ(command.getWindow(), nullptr);
+        EXPECT_FALSE(command.isRunning());
+        EXPECT_EQ(pause_.pauseCount(), 0);
+        // The player's own way to the window stays shut.
+        EXPECT_FALSE(start(command));
+    }
 }
 
 TEST_F(SaveLoadCommandTest, AnEmptySaveOnExitNameNamesNoFile) {
