@@ -260,8 +260,8 @@ TEST_F(SampleScenario, EveryPageWaitsForAClickAndTheChoiceLeadsToTwoEndings) {
     expected.insert(expected.end(), title.begin(), title.end());
     expected.insert(expected.end(), {"41", "43"});
     expected.insert(expected.end(), setUp.begin(), setUp.end());
-    for (const char* step : {"44", "40", "47", "110", "82", "text", "60", "47", "1F7", "text", "60", "47",
-                             "1F7", "text", "1F8", "71", "1F8", "71", "70", "44", "40", "47", "1F7", "text", "60", "111",
+    for (const char* step : {"44", "47", "40", "110", "82", "text", "60", "47", "1F7", "text", "60", "47",
+                             "1F7", "text", "1F8", "71", "1F8", "71", "70", "44", "47", "40", "1F7", "text", "60", "111",
                              "47", "1F7", "text", "60"})
         expected.push_back(step);
 
