@@ -16,6 +16,7 @@
 #include "menus/config/ConfigWindowZaf.h"
 #include "tests/programs/SampleFlows.h"
 #include "tests/programs/SampleRun.h"
+#include "tests/programs/SampleSteps.h"
 #include "tests/support/TempDir.h"
 #include "toolkit/widgets/Buttons.h"
 
@@ -23,9 +24,6 @@ namespace velmarin::test::sample {
 namespace {
 
 using Awaits = PlayerStep::Awaits;
-
-// The sample plays its music on channel 0.
-constexpr std::int32_t kMusicChannel = 0;
 
 // The settings window's component of the id while it is on the screen (its
 // tab's page shown), or null.
@@ -47,7 +45,7 @@ PlayerStep clickInConfig(const std::string& id) {
 
 std::shared_ptr<tov::Sound> music(tov::AppSystem& system) {
     const std::shared_ptr<tov::AudioManager> audio = system.getAudioManager();
-    return audio ? audio->getSound(kMusicChannel) : nullptr;
+    return audio ? audio->getSound(kSampleMusicChannel) : nullptr;
 }
 
 bool heard(const tov::Sound& sound) {
@@ -95,13 +93,13 @@ TEST(SampleSettingsMusic, TheMusicPlaysOnAfterTheSettingsWindowCloses) {
             ASSERT_TRUE(playing);
             EXPECT_EQ(playing, before.lock());
             EXPECT_TRUE(heard(*playing));
-            position = system.getAudioManager()->getSoundProperty(kMusicChannel, tov::AudioManager::kPosition);
+            position = system.getAudioManager()->getSoundProperty(kSampleMusicChannel, tov::AudioManager::kPosition);
         }));
         PlayerStep movedOn = PlayerStep::act(Awaits::kIdleAtWait, [](tov::AppSystem&) {});
         movedOn.when([&position](tov::AppSystem& system) {
             const std::shared_ptr<tov::Sound> playing = music(system);
             return playing && heard(*playing) &&
-                   system.getAudioManager()->getSoundProperty(kMusicChannel, tov::AudioManager::kPosition) !=
+                   system.getAudioManager()->getSoundProperty(kSampleMusicChannel, tov::AudioManager::kPosition) !=
                        position;
         });
         pages.push_back(movedOn);

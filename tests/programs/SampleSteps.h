@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "tests/support/TitlePictures.h"
 
 namespace velmarin::test {
+
+// The sample's channels of music and voice.
+inline constexpr std::int32_t kSampleMusicChannel = 0;
+inline constexpr std::int32_t kSampleVoiceChannel = 1;
 
 // A click in the middle of the "START" button once the title's event loop waits.
 inline PlayerStep clickOnStart() {

@@ -39,16 +39,12 @@ namespace {
 
 using Awaits = PlayerStep::Awaits;
 
-// The sample's channels of music and voice.
-constexpr std::int32_t kMusicChannel = 0;
-constexpr std::int32_t kVoiceChannel = 1;
-
 // A run of the sample on a home of its own, the player hearing out the
 // music and the voice.
 SampleRunOptions hearingOut(bool fromTheTitle = true) {
     return {.stepDeadline = std::chrono::seconds(20),
             .fromTheTitle = fromTheTitle,
-            .channels = {kMusicChannel, kVoiceChannel}};
+            .channels = {kSampleMusicChannel, kSampleVoiceChannel}};
 }
 
 // The names of the files a run left in the settings and data folders of its home, sorted.
