@@ -3,7 +3,6 @@
 // lets the loop sleep.
 
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <chrono>
 #include <memory>
@@ -75,7 +74,7 @@ public:
     }
 };
 
-// Ends the loop once the time is up.
+// Ends the loop once the time is up, counting the passes it saw.
 class Deadline : public lumo::core::MainLoopTimeWaitObject {
 public:
     explicit Deadline(std::chrono::milliseconds length) : end_(std::chrono::steady_clock::now() + length) {}
@@ -83,17 +82,15 @@ public:
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
         return left.count() > 0 ? static_cast<std::uint32_t>(left.count()) : 0;
     }
-    bool process() override { return std::chrono::steady_clock::now() < end_; }
+    bool process() override {
+        ++passes;
+        return std::chrono::steady_clock::now() < end_;
+    }
+    std::int32_t passes = 0;
 
 private:
     std::chrono::steady_clock::time_point end_;
 };
-
-double processCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 TEST_F(ScreenWindowTest, TheFliperPaintsIntoTheWindowAndThenSleeps) {
     makeScreen();
@@ -123,13 +120,13 @@ TEST_F(ScreenWindowTest, TheFliperPaintsIntoTheWindowAndThenSleeps) {
     for (int i = 0; i < 10 && fliper.getWaitMs(0) != lumo::core::kInfiniteWait; ++i) loop.runPass();
     ASSERT_EQ(fliper.getWaitMs(0), lumo::core::kInfiniteWait);
 
-    // Idle: the loop sleeps until the deadline, using almost no processor time.
+    // Idle: the loop sleeps until the deadline instead of running pass after
+    // pass. Counted in passes, not processor time, which a loaded machine
+    // inflates: a slower machine only runs fewer of them.
     Deadline deadline(std::chrono::milliseconds(1000));
     loop.addTimeWaitObject(&deadline);
-    const double cpuBefore = processCpuSeconds();
     loop.run();
-    const double cpu = processCpuSeconds() - cpuBefore;
-    EXPECT_LT(cpu, 0.01) << "seconds of processor time while idle for one second";
+    EXPECT_LE(deadline.passes, 5) << "passes of the loop while idle for one second";
 }
 
 // The same frames painted on one thread and in bands on four reach the window
