@@ -24,11 +24,11 @@ namespace {
 
 using velmarin::bench::nowMicroseconds;
 
-constexpr double kMeasuredSeconds = 5.0;
+const double kMeasuredSeconds = velmarin::bench::span(5.0, 0.5);
 // From the first present to the start of the measure: long enough for the
 // bundled sample's fade and reveal (a second each), its first line revealed
 // at the default speed and the wait to begin.
-constexpr double kSettleSeconds = 4.0;
+const double kSettleSeconds = velmarin::bench::span(4.0, 0.2);
 
 // Keeps reading the program's standard error (so it never blocks on a full
 // pipe) for the given time; false when the program ended.

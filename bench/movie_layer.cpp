@@ -1,5 +1,6 @@
 // A movie layer playing the 640 x 480, 30 frames a second MPEG-1 movie of 10
-// seconds (bench/BenchMovie.h) in a 1280 x 720 scene: each new frame the
+// seconds (bench/BenchMovie.h; of one second where the suite runs the
+// benchmark once) in a 1280 x 720 scene: each new frame the
 // layer takes is painted into the scene, scaled to 1.5 times its size over
 // a grey background. The movie plays in real time, as in the game, and the
 // loop sleeps until the movie wakes it, as the game's does; the measure is
@@ -57,6 +58,13 @@ constexpr int kW = 1280, kH = 720;
 // The movie as the layer shows it: 640 x 480 scaled 1.5 times.
 constexpr int kShownW = 960, kShownH = 720;
 
+// The movie the layer plays: one second of it where the suite runs the
+// benchmark once.
+const std::string& moviePath() {
+    static const std::string path = benchMoviePath(runsOnce() ? 1 : kMovieSeconds);
+    return path;
+}
+
 double processCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -67,7 +75,7 @@ double processCpuSeconds() {
 double ffmpegCpuSeconds() {
     static const double seconds = [] {
         const std::string output = runCommand("/usr/bin/ffmpeg -hide_banner -nostdin -benchmark -i '" +
-                                              benchMoviePath() + "' -f null -");
+                                              moviePath() + "' -f null -");
         const std::size_t user = output.find("utime=");
         const std::size_t system = output.find("stime=");
         if (user == std::string::npos || system == std::string::npos) return 0.0;
@@ -83,7 +91,7 @@ double ffmpegDecodeScaleSeconds(std::uint64_t* pictures) {
     *pictures = 0;
     const double start = processCpuSeconds();
     AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, benchMoviePath().c_str(), nullptr, nullptr) < 0) return 0.0;
+    if (avformat_open_input(&format, moviePath().c_str(), nullptr, nullptr) < 0) return 0.0;
     AVCodecContext* codec = nullptr;
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
@@ -160,10 +168,11 @@ void sleepUntilWoken(std::chrono::milliseconds limit) {
 const std::string& scenarioPath() {
     static const std::string path = [] {
         using P = std::vector<std::pair<std::string, velmarin::test::ResourceDesc::Value>>;
-        const std::string file = "/tmp/velmarin-bench-movie/movie-layer.sec5";
+        const std::string movie = moviePath().substr(moviePath().rfind('/') + 1);
+        const std::string file = benchMovieFolder() + "/movie-layer-" + movie.substr(0, movie.rfind('.')) + ".sec5";
         velmarin::test::ScenarioBuilder()
             .codePages(65001, 0, 0)
-            .resources({{"m", "video", "file-mpg", P{{"path", "m.mpg"}}}})
+            .resources({{"m", "video", "file-mpg", P{{"path", movie}}}})
             .writeTo(file);
         return file;
     }();
@@ -173,7 +182,7 @@ const std::string& scenarioPath() {
 // The scene: a grey background, filled again before each frame, and the
 // movie layer, scaled 1.5 times about its centre.
 void BM_MovieLayerPlay(benchmark::State& state) {
-    benchMoviePath();
+    moviePath();
     tov::SecReader reader;
     if (!reader.open(lumo::text::utf8ToUtf16(scenarioPath()))) {
         state.SkipWithError("no scenario");

@@ -53,6 +53,11 @@ public:
     virtual std::int32_t getStringChoiceCount() const = 0;
     virtual std::u16string getDefaultString() const = 0;
     virtual void setDefaultString(const std::u16string& value) = 0;
+    // The value that a stored integer, or a default the scenario forces,
+    // stands for (integer kinds), before it is checked against the range: the
+    // integer itself, unless the item shares its stored value with another
+    // program that reads it otherwise.
+    virtual std::int32_t valueOfStored(std::int32_t stored) const { return stored; }
 
     // The identifier in the system code page: the name of the item's value in
     // the settings store and its key among the scenario's forced settings.

@@ -14,6 +14,10 @@ std::u16string keyName(const char* key) { return lumo::text::utf8ToUtf16(key); }
 
 }  // namespace
 
+std::int32_t SettingItemDisplaySwitch::valueOfStored(std::int32_t stored) const {
+    return lumo::util::displaySwitchOn(stored) ? 1 : 0;
+}
+
 SettingItemScreenMode::SettingItemScreenMode(std::shared_ptr<lumo::core::Window> window)
     : SettingItemChoice(u"ScreenMode", {}, {translated(u"ScreenMode:Window"), translated(u"ScreenMode:Fullscreen")}),
       window_(std::move(window)) {}
@@ -27,7 +31,7 @@ void SettingItemScreenMode::setValue(std::int32_t value) {
 
 SettingItemNoChangeDisplayMode::SettingItemNoChangeDisplayMode(
     std::shared_ptr<lumo::screen2d::Screen2DByWindow> screen)
-    : SettingItemBool(keyName(lumo::util::kNoChangeDisplayModeKey), {}), screen_(std::move(screen)) {}
+    : SettingItemDisplaySwitch(keyName(lumo::util::kNoChangeDisplayModeKey), {}), screen_(std::move(screen)) {}
 
 bool SettingItemNoChangeDisplayMode::getBool() const {
     const lumo::screen2d::FullscreenSettings settings =
@@ -44,7 +48,7 @@ void SettingItemNoChangeDisplayMode::setBool(bool on) {
 
 SettingItemFitScreenInFullscreenMode::SettingItemFitScreenInFullscreenMode(
     std::shared_ptr<lumo::screen2d::Screen2DByWindow> screen)
-    : SettingItemBool(keyName(lumo::util::kFitScreenInFullscreenModeKey), {}), screen_(std::move(screen)) {}
+    : SettingItemDisplaySwitch(keyName(lumo::util::kFitScreenInFullscreenModeKey), {}), screen_(std::move(screen)) {}
 
 bool SettingItemFitScreenInFullscreenMode::getBool() const {
     return screen_ ? screen_->getFullscreenSettings().fitInFullscreen
@@ -60,7 +64,7 @@ void SettingItemFitScreenInFullscreenMode::setBool(bool on) {
 
 SettingItemWindowResizable::SettingItemWindowResizable(std::shared_ptr<lumo::core::Window> window,
                                                        std::shared_ptr<lumo::screen2d::Screen2DByWindow> screen)
-    : SettingItemBool(keyName(lumo::util::kWindowResizableKey), {}),
+    : SettingItemDisplaySwitch(keyName(lumo::util::kWindowResizableKey), {}),
       window_(std::move(window)),
       screen_(std::move(screen)) {}
 

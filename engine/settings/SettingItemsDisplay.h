@@ -22,7 +22,17 @@ private:
     std::shared_ptr<lumo::core::Window> window_;
 };
 
-class SettingItemNoChangeDisplayMode final : public SettingItemBool {
+// A switch whose stored value the settings tool edits too: both read it as
+// lumo::util::displaySwitchOn does.
+class SettingItemDisplaySwitch : public SettingItemBool {
+public:
+    std::int32_t valueOfStored(std::int32_t stored) const override;
+
+protected:
+    using SettingItemBool::SettingItemBool;
+};
+
+class SettingItemNoChangeDisplayMode final : public SettingItemDisplaySwitch {
 public:
     explicit SettingItemNoChangeDisplayMode(std::shared_ptr<lumo::screen2d::Screen2DByWindow> screen);
     bool getBool() const override;
@@ -33,7 +43,7 @@ private:
     std::shared_ptr<lumo::screen2d::Screen2DByWindow> screen_;
 };
 
-class SettingItemFitScreenInFullscreenMode final : public SettingItemBool {
+class SettingItemFitScreenInFullscreenMode final : public SettingItemDisplaySwitch {
 public:
     explicit SettingItemFitScreenInFullscreenMode(std::shared_ptr<lumo::screen2d::Screen2DByWindow> screen);
     bool getBool() const override;
@@ -44,7 +54,7 @@ private:
 };
 
 // Keeps the last value written through it (off at first).
-class SettingItemWindowResizable final : public SettingItemBool {
+class SettingItemWindowResizable final : public SettingItemDisplaySwitch {
 public:
     SettingItemWindowResizable(std::shared_ptr<lumo::core::Window> window,
                                std::shared_ptr<lumo::screen2d::Screen2DByWindow> screen);

@@ -15,10 +15,10 @@ bool inRange(const SettingItem& item, std::int32_t value) {
 void loadInteger(SettingItem& item, AppSettingsBase& settings, const SecOptionMapPtr& forced, bool changeable) {
     const std::int32_t current = item.getValue();
     std::int32_t fallback = current;
-    if (forced) fallback = getOptionInt(forced, "DefaultValue", current);
+    if (forced) fallback = item.valueOfStored(getOptionInt(forced, "DefaultValue", current));
     if (!inRange(item, fallback)) fallback = current;
     item.setDefaultValue(fallback);
-    std::int32_t value = changeable ? settings.readInt(item.getKey(), fallback) : fallback;
+    std::int32_t value = changeable ? item.valueOfStored(settings.readInt(item.getKey(), fallback)) : fallback;
     if (!inRange(item, value)) value = fallback;
     if (value != current) item.setValue(value);
 }

@@ -11,9 +11,11 @@
 #include <immintrin.h>
 #endif
 
-// The steps are templates on the register width; their 256-bit copies pass
-// vectors by value between functions built for the baseline, all of which are
-// inlined into the AVX2 entry points, so no call crosses that boundary.
+// The steps are templates on the register width. Their 256- and 512-bit
+// copies are built for the baseline but inlined whole into the AVX2 and
+// AVX-512 entry points, so no call crosses that boundary: the vectors they
+// return only draw GCC's warning of a changed ABI. Vector arguments go by
+// reference, as by value they draw a note that no pragma silences.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -252,7 +254,7 @@ struct Planes {
 };
 
 template <class V>
-inline Planes<V> toPlanes(typename V::I lo, typename V::I hi) {
+inline Planes<V> toPlanes(const typename V::I& lo, const typename V::I& hi) {
     const auto low = V::set32(0xFF);
     const auto plane = [&](int shift) {
         return V::packs32(V::and_(V::srli32(lo, shift), low), V::and_(V::srli32(hi, shift), low));
@@ -272,13 +274,13 @@ inline void fromPlanes(const Planes<V>& p, typename V::I& lo, typename V::I& hi)
 
 // floor(x / 255) for every 16-bit x.
 template <class V>
-inline typename V::I divide255(typename V::I x) {
+inline typename V::I divide255(const typename V::I& x) {
     return V::srli16(V::mulhiu16(x, V::set16(0x8081)), 7);
 }
 
 // d + ((c - d) * a >> 8), kept to the low byte.
 template <class V>
-inline typename V::I lerp(typename V::I d, typename V::I c, typename V::I a) {
+inline typename V::I lerp(const typename V::I& d, const typename V::I& c, const typename V::I& a) {
     const auto step = V::srli16(V::mullo16(V::sub16(c, d), a), 8);
     return V::and_(V::add16(d, step), V::set16(0xFF));
 }
@@ -293,14 +295,14 @@ template <class V>
 struct Divisor {
     typename V::I v, limit, r;
 
-    explicit Divisor(typename V::I divisor) : v(divisor), limit(V::sub16(divisor, V::set16(1))) {
+    explicit Divisor(const typename V::I& divisor) : v(divisor), limit(V::sub16(divisor, V::set16(1))) {
         const auto z = V::zero();
         const auto top = V::setf(65536.0f);
         const auto lo = V::truncate(V::divf(top, V::toFloat(V::unpacklo16(divisor, z))));
         const auto hi = V::truncate(V::divf(top, V::toFloat(V::unpackhi16(divisor, z))));
         r = V::packu32(lo, hi);
     }
-    typename V::I quotient(typename V::I n) const {
+    typename V::I quotient(const typename V::I& n) const {
         const auto q = V::mulhiu16(n, r);
         const auto rest = V::sub16(n, V::mullo16(q, v));
         return V::sub16(q, V::cmpgt16(rest, limit));
@@ -315,7 +317,7 @@ struct ColorPlanes {
     explicit ColorPlanes(std::uint32_t color)
         : b(V::set16(color & 0xFF)), g(V::set16((color >> 8) & 0xFF)), r(V::set16((color >> 16) & 0xFF)) {}
     explicit ColorPlanes(const Planes<V>& p) : b(p.b), g(p.g), r(p.r) {}
-    ColorPlanes(const ColorPlanes& c, typename V::I a)
+    ColorPlanes(const ColorPlanes& c, const typename V::I& a)
         : b(V::mullo16(c.b, a)), g(V::mullo16(c.g, a)), r(V::mullo16(c.r, a)) {}
 };
 
@@ -323,7 +325,7 @@ struct ColorPlanes {
 // c times a where both are the same for every step (else they are formed
 // here). Skip tells whether any lane may have a = 0.
 template <class V, bool Skip = true>
-inline void overStep(std::uint8_t* d, const ColorPlanes<V>& c, typename V::I a,
+inline void overStep(std::uint8_t* d, const ColorPlanes<V>& c, const typename V::I& a,
                      const ColorPlanes<V>* constantProducts = nullptr) {
     using I = typename V::I;
     const I zero = V::zero();
@@ -350,7 +352,7 @@ inline void overStep(std::uint8_t* d, const ColorPlanes<V>& c, typename V::I a,
         const Divisor<V> div(V::max16(V::select(shifted, V::set16(256), ao), V::set16(1)));
         const ColorPlanes<V> ca = constantProducts != nullptr ? *constantProducts : ColorPlanes<V>(c, a);
         const bool anySkipped = Skip && !V::all(V::cmpeq16(skip, zero));
-        const auto channel = [&](I dc, I cac) {
+        const auto channel = [&](const I& dc, const I& cac) {
             const I out = div.quotient(V::add16(V::mullo16(dc, w), cac));
             return anySkipped ? V::select(skip, dc, out) : out;
         };
@@ -387,7 +389,7 @@ struct AddColor {
 
 // Whether every pixel of a register is opaque, as lanes.
 template <class V>
-inline typename V::I opaqueLanes(typename V::I px) {
+inline typename V::I opaqueLanes(const typename V::I& px) {
     return V::cmpeq32(V::or_(px, V::set32(0xFFFFFF)), V::set32(0xFFFFFFFFu));
 }
 
@@ -396,7 +398,7 @@ inline typename V::I opaqueLanes(typename V::I px) {
 // 255 d + sa min(c, 255 - d): each channel rises by floor(sa min(c, 255 - d)
 // / 255), without overflow, and the alpha (whose colour byte is 0) stays.
 template <class V>
-inline typename V::I addOpaque(const AddColor<V>& f, typename V::I px) {
+inline typename V::I addOpaque(const AddColor<V>& f, const typename V::I& px) {
     const auto room = V::minu8(f.bytes, V::xor_(px, V::set32(0xFFFFFFFFu)));
     if (f.full) return V::add8(px, room);
     const auto high = V::set16(0xFF00);
@@ -425,7 +427,7 @@ inline void addStep(const AddColor<V>& f, typename V::I& lo, typename V::I& hi) 
     // k = wb where sa Ad = 255 wb, else wb + 1.
     const I whole = V::cmpeq16(V::sub16(V::add16(x, wb), V::slli16(wb, 8)), V::zero());
     const I ao = V::sub16(V::sub16(V::add16(p.a, V::sub16(sa, V::set16(1))), wb), whole);
-    const auto weighted = [&](I dc, I cc, I scc) {
+    const auto weighted = [&](const I& dc, const I& cc, const I& scc) {
         const I t = V::add16(dc, cc);
         const I sum = V::add16(V::mullo16(p.a, dc), scc);
         return V::sub16(V::sub16(sum, V::mullo16(wb, V::subsu16(t, ff))), V::andnot(whole, t));

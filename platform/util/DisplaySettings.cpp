@@ -3,6 +3,13 @@
 #include "platform/util/AppSettings.h"
 
 namespace lumo::util {
+namespace {
+
+bool readSwitch(AppSettings& settings, const char* key, bool current) {
+    return displaySwitchOn(settings.readInt(key, current ? 1 : 0));
+}
+
+}  // namespace
 
 StretchMethod drawnStretchMethod(std::int32_t stored) {
     switch (stored) {
@@ -17,7 +24,7 @@ StretchMethod drawnStretchMethod(std::int32_t stored) {
 
 void readDisplaySettings(AppSettings& settings, DisplaySettings& values) {
     // A missing value, or one of another type, reads as the default given here.
-    values.changeDisplayMode = !settings.readBool(kNoChangeDisplayModeKey, !values.changeDisplayMode);
+    values.changeDisplayMode = !readSwitch(settings, kNoChangeDisplayModeKey, !values.changeDisplayMode);
     const std::int32_t width = settings.readInt(kFullscreenWidthKey, 0);
     const std::int32_t height = settings.readInt(kFullscreenHeightKey, 0);
     if (width != 0 && height != 0) {
@@ -26,10 +33,11 @@ void readDisplaySettings(AppSettings& settings, DisplaySettings& values) {
     }
     if (const std::int32_t bits = settings.readInt(kFullscreenBitsKey, 0); bits != 0) values.fullscreenBits = bits;
     if (const std::int32_t rate = settings.readInt(kFullscreenFreqKey, 0); rate != 0) values.fullscreenFreq = rate;
-    values.fitScreenInFullscreenMode = settings.readBool(kFitScreenInFullscreenModeKey, values.fitScreenInFullscreenMode);
+    values.fitScreenInFullscreenMode =
+        readSwitch(settings, kFitScreenInFullscreenModeKey, values.fitScreenInFullscreenMode);
     if (const std::int32_t method = settings.readInt(kFullscreenStretchMethodKey, -1); method >= 0)
         values.fullscreenStretchMethod = method;
-    values.windowResizable = settings.readBool(kWindowResizableKey, values.windowResizable);
+    values.windowResizable = readSwitch(settings, kWindowResizableKey, values.windowResizable);
 }
 
 void writeDisplaySettings(AppSettings& settings, const DisplaySettings& values) {

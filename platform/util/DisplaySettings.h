@@ -32,6 +32,11 @@ enum StretchMethod : std::int32_t {
 // The method a stored value draws with.
 StretchMethod drawnStretchMethod(std::int32_t stored);
 
+// Whether a stored switch ("NoChangeDisplayMode", "FitScreenInFullscreenMode",
+// "WindowResizable") is on. Both programs store 0 or 1; any other number was
+// set by hand and is taken as on, as it most likely was meant.
+constexpr bool displaySwitchOn(std::int32_t stored) { return stored != 0; }
+
 struct DisplaySettings {
     bool changeDisplayMode = false;    // stored inverted, as "NoChangeDisplayMode"
     std::int32_t fullscreenWidth = 0;  // 0: the game chooses
@@ -48,7 +53,7 @@ struct DisplaySettings {
 // Takes from the open key what it holds over values: the size only when both
 // sides are stored and not 0; the depth and the rate when not 0; the stretch
 // method when 0 or more, as stored (not only the methods the settings tool
-// offers); each switch as stored (not 0 is on). A value that is missing or
+// offers); each switch as displaySwitchOn takes it. A value that is missing or
 // of another type leaves its field as it was.
 void readDisplaySettings(AppSettings& settings, DisplaySettings& values);
 

@@ -18,7 +18,10 @@ inline std::string wideStringConstant(const std::u16string& text, int unitType) 
     std::string source = "PUSH_ARRAY_CONST " + std::to_string(unitType) + ", " + std::to_string(text.size());
     if (!text.empty()) {
         source += "\n.u16";
-        for (const char16_t unit : text) source += " " + std::to_string(static_cast<unsigned>(unit));
+        for (const char16_t unit : text) {
+            source += ' ';
+            source += std::to_string(static_cast<unsigned>(unit));
+        }
     }
     return source;
 }

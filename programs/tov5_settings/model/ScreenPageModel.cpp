@@ -46,9 +46,12 @@ ScreenPageModel::ScreenPageModel(const companion::CompanionContext& context, Dis
 void ScreenPageModel::loadDefaults() {
     const tov::SecOptionMapPtr& forced = context_.forcedStatus;
     values_ = ScreenPageValues{};
-    values_.changeDisplayMode = getForcedDefault(forced, lumo::util::kNoChangeDisplayModeKey, 1) == 0;
-    values_.fitScreenInFullscreenMode = getForcedDefault(forced, lumo::util::kFitScreenInFullscreenModeKey, 1) != 0;
-    values_.windowResizable = getForcedDefault(forced, lumo::util::kWindowResizableKey, 0) != 0;
+    const auto forcedSwitch = [&forced](const char* key, bool fallback) {
+        return lumo::util::displaySwitchOn(getForcedDefault(forced, key, fallback ? 1 : 0));
+    };
+    values_.changeDisplayMode = !forcedSwitch(lumo::util::kNoChangeDisplayModeKey, true);
+    values_.fitScreenInFullscreenMode = forcedSwitch(lumo::util::kFitScreenInFullscreenModeKey, true);
+    values_.windowResizable = forcedSwitch(lumo::util::kWindowResizableKey, false);
 }
 
 void ScreenPageModel::loadSettings() {
