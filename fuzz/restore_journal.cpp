@@ -55,9 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::u16string> names;
     const bool readable = work.readJournal(state, names);
     if (readable) {
-        if (state != userdata::RestoreWorkFolder::State::Extracting &&
-            state != userdata::RestoreWorkFolder::State::Swapping && state != userdata::RestoreWorkFolder::State::Finished)
-            __builtin_trap();
+        using State = userdata::RestoreWorkFolder::State;
+        if (state != State::Extracting && state != State::Swapping && state != State::Finished) __builtin_trap();
         for (const std::u16string& name : names)
             if (!isPlainJournalName(name)) __builtin_trap();
         userdata::RestoreWorkFolder::State stateAgain;

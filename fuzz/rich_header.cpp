@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              &tov::ContextSummaryString::Type::instance(), &tov::ContextSummaryInt::Type::instance(),
              &tov::ContextSummaryDate::Type::instance(), &tov::ContextSummaryImage::Type::instance()})
         tov::ContextSummary::registerType(*type);
-    const auto header = tov::ContextFileHeaderRich::create(kRichHeaderGameGuid, kRichHeaderGameName, nullptr, nullptr, nullptr);
+    const auto header =
+        tov::ContextFileHeaderRich::create(kRichHeaderGameGuid, kRichHeaderGameName, nullptr, nullptr, nullptr);
     tov::ContextManager manager;
 
     bool accepted = false;

@@ -43,21 +43,22 @@ namespace velmarin::test::sample {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using Awaits = PlayerStep::Awaits;
 
-Bytes bytesOf(const lumo::io::ByteArrayOutputStream& stream) { return {stream.data(), stream.data() + stream.size()}; }
+Bytes streamBytes(const lumo::io::ByteArrayOutputStream& stream) {
+    return {stream.data(), stream.data() + stream.size()};
+}
 
 // Each game holder's record of the live state, in holder order.
 std::vector<Bytes> holderRecords(const std::vector<tov::ContextHolder*>& holders) {
     std::vector<Bytes> records;
     for (tov::ContextHolder* holder : holders) {
         const tov::ContextBlock block = tov::ContextManager::saveHolders({holder});
-        records.push_back(block ? bytesOf(*block) : Bytes{});
+        records.push_back(block ? streamBytes(*block) : Bytes{});
     }
     return records;
 }
 
-Bytes joined(const std::vector<Bytes>& records) {
+Bytes joinedRecords(const std::vector<Bytes>& records) {
     Bytes all;
     for (const Bytes& record : records) all.insert(all.end(), record.begin(), record.end());
     return all;
@@ -107,19 +108,19 @@ Bytes withoutOneShotSounds(const Bytes& record, std::vector<std::int32_t>& dropp
                       record.begin() + static_cast<std::ptrdiff_t>(end));
     }
     lumo::io::writeUInt32(kept, keptCount);
-    Bytes result = bytesOf(kept);
+    Bytes result = streamBytes(kept);
     result.insert(result.end(), sounds.begin(), sounds.end());
     return result;
 }
 
-struct ReadFile {
+struct SavedGameFile {
     tov::ContextSummary summary;
     tov::ContextBlock body;
     std::int32_t position = 0;
     tov::ContextHistory history;
 };
 
-bool readFile(const Bytes& file, const tov::GameContextFormat& format, ReadFile& read) {
+bool readSavedGameFile(const Bytes& file, const tov::GameContextFormat& format, SavedGameFile& read) {
     lumo::io::MemoryInputStream in(file.data(), file.data() + file.size());
     tov::GameContextOutputs outputs;
     outputs.summary = &read.summary;
@@ -161,13 +162,13 @@ void roundTrip(tov::AppSystem& system, const std::string& folder, Trip& trip) {
     const Bytes secondFile = readAll(second);
 
     const tov::GameContextFormat format = gameFileFormat(*contexts);
-    ReadFile a;
-    ReadFile b;
-    ASSERT_TRUE(readFile(firstFile, format, a));
-    ASSERT_TRUE(readFile(secondFile, format, b));
+    SavedGameFile a;
+    SavedGameFile b;
+    ASSERT_TRUE(readSavedGameFile(firstFile, format, a));
+    ASSERT_TRUE(readSavedGameFile(secondFile, format, b));
     // The holders' records taken one by one are what the saves wrote.
-    ASSERT_TRUE(bytesOf(*a.body) == joined(before));
-    ASSERT_TRUE(bytesOf(*b.body) == joined(after));
+    ASSERT_TRUE(streamBytes(*a.body) == joinedRecords(before));
+    ASSERT_TRUE(streamBytes(*b.body) == joinedRecords(after));
 
     // Record by record, what the load brought back; the audio manager's
     // loses its one-shot sounds.
@@ -203,12 +204,12 @@ void roundTrip(tov::AppSystem& system, const std::string& folder, Trip& trip) {
     // The second file byte for byte: the first file's parts with those
     // differences named above.
     const auto body = std::make_shared<lumo::io::ByteArrayOutputStream>();
-    const Bytes expectedBody = joined(expected);
+    const Bytes expectedBody = joinedRecords(expected);
     body->write(expectedBody.data(), expectedBody.size());
     lumo::io::ByteArrayOutputStream expectedFile;
     ASSERT_TRUE(tov::writeGameContext(expectedFile, format, summary, body, a.position, a.history));
-    EXPECT_TRUE(bytesOf(expectedFile) == secondFile)
-        << "the second file is not the first: " << firstDifference(bytesOf(expectedFile), secondFile);
+    EXPECT_TRUE(streamBytes(expectedFile) == secondFile)
+        << "the second file is not the first: " << firstDifference(streamBytes(expectedFile), secondFile);
     trip.done = true;
 }
 
@@ -250,7 +251,8 @@ TEST(SampleRoundTrip, SavedLoadedAndSavedAgainAtFivePointsTheFilesAreTheSame) {
     ASSERT_EQ(run.views.size(), std::size(pages) + 1);
     for (std::size_t i = 0; i < std::size(pages); ++i) {
         const std::u16string& text = run.views[i + 1].text;
-        EXPECT_NE(text.find(pages[i]), std::u16string::npos) << "input " << i + 2 << ": " << lumo::text::utf16ToUtf8(text);
+        EXPECT_NE(text.find(pages[i]), std::u16string::npos)
+            << "input " << i + 2 << ": " << lumo::text::utf16ToUtf8(text);
     }
     for (const auto& line : run.reported) ADD_FAILURE() << "reported: " << lumo::text::utf16ToUtf8(line);
 }
