@@ -6,17 +6,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 
 #include "engine/context/ContextManager.h"
-#include "engine/context/ContextSummaryImage.h"
-#include "engine/context/ContextSummaryItems.h"
 #include "engine/context/GameContextFile.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
 #include "save/header/ContextFileHeaderRich.h"
+#include "tests/support/GameFileParts.h"
 
 namespace {
 
@@ -24,27 +22,10 @@ namespace {
 constexpr char16_t kRichHeaderGameName[] = u"Trial";
 constexpr char16_t kRichHeaderGameGuid[] = u"{0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0}";
 
-struct RichHeaderFile {
-    tov::ContextSummary summary;
-    tov::ContextBlock body;
-};
-
-bool readRichHeaderFile(const std::uint8_t* data, std::size_t size, const tov::GameContextFormat& format,
-                        RichHeaderFile& file) {
-    lumo::io::MemoryInputStream in(data, data + size);
-    tov::GameContextOutputs outputs;
-    outputs.summary = &file.summary;
-    outputs.body = &file.body;
-    return tov::readGameContext(in, size, format, outputs);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    for (const auto* type : std::initializer_list<const tov::ContextSummaryItem::Type*>{
-             &tov::ContextSummaryString::Type::instance(), &tov::ContextSummaryInt::Type::instance(),
-             &tov::ContextSummaryDate::Type::instance(), &tov::ContextSummaryImage::Type::instance()})
-        tov::ContextSummary::registerType(*type);
+    velmarin::test::registerGameSummaryTypes();
     const auto header =
         tov::ContextFileHeaderRich::create(kRichHeaderGameGuid, kRichHeaderGameName, nullptr, nullptr, nullptr);
     tov::ContextManager manager;
@@ -71,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     format.title = u"TOV5 GAME CONTEXT FILE:Trial:";
     format.header = header.get();
     format.manager = &manager;
-    RichHeaderFile first;
-    if (!readRichHeaderFile(data, size, format, first)) return 0;
+    velmarin::test::GameFileParts first;
+    if (!velmarin::test::readGameFileParts(data, size, format, first)) return 0;
     if (!accepted) __builtin_trap();
     lumo::io::ByteArrayOutputStream out;
     if (!tov::writeGameContext(out, format, first.summary, first.body, 0, {})) __builtin_trap();
-    RichHeaderFile again;
-    if (!readRichHeaderFile(out.data(), out.size(), format, again)) __builtin_trap();
+    velmarin::test::GameFileParts again;
+    if (!velmarin::test::readGameFileParts(out.data(), out.size(), format, again)) __builtin_trap();
     if (again.summary.size() != first.summary.size() || again.body->size() != first.body->size() ||
         !std::equal(first.body->data(), first.body->data() + first.body->size(), again.body->data()))
         __builtin_trap();

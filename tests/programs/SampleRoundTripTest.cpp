@@ -36,6 +36,7 @@
 #include "tests/programs/SampleRun.h"
 #include "tests/programs/SampleSteps.h"
 #include "tests/support/BodyRecordTags.h"
+#include "tests/support/GameFileParts.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRunner.h"
 
@@ -113,23 +114,6 @@ Bytes withoutOneShotSounds(const Bytes& record, std::vector<std::int32_t>& dropp
     return result;
 }
 
-struct SavedGameFile {
-    tov::ContextSummary summary;
-    tov::ContextBlock body;
-    std::int32_t position = 0;
-    tov::ContextHistory history;
-};
-
-bool readSavedGameFile(const Bytes& file, const tov::GameContextFormat& format, SavedGameFile& read) {
-    lumo::io::MemoryInputStream in(file.data(), file.data() + file.size());
-    tov::GameContextOutputs outputs;
-    outputs.summary = &read.summary;
-    outputs.body = &read.body;
-    outputs.position = &read.position;
-    outputs.history = &read.history;
-    return tov::readGameContext(in, file.size(), format, outputs);
-}
-
 // The summary items whose value is the moment of the save.
 bool isMomentOfSaving(const std::string& key) { return key == "date" || key == "use_time"; }
 
@@ -162,10 +146,10 @@ void roundTrip(tov::AppSystem& system, const std::string& folder, Trip& trip) {
     const Bytes secondFile = readAll(second);
 
     const tov::GameContextFormat format = gameFileFormat(*contexts);
-    SavedGameFile a;
-    SavedGameFile b;
-    ASSERT_TRUE(readSavedGameFile(firstFile, format, a));
-    ASSERT_TRUE(readSavedGameFile(secondFile, format, b));
+    GameFileParts a;
+    GameFileParts b;
+    ASSERT_TRUE(readGameFileParts(firstFile.data(), firstFile.size(), format, a));
+    ASSERT_TRUE(readGameFileParts(secondFile.data(), secondFile.size(), format, b));
     // The holders' records taken one by one are what the saves wrote.
     ASSERT_TRUE(streamBytes(*a.body) == joinedRecords(before));
     ASSERT_TRUE(streamBytes(*b.body) == joinedRecords(after));
