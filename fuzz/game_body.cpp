@@ -2,11 +2,12 @@
 // after the other, read by the game's own holders in their order. The game is
 // the bundled sample's system object, built and started once per process as
 // the program builds and starts it (over a main window that does nothing, in
-// a scratch home), its main loop never run; each input is restored whole
-// through the context manager. A body that restores is captured, restored
-// and captured again, and the two captures must be the same. Text areas
-// still revealing are stopped before each capture: a reveal resumed by a
-// load shows one more item at once.
+// a scratch home); its main loop never runs, but the messages each input
+// leaves queued are delivered as a pass of it would. Each input is restored
+// whole through the context manager. A body that restores is captured,
+// restored and captured again, and the two captures must be the same. Text
+// areas still revealing are stopped before each capture: a reveal resumed by
+// a load shows one more item at once.
 
 #include <stdlib.h>
 
@@ -19,6 +20,7 @@
 #include "game/AppSystem.h"
 #include "layers/manager/LayerManager.h"
 #include "platform/core/App.h"
+#include "platform/core/MessageQueue.h"
 #include "platform/core/Window.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/text/Utf8.h"
@@ -71,6 +73,14 @@ std::vector<std::uint8_t> capturedBody(tov::AppSystem& system) {
     return {block->data(), block->data() + block->size()};
 }
 
+// What a pass of the main loop would deliver: the messages queued so far
+// (not those their handlers post).
+void deliverGameBodyMessages() {
+    lumo::core::MessageQueue* queue = lumo::core::MessageQueue::getInstance();
+    for (std::size_t left = queue->size(); left > 0 && queue->dispatchOne(); --left) {
+    }
+}
+
 tov::ContextBlock gameBodyBlock(const std::uint8_t* data, std::size_t size) {
     auto block = std::make_shared<lumo::io::ByteArrayOutputStream>();
     block->write(data, size);
@@ -87,9 +97,12 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     tov::AppSystem& system = gameBodySystem();
     const auto contexts = system.getContextManager();
-    if (!contexts->restoreGameContext(gameBodyBlock(data, size))) return 0;
-    const std::vector<std::uint8_t> first = capturedBody(system);
-    if (!contexts->restoreGameContext(gameBodyBlock(first.data(), first.size()))) __builtin_trap();
-    if (capturedBody(system) != first) __builtin_trap();
+    const bool restored = contexts->restoreGameContext(gameBodyBlock(data, size));
+    if (restored) {
+        const std::vector<std::uint8_t> first = capturedBody(system);
+        if (!contexts->restoreGameContext(gameBodyBlock(first.data(), first.size()))) __builtin_trap();
+        if (capturedBody(system) != first) __builtin_trap();
+    }
+    deliverGameBodyMessages();
     return 0;
 }
