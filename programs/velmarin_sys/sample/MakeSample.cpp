@@ -2,11 +2,10 @@
 // and sounds beside it: a title screen whose "START" button begins the game
 // while its prompt blinks, then a short scene of a few Japanese lines over a drawn
 // landscape, with looping music, one spoken line, a choice of two and a
-// button that opens the message history, whose pages take the game back to
-// where they began, in two chapters that each begin with the automatic save.
-// The player may save, load and rewind page by page once the title is
-// passed; the sample's options give the keys, the main menu and the settings
-// window. It ends after the last click.
+// button that opens the message history, in two chapters that each begin
+// with the automatic save. The player may save, load and rewind page by
+// page once the title is passed; the sample's options give the keys, the
+// main menu and the settings window. It ends after the last click.
 // Usage: make_sample [--end-only | --endless | --tune | --keys | --autosave] <output>.
 // The options write the scenarios the program's own checks run: one that ends
 // at once, one that waits on a sound that loops for ever and so runs until
