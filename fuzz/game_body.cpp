@@ -25,6 +25,7 @@
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/text/Utf8.h"
 #include "tests/support/NullWindowImpl.h"
+#include "tests/support/TempDir.h"
 #include "textpres/textarea/TextAreaLayer.h"
 
 namespace {
@@ -38,12 +39,12 @@ public:
 };
 
 // The sample's system object, started as the program starts it, in a home of
-// its own so that no settings or saves of the machine are read. Never
-// released: the harness ends with the process.
+// its own so that no settings or saves of the machine are read (removed at
+// the exit). Never released: the harness ends with the process.
 tov::AppSystem& gameBodySystem() {
+    static const velmarin::test::TempDir scratch("fuzz-game-body");
     static tov::AppSystem* system = [] {
-        std::string home = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/fuzz-game-body-XXXXXX";
-        if (!mkdtemp(home.data())) __builtin_trap();
+        const std::string& home = scratch.path();
         setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);

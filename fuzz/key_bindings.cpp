@@ -18,6 +18,7 @@
 #include "scenario/file/SecReader.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
+#include "tests/support/TempDir.h"
 #include "toolkit/keys/KeyBindings.h"
 
 namespace {
@@ -27,9 +28,9 @@ using velmarin::test::OptionNode;
 // The settings folder of the game, in a scratch home; no machine-wide
 // settings are read.
 const std::string& keyBindingsFolder() {
+    static const velmarin::test::TempDir scratch("fuzz-key-bindings");
     static const std::string folder = [] {
-        std::string home = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/fuzz-key-bindings-XXXXXX";
-        if (!mkdtemp(home.data())) __builtin_trap();
+        const std::string& home = scratch.path();
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("XDG_CONFIG_DIRS", (home + "/etc").c_str(), 1);
         return home + "/config/Velmarin";

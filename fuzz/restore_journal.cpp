@@ -5,9 +5,6 @@
 // folder as the journal says and removes it. A journal that does not read is
 // left as it was, in its folder. Either way nothing else is touched.
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -17,6 +14,7 @@
 #include "platform/io/FileSystem.h"
 #include "platform/text/Utf8.h"
 #include "programs/tov5_userdataman/core/RestoreWorkFolder.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -25,12 +23,8 @@ namespace fs = lumo::io::fs;
 // A scratch folder holding the save folder, so that a recovery that reached
 // out of the save folder would show beside it.
 const std::string& journalScratch() {
-    static const std::string scratch = [] {
-        std::string folder = std::string(getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + "/fuzz-journal-XXXXXX";
-        if (!mkdtemp(folder.data())) __builtin_trap();
-        return folder;
-    }();
-    return scratch;
+    static const velmarin::test::TempDir scratch("fuzz-journal");
+    return scratch.path();
 }
 
 bool isPlainJournalName(const std::u16string& name) {
