@@ -26,9 +26,11 @@
 #include "tests/support/SdlEventInput.h"
 #include "textpres/choice/SelectCmdExecutor.h"
 #include "textpres/click/ClickCmdExecutor.h"
+#include "textpres/history/window/MessageHistoryWindowZaf.h"
 #include "textpres/textarea/TextAreaLayer.h"
 #include "textpres/usercmd/UserCmdMsgHistZaf.h"
 #include "textpres/waitmark/TextWaitMarkManager.h"
+#include "toolkit/dialogs/MessageBoxZaf.h"
 
 namespace velmarin::test {
 namespace {
@@ -80,6 +82,11 @@ const pwlsys::SaveWindow* openSaveWindow(tov::AppSystem& system) {
 const tov::ConfigWindowZaf* openConfigWindow(tov::AppSystem& system) {
     const auto* config = findCommand<tov::UserCmdConfigZaf>(system, u"Config");
     return config && config->getWindow() && config->getWindow()->isClosable() ? config->getWindow() : nullptr;
+}
+
+const tov::MessageHistoryWindowZaf* openHistoryWindow(tov::AppSystem& system) {
+    const auto* history = findCommand<tov::UserCmdMsgHistZaf>(system, u"MessageHistory");
+    return history && history->getWindow() && history->getWindow()->isClosable() ? history->getWindow() : nullptr;
 }
 
 ScriptedPlayer::ScriptedPlayer(tov::AppBase& app, std::vector<PlayerStep> steps,
@@ -195,6 +202,15 @@ bool ScriptedPlayer::inState(const PlayerStep& step, tov::AppSystem& system) con
         case PlayerStep::Awaits::kExitQuestion: {
             const auto* exit = findCommand<tov::UserCmdConfirmation>(system, u"Exit");
             return exit && exit->getOpenBox();
+        }
+        case PlayerStep::Awaits::kMessageHistory: {
+            const tov::MessageHistoryWindowZaf* window = openHistoryWindow(system);
+            return window && window->isVisible() && !window->isClosePending() && !window->getLoadQuestion();
+        }
+        case PlayerStep::Awaits::kHistoryLoadQuestion: {
+            const tov::MessageHistoryWindowZaf* window = openHistoryWindow(system);
+            auto* question = window ? dynamic_cast<tov::MessageBoxZaf*>(window->getLoadQuestion()) : nullptr;
+            return question && question->getFrame().isClosable();
         }
         case PlayerStep::Awaits::kChoice: {
             const auto select = system.getSelectCmdExecutor();

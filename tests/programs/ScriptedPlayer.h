@@ -25,6 +25,7 @@ namespace tov {
 class AppBase;
 class AppSystem;
 class ConfigWindowZaf;
+class MessageHistoryWindowZaf;
 }
 namespace lumo::imagecompo {
 class Component;
@@ -52,6 +53,8 @@ struct PlayerStep {
         kSaveWindowMessage,       // the save or load window shows a message box
         kConfigWindow,            // the settings window is open
         kExitQuestion,            // "Exit" asks whether to end
+        kMessageHistory,          // the message history window is open and asks nothing
+        kHistoryLoadQuestion,     // the message history window asks whether to go back to a page
     };
     // kClick and kRightClick press at (x, y), or on the component `target`
     // finds when the state is reached (at targetAcross); kKeyDown and
@@ -127,10 +130,11 @@ struct PlayerView {
     std::int32_t position = -1;  // the decoder's running command
 };
 
-// The game's open save or load window, and its open settings window; null
-// when none is open.
+// The game's open save or load window, its open settings window and its
+// open message history window; null when none is open.
 const pwlsys::SaveWindow* openSaveWindow(tov::AppSystem& system);
 const tov::ConfigWindowZaf* openConfigWindow(tov::AppSystem& system);
+const tov::MessageHistoryWindowZaf* openHistoryWindow(tov::AppSystem& system);
 
 class ScriptedPlayer final : public lumo::core::TimerTask {
 public:

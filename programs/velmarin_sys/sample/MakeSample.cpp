@@ -77,6 +77,7 @@ constexpr std::uint16_t kWaitMarkFrames = 0x61;
 constexpr std::uint16_t kWaitChoice = 0x70;
 constexpr std::uint16_t kAddChoice = 0x71;
 constexpr std::uint16_t kHistoryVoices = 0x82;
+constexpr std::uint16_t kHistoryPointOfPage = 0x84;
 constexpr std::uint16_t kGraphArea = 0xA0;
 constexpr std::uint16_t kReplaceScene = 0xA1;
 constexpr std::uint16_t kAddLayer = 0xA3;
@@ -190,11 +191,16 @@ CodeStream& chapterText(CodeStream& code, const std::u16string& title) {
 CodeStream& clickWait(CodeStream& code) { return code.command(kWaitClick).end(); }
 
 // Each page's text has an id of its own, marked read once the player has
-// left it, so that fast forward runs through it in later plays.
+// left it, so that fast forward runs through it in later plays. Its page of
+// the message history names the newest history point, where the page began,
+// so that the history window can go back there.
 enum TextId : std::int32_t {
     kWelcomeText, kInvitationText, kQuestionText, kWalkText, kRestText, kClosingText, kTextCount
 };
-CodeStream& textId(CodeStream& code, TextId id) { return code.command(kSetTextId).intOperand(0, id).end(); }
+CodeStream& textId(CodeStream& code, TextId id) {
+    code.command(kHistoryPointOfPage).end();
+    return code.command(kSetTextId).intOperand(0, id).end();
+}
 
 // The music on channel 0, the voice on channel 1.
 CodeStream& play(CodeStream& code, std::int32_t channel, std::int32_t resource) {
