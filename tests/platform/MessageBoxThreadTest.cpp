@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -26,10 +28,13 @@ struct ShownBox {
     std::u16string text;
 };
 std::vector<ShownBox> shownBoxes;
+// Done while a box is open, as the player reads it.
+void (*whileBoxIsOpen)() = nullptr;
 
 std::optional<int> showCountedBox(std::u16string_view caption, std::u16string_view text,
                                   std::span<const std::u16string>, int defaultButton) {
     shownBoxes.push_back({std::u16string(caption), std::u16string(text)});
+    if (whileBoxIsOpen) whileBoxIsOpen();
     return defaultButton;
 }
 
@@ -52,12 +57,14 @@ protected:
         environment_.set("SDL_VIDEODRIVER", "x11");
         lumo::util::replaceGtkModule(&kCountingModule);
         shownBoxes.clear();
+        whileBoxIsOpen = nullptr;
         lumo::log::getOutputs() = {
             {u"MessageBox", std::make_shared<lumo::log::OutputToMessageBox>(), lumo::log::kLevelError},
             {u"DebugString", std::make_shared<lumo::log::OutputToDebugString>(), lumo::log::kLevelError - 1}};
         lumo::log::setWallClock(reportBoxTime);
     }
     void TearDown() override {
+        whileBoxIsOpen = nullptr;
         lumo::log::setWallClock(nullptr);
         lumo::log::getOutputs() = savedOutputs_;
         lumo::util::replaceGtkModule(nullptr);
@@ -107,4 +114,24 @@ TEST_F(MessageBoxThreadTest, BoxesAskedForOnAnotherThreadAreNotShown) {
     EXPECT_TRUE(lumo::core::showMessageBox(u"Caption", u"Text"));
     EXPECT_EQ(lumo::core::showChoiceBox(u"Caption", u"Text", buttons, 1), 1);
     EXPECT_EQ(shownBoxes.size(), 2u);
+}
+
+// The report box holds the main thread until the player closes it; a worker
+// that logs meanwhile goes on at once, its entry written.
+TEST_F(MessageBoxThreadTest, AWorkerLogsWhileTheReportBoxWaitsForThePlayer) {
+    static std::future<void> worker;
+    static bool workerWentOn = false;
+    whileBoxIsOpen = [] {
+        whileBoxIsOpen = nullptr;
+        worker = std::async(std::launch::async, [] { lumo::log::write(lumo::log::kLevelError, u"Worker %d", 1); });
+        // A wait a player would notice; the worker takes no time.
+        workerWentOn = worker.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    };
+    ::testing::internal::CaptureStderr();
+    logDiskFull();
+    worker.get();
+    EXPECT_TRUE(workerWentOn);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "24-03-05 07:08:09 Worker 1\n");
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_EQ(shownBoxes[0].text, u"Disk full");
 }
