@@ -87,6 +87,13 @@ int getShowWindowCode();
 // Asks the main loop to end with the given exit code, as WM_QUIT does.
 void postQuitMessage(int exitCode);
 
+// While a dialog of the desktop's holds the main thread in a loop of its own,
+// close is how a termination request (SIGTERM, SIGINT) ends that loop: called
+// on another thread, it has the dialog answer as cancelled, and the main loop
+// then takes the request as it takes one anywhere else. A request that came
+// before calls it at once. Null once the dialog has returned.
+void setModalLoopCloser(void (*close)());
+
 // True on the program's main thread, the one that entered main(); the
 // process's first thread, so it holds before any application object exists
 // and in the tools that have none.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <mutex>
 
 #include "platform/text/TextEncoding.h"
 
@@ -10,8 +11,15 @@ namespace lumo::log {
 namespace {
 
 std::atomic<WallClock> wallClock{nullptr};
-std::uint64_t entryCount = 0;
-std::uint64_t entryBeingWritten = 0;
+std::uint64_t entryCount = 0;  // under registryLock
+thread_local std::uint64_t entryBeingWritten = 0;
+
+// Held while an entry goes to the outputs and while the registry changes.
+// Recursive, as an output may log while it writes.
+std::recursive_mutex& registryLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
 
 // File names keep undecodable bytes as lone surrogates; an entry shows them,
 // like any unpaired surrogate, as U+FFFD.
@@ -56,6 +64,7 @@ std::vector<OutputEntry>& getOutputs() {
 }
 
 bool addOutput(std::u16string name, std::shared_ptr<Output> output, std::int32_t level) {
+    const std::lock_guard lock(registryLock());
     std::vector<OutputEntry>& outputs = getOutputs();
     for (const OutputEntry& e : outputs) {
         if (e.name == name) return false;
@@ -65,6 +74,7 @@ bool addOutput(std::u16string name, std::shared_ptr<Output> output, std::int32_t
 }
 
 bool setOutputLevel(std::u16string_view name, std::int32_t level) {
+    const std::lock_guard lock(registryLock());
     for (OutputEntry& e : getOutputs()) {
         if (e.name == name) {
             e.level = level;
@@ -75,8 +85,11 @@ bool setOutputLevel(std::u16string_view name, std::int32_t level) {
 }
 
 bool openUserLogFile(const std::u16string& path) {
-    for (const OutputEntry& e : getOutputs()) {
-        if (e.name == u"UserLog") return false;
+    {
+        const std::lock_guard lock(registryLock());
+        for (const OutputEntry& e : getOutputs()) {
+            if (e.name == u"UserLog") return false;
+        }
     }
     const auto file = std::make_shared<OutputToFile>(path);
     if (!addOutput(u"UserLog", file, kLevelWarning)) return false;
@@ -114,14 +127,24 @@ void writeEntry(std::int32_t level, const char16_t* format, std::span<const Form
     // The outputs take terminated text, so a 0 written by %c ends it.
     if (const std::size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
     replaceLoneSurrogates(text);
-    // A copy, so an output that registers another one does not pull the
-    // vector from under this loop.
-    const std::vector<OutputEntry> outputs = getOutputs();
     const std::uint64_t outer = entryBeingWritten;
-    entryBeingWritten = ++entryCount;
-    for (const OutputEntry& e : outputs) {
-        if (e.level >= level && e.output) e.output->write(stamp, text);
+    std::vector<std::shared_ptr<Output>> waiting;
+    {
+        const std::lock_guard lock(registryLock());
+        // A copy, so an output that registers another one does not pull the
+        // vector from under this loop.
+        const std::vector<OutputEntry> outputs = getOutputs();
+        entryBeingWritten = ++entryCount;
+        for (const OutputEntry& e : outputs) {
+            if (e.level < level || !e.output) continue;
+            if (e.output->waitsForPlayer()) {
+                waiting.push_back(e.output);
+            } else {
+                e.output->write(stamp, text);
+            }
+        }
     }
+    for (const std::shared_ptr<Output>& output : waiting) output->write(stamp, text);
     entryBeingWritten = outer;
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 // The engine's log: named outputs, each with a level. An entry at level n goes
-// to every output whose level is n or higher, in registration order. Built in:
-// "MessageBox" (level 2) and "DebugString" (level 3); start-up adds "UserLog"
-// (level 3) with openUserLogFile. Main thread only.
+// to every output whose level is n or higher, in registration order, the
+// boxes last (see below). Built in: "MessageBox" (level 2) and "DebugString"
+// (level 3); start-up adds "UserLog" (level 3) with openUserLogFile.
+//
+// Any thread may write entries and register outputs. An entry is handed to
+// the outputs under one lock, so entries never mix and the outputs need no
+// lock of their own; an output that shows a box (Output::waitsForPlayer) gets
+// the entry after the others, once the lock is released, so that no thread
+// waits for the player to close it.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,7 +39,8 @@ struct OutputEntry {
     std::int32_t level;
 };
 
-// The registry, with the built-in outputs registered on first use.
+// The registry, with the built-in outputs registered on first use. Read and
+// changed through it without the lock: only while no other thread logs.
 std::vector<OutputEntry>& getOutputs();
 // False, and nothing added, when the name is taken.
 bool addOutput(std::u16string name, std::shared_ptr<Output> output, std::int32_t level);

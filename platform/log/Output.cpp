@@ -13,9 +13,11 @@
 namespace lumo::log {
 namespace {
 
-// The last entry of the log that standard error took; outputs called outside
-// the log (number 0) always write.
-std::uint64_t lastEntryOnStandardError = 0;
+// The last entry of the log that standard error took from this thread; outputs
+// called outside the log (number 0) always write. Every output gets an entry
+// on the thread that wrote it, so another thread's entries cannot come
+// between.
+thread_local std::uint64_t lastEntryOnStandardError = 0;
 
 // One entry as a person reads it: a UTF-8 line of the stamp, a blank and the
 // text. Lone surrogates (undecodable bytes of file names) show as U+FFFD.

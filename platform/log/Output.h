@@ -9,15 +9,19 @@
 
 namespace lumo::log {
 
-// The number of the log entry being handed to the outputs (from 1); 0 outside
-// the log's own writing.
+// The number of the log entry this thread is handing to the outputs (from
+// 1); 0 outside the log's own writing.
 std::uint64_t currentEntryNumber();
 
 class Output {
 public:
     virtual ~Output() = default;
     // stamp: the entry's local time ("YY-MM-DD hh:mm:ss", empty when unknown).
+    // Called under the log's lock unless waitsForPlayer.
     virtual void write(std::u16string_view stamp, std::u16string_view text) = 0;
+    // True for an output that may hold the writing thread until the player
+    // answers: it is written last, outside the log's lock.
+    virtual bool waitsForPlayer() const { return false; }
 };
 
 // A box captioned "Report" showing the text (not the stamp); where no display
@@ -26,6 +30,7 @@ public:
 class OutputToMessageBox : public Output {
 public:
     void write(std::u16string_view stamp, std::u16string_view text) override;
+    bool waitsForPlayer() const override { return true; }
 };
 
 // Standard error, one line per entry: stamp, blank, text. An entry of the log

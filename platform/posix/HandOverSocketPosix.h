@@ -53,7 +53,7 @@ public:
     void setPeerUidQuery(PeerUidQuery query);
 
     // The main thread's side: runs the handler for the payloads waiting and
-    // logs the refusals of the server's thread (the log is the main thread's).
+    // logs the refusals the server's thread noted, summed up.
     bool getWaitHandle(WaitableEvent*& event) override;
     bool onSignaled() override;
 

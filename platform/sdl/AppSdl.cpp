@@ -32,6 +32,8 @@ std::atomic<bool> gTerminationRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 std::atomic<int> gTerminationFd{-1};
 std::atomic<int> gTerminationSignal{0};
+// What ends the modal loop holding the main thread, if one does (setModalLoopCloser).
+std::atomic<void (*)()> gModalLoopCloser{nullptr};
 
 // How long a request may wait for the main loop to take it. The loop takes
 // it within a pass; one that has not after this is held elsewhere.
@@ -85,6 +87,11 @@ extern "C" void forgetTerminationInForkedCopy() {
 AppPlatformImpl& getPlatformInstance() { return AppSdl::getInstance(); }
 
 void postQuitMessage(int exitCode) { AppSdl::getInstance().postQuit(exitCode); }
+
+void setModalLoopCloser(void (*close)()) {
+    gModalLoopCloser.store(close, std::memory_order_release);
+    if (close && gTerminationRequested.load(std::memory_order_acquire)) close();
+}
 
 AppSdl& AppSdl::getInstance() {
     static AppSdl instance;
@@ -179,6 +186,7 @@ void AppSdl::watchTerminationRequests() {
             if (stopping_.load(std::memory_order_acquire)) return;
             // The handler cannot push an SDL event; this thread can.
             wake();
+            if (void (*close)() = gModalLoopCloser.load(std::memory_order_acquire)) close();
             if (!deadline) deadline = Clock::now() + kTerminationGrace;
             continue;
         }

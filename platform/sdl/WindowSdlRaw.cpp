@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "platform/core/MessageBox.h"
 #include "platform/core/ResourceTable.h"
 #include "platform/i18n/MessageId.h"
 #include "platform/i18n/TextDomain.h"
@@ -36,7 +37,6 @@ constexpr const char* kFailedText = messageId(
     "Please use window-mode or change related settings.");
 
 std::atomic<int> g_classCounter{0};
-WindowSdlRaw::MessageBoxFunction g_messageBox = nullptr;
 
 struct Borders {
     int top = 0, left = 0, bottom = 0, right = 0;
@@ -67,8 +67,6 @@ void loadIcon(SDL_Window* window, const std::u16string& name) {
 }
 
 }  // namespace
-
-void WindowSdlRaw::setMessageBoxFunction(MessageBoxFunction function) { g_messageBox = function; }
 
 WindowSdlRaw::~WindowSdlRaw() {
     changeToWindowed();
@@ -384,12 +382,8 @@ void WindowSdlRaw::showMessage(const char* id) {
     // Copied at once: a missing translation lives in a rotating buffer.
     const std::u16string caption = i18n::translate(kCaption);
     const std::u16string body = i18n::translate(id);
-    if (g_messageBox) {
-        g_messageBox(body, caption);
-        return;
-    }
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, text::utf16ToUtf8(caption).c_str(), text::utf16ToUtf8(body).c_str(),
-                             window_);
+    // Where no box can be shown the log keeps it.
+    if (!showMessageBox(caption, body)) log::write(log::kLevelWarning, u"%s: %s", caption, body);
 }
 
 bool WindowSdlRaw::changeDisplayModeForFullscreen(std::int32_t width, std::int32_t height, int& display,

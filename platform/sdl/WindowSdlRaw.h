@@ -118,17 +118,14 @@ public:
     void setRequestedMode(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel,
                           std::int32_t refreshRate);
 
-    // Shows the full-screen failure messages; tests replace it.
-    using MessageBoxFunction = void (*)(const std::u16string& text, const std::u16string& caption);
-    static void setMessageBoxFunction(MessageBoxFunction function);
-
 private:
     bool changeDisplayModeForFullscreen(std::int32_t width, std::int32_t height, int& display, SDL_DisplayMode& mode,
                                         std::int32_t& fullscreenWidth, std::int32_t& fullscreenHeight);
     LRESULT defaultHandling(std::uint32_t message, WPARAM wParam, LPARAM lParam);
     void applyStyles();
     void rememberNormalRect();
-    // A full-screen failure box: the message id and the caption, translated.
+    // A full-screen failure box (MessageBox.h): the message id and the
+    // caption, translated.
     void showMessage(const char* id);
 
     // Event translation (WindowSdlRawEvents.cpp).

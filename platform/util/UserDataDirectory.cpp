@@ -1,5 +1,7 @@
 #include "platform/util/UserDataDirectory.h"
 
+#include <mutex>
+
 #include "platform/core/App.h"
 #include "platform/io/FileSystem.h"
 #include "platform/log/Log.h"
@@ -11,11 +13,16 @@ namespace {
 
 bool isValidKind(std::int32_t kind) { return kind >= 1 && kind <= 3; }
 
-// Said once per folder: every program resolves its save folder more than once.
+// Said once per folder: every program resolves its save folder more than
+// once, the save-data manager's worker too.
 void reportSharedSaveFolder(const std::u16string& folder) {
+    static std::mutex lock;
     static std::u16string reported;
-    if (reported == folder) return;
-    reported = folder;
+    {
+        const std::lock_guard guard(lock);
+        if (reported == folder) return;
+        reported = folder;
+    }
     log::write(log::kLevelWarning,
                u"The save folder %s is not used: it is not a folder of this user's own, or others may write to it.",
                folder);

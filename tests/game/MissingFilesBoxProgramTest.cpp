@@ -34,13 +34,16 @@
 #include "tests/support/ToolRunner.h"
 #include "tests/support/X11WindowPicture.h"
 #include "tests/support/XvfbServer.h"
+#include "tests/support/XvfbWindows.h"
 
 namespace {
 
 using velmarin::test::ChildProgram;
 using velmarin::test::ColorPicture;
 using velmarin::test::ProgramRun;
-using velmarin::test::ToolResult;
+using velmarin::test::awaitShownWindow;
+using velmarin::test::onDisplay;
+using velmarin::test::windowsNamed;
 using velmarin::test::XvfbServer;
 
 const std::string kBoxProgram = VELMARIN_SYS_PROGRAM;
@@ -49,43 +52,6 @@ const std::string kCaption = "ランタイムファイルチェックエラー";
 const std::string kTitle = "Missing Files Check";
 // The automatic save's boxes, as the game words them.
 const std::string kRecoveryCaption = "自動セーブデータの復帰";
-
-// An X tool run on the test's display.
-ToolResult onDisplay(const XvfbServer& x, const std::string& command) {
-    return velmarin::test::runTool("DISPLAY=" + x.display() + " " + command);
-}
-
-// The windows named name, shown or not, anywhere in the display's tree, as
-// xwininfo writes their ids. xwininfo is asked rather than xdotool, whose
-// name search does not read the UTF-8 names the box's window carries.
-std::vector<std::string> windowsNamed(const XvfbServer& x, const std::string& name) {
-    std::vector<std::string> ids;
-    std::istringstream tree(onDisplay(x, "xwininfo -root -tree").output);
-    const std::string quoted = " \"" + name + "\": ";
-    for (std::string line; std::getline(tree, line);) {
-        if (line.find(quoted) == std::string::npos) continue;
-        std::istringstream fields(line);
-        std::string id;
-        fields >> id;
-        ids.push_back(id);
-    }
-    return ids;
-}
-
-// Waits at most seconds for a shown window named name, other than the one
-// given as before; its id, or empty.
-std::string awaitShownWindow(const XvfbServer& x, const std::string& name, double seconds,
-                             const std::string& before = {}) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-        for (const std::string& id : windowsNamed(x, name))
-            if (id != before &&
-                onDisplay(x, "xwininfo -id " + id).output.find("Map State: IsViewable") != std::string::npos)
-                return id;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return {};
-}
 
 // The number after "<key>:" in xwininfo's report; -1 when there is none.
 int reported(const std::string& info, const std::string& key) {

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <latch>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/log/Log.h"
@@ -252,6 +256,61 @@ TEST_F(LogTest, RealOutputsWriteToStandardError) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "24-03-05 07:08:09 Disk full\n24-03-05 07:08:09 Disk still full\n"
               "24-03-05 07:08:09 Disk nearly full\n24-03-05 07:08:09 File a\xEF\xBF\xBD\xF0\x9F\x98\x80\n");
+}
+
+// Workers log (a movie's decoder, a sound stream's reader, the hand-over's
+// server) while the main thread logs and registers outputs: every entry
+// reaches standard error once and every output whole, however the threads
+// meet.
+TEST_F(LogTest, EntriesFromManyThreadsAtOnceEachArriveOnceAndWhole) {
+    getOutputs()[0].output = std::make_shared<OutputToMessageBox>();
+    getOutputs()[1].output = std::make_shared<OutputToDebugString>();
+    const auto counted = std::make_shared<RecordingOutput>();
+    ASSERT_TRUE(addOutput(u"Counted", counted, kLevelWarning));
+    constexpr int kWorkers = 4;
+    constexpr int kEntries = 200;
+    std::vector<std::string> expected;
+    for (int thread = 0; thread <= kWorkers; ++thread) {
+        for (int i = 0; i < kEntries; ++i)
+            expected.push_back("24-03-05 07:08:09 thread " + std::to_string(thread) + " entry " + std::to_string(i));
+    }
+
+    ::testing::internal::CaptureStderr();
+    std::latch start(kWorkers + 1);
+    std::vector<std::thread> workers;
+    for (int thread = 1; thread <= kWorkers; ++thread) {
+        workers.emplace_back([&start, thread] {
+            start.arrive_and_wait();
+            // Errors, which the box takes too, and warnings.
+            for (int i = 0; i < kEntries; ++i) write(i % 2 ? kLevelError : kLevelWarning, u"thread %d entry %d", thread, i);
+        });
+    }
+    std::vector<std::shared_ptr<RecordingOutput>> added;
+    start.arrive_and_wait();
+    for (int i = 0; i < kEntries; ++i) {
+        write(kLevelWarning, u"thread %d entry %d", 0, i);
+        if (i % 10 == 0) {
+            added.push_back(std::make_shared<RecordingOutput>());
+            const std::u16string name = u"Added" + lumo::text::utf8ToUtf16(std::to_string(i));
+            EXPECT_TRUE(addOutput(name, added.back(), kLevelWarning));
+        }
+    }
+    for (std::thread& worker : workers) worker.join();
+    std::istringstream shown(::testing::internal::GetCapturedStderr());
+
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(shown, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(lines == expected) << lines.size() << " lines for " << expected.size() << " entries";
+    std::vector<std::string> received;
+    for (const RecordingOutput::Entry& e : counted->entries)
+        received.push_back(lumo::text::utf16ToUtf8(e.stamp + u" " + e.text));
+    std::sort(received.begin(), received.end());
+    EXPECT_TRUE(received == expected) << received.size() << " entries received for " << expected.size();
+    // An output registered meanwhile takes what comes after it, the main
+    // thread's own next entry among them.
+    for (const std::shared_ptr<RecordingOutput>& output : added) EXPECT_FALSE(output->entries.empty());
 }
 
 TEST(LogLevelOptionTest, ParsesOutputColonLevel) {

@@ -7,51 +7,33 @@
 #include <SDL.h>
 
 #include <array>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/core/MessageBox.h"
-#include "platform/gtk/GtkModule.h"
 #include "platform/log/Log.h"
 #include "tests/media/ScopedEnvironment.h"
+#include "tests/support/CountedBoxes.h"
 
 namespace {
 
-struct ShownBox {
-    std::u16string caption;
-    std::u16string text;
-};
-std::vector<ShownBox> shownBoxes;
-
-std::optional<int> showCountedBox(std::u16string_view caption, std::u16string_view text,
-                                  std::span<const std::u16string>, int defaultButton) {
-    shownBoxes.push_back({std::u16string(caption), std::u16string(text)});
-    return defaultButton;
-}
-
-std::u16string showNoFileDialog(const std::u16string&, const std::u16string&, const std::u16string&,
-                                const std::u16string&) {
-    return {};
-}
-
-const lumo::util::GtkModule kCountingModule{lumo::util::kGtkModuleVersion, &showNoFileDialog, &showCountedBox};
+using velmarin::test::CountedBoxes;
 
 lumo::util::TimeStamp reportBoxTime() { return {1709622489}; }  // 24-03-05 07:08:09 UTC
 
-// The desktop's boxes as on a player's desktop, counted instead of drawn; the
-// log with its built-in outputs, the box alone taking errors.
+// The desktop's boxes counted; the log with its built-in outputs, the box
+// alone taking errors.
 class MessageBoxThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         savedOutputs_ = lumo::log::getOutputs();
         ASSERT_EQ(SDL_GetCurrentVideoDriver(), nullptr) << "a test left SDL's video running";
         environment_.set("SDL_VIDEODRIVER", "x11");
-        lumo::util::replaceGtkModule(&kCountingModule);
-        shownBoxes.clear();
         lumo::log::getOutputs() = {
             {u"MessageBox", std::make_shared<lumo::log::OutputToMessageBox>(), lumo::log::kLevelError},
             {u"DebugString", std::make_shared<lumo::log::OutputToDebugString>(), lumo::log::kLevelError - 1}};
@@ -60,11 +42,11 @@ protected:
     void TearDown() override {
         lumo::log::setWallClock(nullptr);
         lumo::log::getOutputs() = savedOutputs_;
-        lumo::util::replaceGtkModule(nullptr);
     }
 
 private:
     velmarin::test::ScopedEnvironment environment_;
+    CountedBoxes boxes_;
     std::vector<lumo::log::OutputEntry> savedOutputs_;
 };
 
@@ -81,15 +63,15 @@ TEST_F(MessageBoxThreadTest, AnErrorLoggedOnAnotherThreadGoesToStandardErrorInst
     ::testing::internal::CaptureStderr();
     runOnSecondThread(logDiskFull);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "24-03-05 07:08:09 Disk full\n");
-    EXPECT_TRUE(shownBoxes.empty());
+    EXPECT_TRUE(CountedBoxes::shown.empty());
 
     // The same error on the main thread is the report box.
     ::testing::internal::CaptureStderr();
     logDiskFull();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    ASSERT_EQ(shownBoxes.size(), 1u);
-    EXPECT_EQ(shownBoxes[0].caption, u"Report");
-    EXPECT_EQ(shownBoxes[0].text, u"Disk full");
+    ASSERT_EQ(CountedBoxes::shown.size(), 1u);
+    EXPECT_EQ(CountedBoxes::shown[0].caption, u"Report");
+    EXPECT_EQ(CountedBoxes::shown[0].text, u"Disk full");
 }
 
 TEST_F(MessageBoxThreadTest, BoxesAskedForOnAnotherThreadAreNotShown) {
@@ -102,9 +84,29 @@ TEST_F(MessageBoxThreadTest, BoxesAskedForOnAnotherThreadAreNotShown) {
     });
     EXPECT_FALSE(shown);
     EXPECT_EQ(chosen, std::nullopt);
-    EXPECT_TRUE(shownBoxes.empty());
+    EXPECT_TRUE(CountedBoxes::shown.empty());
 
     EXPECT_TRUE(lumo::core::showMessageBox(u"Caption", u"Text"));
     EXPECT_EQ(lumo::core::showChoiceBox(u"Caption", u"Text", buttons, 1), 1);
-    EXPECT_EQ(shownBoxes.size(), 2u);
+    EXPECT_EQ(CountedBoxes::shown.size(), 2u);
+}
+
+// The report box holds the main thread until the player closes it; a worker
+// that logs meanwhile goes on at once, its entry written.
+TEST_F(MessageBoxThreadTest, AWorkerLogsWhileTheReportBoxWaitsForThePlayer) {
+    static std::future<void> worker;
+    static bool workerWentOn = false;
+    CountedBoxes::whileOpen = [] {
+        CountedBoxes::whileOpen = nullptr;
+        worker = std::async(std::launch::async, [] { lumo::log::write(lumo::log::kLevelError, u"Worker %d", 1); });
+        // A wait a player would notice; the worker takes no time.
+        workerWentOn = worker.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    };
+    ::testing::internal::CaptureStderr();
+    logDiskFull();
+    worker.get();
+    EXPECT_TRUE(workerWentOn);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "24-03-05 07:08:09 Worker 1\n");
+    ASSERT_EQ(CountedBoxes::shown.size(), 1u);
+    EXPECT_EQ(CountedBoxes::shown[0].text, u"Disk full");
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/core/App.h"
 #include "platform/io/FileSystem.h"
@@ -293,6 +294,27 @@ TEST_F(UserDataDirectoryTest, AChosenFolderOthersMayWriteToIsNotUsedAndSaidSo) {
             EXPECT_EQ(modeOf(root_.file(c.name)), c.mode);
         }
     }
+}
+
+// The save-data manager's worker resolves the save folder (a deletion) while
+// its window may too: a refused folder is said whole whichever thread meets it.
+TEST_F(UserDataDirectoryTest, ThreadsMeetingRefusedFoldersAtOnceSayEachWhole) {
+    const auto log = velmarin::test::captureLog(u"SaveFolder", lumo::log::kLevelWarning);
+    const std::string shared[2] = {root_.file("shared-a"), root_.file("shared-b")};
+    for (const std::string& folder : shared) {
+        velmarin::test::TempDir::makeFolder(folder);
+        ASSERT_EQ(chmod(folder.c_str(), 0770), 0);
+    }
+    // Each thread alternates between the two, so that the folder last said changes.
+    const auto resolve = [&shared](int first) {
+        for (int i = 0; i < 100; ++i)
+            UserDataDirectory::buildPath(1, utf8ToUtf16(shared[(first + i) % 2]), u"Maker", u"Game", u"", u"", false);
+    };
+    std::thread worker(resolve, 1);
+    resolve(0);
+    worker.join();
+    EXPECT_FALSE(log->lines.empty());
+    for (const std::u16string& line : log->lines) EXPECT_TRUE(line == notUsed(shared[0]) || line == notUsed(shared[1]));
 }
 
 // The folders the game makes for the user are closed to everyone else; one

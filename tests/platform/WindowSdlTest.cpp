@@ -2,6 +2,7 @@
 
 #include "platform/sdl/DisplayModeSdl.h"
 #include "tests/platform/WindowTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/NullWindowImpl.h"
 
 using namespace lumo::core;
@@ -202,19 +203,19 @@ protected:
         useVideoDriver("dummy");
         SdlWindowTest::SetUp();
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
-        shown.clear();
-        WindowSdlRaw::setMessageBoxFunction(
-            [](const std::u16string& text, const std::u16string& caption) { shown.push_back(caption + u"|" + text); });
     }
     void TearDown() override {
-        WindowSdlRaw::setMessageBoxFunction(nullptr);
         SdlWindowTest::TearDown();
         useVideoDriver("offscreen");
     }
     WindowSdlRaw& raw() { return sdl->getRaw(); }
-    static std::vector<std::u16string> shown;
+    // The failure boxes, which no display can show here, go to the log.
+    const std::vector<std::u16string>& shown() const { return log_->lines; }
+
+private:
+    std::shared_ptr<velmarin::test::CapturingOutput> log_ =
+        velmarin::test::captureLog(u"Fullscreen", lumo::log::kLevelWarning);
 };
-std::vector<std::u16string> FullscreenTest::shown;
 
 TEST_F(FullscreenTest, TheHeadlessDisplayHasOneMode) {
     const DisplayMode desktop = getRegistryDisplayMode(0);
@@ -246,7 +247,7 @@ TEST_F(FullscreenTest, OnAndOffRestoresTheGeometryAndStyle) {
     EXPECT_EQ(window->getCurrentClientSize(), (WindowSize{320, 200}));
     EXPECT_EQ(window->getWindowPosition(), (WindowPoint{100, 50}));
     EXPECT_TRUE(window->isResizable());
-    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(FullscreenTest, SizeAndStyleChangesInFullScreenApplyWhenLeaving) {
@@ -274,11 +275,11 @@ TEST_F(FullscreenTest, FailuresShowTheirMessageAndChangeNothing) {
     EXPECT_FALSE(raw().changeToFullscreen(1280, 960));
     raw().setRequestedMode(1280, 0, 0, 0);  // the chosen 1024 x 768 becomes 1280 x 768, which does not exist
     EXPECT_FALSE(raw().changeToFullscreen(640, 480));
-    ASSERT_EQ(shown.size(), 2u);
-    const std::u16string caption = u"Error: changeToFullscreen failed.|";
-    EXPECT_EQ(shown[0], caption + u"Cannot find a suitable display mode.\nCannot use fullscreen-mode in this computer "
+    ASSERT_EQ(shown().size(), 2u);
+    const std::u16string caption = u"Error: changeToFullscreen failed.: ";
+    EXPECT_EQ(shown()[0], caption + u"Cannot find a suitable display mode.\nCannot use fullscreen-mode in this computer "
                                   u"or current settings.\nPlease use window-mode or change related settings.");
-    EXPECT_EQ(shown[1], caption + u"Cannot change display settings immediately.\nCannot use fullscreen-mode in this "
+    EXPECT_EQ(shown()[1], caption + u"Cannot change display settings immediately.\nCannot use fullscreen-mode in this "
                                   u"computer or current settings.\nPlease use window-mode or change related settings.");
     EXPECT_FALSE(raw().isInFullscreen());
     EXPECT_FALSE(SDL_GetWindowFlags(raw().sdlWindow()) & SDL_WINDOW_FULLSCREEN);

@@ -33,6 +33,9 @@ constexpr const char* kStarted = "Start SDL window surface screen presentation."
 constexpr const char* kStartedTexture = "Start SDL texture screen presentation.";
 constexpr const char* kNoPresentation = "Not found suitable screen implementation.\nPlease check fullscreen settings.";
 constexpr const char* kSwitchFailed = "Failed to switch to fullscreen mode.";
+constexpr const char* kModeLacking =
+    "Error: changeToFullscreen failed.: Cannot change display settings immediately.\nCannot use fullscreen-mode in "
+    "this computer or current settings.\nPlease use window-mode or change related settings.";
 
 std::size_t countOf(const Strings& lines, const char* line) { return std::count(lines.begin(), lines.end(), line); }
 
@@ -420,18 +423,12 @@ protected:
     void SetUp() override {
         useVideoDriver("dummy");
         ScreenWindowTest::SetUp();
-        messages.clear();
-        lumo::core::WindowSdlRaw::setMessageBoxFunction(
-            [](const std::u16string& text, const std::u16string&) { messages.push_back(text); });
     }
     void TearDown() override {
-        lumo::core::WindowSdlRaw::setMessageBoxFunction(nullptr);
         ScreenWindowTest::TearDown();
         useVideoDriver("offscreen");
     }
-    static std::vector<std::u16string> messages;
 };
-std::vector<std::u16string> ScreenOnModeDisplayTest::messages;
 
 TEST_F(ScreenOnModeDisplayTest, AFailedSwitchLeavesAWorkingWindowedPresentation) {
     makeScreen();
@@ -447,8 +444,9 @@ TEST_F(ScreenOnModeDisplayTest, AFailedSwitchLeavesAWorkingWindowedPresentation)
     settle();
     EXPECT_FALSE(window->isFullscreen());
     EXPECT_FALSE(sdl->getRaw().isInFullscreen());
-    EXPECT_EQ(messages.size(), 1u);  // the window's own explanation
     const Strings log = ScreenLogCapture::instance().take();
+    // The window's own explanation, which no box can show here.
+    EXPECT_EQ(countOf(log, kModeLacking), 1u);
     EXPECT_EQ(countOf(log, kNoPresentation), 1u);
     EXPECT_EQ(countOf(log, kStarted), 1u);  // the windowed one again
     EXPECT_EQ(countOf(log, kSwitchFailed), 0u);

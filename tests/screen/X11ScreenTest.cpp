@@ -15,9 +15,11 @@
 
 #include "screen/screen2d/ViewGeometry.h"
 #include "tests/screen/ScreenFixtures.h"
+#include "tests/support/CountedBoxes.h"
 #include "tests/support/X11Tools.h"
 
 using lumo::Rect;
+using velmarin::test::CountedBoxes;
 using lumo::screen2d::FullscreenSettings;
 using velmarin::test::fillPattern;
 using velmarin::test::onX11;
@@ -33,12 +35,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(onX11()) << velmarin::test::kNeedsX11;
         ScreenWindowTest::SetUp();
-        lumo::core::WindowSdlRaw::setMessageBoxFunction(
-            [](const std::u16string& text, const std::u16string&) { messages.push_back(text); });
-        messages.clear();
     }
     void TearDown() override {
-        lumo::core::WindowSdlRaw::setMessageBoxFunction(nullptr);
         if (window) ScreenWindowTest::TearDown();
     }
 
@@ -96,9 +94,8 @@ protected:
         return last;
     }
 
-    static std::vector<std::u16string> messages;
+    CountedBoxes boxes_;
 };
-std::vector<std::u16string> X11ScreenTest::messages;
 
 TEST_F(X11ScreenTest, TheWindowShowsTheCanvasOneToOneAndOurScaledDrawingAtTwiceTheSize) {
     makeScreen();
@@ -145,7 +142,7 @@ TEST_F(X11ScreenTest, AltEnterTypedByThePlayerSwitchesToDesktopFullScreenAndBack
     ASSERT_TRUE(waitFor([&] { return !window->isFullscreen(); }));
     ASSERT_TRUE(waitFor([&] { return window->getCurrentClientSize() == lumo::core::WindowSize{800, 600}; }));
     EXPECT_TRUE(waitUntilShown(canvas(), Rect{0, 0, 800, 600}));
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(CountedBoxes::shown.empty());
 }
 
 TEST_F(X11ScreenTest, AFullScreenModeTheDisplayLacksLeavesTheWindowWorking) {
@@ -162,7 +159,14 @@ TEST_F(X11ScreenTest, AFullScreenModeTheDisplayLacksLeavesTheWindowWorking) {
     ScreenLogCapture::instance().take();
 
     typeKeys(xid(), "alt+Return");
-    ASSERT_TRUE(waitFor([&] { return !messages.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !CountedBoxes::shown.empty(); }));
+    // The window's explanation is a box of the desktop's, whose fonts show
+    // every text.
+    ASSERT_EQ(CountedBoxes::shown.size(), 1u);
+    EXPECT_EQ(CountedBoxes::shown[0].caption, u"Error: changeToFullscreen failed.");
+    EXPECT_EQ(CountedBoxes::shown[0].text,
+              u"Cannot change display settings immediately.\nCannot use fullscreen-mode in this computer or "
+              u"current settings.\nPlease use window-mode or change related settings.");
     EXPECT_FALSE(window->isFullscreen());
     const auto log = ScreenLogCapture::instance().take();
     EXPECT_EQ(std::count(log.begin(), log.end(),
