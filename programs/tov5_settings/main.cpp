@@ -20,6 +20,7 @@
 #include "programs/companion_gtk/AppIconGtk.h"
 #include "programs/companion_gtk/BoxesGtk.h"
 #include "programs/companion_gtk/TerminationGtk.h"
+#include "programs/companion_gtk/XErrorsGtk.h"
 #include "programs/tov5_settings/SettingsDialogGtk.h"
 #include "programs/tov5_settings/model/DisplayModeSource.h"
 #include "programs/tov5_settings/model/SettingsSheetModel.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     }
     std::setlocale(LC_NUMERIC, "C");
     companion::endOnTermination();
+    companion::outliveWindowsDestroyedElsewhere();
     lumo::core::restoreX11ErrorFilter();
     companion::useEmbeddedIcon();
 

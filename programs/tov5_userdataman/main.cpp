@@ -21,6 +21,7 @@
 #include "programs/companion_gtk/AppIconGtk.h"
 #include "programs/companion_gtk/BoxesGtk.h"
 #include "programs/companion_gtk/TerminationGtk.h"
+#include "programs/companion_gtk/XErrorsGtk.h"
 #include "programs/tov5_userdataman/MainWindowGtk.h"
 #include "programs/tov5_userdataman/core/RestoreWorkFolder.h"
 #include "programs/tov5_userdataman/core/UserDataTexts.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     }
     std::setlocale(LC_NUMERIC, "C");
     companion::endOnTermination();
+    companion::outliveWindowsDestroyedElsewhere();
     companion::useEmbeddedIcon();
 
     companion::BoxesGtk boxes;

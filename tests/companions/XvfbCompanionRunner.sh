@@ -88,22 +88,10 @@ expect_no_window() {
 }
 
 # Destroys the window $1 from another client, as a window manager's forced
-# close does, while the tool rests: stopped in its wait for events with
-# nothing due (poll, syscall 7, without a time-out). A request GTK made on the
-# window between the destruction and its hearing of it would end the tool
-# with an X error that GTK cannot catch; at rest it makes none, and on
-# waking it reads the destruction before it draws again.
+# close does, whatever the tool is doing at the time: requests of its own on
+# the window still on their way are answered with errors it must outlive.
 destroy_window() {
-  local deadline=$((SECONDS + step_seconds))
-  while :; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the tool never came to rest before its window was destroyed"
-    kill -STOP "$pid"
-    [[ "$(cat "/proc/$pid/syscall" 2>/dev/null)" =~ ^7\ [^\ ]+\ [^\ ]+\ 0xffffffff\  ]] && break
-    kill -CONT "$pid"
-    sleep 0.05
-  done
-  xdotool windowclose "$1"
-  kill -CONT "$pid"
+  xdotool windowclose "$1" || fail "the window $1 could not be destroyed"
 }
 
 # Presses the keys given, one after the other, in the focused window.

@@ -94,10 +94,8 @@ expect_end "終了"
 # does) is gone: the tool neither runs it again nor destroys it a second
 # time, and its window goes on until Escape ends it with 0. GTK's own
 # complaints about a window destroyed under it are expected; any other
-# warning is a fault of the tool's. GTK itself ends a program on the X error
-# of a drawing into the window that reached the server after the window was
-# destroyed, which no program can catch: a try that ends so is made again, up
-# to three times.
+# warning is a fault of the tool's, and so is an end on an X error about the
+# destroyed window.
 open_switch_dialog() {
   press shift+Tab shift+Tab shift+Tab shift+Tab Return
   expect_window '^セーブフォルダの切り替え$'
@@ -109,44 +107,26 @@ open_progress_dialog() {
   press Return
   expect_window '^セーブデータの削除$'
 }
-ended_by_gtk_on_an_x_error() {
-  ! kill -0 "$pid" 2>/dev/null && grep -q 'received an X Window System error' "$log"
-}
 destroyed_dialog_is_gone() {
-  local opener=$1 title=$2 try rc deadline
-  for try in 1 2 3; do
-    : >"$log"
-    start_tool
-    expect_window "$main_title"
-    main=$id
-    sleep 1
-    "$opener"
-    destroy_window "$id"
-    expect_no_window "$title"
-    if timeout 20 xdotool windowfocus --sync "$main" 2>/dev/null; then
-      press Escape
-      deadline=$((SECONDS + step_seconds))
-      while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
-      kill -0 "$pid" 2>/dev/null && fail "the tool kept running after Escape, its dialog $title destroyed"
-    elif ! ended_by_gtk_on_an_x_error; then
-      fail "the window did not take the focus back after its dialog $title was destroyed"
-    fi
-    wait "$pid"
-    rc=$?
-    pid=""
-    if [ "$rc" -eq 0 ]; then
-      grep -E 'CRITICAL|WARNING' "$log" | grep -v -e 'GdkWindow .* unexpectedly destroyed' \
-        -e 'invalid (NULL) pointer instance' \
-        -e "g_signal_handler_disconnect: assertion 'G_TYPE_CHECK_INSTANCE (instance)'" \
-        -e "gdk_frame_clock_end_updating: assertion 'GDK_IS_FRAME_CLOCK (frame_clock)'" &&
-        fail "GTK found a fault after the dialog $title was destroyed"
-      echo "ok: the dialog $title destroyed by another client, the tool went on"
-      return
-    fi
-    grep -q 'received an X Window System error' "$log" || fail "exit status $rc after its dialog $title was destroyed"
-    echo "note: GTK ended the tool on an X error of its own; trying again"
-  done
-  fail "GTK ended the tool on an X error in every try"
+  local opener=$1 title=$2
+  : >"$log"
+  start_tool
+  expect_window "$main_title"
+  main=$id
+  sleep 1
+  "$opener"
+  destroy_window "$id"
+  expect_no_window "$title"
+  timeout 20 xdotool windowfocus --sync "$main" ||
+    fail "the window did not take the focus back after its dialog $title was destroyed"
+  press Escape
+  expect_end "Escape in the window, its dialog $title destroyed"
+  grep -E 'CRITICAL|WARNING' "$log" | grep -v -e 'GdkWindow .* unexpectedly destroyed' \
+    -e 'invalid (NULL) pointer instance' \
+    -e "g_signal_handler_disconnect: assertion 'G_TYPE_CHECK_INSTANCE (instance)'" \
+    -e "gdk_frame_clock_end_updating: assertion 'GDK_IS_FRAME_CLOCK (frame_clock)'" &&
+    fail "GTK found a fault after the dialog $title was destroyed"
+  echo "ok: the dialog $title destroyed by another client, the tool went on"
 }
 destroyed_dialog_is_gone open_switch_dialog '^セーブフォルダの切り替え$'
 destroyed_dialog_is_gone open_progress_dialog '^セーブデータの削除$'

@@ -1,0 +1,13 @@
+#pragma once
+// A window of the tool's that another X client destroys (a window manager's
+// forced close, xkill on a dialog) leaves requests of GTK's in flight that
+// the server answers with errors about a window or drawable that no longer
+// exists. GTK ends the program on any X error it has not trapped; the tool
+// goes on instead, as it does when the window is destroyed while it idles.
+
+namespace companion {
+
+// Main thread, once GTK is up; does nothing off X11.
+void outliveWindowsDestroyedElsewhere();
+
+}  // namespace companion
