@@ -11,6 +11,7 @@
 
 #include "engine/context/ContextManager.h"
 #include "engine/pause/PauseState.h"
+#include "image/shapes/PixelAccess.h"
 #include "platform/io/StreamReadWrite.h"
 #include "platform/core/Clipboard.h"
 #include "tests/media/AudioManagerFixture.h"
@@ -466,6 +467,41 @@ TEST_F(MessageHistoryLoadTest, PagesWhosePointIsHeldOfferToGoBackThere) {
     EXPECT_EQ(pageText_.text, u"page 3");
     EXPECT_EQ(contexts_.getHistoryPosition(), 4) << "entry 1 is the new game";
     EXPECT_FALSE(contexts_.isHistoryPositionHeld(5));
+}
+
+TEST_F(MessageHistoryLoadTest, ALoadButtonShowsItsMarkClearOfTheVoiceMarkAndTheText) {
+    const velmarin::test::SimdSwitch portable(false);
+    pageText_.text = u"page 6";
+    page(pageText_.text);
+    voice(audiotest::kVoice);
+    contexts_.recordHistoryPoint();
+    history_.beginRecord(K::kHistoryPoint);
+    history_.appendUInt32(static_cast<std::uint32_t>(contexts_.getHistoryPosition()));
+    auto& window = openWithPoints();
+    const tov::MessageHistoryPageButton* voiced = buttonOf(window, 5);
+    ASSERT_NE(voiced, nullptr);
+    ASSERT_NE(voiced->loadButton(), nullptr);
+    lumo::zaf::PushButton& load = *voiced->loadButton();
+    const lumo::imagecompo::Point at = rootPosition(load);
+    const auto bounds = load.getBounds();
+    const auto region = [&] {
+        const auto image = paint();
+        std::vector<std::uint32_t> pixels;
+        for (std::int32_t y = at.y; y < at.y + bounds.height; ++y)
+            for (std::int32_t x = at.x; x < at.x + bounds.width; ++x)
+                pixels.push_back(lumo::image::getPixelRGB(*image, x, y));
+        return pixels;
+    };
+    const auto shown = region();
+    // Its mark is drawn: without the text the button looks otherwise.
+    load.setText(u"");
+    EXPECT_NE(region(), shown) << "the button's mark is not drawn";
+    // It covers nothing of the page: hidden, the page under it is plain.
+    load.setVisible(false);
+    const auto under = region();
+    EXPECT_TRUE(std::all_of(under.begin(), under.end(), [&](std::uint32_t p) { return p == under.front(); }))
+        << "the button covers the voice mark or the page's text";
+    EXPECT_LE(load.getX() + bounds.width, voiced->getBounds().width);
 }
 
 TEST_F(MessageHistoryLoadTest, AFailedRestoreStartsTheGameOver) {

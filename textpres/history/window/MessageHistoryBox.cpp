@@ -173,7 +173,7 @@ MessageHistoryPageButton* MessageHistoryBox::createPageButton(std::size_t index)
         // Where and how large the style sheet says, inside the page.
         const auto at = load->getAbsoluteBounds(lumo::zaf::Size{button->getBounds().width,
                                                                           button->getBounds().height});
-        load->setBounds(at.x, at.y, at.width, at.height);
+        load->setGeometry(at.x, at.y, at.width, at.height);
         button->setLoadButton(load);
     }
     if (page.group != -1) button->setMsgSyncButton(msgSyncButtonFor(index));
