@@ -1,7 +1,6 @@
 #include "engine/shell/UserFolder.h"
 
 #include "platform/io/FileSystem.h"
-#include "platform/log/Log.h"
 #include "platform/util/UserDataDirectory.h"
 #include "scenario/file/SecReader.h"
 #include "scenario/file/UserDataOptions.h"
@@ -10,18 +9,13 @@ namespace tov {
 namespace {
 
 // Where no kind of save folder can be had, the scenario's folder stands in,
-// under the same rule as every save folder. Said once per folder: start-up
-// asks for the folder more than once.
+// under the same rule as every save folder.
 std::u16string scenarioFolderForSaves(const std::u16string& scenarioFolder) {
     if (scenarioFolder.empty() || lumo::util::isUnsharedSaveFolder(scenarioFolder)) return scenarioFolder;
-    static std::u16string reported;
-    if (reported != scenarioFolder) {
-        reported = scenarioFolder;
-        lumo::log::write(lumo::log::kLevelWarning,
-                         u"No save folder can be used: the scenario's folder %s, the last one to try, is not a folder "
-                         u"of this user's own, or others may write to it. Nothing is saved and no log file is written.",
-                         scenarioFolder);
-    }
+    lumo::util::warnOncePerFolder(
+        u"No save folder can be used: the scenario's folder %s, the last one to try, is not a folder of this user's "
+        u"own, or others may write to it. Nothing is saved and no log file is written.",
+        scenarioFolder);
     return {};
 }
 
@@ -35,7 +29,7 @@ std::u16string getUserFolderFor(const SecReader* reader, std::u16string_view man
                                 std::u16string_view application, std::u16string_view category, bool create) {
     const std::u16string scenarioFolder = reader ? reader->folder() : std::u16string();
     const RegistryNames names{std::u16string(manufacturer), std::u16string(application), std::u16string(category)};
-    const std::int32_t defaultKind = reader ? readDefaultUserDataKind(*reader) : kDefaultUserDataKind;
+    const std::int32_t defaultKind = reader ? readDefaultUserDataKind(*reader) : lumo::util::kDefaultUserDataKind;
     lumo::util::UserDataDirectory location = makeUserDataRequest(names, defaultKind, scenarioFolder, !create);
     const std::u16string folder = location.resolve();
     if (folder.empty()) return scenarioFolderForSaves(scenarioFolder);

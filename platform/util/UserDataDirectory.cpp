@@ -1,6 +1,9 @@
 #include "platform/util/UserDataDirectory.h"
 
+#include <algorithm>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/core/App.h"
 #include "platform/io/FileSystem.h"
@@ -11,21 +14,9 @@
 namespace lumo::util {
 namespace {
 
-bool isValidKind(std::int32_t kind) { return kind >= 1 && kind <= 3; }
-
-// Said once per folder: every program resolves its save folder more than
-// once, the save-data manager's worker too.
 void reportSharedSaveFolder(const std::u16string& folder) {
-    static std::mutex lock;
-    static std::u16string reported;
-    {
-        const std::lock_guard guard(lock);
-        if (reported == folder) return;
-        reported = folder;
-    }
-    log::write(log::kLevelWarning,
-               u"The save folder %s is not used: it is not a folder of this user's own, or others may write to it.",
-               folder);
+    warnOncePerFolder(
+        u"The save folder %s is not used: it is not a folder of this user's own, or others may write to it.", folder);
 }
 
 // A folder of kind 2 or 3, kept private when it exists.
@@ -34,6 +25,27 @@ bool isKeptPrivate(const std::u16string& folder) {
     reportSharedSaveFolder(folder);
     return false;
 }
+
+}  // namespace
+
+void warnOncePerFolder(const char16_t* format, const std::u16string& folder) {
+    static std::mutex lock;
+    static std::vector<std::pair<std::u16string, std::u16string>> said;  // each warning's last folder
+    {
+        const std::lock_guard guard(lock);
+        const auto saidBefore = std::find_if(said.begin(), said.end(), [&](const auto& s) { return s.first == format; });
+        if (saidBefore == said.end()) {
+            said.emplace_back(format, folder);
+        } else if (saidBefore->second == folder) {
+            return;
+        } else {
+            saidBefore->second = folder;
+        }
+    }
+    log::write(log::kLevelWarning, format, folder);
+}
+
+namespace {
 
 std::u16string baseFolderOrProgramFolder(std::u16string_view baseFolder) {
     return io::fs::removeTrailingSeparator(baseFolder.empty() ? core::getModuleDirectory()
@@ -71,7 +83,7 @@ UserDataDirChoice UserDataDirectory::readRegistryChoice() {
         if (opened && settings.hasValue("UserDataDirType")) {
             UserDataDirChoice choice{settings.readInt("UserDataDirType", 0), settings.readString(u"UserDataDirStr", u"")};
             settings.closeKey();
-            if (isValidKind(choice.kind)) return choice;
+            if (isUserDataKind(choice.kind)) return choice;
             error_ = true;
         }
         settings.closeKey();

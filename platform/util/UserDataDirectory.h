@@ -31,6 +31,10 @@
 
 namespace lumo::util {
 
+// The kinds above, and the one a request holds when nothing says otherwise.
+inline constexpr bool isUserDataKind(std::int32_t kind) { return kind >= 1 && kind <= 3; }
+inline constexpr std::int32_t kDefaultUserDataKind = 2;
+
 struct UserDataDirChoice {
     std::int32_t kind = 0;
     std::u16string folder;
@@ -79,7 +83,7 @@ private:
     std::u16string category_;
     bool joinOnly_;
     std::u16string baseFolder_;
-    std::int32_t defaultKind_ = 2;
+    std::int32_t defaultKind_ = kDefaultUserDataKind;
     bool error_ = false;
 };
 
@@ -92,6 +96,12 @@ std::u16string chosenFolderPath(std::u16string_view folder, std::u16string_view 
 // names (or a link there leads to): a folder of the user's own that no group
 // or other user may write to.
 bool isUnsharedSaveFolder(const std::u16string& path);
+
+// A warning about a save folder refused (format: one %s, the folder), written
+// unless the same warning named the same folder last: every program resolves
+// its save folder more than once, the save-data manager's worker too. Any
+// thread.
+void warnOncePerFolder(const char16_t* format, const std::u16string& folder);
 
 // UserDataDirectory::buildPath(...).path.
 std::u16string resolveUserDataFolder(std::int32_t kind, std::u16string_view folder, std::u16string_view manufacturer,

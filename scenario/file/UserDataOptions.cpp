@@ -3,11 +3,6 @@
 #include "scenario/file/SecReader.h"
 
 namespace tov {
-namespace {
-
-bool isUserDataKind(std::int32_t kind) { return kind >= 1 && kind <= 3; }
-
-}  // namespace
 
 RegistryNames readRegistryNames(const SecReader& reader) { return readRegistryNames(reader.getOptionMap("Registry"), {}); }
 
@@ -18,8 +13,9 @@ RegistryNames readRegistryNames(const SecOptionMapPtr& map, const RegistryNames&
 }
 
 std::int32_t readDefaultUserDataKind(const SecReader& reader) {
+    using lumo::util::kDefaultUserDataKind;
     const std::int32_t kind = reader.getOptionInt("ContextDirTypeDefault", kDefaultUserDataKind);
-    return isUserDataKind(kind) ? kind : kDefaultUserDataKind;
+    return lumo::util::isUserDataKind(kind) ? kind : kDefaultUserDataKind;
 }
 
 std::u16string readContextFileExtension(const SecReader& reader) {

@@ -31,10 +31,8 @@ RegistryNames readRegistryNames(const SecReader& reader);
 // The names of a map shaped like "Registry"; a name it lacks is fallback's.
 RegistryNames readRegistryNames(const SecOptionMapPtr& map, const RegistryNames& fallback);
 
-// The kind of save folder of a scenario that names none: the user's data folder.
-inline constexpr std::int32_t kDefaultUserDataKind = 2;
-
-// "ContextDirTypeDefault" when it is a kind from 1 to 3, else kDefaultUserDataKind.
+// "ContextDirTypeDefault" when it is a kind from 1 to 3, else the kind of a
+// scenario that names none (lumo::util::kDefaultUserDataKind).
 std::int32_t readDefaultUserDataKind(const SecReader& reader);
 
 // "ContextFileDotExtension"; ".sdt" when the scenario has none.
