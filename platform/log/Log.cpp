@@ -96,6 +96,9 @@ bool openUserLogFile(const std::u16string& path) {
     // Said to the other outputs: the file takes nothing.
     if (file->refusedAsNotPlainFile())
         write(kLevelWarning, u"The log file %s is not a plain file; nothing is written to it.", path);
+    if (file->keptUtf16Text())
+        write(kLevelWarning, u"The log file %s holds UTF-16 text and cannot be renamed; nothing is written to it.",
+              path);
     if (!file->keptAsideAs().empty())
         write(kLevelWarning, u"The log file %s held UTF-16 text; it was kept as %s.", path, file->keptAsideAs());
     return true;

@@ -51,7 +51,12 @@ OutputToFile::OutputToFile(const std::u16string& path) {
     file_.open(path, kFlags, io::kShareRead);
     if (!holdsUtf16Text()) return;
     std::u16string aside = path + u".old";
-    if (!io::fs::renameOver(path, aside)) return;
+    if (!io::fs::renameOver(path, aside)) {
+        // Never appended to: the entries go without it.
+        file_.close();
+        keptUtf16Text_ = true;
+        return;
+    }
     keptAsideAs_ = std::move(aside);
     file_.open(path, kFlags, io::kShareRead);
 }

@@ -47,7 +47,7 @@ public:
 // loses its entries silently. A file of UTF-16 text (NUL bytes near its
 // start), which UTF-8 lines would turn into a mix no tool reads, is renamed
 // to the path with ".old" appended (replacing an older one), and a new file
-// is begun.
+// is begun; where it cannot be renamed, it is left alone and takes nothing.
 class OutputToFile : public Output {
 public:
     explicit OutputToFile(const std::u16string& path);
@@ -56,12 +56,16 @@ public:
     bool refusedAsNotPlainFile() const { return file_.refusedAsNotPlainFile(); }
     // Where the UTF-16 text found at the path went; empty when none was.
     const std::u16string& keptAsideAs() const { return keptAsideAs_; }
+    // UTF-16 text that could not be set aside: the file is left as it is and
+    // takes nothing.
+    bool keptUtf16Text() const { return keptUtf16Text_; }
 
 private:
     bool holdsUtf16Text();
 
     io::File file_;
     std::u16string keptAsideAs_;
+    bool keptUtf16Text_ = false;
 };
 
 }  // namespace lumo::log

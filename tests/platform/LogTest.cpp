@@ -168,6 +168,25 @@ TEST_F(LogTest, AUserLogOfUtf16TextIsKeptAsideAndBegunAfresh) {
                                   ".\n24-03-05 07:08:09 new\n");
 }
 
+// Where the UTF-16 log cannot be set aside (a folder stands in the way), it is
+// left as it is: no UTF-8 line is appended to it, and that is said.
+TEST_F(LogTest, AUserLogOfUtf16TextThatCannotBeSetAsideIsLeftAlone) {
+    const std::string path = dir_.file("user.log");
+    const std::string aside = path + ".old";
+    ASSERT_EQ(mkdir(aside.c_str(), 0700), 0);
+    std::ofstream(aside + "/kept", std::ios::binary) << "x";
+    const std::u16string oldText = u"23-01-02 03:04:05 an old entry\r\n";
+    const std::string oldBytes(reinterpret_cast<const char*>(oldText.data()), oldText.size() * 2);
+    std::ofstream(path, std::ios::binary) << oldBytes;
+    ASSERT_TRUE(openUserLogFile(lumo::text::utf8ToUtf16(path)));
+    write(3, u"new");
+    EXPECT_EQ(readFile(path), oldBytes);
+    ASSERT_EQ(debugString->entries.size(), 2u);
+    EXPECT_EQ(debugString->entries[0].text,
+              u"The log file " + lumo::text::utf8ToUtf16(path) +
+                  u" holds UTF-16 text and cannot be renamed; nothing is written to it.");
+}
+
 // Only a plain file takes the log, and opening one never waits: a pipe would
 // hold the game's start for ever, and a link planted in the save folder would
 // point the entries at another file. Each is refused and said so.
