@@ -44,7 +44,7 @@ constexpr int kTerminationSignals[] = {SIGTERM, SIGINT};
 extern "C" void onTerminationSignal(int signal) {
     const int savedErrno = errno;
     gTerminationSignal.store(signal, std::memory_order_relaxed);
-    gTerminationRequested.store(true, std::memory_order_release);
+    gTerminationRequested.store(true);
     const int fd = gTerminationFd.load(std::memory_order_acquire);
     if (fd >= 0) {
         const std::uint64_t one = 1;
@@ -88,9 +88,12 @@ AppPlatformImpl& getPlatformInstance() { return AppSdl::getInstance(); }
 
 void postQuitMessage(int exitCode) { AppSdl::getInstance().postQuit(exitCode); }
 
+// Sequentially consistent, as the handler's flag and the watcher's closer: of a
+// request and a closer set at the same moment, the watcher sees the closer or
+// this sees the request, never neither.
 void setModalLoopCloser(void (*close)()) {
-    gModalLoopCloser.store(close, std::memory_order_release);
-    if (close && gTerminationRequested.load(std::memory_order_acquire)) close();
+    gModalLoopCloser.store(close);
+    if (close && gTerminationRequested.load()) close();
 }
 
 AppSdl& AppSdl::getInstance() {
@@ -186,7 +189,7 @@ void AppSdl::watchTerminationRequests() {
             if (stopping_.load(std::memory_order_acquire)) return;
             // The handler cannot push an SDL event; this thread can.
             wake();
-            if (void (*close)() = gModalLoopCloser.load(std::memory_order_acquire)) close();
+            if (void (*close)() = gModalLoopCloser.load()) close();
             if (!deadline) deadline = Clock::now() + kTerminationGrace;
             continue;
         }
