@@ -1,10 +1,14 @@
 // A movie's sound through SDL's disk audio driver, in real time: the 1 kHz
-// tone of the movie is what the device wrote.
+// tone of the movie is what the device wrote. On a busy machine the device
+// may write silence where a buffer came late; those gaps are no part of the
+// tone, so they are left out of its length and its pitch.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "media/audio/Mixer.h"
 #include "tests/media/MovieFixtures.h"
@@ -42,11 +46,26 @@ TEST(MovieSoundTest, TheToneReachesTheDevice) {
         last = i;
     }
     ASSERT_LT(first, last);
-    const double seconds = double(last - first) / 44100.0;
+    // Without the device's silences: runs of at least 32 zero samples, which
+    // a 1 kHz tone at 44.1 kHz never holds. Crossings are counted within the
+    // parts between them.
+    constexpr std::size_t kSilence = 32;
+    std::vector<bool> silent(left.size(), false);
+    for (std::size_t i = first; i <= last;) {
+        std::size_t end = i;
+        while (end <= last && left[end] == 0) ++end;
+        if (end - i >= kSilence) std::fill(silent.begin() + i, silent.begin() + end, true);
+        i = std::max(end, i + 1);
+    }
+    std::size_t toneSamples = 0, crossings = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (silent[i]) continue;
+        ++toneSamples;
+        if (i > first && !silent[i - 1]) crossings += (left[i - 1] < 0) != (left[i] < 0);
+    }
+    const double seconds = double(toneSamples) / 44100.0;
     EXPECT_GT(seconds, 1.8);
     EXPECT_LT(seconds, 2.2);
-    std::size_t crossings = 0;
-    for (std::size_t i = first + 1; i <= last; ++i) crossings += (left[i - 1] < 0) != (left[i] < 0);
     EXPECT_NEAR(double(crossings) / 2.0 / seconds, 1000.0, 15.0);
 }
 

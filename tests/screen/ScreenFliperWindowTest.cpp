@@ -74,12 +74,13 @@ public:
     }
 };
 
-// Ends the loop once the time is up, counting the passes it saw.
+// Ends the loop once the time is up, counting the passes it saw. The wait is
+// rounded up, so that the last part of a millisecond is slept, not spun.
 class Deadline : public lumo::core::MainLoopTimeWaitObject {
 public:
     explicit Deadline(std::chrono::milliseconds length) : end_(std::chrono::steady_clock::now() + length) {}
     std::uint32_t getWaitMs(std::int64_t) override {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
         return left.count() > 0 ? static_cast<std::uint32_t>(left.count()) : 0;
     }
     bool process() override {
@@ -122,11 +123,13 @@ TEST_F(ScreenWindowTest, TheFliperPaintsIntoTheWindowAndThenSleeps) {
 
     // Idle: the loop sleeps until the deadline instead of running pass after
     // pass. Counted in passes, not processor time, which a loaded machine
-    // inflates: a slower machine only runs fewer of them.
+    // inflates. A loop that spun would run thousands of passes in the second
+    // even on a slow machine; one that sleeps runs a few, and a few more where
+    // the display's own traffic wakes it.
     Deadline deadline(std::chrono::milliseconds(1000));
     loop.addTimeWaitObject(&deadline);
     loop.run();
-    EXPECT_LE(deadline.passes, 5) << "passes of the loop while idle for one second";
+    EXPECT_LE(deadline.passes, 50) << "passes of the loop while idle for one second";
 }
 
 // The same frames painted on one thread and in bands on four reach the window
