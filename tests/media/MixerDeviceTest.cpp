@@ -312,6 +312,13 @@ TEST_F(MixerDeviceTest, BuffersComeAndGoWhileTheDeviceRuns) {
         b->play();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // The device goes on: a sound played after the churn is heard. (Whether
+    // the churn's own rounds reached it depends on the machine's speed.)
+    {
+        auto after = open<StaticSoundBuffer>(wave(shortSound));
+        after->play();
+        EXPECT_TRUE(waitUntilStopped(*after));
+    }
     const Samples out = finish();
     EXPECT_FALSE(soundPart(out).empty());
 }
