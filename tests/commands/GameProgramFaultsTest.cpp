@@ -136,8 +136,8 @@ TEST_F(GameProgramFaultsTest, EveryStopThatIsNoEndIsALoggedFault) {
     }
 }
 
-// A call to something that is no code position used to start the scenario
-// over at position 0, for ever, logging all the while.
+// A call to something that is no code position is a fault: taken as position
+// 0 it would start the scenario over for ever, logging all the while.
 TEST_F(GameProgramFaultsTest, ACallWithoutATargetStopsTheScenarioAsAFault) {
     const ProgramRun run = runProgram(write(scenario(call("PUSH_I32 7")), "game.sec5"), home_);
     EXPECT_EQ(run.exitCode, 1) << run.errors;

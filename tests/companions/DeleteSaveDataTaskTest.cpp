@@ -46,7 +46,7 @@ TEST_F(DeleteSaveDataTaskTest, KindOneRemovesNoFolder) {
 }
 
 TEST_F(DeleteSaveDataTaskTest, KindTwoRemovesTheSaveFolderAndNothingAbove) {
-    // The folders above it used to go too when they became empty.
+    // The folders above it stay, empty or not: they are the maker's, not the game's.
     choose(2, "");
     fill();
     const std::string folder = saveFolder();
@@ -86,10 +86,10 @@ TEST_F(DeleteSaveDataTaskTest, ALinkGoesAndItsTargetStays) {
     EXPECT_EQ(snapshot(root_.path())["outside.sdt"], "elsewhere");
 }
 
-// A relative folder stored as the choice (as the tool once stored a typed
-// text) is the folder beside the scenario, for the tool and the game alike,
-// whatever folder either was started from: deleting never reaches into the
-// working folder.
+// A relative folder stored as the choice (settings of an earlier tool may hold
+// a typed text) is the folder beside the scenario, for the tool and the game
+// alike, whatever folder either was started from: deleting never reaches into
+// the working folder.
 TEST_F(DeleteSaveDataTaskTest, ARelativeChosenFolderIsBesideTheScenarioFromAnyWorkingFolder) {
     const std::string saves = root_.file("game/saves");
     velmarin::test::TempDir::makeFolder(saves);

@@ -87,7 +87,7 @@ TEST_F(PackSaveDataTaskTest, AFileOfOneFullBlockRoundTrips) {
 }
 
 TEST_F(PackSaveDataTaskTest, AnAbortedBackUpLeavesTheOlderZipUntouched) {
-    // The back-up used to write over the older zip and delete it on failure.
+    // The older zip is the player's only back-up until the new one is whole.
     writeFile(save("a.sdt"), pattern(300000, 'a'));
     writeFile(zipPath(), "older back-up");
     userdata::PackSaveDataTask task(u16(zipPath()), backupTargets());

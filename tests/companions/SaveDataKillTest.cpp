@@ -98,8 +98,8 @@ TEST_F(SaveDataKillTest, AKilledBackUpNeverDamagesTheOlderZip) {
 }
 
 TEST_F(SaveDataKillTest, AKilledRestoreIsFinishedByTheNextStart) {
-    // The old files used to move aside before anything was extracted, so a
-    // restore cut off in between left a mixture of old, new and missing files.
+    // A restore cut off at any moment, once finished by the next start, leaves
+    // the old set or the new one, never a mixture of old, new and missing files.
     const std::string made = root_.file("made");
     velmarin::test::TempDir::makeFolder(made);
     writeSet(made, "new", 8, 'n');

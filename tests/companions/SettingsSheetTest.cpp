@@ -200,7 +200,7 @@ TEST_F(SettingsSheetTest, AResetWithNothingStoredSucceedsAndMakesNoFolder) {
     EXPECT_FALSE(lumo::io::fs::exists(u16(config() + "/Maker")));
 }
 
-// Failures used to pass in silence: the player believed the settings were
+// A failure is told: in silence the player would believe the settings were
 // written or cleared.
 TEST_F(SettingsSheetTest, AWriteThatFailsIsReported) {
     struct Case {

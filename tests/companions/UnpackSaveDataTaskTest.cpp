@@ -45,7 +45,7 @@ protected:
 }  // namespace
 
 TEST_F(UnpackSaveDataTaskTest, HostileZipsAreRefusedBeforeAnythingChanges) {
-    // Such names used to be joined to the save folder as they stood.
+    // Such a name joined to the save folder as it stands could write anywhere.
     const std::string zips = root_.file("zips");
     velmarin::test::TempDir::makeFolder(zips);
     ASSERT_EQ(runTool("/usr/bin/python3 " VELMARIN_COMPANION_TESTS_DIR "/hostile_zips.py " + zips).status, 0);
@@ -111,7 +111,7 @@ TEST_F(UnpackSaveDataTaskTest, AnAbortRollsBack) {
 }
 
 TEST_F(UnpackSaveDataTaskTest, AFullDiskRollsBack) {
-    // The old files used to be moved aside first, and a write failure left a mixture.
+    // A write failure leaves the old files as they were, never a mixture of old and new.
     const std::string zip = newZip(300000);
     const userdatatest::Tree before = snapshot(saveFolder());
     // A file-size limit stands in for the full disk: a write past it fails.

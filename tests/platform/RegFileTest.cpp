@@ -108,9 +108,8 @@ TEST(RegFileTest, KeepsHexValuesOverContinuationLinesAndComments) {
     EXPECT_EQ(file->keys[0].values[1].text, u"replaced");
 }
 
-// Found by the fuzzer: blanks before the last "\", with nothing on the line
-// after it, stayed at the end of the value, and the rewritten file read back
-// without them.
+// Blanks before the last "\", with nothing on the line after it, are no part
+// of the value, so that the rewritten file reads back as the same value.
 TEST(RegFileTest, HexValuesEndingInAnEmptyContinuationLineRoundTrip) {
     const auto file = parse(
         "Windows Registry Editor Version 5.00\n[K]\n"

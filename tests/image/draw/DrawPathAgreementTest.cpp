@@ -53,8 +53,8 @@ std::vector<Form> drawForms() {
 // The opacity times the source alpha rounds to an effective alpha of 0
 // (o * sa >> 8 on every path): nothing may change, neither the colour bytes
 // of a transparent target pixel nor those of a translucent or an opaque one.
-// At o * sa = 255 (opacity 1 over an opaque source) a division by 255 on the
-// portable path once drew at alpha 1 where the SIMD kernels drew nothing.
+// At o * sa = 255 (opacity 1 over an opaque source) a division by 255 would
+// give alpha 1 where the shift gives 0: every path must take the shift.
 TEST(DrawPathAgreement, OverAtAnEffectiveAlphaOfZeroChangesNothing) {
     struct Case {
         Pixel target, source;
