@@ -166,7 +166,7 @@ function(velmarin_library name)
   endif()
 endfunction()
 
-# The game program's folder, where it looks for its modules.
+# The game program's folder, where it looks for its modules in the build tree.
 set(VELMARIN_MODULE_FOLDER ${PROJECT_BINARY_DIR}/programs/velmarin_sys)
 
 # velmarin_module(<target> FILE <file name> SOURCES <files> DEPS <libraries> LIBS <libraries>)
@@ -174,8 +174,9 @@ set(VELMARIN_MODULE_FOLDER ${PROJECT_BINARY_DIR}/programs/velmarin_sys)
 # start-up. One compile serves twice: the object library <target>, which test
 # programs and tools link in directly (with DEPS and LIBS), and the module
 # <file name>.so in the game program's folder, opened on first use
-# (platform/core/LoadableModule.h). The module links LIBS only: the engine's
-# own functions come from the program, which exports them.
+# (platform/core/LoadableModule.h) and installed into the module folder
+# (cmake/InstallLayout.cmake). The module links LIBS only: the engine's own
+# functions come from the program, which exports them.
 function(velmarin_module name)
   cmake_parse_arguments(ARG "" "FILE" "SOURCES;DEPS;LIBS" ${ARGN})
   add_library(${name} OBJECT ${ARG_SOURCES})
@@ -185,4 +186,5 @@ function(velmarin_module name)
   target_link_libraries(${name}_module PRIVATE velmarin_options ${ARG_LIBS})
   set_target_properties(${name}_module PROPERTIES PREFIX "" OUTPUT_NAME ${ARG_FILE} SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${VELMARIN_MODULE_FOLDER})
+  install(TARGETS ${name}_module LIBRARY DESTINATION ${VELMARIN_INSTALL_MODULE_DIR})
 endfunction()

@@ -9,6 +9,7 @@
 #include "engine/uistyle/UIStyleSheetLoader.h"
 #include "game/AppSystem.h"
 #include "game/DefaultScenarioPath.h"
+#include "platform/core/LoadableModule.h"
 #include "platform/core/TimerTask.h"
 #include "platform/core/Window.h"
 #include "platform/i18n/TextDomain.h"
@@ -87,6 +88,10 @@ bool AppBase::runStartUp() {
     readStartArguments();
     // Logged once the command line has set the levels.
     lumo::log::write(kLevelTrace, u"Start-up: began at %lld us", monotonicMicroseconds(stepStart_));
+    // Beside the program in the build tree, under the prefix once installed
+    // (platform/core/ProgramFiles.h).
+    lumo::log::write(kLevelTrace, u"Start-up: scenario %s, modules from %s", scenarioPath_,
+                     lumo::core::getLoadableModuleDirectory());
     markStep("catalogue and command line");
 
     if (!openScenario(*system_, scenarioPath_, kSystemName, kCompatibleVersion, kExtensionVersion))

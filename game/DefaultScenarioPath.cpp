@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/core/App.h"
+#include "platform/core/ProgramFiles.h"
 #include "platform/core/ResourceTable.h"
 #include "platform/io/DirectoryIterator.h"
 #include "platform/io/FileSystem.h"
@@ -87,7 +87,8 @@ std::u16string loadDefaultScenarioName() {
 }
 
 std::u16string getDefaultScenarioPath() {
-    return resolveDefaultScenarioPath(lumo::core::getModuleDirectory(), loadDefaultScenarioName());
+    return resolveDefaultScenarioPath(lumo::core::getProgramFilesFolder(lumo::core::ProgramFiles::kData),
+                                      loadDefaultScenarioName());
 }
 
 }  // namespace tov

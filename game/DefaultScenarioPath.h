@@ -1,9 +1,10 @@
 #pragma once
 // Which scenario the game opens when its command line names none: the name
-// held in the program's string 115, looked up beside the program. The name may
-// be a pattern with optional groups in braces, where 'd' stands for a digit:
-// "velmarin_trial{_ddd}.sec5" picks the greatest of velmarin_trial.sec5,
-// velmarin_trial_001.sec5, velmarin_trial_002.sec5 ...
+// held in the program's string 115, looked up in the program's data folder
+// (platform/core/ProgramFiles.h: beside the program, or where it was
+// installed). The name may be a pattern with optional groups in braces, where
+// 'd' stands for a digit: "velmarin_trial{_ddd}.sec5" picks the greatest of
+// velmarin_trial.sec5, velmarin_trial_001.sec5, velmarin_trial_002.sec5 ...
 
 #include <string>
 #include <string_view>
@@ -28,7 +29,7 @@ std::u16string resolveDefaultScenarioPath(const std::u16string& folder, std::u16
 // The program's string 115 (resource STRING/115), empty when it has none.
 std::u16string loadDefaultScenarioName();
 
-// resolveDefaultScenarioPath in the program's own folder with its string 115.
+// resolveDefaultScenarioPath in the program's data folder with its string 115.
 std::u16string getDefaultScenarioPath();
 
 }  // namespace tov

@@ -2,9 +2,10 @@
 // Parts of the program that pull in large libraries (the movie and sound
 // decoders, the desktop's dialogs) are built as modules of their own and
 // opened on first use, so that start-up maps none of those libraries. A
-// module lies beside the program, or in the folder the environment variable
-// VELMARIN_MODULE_DIR names; it finds the engine's own functions in the
-// program, which exports them. A module, once open, stays open.
+// module lies in the program's module folder (ProgramFiles.h), or in the
+// folder the environment variable VELMARIN_MODULE_DIR names; it finds the
+// engine's own functions in the program, which exports them. A module, once
+// open, stays open.
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@ namespace lumo::core {
 inline constexpr const char* kModuleFolderVariable = "VELMARIN_MODULE_DIR";
 
 // The folder modules are opened from, ending in "/": $VELMARIN_MODULE_DIR when
-// it is set and not empty, else the program's own folder.
+// it is set and not empty, else the program's module folder.
 std::string getLoadableModuleDirectory();
 
 // Opens fileName in that folder and returns the address of its function

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/core/App.h"
+#include "platform/core/ProgramFiles.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::core {
@@ -15,7 +15,7 @@ std::string getLoadableModuleDirectory() {
         if (path.back() != '/') path += '/';
         return path;
     }
-    return text::encodeFileName(getModuleDirectory());
+    return text::encodeFileName(getProgramFilesFolder(ProgramFiles::kModules));
 }
 
 void* openLoadableModule(const char* fileName, const char* entryName, std::string& error) {

@@ -17,9 +17,9 @@ std::int32_t minimumSize(std::int32_t value) { return value < 1 ? 0 : value; }
 
 }  // namespace
 
-bool CompanionContext::init(const std::vector<std::u16string>& arguments, const std::u16string& programFolder,
+bool CompanionContext::init(const std::vector<std::u16string>& arguments, const std::u16string& dataFolder,
                             CompanionBoxes& boxes, const CompanionTexts& texts) {
-    const std::u16string path = findScenarioFile(arguments, programFolder, boxes, texts);
+    const std::u16string path = findScenarioFile(arguments, dataFolder, boxes, texts);
     if (path.empty()) return false;
     tov::SecReader reader;
     if (!reader.open(path)) {

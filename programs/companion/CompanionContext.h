@@ -37,7 +37,7 @@ struct CompanionContext {
 
     // Finds the scenario (findScenarioFile) and reads it. False, after the
     // box that says why, when there is none or it cannot be read.
-    bool init(const std::vector<std::u16string>& arguments, const std::u16string& programFolder,
+    bool init(const std::vector<std::u16string>& arguments, const std::u16string& dataFolder,
               CompanionBoxes& boxes, const CompanionTexts& texts);
     // The fields from an opened scenario.
     void readFrom(const tov::SecReader& reader);

@@ -9,9 +9,9 @@ namespace companion {
 void keepLogOutOfBoxes() { lumo::log::setOutputLevel(u"MessageBox", 0); }
 
 bool startCompanion(CompanionContext& context, lumo::core::SingleInstanceMutex& mutex,
-                    const std::vector<std::u16string>& arguments, const std::u16string& programFolder,
+                    const std::vector<std::u16string>& arguments, const std::u16string& dataFolder,
                     CompanionBoxes& boxes, const CompanionTexts& texts) {
-    if (!context.init(arguments, programFolder, boxes, texts)) return false;
+    if (!context.init(arguments, dataFolder, boxes, texts)) return false;
     return waitForSingleInstance(mutex, context, boxes, texts) == WaitResult::Go;
 }
 

@@ -21,7 +21,7 @@ void keepLogOutOfBoxes();
 // (waitForSingleInstance), which stays held in mutex. False ends the program
 // after the box that said why, or after the user gave up waiting.
 bool startCompanion(CompanionContext& context, lumo::core::SingleInstanceMutex& mutex,
-                    const std::vector<std::u16string>& arguments, const std::u16string& programFolder,
+                    const std::vector<std::u16string>& arguments, const std::u16string& dataFolder,
                     CompanionBoxes& boxes, const CompanionTexts& texts);
 
 }  // namespace companion

@@ -1,6 +1,5 @@
 #include "programs/companion/ScenarioSearch.h"
 
-#include "platform/core/App.h"
 #include "platform/io/DirectoryIterator.h"
 #include "platform/io/FileSystem.h"
 #include "programs/companion/CompanionBoxes.h"
@@ -8,11 +7,11 @@
 
 namespace companion {
 
-std::u16string findScenarioFile(const std::vector<std::u16string>& arguments, const std::u16string& programFolder,
+std::u16string findScenarioFile(const std::vector<std::u16string>& arguments, const std::u16string& dataFolder,
                                 CompanionBoxes& boxes, const CompanionTexts& texts) {
     std::vector<std::u16string> candidates = arguments;
-    if (candidates.empty() && !programFolder.empty())
-        listFolderEntries(candidates, programFolder, [](const std::u16string& path) { return isScenarioFileName(path); });
+    if (candidates.empty() && !dataFolder.empty())
+        listFolderEntries(candidates, dataFolder, [](const std::u16string& path) { return isScenarioFileName(path); });
     if (candidates.empty()) {
         boxes.showMessage(texts.errorCaption, texts.scenarioNotFound);
         return {};
@@ -28,8 +27,6 @@ std::u16string chooseGreatestPath(const std::vector<std::u16string>& candidates)
     }
     return greatest ? *greatest : std::u16string();
 }
-
-std::u16string getProgramFolder() { return lumo::core::getModuleDirectory(); }
 
 bool listFolderEntries(std::vector<std::u16string>& list, const std::u16string& folder,
                        const std::function<bool(const std::u16string&)>& filter) {

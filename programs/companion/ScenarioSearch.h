@@ -1,7 +1,8 @@
 #pragma once
 // Which scenario a companion works on: the one named on its command line, or
-// the one beside the program. No choice is offered; with several candidates
-// the greatest path wins.
+// the one in the program's data folder (beside the program, or where it was
+// installed: platform/core/ProgramFiles.h). No choice is offered; with
+// several candidates the greatest path wins.
 
 #include <functional>
 #include <string>
@@ -14,17 +15,14 @@ class CompanionBoxes;
 struct CompanionTexts;
 
 // The chosen path among the arguments, or, without arguments, among the
-// ".sec5" entries of programFolder; every argument is a candidate, whether it
+// ".sec5" entries of dataFolder; every argument is a candidate, whether it
 // exists or not. Empty after the box scenarioNotFound when there is none.
-std::u16string findScenarioFile(const std::vector<std::u16string>& arguments, const std::u16string& programFolder,
+std::u16string findScenarioFile(const std::vector<std::u16string>& arguments, const std::u16string& dataFolder,
                                 CompanionBoxes& boxes, const CompanionTexts& texts);
 
 // The greatest path, compared unit by unit as unsigned 16-bit values (a
 // prefix is the smaller); the first of equal ones. Empty for none.
 std::u16string chooseGreatestPath(const std::vector<std::u16string>& candidates);
-
-// The folder of the running program, with its trailing separator; empty when unknown.
-std::u16string getProgramFolder();
 
 // Appends every entry of folder (files and folders, not recursive) that
 // passes filter; a folder that cannot be read adds nothing. Always true.

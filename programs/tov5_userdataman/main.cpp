@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ProgramFiles.h"
 #include "platform/posix/ExternalOpenerPosix.h"
 #include "platform/posix/SingleInstanceMutex.h"
 #include "platform/text/Utf8.h"
 #include "programs/companion/CompanionContext.h"
 #include "programs/companion/CompanionStartup.h"
-#include "programs/companion/ScenarioSearch.h"
 #include "programs/companion_gtk/AppIconGtk.h"
 #include "programs/companion_gtk/BoxesGtk.h"
 #include "programs/companion_gtk/TerminationGtk.h"
@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     companion::CompanionContext context;
     // Held until the program ends, so the game cannot start meanwhile.
     lumo::core::SingleInstanceMutex mutex;
-    if (!companion::startCompanion(context, mutex, arguments, companion::getProgramFolder(), boxes,
+    const std::u16string dataFolder = lumo::core::getProgramFilesFolder(lumo::core::ProgramFiles::kData);
+    if (!companion::startCompanion(context, mutex, arguments, dataFolder, boxes,
                                    userdata::userDataManagerTexts()))
         return 0;
     // A restore cut off by a crash is brought to its end before any save data is shown.

@@ -23,7 +23,7 @@ TEST(UserDataManagerStartTest, AMissingOrUnreadableScenarioIsReportedWithTheTool
     velmarin::test::TempDir::makeFolder(dir.file("empty"));
     struct Case {
         std::vector<std::u16string> arguments;
-        std::u16string programFolder;
+        std::u16string dataFolder;
         BoxCall box;
     };
     const Case cases[] = {
@@ -34,7 +34,7 @@ TEST(UserDataManagerStartTest, AMissingOrUnreadableScenarioIsReportedWithTheTool
         FakeBoxes boxes;
         companion::CompanionContext context;
         lumo::core::SingleInstanceMutex mutex;
-        EXPECT_FALSE(companion::startCompanion(context, mutex, c.arguments, c.programFolder, boxes,
+        EXPECT_FALSE(companion::startCompanion(context, mutex, c.arguments, c.dataFolder, boxes,
                                                userdata::userDataManagerTexts()));
         EXPECT_EQ(boxes.calls, std::vector<BoxCall>{c.box});
     }
