@@ -72,7 +72,7 @@ double AdjustmentLayer::getProperty(int index) {
         case 0:
         case 17: return -1.0;
         case kBlendMode: return blendMode_;
-        case kOpacity: return opacity_ / 255.0;
+        case kOpacity: return fromOpacityByte(opacity_);
         case kSx: return sx_;
         case kSy: return sy_;
         case kSox: return sox_;

@@ -53,7 +53,7 @@ double ColorLayer::getProperty(int index) {
     switch (index) {
         case 0: case 17: return -1.0;  // no image, no hit image
         case kBlendMode: return blendMode_;
-        case kOpacity: return opacity_ / 255.0;
+        case kOpacity: return fromOpacityByte(opacity_);
         case kScaleX: return scaleX_;
         case kScaleY: return scaleY_;
         case kScaleOriginX: return originX_;

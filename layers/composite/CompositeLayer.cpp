@@ -21,21 +21,16 @@ CompositeLayer::~CompositeLayer() = default;
 
 double CompositeLayer::getProperty(int index) {
     if (index != imageprop::kImage) return ImageLayerBase::getProperty(index);
-    return image_.get();
-}
-
-void CompositeLayer::setProperty(int index, double value) {
-    if (index != imageprop::kImage) {
-        ImageLayerBase::setProperty(index, value);
-        return;
-    }
-    image_.set(value);
+    return pendingValues().valueOr(imageprop::kImage, image_.index());
 }
 
 void CompositeLayer::applyProperties() {
     // A resource shows until the next composition replaces it; none keeps
     // what the children made.
-    if (image_.take(resources()) && image_.image()) ImageLayerBase::setSourceImage(image_.image());
+    if (const double* value = pendingValues().valuePointer(imageprop::kImage)) {
+        image_.choose(*value, resources());
+        if (image_.image()) ImageLayerBase::setSourceImage(image_.image());
+    }
     ImageLayerBase::applyProperties();
 }
 

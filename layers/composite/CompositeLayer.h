@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "layers/image/ImageLayerBase.h"
-#include "layers/image/ImageResourceProperty.h"
+#include "layers/image/ResourceImage.h"
 #include "screen/compo/CompositeComponentImpl.h"
 
 namespace tov {
@@ -34,7 +34,6 @@ public:
     // IMAGE still loads a resource image as the source; the next composition
     // replaces it.
     double getProperty(int index) override;
-    void setProperty(int index, double value) override;
     void applyProperties() override;
 
     // ---- Component ----
@@ -52,7 +51,7 @@ public:
 
 private:
     lumo::imagecompo::CompositeComponentImpl<CompositeLayer> composer_;
-    ImageResourceProperty image_;
+    ResourceImage image_;
 };
 
 class CompositeLayerType final : public ManagedLayerType {

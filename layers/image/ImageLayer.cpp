@@ -14,19 +14,14 @@ constexpr std::uint32_t kVersion = 0;
 
 double ImageLayer::getProperty(int index) {
     if (index != imageprop::kImage) return ImageLayerBase::getProperty(index);
-    return image_.get();
-}
-
-void ImageLayer::setProperty(int index, double value) {
-    if (index != imageprop::kImage) {
-        ImageLayerBase::setProperty(index, value);
-        return;
-    }
-    image_.set(value);
+    return pendingValues().valueOr(imageprop::kImage, image_.index());
 }
 
 void ImageLayer::applyProperties() {
-    if (image_.take(resources()) && image_.image() != sourceImage()) setSourceImage(image_.image());
+    if (const double* value = pendingValues().valuePointer(imageprop::kImage)) {
+        image_.choose(*value, resources());
+        if (image_.image() != sourceImage()) setSourceImage(image_.image());
+    }
     ImageLayerBase::applyProperties();
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "layers/image/ImageLayerBase.h"
-#include "layers/image/ImageResourceProperty.h"
+#include "layers/image/ResourceImage.h"
 
 namespace tov {
 
@@ -27,7 +27,6 @@ public:
     // IMAGE: the pending value while it is pending, else the index shown
     // (-1 before any image).
     double getProperty(int index) override;
-    void setProperty(int index, double value) override;
     // IMAGE first (the cached image of floor(value); a new image becomes the
     // source), then the base's update.
     void applyProperties() override;
@@ -35,7 +34,7 @@ public:
     std::int32_t imageIndex() const { return image_.index(); }
 
 private:
-    ImageResourceProperty image_;
+    ResourceImage image_;
 };
 
 class ImageLayerType final : public ManagedLayerType {

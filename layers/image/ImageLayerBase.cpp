@@ -90,8 +90,8 @@ double ImageLayerBase::getProperty(int index) {
     switch (index) {
         case p::kImage: return -1.0;
         case p::kBlendMode: return getBlendMode();
-        case p::kOpacity: return getAlpha() / 255.0;
-        case p::kHitOpacity: return getHitAlphaThreshold() / 255.0;
+        case p::kOpacity: return fromOpacityByte(getAlpha());
+        case p::kHitOpacity: return fromOpacityByte(getHitAlphaThreshold());
         case p::kHitImage: return hitImageIndex_;
         case p::kSrcClipEnabled: return isSourceRectUsed() ? 1.0 : 0.0;
         case p::kSrcClipX: return clip.x;

@@ -123,6 +123,10 @@ public:
     const SecReader& resources() const { return resources_; }
 
 protected:
+    // The values written to 0 to 71 since the last update. A subclass that
+    // gives a shared number its own meaning (IMAGE) takes it from here in its
+    // applyProperties, before the base's.
+    const LayerPropertyValues<imageprop::kCount>& pendingValues() const { return pending_; }
     // The image before filtering. Replacing it marks the source changed, so
     // the next update runs the filters over it.
     void setSourceImage(std::shared_ptr<lumo::image::Image> image);

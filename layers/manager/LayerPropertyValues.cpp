@@ -18,6 +18,7 @@ std::optional<double> defaultLayerProperty(int index, double zDefault) {
     }
 }
 
+template class LayerPropertyValues<16>;
 template class LayerPropertyValues<24>;
 template class LayerPropertyValues<29>;
 template class LayerPropertyValues<39>;
@@ -26,5 +27,7 @@ template class LayerPropertyValues<72>;
 template class LayerPropertyValues<73>;
 template class LayerPropertyValues<78>;
 template class LayerPropertyValues<83>;
+template class LayerPropertyValues<78, 72>;
+template class LayerPropertyValues<83, 72>;
 
 }  // namespace tov

@@ -23,6 +23,8 @@ inline std::int32_t floorToInt32(double v) { return lumo::image::saturateToInt32
 // Beyond 0 to 1 a layer draws as at the nearer end: a fade whose curve
 // overshoots 0 ends transparent, not as an opaque curtain.
 inline std::int32_t toOpacityByte(double v) { return std::clamp(floorToInt32(v * 255.0 + 0.5), 0, 255); }
+// The reverse: the 0 to 1 a layer reads back for the byte it draws with.
+inline double fromOpacityByte(std::int32_t byte) { return byte / 255.0; }
 
 inline float roundToFloat(double v) {
     constexpr double kMax = std::numeric_limits<float>::max();

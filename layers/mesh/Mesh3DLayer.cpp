@@ -99,7 +99,7 @@ double Mesh3DLayer::getProperty(int index) {
     switch (index) {
         case 0: case 17: return -1.0;  // no image, no hit image
         case kBlendMode: return blendMode_;
-        case kOpacity: return opacity_ / 255.0;
+        case kOpacity: return fromOpacityByte(opacity_);
         case 11: case 12: return 1.0;  // unscaled
         case kInterpolation: return interpolation_;
         case kCameraId: return cameraId_;

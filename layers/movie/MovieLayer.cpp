@@ -46,13 +46,9 @@ const LayerPropertyInfo* MovieLayer::propertyInfo(int index) const {
     return ImageLayerBase::propertyInfo(index);
 }
 
-const double* MovieLayer::pendingMovieValue(int index) const {
-    return moviePending_.test(slot(index)) ? &movieValues_[slot(index)] : nullptr;
-}
-
 double MovieLayer::getProperty(int index) {
     if (!isMovieProperty(index)) return ImageLayerBase::getProperty(index);
-    if (const double* value = pendingMovieValue(index)) return *value;
+    if (const double* value = moviePending_.valuePointer(index)) return *value;
     lumo::movie::MemoryVideoGraph& movie = graph();
     switch (index) {
         case kSrc: return source_;
@@ -78,14 +74,13 @@ void MovieLayer::setProperty(int index, double value) {
         ImageLayerBase::setProperty(index, value);
         return;
     }
-    movieValues_[slot(index)] = value;
-    moviePending_.set(slot(index));
+    moviePending_.set(index, value);
 }
 
 void MovieLayer::applyProperties() {
     lumo::movie::MemoryVideoGraph& movie = graph();
     const auto integer = [this](int index) -> std::optional<std::int32_t> {
-        if (const double* value = pendingMovieValue(index)) return floorToInt32(*value);
+        if (const double* value = moviePending_.valuePointer(index)) return floorToInt32(*value);
         return std::nullopt;
     };
     if (const auto src = integer(kSrc)) {
@@ -98,8 +93,8 @@ void MovieLayer::applyProperties() {
         movie.setCurrentPosition(lumo::movie::MemoryVideoGraph::toMediaTime(*ms));
     if (const auto ms = integer(kStopPosition); ms && open)
         movie.setStopPosition(lumo::movie::MemoryVideoGraph::toMediaTime(*ms));
-    if (const double* rate = pendingMovieValue(kRate); rate && open) movie.setRate(*rate / kRateUnit);
-    if (const double* loop = pendingMovieValue(kLoopEnabled)) movie.setLoop(toFlag(*loop));
+    if (const double* rate = moviePending_.valuePointer(kRate); rate && open) movie.setRate(*rate / kRateUnit);
+    if (const double* loop = moviePending_.valuePointer(kLoopEnabled)) movie.setLoop(toFlag(*loop));
     if (const auto count = integer(kLoopCount)) movie.setLoopCount(*count);
     if (const auto begin = integer(kLoopBegin)) movie.setLoopStart(*begin);
     if (const auto volume = integer(kAudioVolume)) {
@@ -121,7 +116,7 @@ void MovieLayer::applyProperties() {
             if (lumo::movie::FfmpegMovieRenderer* renderer = movie.renderer()) renderer->clearFrames();
         }
     }
-    moviePending_.reset();
+    moviePending_.clear();
     ImageLayerBase::applyProperties();
 }
 

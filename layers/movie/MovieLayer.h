@@ -29,7 +29,6 @@
 //
 // Main thread only; frames and the end of the movie arrive as queued messages.
 
-#include <bitset>
 #include <cstdint>
 #include <memory>
 
@@ -92,10 +91,9 @@ public:
 
 private:
     bool openSource(std::int32_t index);
-    const double* pendingMovieValue(int index) const;
 
-    double movieValues_[kPropertyCount - kSrc] = {};
-    std::bitset<kPropertyCount - kSrc> moviePending_;
+    // 72 to 82; the base keeps 0 to 71.
+    LayerPropertyValues<kPropertyCount, kSrc> moviePending_;
     std::int32_t source_ = -1;
     std::int32_t audioClass_ = 0;
     std::int32_t audioVolume_ = 10000;

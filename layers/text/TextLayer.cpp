@@ -44,23 +44,11 @@ const LayerPropertyInfo* TextLayer::propertyInfo(int index) const {
 
 double TextLayer::getProperty(int index) {
     if (index != imageprop::kImage) return ImageLayerBase::getProperty(index);
-    return backgroundPending_ ? backgroundValue_ : backgroundIndex_;
-}
-
-void TextLayer::setProperty(int index, double value) {
-    if (index != imageprop::kImage) {
-        ImageLayerBase::setProperty(index, value);
-        return;
-    }
-    backgroundValue_ = value;
-    backgroundPending_ = true;
+    return pendingValues().valueOr(imageprop::kImage, backgroundIndex_);
 }
 
 void TextLayer::applyProperties() {
-    if (backgroundPending_) {
-        setBackgroundImage(floorToInt32(backgroundValue_));
-        backgroundPending_ = false;
-    }
+    if (const double* value = pendingValues().valuePointer(imageprop::kImage)) setBackgroundImage(floorToInt32(*value));
     renderText();
     ImageLayerBase::applyProperties();
 }

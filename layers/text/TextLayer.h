@@ -58,7 +58,6 @@ public:
 
     // 0: the pending background value while pending, else the background index.
     double getProperty(int index) override;
-    void setProperty(int index, double value) override;
     // The background (when property 0 was written), the text box, then the
     // base's update.
     void applyProperties() override;
@@ -99,8 +98,6 @@ private:
     std::shared_ptr<VirtualFontNameTable> fonts_;
     std::u16string givenFontName_ = u"sans-serif";
     std::int32_t backgroundIndex_ = -1;
-    double backgroundValue_ = -1.0;
-    bool backgroundPending_ = false;
 };
 
 class TextLayerType final : public ManagedLayerType {

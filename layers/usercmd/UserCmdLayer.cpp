@@ -71,7 +71,7 @@ const LayerPropertyInfo* UserCmdLayer::propertyInfo(int index) const {
 
 double UserCmdLayer::getProperty(int index) {
     if (!isOwnProperty(index)) return ImageLayerBase::getProperty(index);
-    if (pending_.test(slot(index))) return pendingValues_[slot(index)];
+    if (const double* value = ownPending_.valuePointer(index)) return *value;
     return index == kToolTipImage ? toolTipIndex_ : stateIndexes_[slot(index)];
 }
 
@@ -80,8 +80,7 @@ void UserCmdLayer::setProperty(int index, double value) {
         ImageLayerBase::setProperty(index, value);
         return;
     }
-    pendingValues_[slot(index)] = value;
-    pending_.set(slot(index));
+    ownPending_.set(index, value);
 }
 
 const std::shared_ptr<lumo::image::Image>& UserCmdLayer::chosenImage() const {
@@ -97,15 +96,16 @@ void UserCmdLayer::chooseImage() {
 
 void UserCmdLayer::applyProperties() {
     for (int index = kNormal; index <= kDisabled; ++index) {
-        if (!pending_.test(slot(index))) continue;
-        const std::int32_t imageIndex = floorToInt32(pendingValues_[slot(index)]);
+        const double* value = ownPending_.valuePointer(index);
+        if (!value) continue;
+        const std::int32_t imageIndex = floorToInt32(*value);
         if (imageIndex == stateIndexes_[slot(index)]) continue;
         stateImages_[slot(index)] = getImageResource(imageIndex, &resources());
         stateIndexes_[slot(index)] = imageIndex;
     }
     chooseImage();
-    if (pending_.test(slot(kToolTipImage))) setTooltipImage(floorToInt32(pendingValues_[slot(kToolTipImage)]));
-    pending_.reset();
+    if (const double* value = ownPending_.valuePointer(kToolTipImage)) setTooltipImage(floorToInt32(*value));
+    ownPending_.clear();
     ImageLayerBase::applyProperties();
 }
 

@@ -31,7 +31,6 @@
 // Main thread only.
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -121,8 +120,8 @@ private:
     std::shared_ptr<ToolTip> toolTip_;
     std::array<std::u16string, 2> names_;
     std::array<std::shared_ptr<UserCmd>, 2> commands_;
-    std::array<double, kPropertyCount - kNormal> pendingValues_{};
-    std::bitset<kPropertyCount - kNormal> pending_;
+    // 72 to 77; the base keeps 0 to 71.
+    LayerPropertyValues<kPropertyCount, kNormal> ownPending_;
     bool toggle_ = false;
     bool pressed_ = false;
     bool rollover_ = false;

@@ -274,4 +274,25 @@ TEST(LayerPropertyValues, GivenValuesDefaultsAndOrder) {
     EXPECT_EQ(layer.getProperty(17), -1.0);
 }
 
+TEST(LayerPropertyValues, AStoreAboveABaseHoldsOnlyItsOwnIndexes) {
+    tov::LayerPropertyValues<83, 72> values;
+    for (const int index : {-1, 0, 71, 83}) {
+        values.set(index, 5.0);
+        EXPECT_FALSE(values.has(index)) << index;
+        EXPECT_EQ(values.lastValue(index), 0.0) << index;
+    }
+    EXPECT_TRUE(values.empty());
+    values.set(82, 2.0);
+    values.set(72, 1.0);
+    EXPECT_EQ(*values.valuePointer(72), 1.0);
+    FakeLayer layer("FakeLayer");
+    values.applyTo(static_cast<tov::ManagedLayer*>(&layer));
+    EXPECT_EQ(layer.getProperty(72), 1.0);
+    EXPECT_EQ(layer.getProperty(82), 2.0);
+    // Forgetting the given marks keeps the last values.
+    values.clear();
+    EXPECT_EQ(values.valuePointer(82), nullptr);
+    EXPECT_EQ(values.lastValue(82), 2.0);
+}
+
 }  // namespace

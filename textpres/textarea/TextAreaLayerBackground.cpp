@@ -107,15 +107,9 @@ std::pair<std::int64_t, std::int64_t> TextAreaLayerBackground::Axis::tilesMeetin
 
 TextAreaLayerBackground::Background::Background(bool exposesProperties, std::int32_t baseIndex, std::uint32_t count,
                                                 const std::vector<double>& initial)
-    : exposes_(exposesProperties), baseIndex_(baseIndex), values_(count, 0.0), changed_(count, false) {
-    if (count >= 1) {
-        values_[kOpacity] = 1.0;
-        changed_[kOpacity] = true;
-    }
-    for (std::size_t i = 0; i < initial.size() && i < count; ++i) {
-        values_[i] = initial[i];
-        changed_[i] = true;
-    }
+    : exposes_(exposesProperties), baseIndex_(baseIndex), count_(count) {
+    if (count >= 1) values_.set(kOpacity, 1.0);
+    for (std::size_t i = 0; i < initial.size() && i < count; ++i) values_.set(static_cast<int>(i), initial[i]);
 }
 
 const LayerPropertyInfo* TextAreaLayerBackground::Background::propertyInfo(std::int32_t relative) const {
@@ -124,23 +118,20 @@ const LayerPropertyInfo* TextAreaLayerBackground::Background::propertyInfo(std::
 
 void TextAreaLayerBackground::Background::applyChanged(const SecReader& resources) {
     for (std::uint32_t i = 0; i < count(); ++i)
-        if (changed_[i]) onPropertySet(static_cast<std::int32_t>(i), values_[i], resources);
+        if (const double* value = values_.valuePointer(static_cast<int>(i)))
+            onPropertySet(static_cast<std::int32_t>(i), *value, resources);
 }
 
 void TextAreaLayerBackground::Background::setValue(std::int32_t relative, double value) {
-    if (values_[relative] == value) return;
-    values_[relative] = value;
-    changed_[relative] = true;
+    if (values_.lastValue(relative) != value) values_.set(relative, value);
 }
-
-void TextAreaLayerBackground::Background::clearChanged() { std::fill(changed_.begin(), changed_.end(), false); }
 
 bool TextAreaLayerBackground::Background::holdsIndex(std::int32_t index) const {
     return index >= baseIndex_ && std::int64_t{index} < std::int64_t{baseIndex_} + count();
 }
 
 std::int32_t TextAreaLayerBackground::Background::opacity255() const {
-    return truncateToInt32(values_.empty() ? 1.0 : values_[kOpacity] * 255.0);
+    return toOpacityByte(value(kOpacity));
 }
 
 const LayerPropertyInfo* TextAreaLayerBackground::BackgroundSingle::propertyInfo(std::int32_t relative) const {

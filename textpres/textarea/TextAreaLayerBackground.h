@@ -29,6 +29,7 @@
 #include "image/ImageBitmap.h"
 #include "image/Rect.h"
 #include "layers/manager/LayerPropertyInfo.h"
+#include "layers/manager/LayerPropertyValues.h"
 #include "platform/io/InputStream.h"
 #include "platform/io/OutputStream.h"
 
@@ -99,26 +100,27 @@ public:
 
         bool exposesProperties() const { return exposes_; }
         std::int32_t baseIndex() const { return baseIndex_; }
-        std::uint32_t count() const { return static_cast<std::uint32_t>(values_.size()); }
-        double value(std::int32_t relative) const { return values_[relative]; }
+        std::uint32_t count() const { return count_; }
+        double value(std::int32_t relative) const { return values_.lastValue(relative); }
         // Records a different value with its changed bit; an equal one
         // changes nothing.
         void setValue(std::int32_t relative, double value);
-        bool isChanged(std::int32_t relative) const { return changed_[relative]; }
-        void clearChanged();
+        bool isChanged(std::int32_t relative) const { return values_.has(relative); }
+        void clearChanged() { values_.clear(); }
         // Whether the layer property index is one of this background's.
         bool holdsIndex(std::int32_t index) const;
 
     protected:
         virtual void onPropertySet(std::int32_t relative, double value, const SecReader& resources) = 0;
-        // (int)(opacity x 255), saturated.
+        // The opacity as the drawing takes it (toOpacityByte).
         std::int32_t opacity255() const;
 
     private:
         bool exposes_;
         std::int32_t baseIndex_;
-        std::vector<double> values_;
-        std::vector<bool> changed_;
+        std::uint32_t count_;
+        // The live values by relative index; given marks the changed ones.
+        LayerPropertyValues<kTileCount> values_;
     };
 
     class BackgroundSingle final : public Background {

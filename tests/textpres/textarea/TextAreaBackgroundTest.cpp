@@ -151,24 +151,24 @@ TEST_F(TextAreaTest, ASingleBackgroundLiesWhereItsImageSays) {
             EXPECT_EQ(px[y * 100 + x] != 0, x >= 10 && x < 74 && y >= 20 && y < 52) << x << "," << y;
 }
 
-TEST_F(TextAreaTest, OpacityHalfDrawsAt127) {
-    Background backgrounds;
-    backgrounds.setSingle(0, true, 80, kWhite);
-    backgrounds.setProperty(80, 0.5);
-    backgrounds.applyChanged(reader_);
-    auto canvas = canvas24(16, 16);
-    backgrounds.draw(*canvas, lumo::Rect{});
+TEST_F(TextAreaTest, OpacityDrawsAsEveryLayerTakesIt) {
+    // value x 255 + 0.5 rounded down, held to 0..255 (toOpacityByte).
+    constexpr struct {
+        double value;
+        std::int32_t drawn;
+    } kCases[] = {{0.5, 128}, {0.499, 127}, {1.0, 255}, {1.5, 255}, {-0.25, 0}, {0.0, 0}};
     const auto white = picture(kWhite);
-    for (const std::int32_t opacity : {127, 128}) {
+    for (const auto& c : kCases) {
+        Background backgrounds;
+        backgrounds.setSingle(0, true, 80, kWhite);
+        backgrounds.setProperty(80, c.value);
+        backgrounds.applyChanged(reader_);
+        auto canvas = canvas24(16, 16);
+        backgrounds.draw(*canvas, lumo::Rect{});
         auto reference = canvas24(16, 16);
-        reference->drawImageOpacity(white.get(), 0, 0, 0, 0, 16, 16, opacity);
-        EXPECT_EQ(pixelsOf(*canvas) == pixelsOf(*reference), opacity == 127);
+        reference->drawImageOpacity(white.get(), 0, 0, 0, 0, 16, 16, c.drawn);
+        EXPECT_EQ(pixelsOf(*canvas), pixelsOf(*reference)) << c.value;
     }
-    // 0 draws nothing.
-    backgrounds.setProperty(80, 0.0);
-    auto untouched = canvas24(16, 16);
-    backgrounds.draw(*untouched, lumo::Rect{});
-    EXPECT_EQ(pixelsOf(*untouched), pixelsOf(*canvas24(16, 16)));
 }
 
 TEST_F(TextAreaTest, SlotsDrawInAscendingOrder) {

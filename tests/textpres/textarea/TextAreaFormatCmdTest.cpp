@@ -397,8 +397,9 @@ TEST_F(TextAreaFormatCmdTest, ASingleBackgroundExposesItsPropertiesOnlyFromAGive
     layer_->setProperty(90, 0.5);
     lumo::uniteRects(layer_->dirty(), layer_->dirty(), layer_->getFullBounds());
     layer_->update();
-    // Opacity 127 of 255 over the clear canvas.
-    EXPECT_EQ(alphaAt(), 126u);
+    // 0.5 draws at 128 of 255 (rounded as every layer's opacity) over the
+    // clear canvas.
+    EXPECT_EQ(alphaAt(), 127u);
 
     CodeStream removeOne;
     removeOne.command(Executor::kRemoveBackground).intOperand(1, 3).end();
