@@ -12,6 +12,7 @@
 #include "image/Saturate.h"
 #include "menus/preview/MessagePreviewBGOpacityController.h"
 #include "platform/i18n/TextDomain.h"
+#include "platform/text/TextEncoding.h"
 #include "screen/compo/RoutedMouseEvent.h"
 #include "textpres/autoclick/SettingItemsAutoClick.h"
 #include "toolkit/widgets/ChildRef.h"
@@ -19,18 +20,9 @@
 namespace tov {
 namespace {
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// The units one character takes at position: a surrogate pair is one.
-std::size_t characterUnits(const std::u16string& text, std::size_t position) {
-    return position + 1 < text.size() && isHighSurrogate(text[position]) && isLowSurrogate(text[position + 1]) ? 2
-                                                                                                                : 1;
-}
-
 std::int64_t characterCount(const std::u16string& text) {
     std::int64_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at += characterUnits(text, at)) ++count;
+    for (std::size_t at = 0; at < text.size(); at += lumo::text::codePointUnits(text, at)) ++count;
     return count;
 }
 

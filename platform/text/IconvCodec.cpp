@@ -36,9 +36,6 @@ void appendUtf16Le(std::u16string& out, const char* bytes, std::size_t size) {
     }
 }
 
-bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 // U+E0000 to U+E007F.
 bool isTagCharacter(const char16_t* units, std::size_t count) {
     return count >= 2 && units[0] == 0xDB40 && units[1] >= 0xDC00 && units[1] <= 0xDC7F;
@@ -182,8 +179,7 @@ void IconvCodec::encodeRun(const char16_t* units, std::size_t count, std::string
         if (error == E2BIG) continue;
         // An unpaired surrogate or a character the code page has not.
         const std::size_t at = count - inLeft / sizeof(char16_t);
-        const bool pair = at + 1 < count && isHighSurrogate(units[at]) && isLowSurrogate(units[at + 1]);
-        const std::size_t skip = (pair ? 2 : 1) * sizeof(char16_t);
+        const std::size_t skip = codePointUnits({units, count}, at) * sizeof(char16_t);
         out.push_back('?');
         in += skip;
         inLeft -= skip;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/text/TextEncoding.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::util {
@@ -11,18 +12,9 @@ constexpr std::u16string_view kHeader = u"Windows Registry Editor Version 5.00";
 
 char16_t foldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
-bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 bool hasUnpairedSurrogate(std::u16string_view s) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (isHigh(s[i])) {
-            if (i + 1 >= s.size() || !isLow(s[i + 1])) return true;
-            ++i;
-        } else if (isLow(s[i])) {
-            return true;
-        }
-    }
+    for (std::size_t i = 0; i < s.size();)
+        if (text::isSurrogate(text::nextCodePoint(s, i))) return true;
     return false;
 }
 
