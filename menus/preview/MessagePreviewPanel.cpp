@@ -119,7 +119,8 @@ void MessagePreviewPanel::run() {
     const auto length = static_cast<std::int32_t>(std::min<std::size_t>(message_.size(), INT32_MAX));
     if (state_ == kTyping) {
         if (position_ < length)
-            position_ += static_cast<std::int32_t>(characterUnits(message_, static_cast<std::size_t>(position_)));
+            position_ +=
+                static_cast<std::int32_t>(lumo::text::codePointUnits(message_, static_cast<std::size_t>(position_)));
         if (position_ < length) {
             // A late run catches up without repainting.
             if (runTime() - runDue() < std::int64_t{currentPeriod_} * 1000000) showUnits(position_);
