@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/io/LittleEndian.h"
 #include "platform/text/CodePageCorrections.h"
 #include "platform/text/TextEncoding.h"
 
@@ -31,8 +32,7 @@ iconv_t descriptor(void* d) { return static_cast<iconv_t>(d); }
 
 void appendUtf16Le(std::u16string& out, const char* bytes, std::size_t size) {
     for (std::size_t i = 0; i + 1 < size; i += 2) {
-        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        out.push_back(static_cast<char16_t>(io::readU16Le(reinterpret_cast<const std::uint8_t*>(bytes) + i)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/io/LittleEndian.h"
 #include "platform/text/IconvCodec.h"
 #include "platform/text/SystemCodePage.h"
 
@@ -23,24 +24,19 @@ std::uint32_t normalise(std::uint32_t codePage) {
     }
 }
 
-std::uint32_t readLe(const unsigned char* p, int size) {
-    std::uint32_t v = 0;
-    for (int i = size - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
 // The size of a range with a null end: up to the first unit of unitSize zero
 // bytes, taken at multiples of unitSize.
 std::size_t terminatedSize(const unsigned char* p, int unitSize) {
     std::size_t size = 0;
-    while (readLe(p + size, unitSize) != 0) size += static_cast<std::size_t>(unitSize);
+    while ((unitSize == 2 ? io::readU16Le(p + size) : io::readU32Le(p + size)) != 0)
+        size += static_cast<std::size_t>(unitSize);
     return size;
 }
 
 std::u16string decodeUtf16Le(const unsigned char* p, std::size_t size) {
     std::u16string out;
     out.reserve(size / 2);
-    for (std::size_t i = 0; i + 2 <= size; i += 2) out.push_back(static_cast<char16_t>(readLe(p + i, 2)));
+    for (std::size_t i = 0; i + 2 <= size; i += 2) out.push_back(static_cast<char16_t>(io::readU16Le(p + i)));
     return out;
 }
 
@@ -48,8 +44,7 @@ std::u16string decodeUtf32Le(const unsigned char* p, std::size_t size) {
     std::u16string out;
     out.reserve(size / 4);
     for (std::size_t i = 0; i + 4 <= size; i += 4) {
-        const std::uint32_t v = readLe(p + i, 4);
-        out += codePointToWString(v);
+        appendCodePoint(out, io::readU32Le(p + i));
     }
     return out;
 }
@@ -57,10 +52,7 @@ std::u16string decodeUtf32Le(const unsigned char* p, std::size_t size) {
 std::string encodeUtf16Le(const char16_t* p, std::size_t count) {
     std::string out;
     out.reserve(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        out.push_back(static_cast<char>(p[i] & 0xFF));
-        out.push_back(static_cast<char>(p[i] >> 8));
-    }
+    for (std::size_t i = 0; i < count; ++i) io::appendU16Le(out, p[i]);
     return out;
 }
 
@@ -70,7 +62,7 @@ std::string encodeUtf32Le(const char16_t* p, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t v = p[i];
         if (i + 1 < count && isHighSurrogate(v) && isLowSurrogate(p[i + 1])) v = combineSurrogates(v, p[++i]);
-        for (int b = 0; b < 4; ++b) out.push_back(static_cast<char>((v >> (8 * b)) & 0xFF));
+        io::appendU32Le(out, v);
     }
     return out;
 }

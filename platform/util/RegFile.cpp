@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/io/LittleEndian.h"
 #include "platform/text/TextEncoding.h"
 #include "platform/text/Utf8.h"
 
@@ -45,7 +46,7 @@ std::optional<std::u16string> decodeText(std::span<const std::uint8_t> bytes) {
         std::u16string text;
         text.reserve(bytes.size() / 2 - 1);
         for (std::size_t i = 2; i < bytes.size(); i += 2)
-            text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+            text.push_back(static_cast<char16_t>(io::readU16Le(bytes.data() + i)));
         return text;
     }
     if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return std::nullopt;  // big-endian: not ours
@@ -140,7 +141,7 @@ bool parseData(std::u16string_view data, RegValue& value) {
             if (bytes->size() % 2 != 0) return false;
             std::u16string text;
             for (std::size_t i = 0; i < bytes->size(); i += 2)
-                text.push_back(static_cast<char16_t>((*bytes)[i] | ((*bytes)[i + 1] << 8)));
+                text.push_back(static_cast<char16_t>(io::readU16Le(bytes->data() + i)));
             if (!text.empty() && text.back() == 0) text.pop_back();
             value.type = RegValueType::String;
             value.text = std::move(text);

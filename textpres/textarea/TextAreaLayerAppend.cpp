@@ -1,6 +1,7 @@
 // Appending items to a text area and reading its text back.
 
 #include "image/cache/ImageResourceCache.h"
+#include "platform/io/LittleEndian.h"
 #include "platform/text/TextEncoding.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/textarea/TextAreaLayer.h"
@@ -124,10 +125,7 @@ void TextAreaLayer::recordRuby(std::span<const std::u16string> bases, std::span<
         }
         std::vector<std::uint8_t> bytes;
         bytes.reserve(text.size() * 2);
-        for (char16_t unit : text) {
-            bytes.push_back(static_cast<std::uint8_t>(unit));
-            bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-        }
+        for (char16_t unit : text) lumo::io::appendU16Le(bytes, unit);
         if (!history.appendData(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) history.removeLastRecord();
     };
     history.beginRecord(MessageHistoryBuffer::kRubyGroupOpen);
