@@ -6,6 +6,7 @@
 #include "platform/core/ResourceTable.h"
 #include "platform/io/DirectoryIterator.h"
 #include "platform/io/FileSystem.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/text/Utf8.h"
 
 namespace tov {
@@ -16,13 +17,7 @@ constexpr int kDefaultScenarioStringId = 115;
 // terminator included.
 constexpr std::size_t kStringBufferUnits = 260;
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// One code point of text at `at`: its first unit, and how many units it takes.
-std::size_t codePointUnits(std::u16string_view text, std::size_t at) {
-    return at + 1 < text.size() && isHighSurrogate(text[at]) && isLowSurrogate(text[at + 1]) ? 2 : 1;
-}
+using lumo::text::codePointUnits;
 
 }  // namespace
 

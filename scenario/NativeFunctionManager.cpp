@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/io/LittleEndian.h"
 #include "scenario/ScenarioLog.h"
 #include "scenario/file/SecOption.h"
 #include "scenario/vm/ArrayType.h"
@@ -49,9 +50,9 @@ std::string makeNativeKey(std::uint32_t first, std::uint16_t second, std::uint16
                           const std::array<std::uint8_t, 8>& rest) {
     std::string key;
     key.reserve(kKeySize);
-    for (int i = 0; i < 4; ++i) key.push_back(static_cast<char>(first >> (8 * i)));
-    for (int i = 0; i < 2; ++i) key.push_back(static_cast<char>(second >> (8 * i)));
-    for (int i = 0; i < 2; ++i) key.push_back(static_cast<char>(third >> (8 * i)));
+    lumo::io::appendU32Le(key, first);
+    lumo::io::appendU16Le(key, second);
+    lumo::io::appendU16Le(key, third);
     for (std::uint8_t byte : rest) key.push_back(static_cast<char>(byte));
     return key;
 }

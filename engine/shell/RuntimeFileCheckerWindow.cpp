@@ -8,6 +8,7 @@
 #include "platform/core/MessageBox.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/log/WideFormat.h"
+#include "platform/text/TextEncoding.h"
 
 namespace tov {
 namespace {
@@ -19,9 +20,6 @@ bool lessIgnoringCase(const std::u16string& a, const std::u16string& b) {
                                         [](char16_t x, char16_t y) { return foldAscii(x) < foldAscii(y); });
 }
 
-bool isHighSurrogate(char16_t c) { return (c & 0xFC00) == 0xD800; }
-bool isLowSurrogate(char16_t c) { return (c & 0xFC00) == 0xDC00; }
-
 // The line as one line of the box, at most maxUnits long: what a cut leaves
 // out of the middle is an ellipsis, and no surrogate pair is split.
 std::u16string boundedLine(const std::u16string& line, std::size_t maxUnits) {
@@ -31,8 +29,8 @@ std::u16string boundedLine(const std::u16string& line, std::size_t maxUnits) {
     if (shown.size() <= maxUnits) return shown;
     std::size_t headEnd = (maxUnits - 1) / 2;
     std::size_t tailStart = shown.size() - (maxUnits - 1 - headEnd);
-    if (isHighSurrogate(shown[headEnd - 1])) --headEnd;
-    if (isLowSurrogate(shown[tailStart])) ++tailStart;
+    if (lumo::text::isHighSurrogate(shown[headEnd - 1])) --headEnd;
+    if (lumo::text::isLowSurrogate(shown[tailStart])) ++tailStart;
     return shown.substr(0, headEnd) + u'\u2026' + shown.substr(tailStart);
 }
 

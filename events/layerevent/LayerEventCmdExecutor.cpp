@@ -5,20 +5,12 @@
 #include "events/layerevent/LayerKeyEventSource.h"
 #include "events/layerevent/LayerMouseEventSource.h"
 #include "events/manager/EventManager.h"
+#include "events/manager/HandlerOperands.h"
 #include "scenario/NativeArgs.h"
 #include "scenario/file/SecReader.h"
 #include "scenario/vm/VmString.h"
 
 namespace tov {
-
-namespace {
-
-std::optional<std::int32_t> readPosition(CodeReader& reader) {
-    const std::optional<std::uint32_t> pointer = reader.readPointer();
-    return pointer ? std::optional<std::int32_t>(static_cast<std::int32_t>(*pointer)) : std::nullopt;
-}
-
-}  // namespace
 
 const LayerEventCmdExecutor::Command LayerEventCmdExecutor::kCommands[3] = {
     {kAddMouseHandler, false, &LayerEventCmdExecutor::addMouseHandler},
@@ -55,70 +47,59 @@ void addLayerKeyEventHandlerCmd(EventManager& events, LayerKeyEventSource& sourc
 }
 
 bool LayerEventCmdExecutor::addMouseHandler(CodeReader& reader, Decoder&) {
-    std::optional<std::int32_t> handlerId;
-    std::optional<std::int32_t> position;
-    std::int32_t runs = 0;
+    HandlerOperands handler;
     std::optional<std::int32_t> layerId;
     std::optional<std::int32_t> kind;
     readOperands(reader, [&](std::uint8_t key) {
+        if (handler.read(key, reader)) return true;
         switch (key) {
-        case 0: handlerId = reader.readInt(); return true;
-        case 1: position = readPosition(reader); return true;
-        case 2: runs = reader.readInt(); return true;
         case 3: layerId = reader.readInt(); return true;
         case 4: kind = reader.readInt(); return true;
         default: return false;
         }
     });
-    // The id is taken even when no handler comes of it.
-    const std::int32_t id = handlerId ? *handlerId : events_.allocateHandlerId();
-    if (position && layerId && kind) addLayerMouseEventHandler(events_, mouse_, id, *position, runs, *layerId, *kind);
+    const std::int32_t id = handler.takeId(events_);
+    if (handler.position && layerId && kind)
+        addLayerMouseEventHandler(events_, mouse_, id, *handler.position, handler.runs, *layerId, *kind);
     return false;
 }
 
 bool LayerEventCmdExecutor::addKeyHandlerRaw(CodeReader& reader, Decoder&) {
-    std::optional<std::int32_t> handlerId;
-    std::optional<std::int32_t> position;
-    std::int32_t runs = 0;
+    HandlerOperands handler;
     std::int32_t layerId = -1;
     std::optional<std::int32_t> keyCode;
     std::int32_t kind = 0;
     readOperands(reader, [&](std::uint8_t key) {
+        if (handler.read(key, reader)) return true;
         switch (key) {
-        case 0: handlerId = reader.readInt(); return true;
-        case 1: position = readPosition(reader); return true;
-        case 2: runs = reader.readInt(); return true;
         case 3: layerId = reader.readInt(); return true;
         case 4: keyCode = reader.readInt(); return true;
         case 5: kind = reader.readInt(); return true;
         default: return false;
         }
     });
-    const std::int32_t id = handlerId ? *handlerId : events_.allocateHandlerId();
-    if (position && keyCode) addLayerKeyEventHandlerRaw(events_, keys_, id, *position, runs, layerId, *keyCode, kind);
+    const std::int32_t id = handler.takeId(events_);
+    if (handler.position && keyCode)
+        addLayerKeyEventHandlerRaw(events_, keys_, id, *handler.position, handler.runs, layerId, *keyCode, kind);
     return false;
 }
 
 bool LayerEventCmdExecutor::addKeyHandlerCmd(CodeReader& reader, Decoder&) {
-    std::optional<std::int32_t> handlerId;
-    std::optional<std::int32_t> position;
-    std::int32_t runs = 0;
+    HandlerOperands handler;
     std::int32_t layerId = -1;
     std::u16string actionName;
     readOperands(reader, [&](std::uint8_t key) {
+        if (handler.read(key, reader)) return true;
         switch (key) {
-        case 0: handlerId = reader.readInt(); return true;
-        case 1: position = readPosition(reader); return true;
-        case 2: runs = reader.readInt(); return true;
         case 3: layerId = reader.readInt(); return true;
         case 4: actionName = reader.readWString(); return true;
         default: return false;
         }
     });
-    const std::int32_t id = handlerId ? *handlerId : events_.allocateHandlerId();
+    const std::int32_t id = handler.takeId(events_);
     // An empty name counts as missing.
-    if (position && !actionName.empty())
-        addLayerKeyEventHandlerCmd(events_, keys_, id, *position, runs, layerId, actionName);
+    if (handler.position && !actionName.empty())
+        addLayerKeyEventHandlerCmd(events_, keys_, id, *handler.position, handler.runs, layerId, actionName);
     return false;
 }
 

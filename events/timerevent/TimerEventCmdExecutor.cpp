@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "events/manager/EventManager.h"
+#include "events/manager/HandlerOperands.h"
 #include "events/timer/TimerManager.h"
 #include "events/timerevent/TimerEventSource.h"
 #include "scenario/NativeArgs.h"
@@ -27,26 +28,18 @@ void addTimerEventHandler(EventManager& events, TimerEventSource& source, std::i
 }
 
 bool TimerEventCmdExecutor::addHandler(CodeReader& reader, Decoder&) {
-    std::optional<std::int32_t> handlerId;
-    std::optional<std::int32_t> position;
-    std::int32_t runs = 0;
+    HandlerOperands handler;
     std::optional<std::int32_t> timerId;
     readOperands(reader, [&](std::uint8_t key) {
+        if (handler.read(key, reader)) return true;
         switch (key) {
-        case 0: handlerId = reader.readInt(); return true;
-        case 1: {
-            const std::optional<std::uint32_t> pointer = reader.readPointer();
-            position = pointer ? std::optional<std::int32_t>(static_cast<std::int32_t>(*pointer)) : std::nullopt;
-            return true;
-        }
-        case 2: runs = reader.readInt(); return true;
         case 3: timerId = reader.readInt(); return true;
         default: return false;
         }
     });
-    // The id is taken even when no handler comes of it.
-    const std::int32_t id = handlerId ? *handlerId : events_.allocateHandlerId();
-    if (position && timerId) addTimerEventHandler(events_, source_, id, *position, runs, *timerId);
+    const std::int32_t id = handler.takeId(events_);
+    if (handler.position && timerId)
+        addTimerEventHandler(events_, source_, id, *handler.position, handler.runs, *timerId);
     return false;
 }
 

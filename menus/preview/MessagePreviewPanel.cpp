@@ -12,6 +12,7 @@
 #include "image/Saturate.h"
 #include "menus/preview/MessagePreviewBGOpacityController.h"
 #include "platform/i18n/TextDomain.h"
+#include "platform/text/TextEncoding.h"
 #include "screen/compo/RoutedMouseEvent.h"
 #include "textpres/autoclick/SettingItemsAutoClick.h"
 #include "toolkit/widgets/ChildRef.h"
@@ -19,18 +20,9 @@
 namespace tov {
 namespace {
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
-// The units one character takes at position: a surrogate pair is one.
-std::size_t characterUnits(const std::u16string& text, std::size_t position) {
-    return position + 1 < text.size() && isHighSurrogate(text[position]) && isLowSurrogate(text[position + 1]) ? 2
-                                                                                                                : 1;
-}
-
 std::int64_t characterCount(const std::u16string& text) {
     std::int64_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at += characterUnits(text, at)) ++count;
+    for (std::size_t at = 0; at < text.size(); at += lumo::text::codePointUnits(text, at)) ++count;
     return count;
 }
 
@@ -127,7 +119,8 @@ void MessagePreviewPanel::run() {
     const auto length = static_cast<std::int32_t>(std::min<std::size_t>(message_.size(), INT32_MAX));
     if (state_ == kTyping) {
         if (position_ < length)
-            position_ += static_cast<std::int32_t>(characterUnits(message_, static_cast<std::size_t>(position_)));
+            position_ +=
+                static_cast<std::int32_t>(lumo::text::codePointUnits(message_, static_cast<std::size_t>(position_)));
         if (position_ < length) {
             // A late run catches up without repainting.
             if (runTime() - runDue() < std::int64_t{currentPeriod_} * 1000000) showUnits(position_);

@@ -9,6 +9,7 @@
 
 #include "platform/archive/BinaryFileStreamLumo.h"
 #include "platform/archive/GarIOException.h"
+#include "platform/io/LittleEndian.h"
 
 namespace gar {
 
@@ -23,7 +24,7 @@ public:
     std::uint32_t u32() {
         std::uint8_t b[4];
         read(b, 4);
-        return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+        return lumo::io::readU32Le(b);
     }
     std::uint64_t u64() {
         const std::uint64_t low = u32();

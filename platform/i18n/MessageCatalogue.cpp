@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/i18n/TextDomain.h"
+#include "platform/io/LittleEndian.h"
 #include "platform/text/TextEncoding.h"
 
 namespace lumo::i18n {
@@ -63,8 +64,7 @@ std::unique_ptr<MessageCatalogue> MessageCatalogue::load(std::span<const std::ui
 }
 
 std::uint32_t MessageCatalogue::u32(std::uint64_t offset) const {
-    const std::uint8_t* p = data_.data() + offset;
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    return io::readU32Le(data_.data() + offset);
 }
 
 std::optional<std::string_view> MessageCatalogue::string(std::uint32_t tableOffset, std::uint32_t n) const {

@@ -1,6 +1,9 @@
 #include "platform/io/StreamReadWrite.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "platform/io/LittleEndian.h"
 
 namespace lumo::io {
 namespace {
@@ -87,10 +90,8 @@ std::u16string readWChars(InputStream& in, std::size_t n) {
     if (n > SIZE_MAX / 2) throwIOFormatException();
     readExactly(in, 2 * n, bytes);
     std::u16string s(n, u'\0');
-    for (std::size_t i = 0; i < n; ++i) {
-        s[i] = static_cast<char16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                     (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
-    }
+    const auto* units = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char16_t>(readU16Le(units + 2 * i));
     return s;
 }
 
@@ -105,7 +106,7 @@ std::u16string readWCString(InputStream& in) {
     for (;;) {
         std::uint8_t unit[2];
         if (in.read(unit, 2) != 2) throwIOFormatException();
-        const auto c = static_cast<char16_t>(unit[0] | (unit[1] << 8));
+        const auto c = static_cast<char16_t>(readU16Le(unit));
         if (c == 0) return s;
         s.push_back(c);
     }
@@ -129,11 +130,8 @@ void writeWCString(OutputStream& out, std::u16string_view s) {
 
 void writeWString(OutputStream& out, std::u16string_view s) {
     writeUInt32(out, static_cast<std::uint32_t>(s.size()));
-    std::string bytes(2 * s.size(), '\0');
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        bytes[2 * i] = static_cast<char>(s[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(s[i] >> 8);
-    }
+    std::vector<std::uint8_t> bytes(2 * s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) writeU16Le(bytes.data() + 2 * i, s[i]);
     out.write(bytes.data(), bytes.size());
 }
 

@@ -25,10 +25,9 @@ std::recursive_mutex& registryLock() {
 // like any unpaired surrogate, as U+FFFD.
 void replaceLoneSurrogates(std::u16string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (lumo::text::codePointUnits(text, i) == 2) {
             ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (lumo::text::isSurrogate(text[i])) {
             text[i] = 0xFFFD;
         }
     }

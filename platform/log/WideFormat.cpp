@@ -89,7 +89,7 @@ public:
     void repeat(char16_t c, std::size_t n) { out_.append(std::min(n, max_ - std::min(max_, out_.size())), c); }
 
     std::u16string take() {
-        if (!out_.empty() && out_.size() >= max_ && out_.back() >= 0xD800 && out_.back() <= 0xDBFF) out_.pop_back();
+        if (!out_.empty() && out_.size() >= max_ && text::isHighSurrogate(out_.back())) out_.pop_back();
         return std::move(out_);
     }
 

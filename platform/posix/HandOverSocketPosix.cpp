@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/io/LittleEndian.h"
 #include "platform/log/Log.h"
 #include "platform/text/Utf8.h"
 
@@ -62,14 +63,6 @@ bool transfer(int fd, std::uint8_t* data, std::size_t size, bool writing, Clock:
         done += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-void putU32(std::uint8_t* out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-std::uint32_t getU32(const std::uint8_t* in) {
-    return in[0] | (in[1] << 8) | (in[2] << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
 }
 
 }  // namespace
@@ -267,7 +260,7 @@ void HandOverServerPosix::acceptAll(std::list<Connection>& connections) {
 bool HandOverServerPosix::readFrom(Connection& c) {
     for (;;) {
         if (c.phase == Connection::Phase::Header && c.done == sizeof c.header) {
-            const std::uint32_t size = getU32(c.header);
+            const std::uint32_t size = io::readU32Le(c.header);
             if (size > kMaxPayloadBytes) {
                 refuse({Refusal::Oversized, size, 1});
                 return false;
@@ -296,7 +289,7 @@ bool HandOverServerPosix::readFrom(Connection& c) {
 
 bool HandOverServerPosix::answer(Connection& c) {
     std::uint8_t bytes[4];
-    putU32(bytes, 1);
+    io::writeU32Le(bytes, 1);
     while (c.done < sizeof bytes) {
         const ssize_t n = send(c.fd, bytes + c.done, sizeof bytes - c.done, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
@@ -405,13 +398,13 @@ HandOverResult sendHandOverPosix(const std::string& path, const std::vector<std:
         return HandOverResult::ForeignReceiver;
     }
     std::vector<std::uint8_t> message(4 + payload.size());
-    putU32(message.data(), static_cast<std::uint32_t>(payload.size()));
+    io::writeU32Le(message.data(), static_cast<std::uint32_t>(payload.size()));
     std::copy(payload.begin(), payload.end(), message.begin() + 4);
     bool timedOut = false;
     std::uint8_t answer[4];
     if (transfer(fd, message.data(), message.size(), true, deadline, &timedOut) &&
         transfer(fd, answer, sizeof answer, false, deadline, &timedOut)) {
-        result = getU32(answer) == 1 ? HandOverResult::Delivered : HandOverResult::Failed;
+        result = io::readU32Le(answer) == 1 ? HandOverResult::Delivered : HandOverResult::Failed;
     } else {
         result = timedOut ? HandOverResult::TimedOut : HandOverResult::Failed;
     }

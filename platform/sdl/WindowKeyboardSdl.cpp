@@ -1,13 +1,12 @@
 #include "platform/sdl/WindowKeyboardSdl.h"
 
 #include "platform/sdl/WindowSdl.h"
+#include "platform/text/TextEncoding.h"
 
 namespace lumo::core {
 
 namespace {
 
-bool isHighSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 bool repeatBit(LPARAM lParam) { return (static_cast<std::uint64_t>(lParam) >> 30) & 1; }
 
 }  // namespace
@@ -75,9 +74,9 @@ LRESULT WindowKeyboardSdl::onRawMessage(WindowSdlRaw*, std::uint32_t message, WP
 }
 
 bool WindowKeyboardSdl::notifyCharacter(std::uint32_t unit, bool repeat) {
-    if (isHighSurrogate(pending_) && isLowSurrogate(unit)) unit = ((pending_ - 0xD800) << 10) + (unit - 0xDC00) + 0x10000;
+    if (text::isHighSurrogate(pending_) && text::isLowSurrogate(unit)) unit = text::combineSurrogates(pending_, unit);
     pending_ = unit;
-    if (isHighSurrogate(unit)) return true;
+    if (text::isHighSurrogate(unit)) return true;
     WindowKeyEvent event;
     event.kind = WindowKeyEvent::kCharacter;
     event.code = static_cast<std::int32_t>(unit);

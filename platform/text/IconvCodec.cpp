@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/io/LittleEndian.h"
 #include "platform/text/CodePageCorrections.h"
 #include "platform/text/TextEncoding.h"
 
@@ -31,13 +32,9 @@ iconv_t descriptor(void* d) { return static_cast<iconv_t>(d); }
 
 void appendUtf16Le(std::u16string& out, const char* bytes, std::size_t size) {
     for (std::size_t i = 0; i + 1 < size; i += 2) {
-        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                            (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+        out.push_back(static_cast<char16_t>(io::readU16Le(reinterpret_cast<const std::uint8_t*>(bytes) + i)));
     }
 }
-
-bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // U+E0000 to U+E007F.
 bool isTagCharacter(const char16_t* units, std::size_t count) {
@@ -182,8 +179,7 @@ void IconvCodec::encodeRun(const char16_t* units, std::size_t count, std::string
         if (error == E2BIG) continue;
         // An unpaired surrogate or a character the code page has not.
         const std::size_t at = count - inLeft / sizeof(char16_t);
-        const bool pair = at + 1 < count && isHighSurrogate(units[at]) && isLowSurrogate(units[at + 1]);
-        const std::size_t skip = (pair ? 2 : 1) * sizeof(char16_t);
+        const std::size_t skip = codePointUnits({units, count}, at) * sizeof(char16_t);
         out.push_back('?');
         in += skip;
         inLeft -= skip;

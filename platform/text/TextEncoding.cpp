@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/io/LittleEndian.h"
 #include "platform/text/IconvCodec.h"
 #include "platform/text/SystemCodePage.h"
 
@@ -23,24 +24,19 @@ std::uint32_t normalise(std::uint32_t codePage) {
     }
 }
 
-std::uint32_t readLe(const unsigned char* p, int size) {
-    std::uint32_t v = 0;
-    for (int i = size - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
 // The size of a range with a null end: up to the first unit of unitSize zero
 // bytes, taken at multiples of unitSize.
 std::size_t terminatedSize(const unsigned char* p, int unitSize) {
     std::size_t size = 0;
-    while (readLe(p + size, unitSize) != 0) size += static_cast<std::size_t>(unitSize);
+    while ((unitSize == 2 ? io::readU16Le(p + size) : io::readU32Le(p + size)) != 0)
+        size += static_cast<std::size_t>(unitSize);
     return size;
 }
 
 std::u16string decodeUtf16Le(const unsigned char* p, std::size_t size) {
     std::u16string out;
     out.reserve(size / 2);
-    for (std::size_t i = 0; i + 2 <= size; i += 2) out.push_back(static_cast<char16_t>(readLe(p + i, 2)));
+    for (std::size_t i = 0; i + 2 <= size; i += 2) out.push_back(static_cast<char16_t>(io::readU16Le(p + i)));
     return out;
 }
 
@@ -48,8 +44,7 @@ std::u16string decodeUtf32Le(const unsigned char* p, std::size_t size) {
     std::u16string out;
     out.reserve(size / 4);
     for (std::size_t i = 0; i + 4 <= size; i += 4) {
-        const std::uint32_t v = readLe(p + i, 4);
-        out += codePointToWString(v);
+        appendCodePoint(out, io::readU32Le(p + i));
     }
     return out;
 }
@@ -57,10 +52,7 @@ std::u16string decodeUtf32Le(const unsigned char* p, std::size_t size) {
 std::string encodeUtf16Le(const char16_t* p, std::size_t count) {
     std::string out;
     out.reserve(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        out.push_back(static_cast<char>(p[i] & 0xFF));
-        out.push_back(static_cast<char>(p[i] >> 8));
-    }
+    for (std::size_t i = 0; i < count; ++i) io::appendU16Le(out, p[i]);
     return out;
 }
 
@@ -69,11 +61,8 @@ std::string encodeUtf32Le(const char16_t* p, std::size_t count) {
     out.reserve(count * 4);
     for (std::size_t i = 0; i < count; ++i) {
         std::uint32_t v = p[i];
-        if (v >= 0xD800 && v <= 0xDBFF && i + 1 < count && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
-            v = (v - 0xD800) * 0x400 + (p[i + 1] - 0xDC00) + 0x10000;
-            ++i;
-        }
-        for (int b = 0; b < 4; ++b) out.push_back(static_cast<char>((v >> (8 * b)) & 0xFF));
+        if (i + 1 < count && isHighSurrogate(v) && isLowSurrogate(p[i + 1])) v = combineSurrogates(v, p[++i]);
+        io::appendU32Le(out, v);
     }
     return out;
 }
@@ -136,26 +125,34 @@ std::string wcstrToAnsi(const char16_t* terminated) {
     return encodeFromWString(terminated, nullptr, kCodePageAnsi);
 }
 
-int utf16UnitCount(const char16_t* text) {
-    if (text[0] >= 0xD800 && text[0] <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) return 2;
-    return 1;
+void appendCodePoint(std::u16string& out, char32_t codePoint) {
+    if (codePoint > 0x10FFFF) {
+        out.push_back(kReplacement);
+    } else if (codePoint <= 0xFFFF) {
+        out.push_back(static_cast<char16_t>(codePoint));
+    } else {
+        const char32_t v = codePoint - 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+    }
 }
+
+int utf16UnitCount(const char16_t* text) { return isHighSurrogate(text[0]) && isLowSurrogate(text[1]) ? 2 : 1; }
 
 char32_t decodeUtf16(const char16_t*& cursor, const char16_t* end) {
     if (end && cursor >= end) return 0;
     const char16_t first = *cursor++;
-    if (first < 0xD800 || first > 0xDBFF) return first;
+    if (!isHighSurrogate(first)) return first;
     if ((end && cursor >= end) || (!end && *cursor == 0)) return 0;
     const char16_t second = *cursor++;
-    if (second < 0xDC00 || second > 0xDFFF) return 0;
-    return 0x10000 + ((static_cast<char32_t>(first) - 0xD800) << 10) + (second - 0xDC00);
+    if (!isLowSurrogate(second)) return 0;
+    return combineSurrogates(first, second);
 }
 
 std::u16string codePointToWString(char32_t codePoint) {
-    if (codePoint > 0x10FFFF) return std::u16string(1, kReplacement);
-    if (codePoint <= 0xFFFF) return std::u16string(1, static_cast<char16_t>(codePoint));
-    const char32_t v = codePoint - 0x10000;
-    return {static_cast<char16_t>(0xD800 + ((v >> 10) & 0x3FF)), static_cast<char16_t>(0xDC00 + (v & 0x3FF))};
+    std::u16string out;
+    appendCodePoint(out, codePoint);
+    return out;
 }
 
 }  // namespace lumo::text

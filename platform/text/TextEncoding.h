@@ -11,6 +11,7 @@
 // terminator" (a 0 byte, a 0x0000 unit for 1200, four 0 bytes for 12000), which
 // is never part of the result. A null begin gives an empty result.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,36 @@ std::u16string cstrToWString(const char* terminated, std::uint32_t codePage);
 std::u16string stringToWString(std::string_view bytes, std::uint32_t codePage);
 // A terminated wide string as bytes in the ANSI code page.
 std::string wcstrToAnsi(const char16_t* terminated);
+
+// UTF-16 surrogates. A unit is passed as char32_t so that a code point above
+// U+FFFF is never taken for one.
+constexpr bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+constexpr bool isSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+// The code point of a high and a low surrogate.
+constexpr char32_t combineSurrogates(char32_t high, char32_t low) {
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
+
+// The units the character at text[at] takes: 2 for a surrogate pair, else 1.
+constexpr std::size_t codePointUnits(std::u16string_view text, std::size_t at) {
+    return at + 1 < text.size() && isHighSurrogate(text[at]) && isLowSurrogate(text[at + 1]) ? 2 : 1;
+}
+// The code point at text[at] (at < text.size()), at advanced past it: a pair
+// combined, any other unit as it is, an unpaired surrogate included, which the
+// caller judges.
+constexpr char32_t nextCodePoint(std::u16string_view text, std::size_t& at) {
+    const char32_t unit = text[at];
+    if (codePointUnits(text, at) == 1) {
+        ++at;
+        return unit;
+    }
+    at += 2;
+    return combineSurrogates(unit, text[at - 1]);
+}
+// One code point as one unit or a surrogate pair; above U+10FFFF, where no
+// character is, U+FFFD.
+void appendCodePoint(std::u16string& out, char32_t codePoint);
 
 // 2 when text[0] is a high surrogate and text[1] a low one, else 1.
 int utf16UnitCount(const char16_t* text);

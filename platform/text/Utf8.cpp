@@ -2,20 +2,12 @@
 
 #include <cstdint>
 
+#include "platform/text/TextEncoding.h"
+
 namespace lumo::text {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-void appendUtf16(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
-        out.push_back(static_cast<char16_t>(c));
-    } else {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    }
-}
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -72,7 +64,7 @@ std::size_t validSequence(std::string_view in, char32_t& c) {
         if ((b & 0xC0) != 0x80) return 0;
         c = (c << 6) | (b & 0x3F);
     }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    if (c < min || c > 0x10FFFF || isSurrogate(c)) return 0;
     return length;
 }
 
@@ -83,17 +75,13 @@ constexpr char16_t kEscapedByteBase = 0xDC00;
 std::string encodeUtf8(std::u16string_view in, bool keepEscapedBytes) {
     std::string out;
     out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        char32_t c = in[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < in.size() && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
-            ++i;
-        } else if (keepEscapedBytes && c >= kEscapedByteBase + 0x80 && c <= kEscapedByteBase + 0xFF) {
+    for (std::size_t i = 0; i < in.size();) {
+        char32_t c = nextCodePoint(in, i);
+        if (keepEscapedBytes && c >= kEscapedByteBase + 0x80 && c <= kEscapedByteBase + 0xFF) {
             out.push_back(static_cast<char>(c - kEscapedByteBase));
             continue;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = kReplacement;
         }
+        if (isSurrogate(c)) c = kReplacement;
         appendUtf8(out, c);
     }
     return out;
@@ -112,7 +100,7 @@ std::u16string decodeFileName(std::string_view in) {
             c = kEscapedByteBase + static_cast<std::uint8_t>(in[0]);
             length = 1;
         }
-        appendUtf16(out, c);
+        appendCodePoint(out, c);
         in.remove_prefix(length);
     }
     return out;
@@ -154,8 +142,8 @@ std::u16string utf8ToUtf16(std::string_view in) {
             continue;
         }
         i += j;
-        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
-        appendUtf16(out, c);
+        if (c < min || c > 0x10FFFF || isSurrogate(c)) c = kReplacement;
+        appendCodePoint(out, c);
     }
     return out;
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/io/LittleEndian.h"
+
 namespace lumo::util {
 
 namespace {
@@ -23,7 +25,7 @@ struct SourceReader {
                 flags = 0xFFFF0000u;  // keeps later bits from reading again
                 return 0;
             }
-            flags = 0xFFFF0000u | cursor[0] | (static_cast<std::uint32_t>(cursor[1]) << 8);
+            flags = 0xFFFF0000u | io::readU16Le(cursor);
             cursor += 2;
         }
         return flags & 1;
@@ -44,7 +46,7 @@ int decompressLzGetFlag(const std::uint8_t*& cursor, const std::uint8_t* end, st
     flags >>= 1;
     if (flags <= 0xFFFF) {
         if (end - cursor < 2) return -1;
-        flags = 0xFFFF0000u | cursor[0] | (static_cast<std::uint32_t>(cursor[1]) << 8);
+        flags = 0xFFFF0000u | io::readU16Le(cursor);
         cursor += 2;
     }
     return static_cast<int>(flags & 1);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/io/LittleEndian.h"
+#include "platform/text/TextEncoding.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::util {
@@ -11,18 +13,9 @@ constexpr std::u16string_view kHeader = u"Windows Registry Editor Version 5.00";
 
 char16_t foldAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
-bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 bool hasUnpairedSurrogate(std::u16string_view s) {
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (isHigh(s[i])) {
-            if (i + 1 >= s.size() || !isLow(s[i + 1])) return true;
-            ++i;
-        } else if (isLow(s[i])) {
-            return true;
-        }
-    }
+    for (std::size_t i = 0; i < s.size();)
+        if (text::isSurrogate(text::nextCodePoint(s, i))) return true;
     return false;
 }
 
@@ -53,7 +46,7 @@ std::optional<std::u16string> decodeText(std::span<const std::uint8_t> bytes) {
         std::u16string text;
         text.reserve(bytes.size() / 2 - 1);
         for (std::size_t i = 2; i < bytes.size(); i += 2)
-            text.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+            text.push_back(static_cast<char16_t>(io::readU16Le(bytes.data() + i)));
         return text;
     }
     if (bytes.size() >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return std::nullopt;  // big-endian: not ours
@@ -148,7 +141,7 @@ bool parseData(std::u16string_view data, RegValue& value) {
             if (bytes->size() % 2 != 0) return false;
             std::u16string text;
             for (std::size_t i = 0; i < bytes->size(); i += 2)
-                text.push_back(static_cast<char16_t>((*bytes)[i] | ((*bytes)[i + 1] << 8)));
+                text.push_back(static_cast<char16_t>(io::readU16Le(bytes->data() + i)));
             if (!text.empty() && text.back() == 0) text.pop_back();
             value.type = RegValueType::String;
             value.text = std::move(text);

@@ -10,17 +10,12 @@
 #include <string>
 
 #include "platform/io/InputStream.h"
+#include "platform/io/LittleEndian.h"
 #include "render3d/math/Matrix4.h"
 
 namespace lumo::gl::m3m {
 
-// A tag is the little-endian u32 of four ASCII letters in file order.
-constexpr std::uint32_t makeTag(const char (&name)[5]) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(name[1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(name[2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(name[3])) << 24;
-}
+using lumo::io::makeTag;
 
 struct M3MChunkHeader {
     std::uint32_t tag = 0;

@@ -5,6 +5,7 @@
 #include "engine/context/ContextManager.h"
 #include "engine/context/ContextSummaryItems.h"
 #include "platform/io/IOException.h"
+#include "platform/io/LittleEndian.h"
 #include "platform/io/StreamReadWrite.h"
 #include "scenario/file/SecFormat.h"
 
@@ -48,17 +49,14 @@ std::shared_ptr<ContextFileHeaderRich> ContextFileHeaderRich::create(
 ContextFileHeaderRich::TextField ContextFileHeaderRich::encodeTextField(std::u16string_view text) {
     TextField field{};
     const std::size_t units = std::min(text.size(), kTextFieldBytes / 2);
-    for (std::size_t i = 0; i < units; ++i) {
-        field[2 * i] = static_cast<std::uint8_t>(text[i]);
-        field[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
-    }
+    for (std::size_t i = 0; i < units; ++i) lumo::io::writeU16Le(field.data() + 2 * i, text[i]);
     return field;
 }
 
 std::u16string ContextFileHeaderRich::decodeTextField(const TextField& field) {
     std::u16string text;
     for (std::size_t i = 0; i + 1 < field.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(field[i] | (field[i + 1] << 8));
+        const auto unit = static_cast<char16_t>(lumo::io::readU16Le(field.data() + i));
         if (unit == 0) break;
         text.push_back(unit);
     }

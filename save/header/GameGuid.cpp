@@ -1,5 +1,7 @@
 #include "save/header/GameGuid.h"
 
+#include "platform/io/LittleEndian.h"
+
 namespace tov {
 namespace {
 
@@ -33,9 +35,9 @@ GameGuid parseGameGuid(std::u16string_view text) {
     const std::uint32_t data1 = number(0, 8);
     const std::uint32_t data2 = number(8, 4);
     const std::uint32_t data3 = number(12, 4);
-    for (std::size_t i = 0; i < 4; ++i) guid[i] = static_cast<std::uint8_t>(data1 >> (8 * i));
-    for (std::size_t i = 0; i < 2; ++i) guid[4 + i] = static_cast<std::uint8_t>(data2 >> (8 * i));
-    for (std::size_t i = 0; i < 2; ++i) guid[6 + i] = static_cast<std::uint8_t>(data3 >> (8 * i));
+    lumo::io::writeU32Le(guid.data(), data1);
+    lumo::io::writeU16Le(guid.data() + 4, static_cast<std::uint16_t>(data2));
+    lumo::io::writeU16Le(guid.data() + 6, static_cast<std::uint16_t>(data3));
     for (std::size_t i = 0; i < 8; ++i) guid[8 + i] = static_cast<std::uint8_t>(number(16 + 2 * i, 2));
     return guid;
 }
@@ -47,12 +49,11 @@ bool isZeroGuid(const GameGuid& guid) {
 }
 
 std::uint32_t foldGameGuid(const GameGuid& g) {
-    const std::uint32_t data1 = g[0] | (g[1] << 8) | (g[2] << 16) | (static_cast<std::uint32_t>(g[3]) << 24);
-    const std::uint32_t data2 = g[4] | (g[5] << 8);
-    const std::uint32_t data3 = g[6] | (g[7] << 8);
-    const std::uint32_t tail = (static_cast<std::uint32_t>(g[12] ^ g[8]) << 24) |
-                               (static_cast<std::uint32_t>(g[13] ^ g[9]) << 16) |
-                               (static_cast<std::uint32_t>(g[14] ^ g[10]) << 8) | (g[15] ^ g[11]);
+    const std::uint32_t data1 = lumo::io::readU32Le(g.data());
+    const std::uint32_t data2 = lumo::io::readU16Le(g.data() + 4);
+    const std::uint32_t data3 = lumo::io::readU16Le(g.data() + 6);
+    // The last eight bytes fold as two words read most significant byte first.
+    const std::uint32_t tail = lumo::io::readU32Be(g.data() + 12) ^ lumo::io::readU32Be(g.data() + 8);
     return data1 ^ ((data2 << 16) | data3) ^ tail;
 }
 

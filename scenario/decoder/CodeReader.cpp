@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/i18n/TextDomain.h"
+#include "platform/io/LittleEndian.h"
 #include "platform/io/StreamReadWrite.h"
 #include "platform/log/Log.h"
 #include "platform/text/TextEncoding.h"
@@ -119,7 +120,7 @@ bool CodeReader::readCommandCode(std::int32_t& code) {
         return false;
     }
     const std::uint8_t* at = code_->data() + position_;
-    code = at[0] | (at[1] << 8);
+    code = lumo::io::readU16Le(at);
     position_ += 2;
     return true;
 }
@@ -134,7 +135,7 @@ bool CodeReader::skipOperands() {
             return true;
         }
         if (remainingFrom(at) < 2) break;
-        const std::uint32_t length = code_->data()[at] | (code_->data()[at + 1] << 8);
+        const std::uint32_t length = lumo::io::readU16Le(code_->data() + at);
         at += 2;
         if (remainingFrom(at) < length) break;
         at += length;
@@ -147,7 +148,7 @@ bool CodeReader::skipOperands() {
 void CodeReader::skipExpression() {
     if (remainingFrom(position_) >= 2) {
         const std::uint8_t* at = code_->data() + position_;
-        const std::uint32_t length = at[0] | (at[1] << 8);
+        const std::uint32_t length = lumo::io::readU16Le(at);
         if (remainingFrom(position_ + 2) >= length) {
             position_ += 2 + static_cast<std::int32_t>(length);
             return;

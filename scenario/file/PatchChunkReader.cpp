@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/io/IOException.h"
+#include "platform/io/LittleEndian.h"
 #include "platform/io/StreamReadWrite.h"
 #include "scenario/file/PatchDifference.h"
 
@@ -10,13 +11,8 @@ namespace tov {
 
 namespace {
 
-constexpr std::uint32_t tag(const char (&four)[5]) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(four[i]);
-    return v;
-}
-constexpr std::uint32_t kTagOldFile = tag("OLDF");
-constexpr std::uint32_t kTagEnd = tag("ENDS");
+constexpr std::uint32_t kTagOldFile = lumo::io::makeTag("OLDF");
+constexpr std::uint32_t kTagEnd = lumo::io::makeTag("ENDS");
 constexpr std::uint32_t kMaxChunkLength = 100000000;
 constexpr std::uint32_t kMaxBaseName = 1024;
 
@@ -61,8 +57,7 @@ std::string readPatchBaseName(lumo::io::InputStream& patch) {
     // uint32 and 16 bytes the reader does not interpret, then the counted name.
     constexpr std::size_t kNameAt = 4 + 16;
     if (body.size() < kNameAt + 4) lumo::io::throwIOFormatException();
-    const std::uint32_t length = body[kNameAt] | (body[kNameAt + 1] << 8) | (body[kNameAt + 2] << 16) |
-                                 (static_cast<std::uint32_t>(body[kNameAt + 3]) << 24);
+    const std::uint32_t length = lumo::io::readU32Le(body.data() + kNameAt);
     if (length > kMaxBaseName || length > body.size() - kNameAt - 4) lumo::io::throwIOFormatException();
     return std::string(body.begin() + kNameAt + 4, body.begin() + kNameAt + 4 + length);
 }

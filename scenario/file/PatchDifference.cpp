@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/io/IOException.h"
+#include "platform/io/LittleEndian.h"
 #include "platform/util/LzDecompressor.h"
 
 namespace tov {
@@ -13,10 +14,6 @@ namespace {
 constexpr std::uint32_t kMaxBlockSize = 100000000;
 // The most output one packed bit can give: a 272-byte match costs 26 bits.
 constexpr std::uint64_t kLzMaxBytesPerBit = 272 / 26 + 1;
-
-std::uint32_t u32At(std::span<const std::uint8_t> b, std::size_t offset) {
-    return b[offset] | (b[offset + 1] << 8) | (b[offset + 2] << 16) | (static_cast<std::uint32_t>(b[offset + 3]) << 24);
-}
 
 }  // namespace
 
@@ -36,9 +33,9 @@ bool applyDifference(std::span<const std::uint8_t> oldBody, std::span<std::uint8
     const std::uint8_t* ext = extra.data();
 
     for (std::size_t i = 0; i < controlCount; ++i) {
-        const std::uint64_t add = u32At(control, i * kControlEntrySize);
-        const std::uint64_t copy = u32At(control, i * kControlEntrySize + 4);
-        const auto seek = static_cast<std::int32_t>(u32At(control, i * kControlEntrySize + 8));
+        const std::uint64_t add = lumo::io::readU32Le(control.data() + i * kControlEntrySize);
+        const std::uint64_t copy = lumo::io::readU32Le(control.data() + i * kControlEntrySize + 4);
+        const auto seek = static_cast<std::int32_t>(lumo::io::readU32Le(control.data() + i * kControlEntrySize + 8));
 
         if (add > differenceRemaining || oldPosition > oldSize || add > oldSize || oldPosition > oldSize - add ||
             add > newRemaining)
@@ -78,7 +75,7 @@ std::vector<std::uint8_t> applyDifferenceRecord(std::span<const std::uint8_t> re
                                                 std::span<const std::uint8_t> oldBody) {
     if (record.size() < kDifferenceRecordHeaderSize) lumo::io::throwIOFormatException();
     const std::uint8_t flags = record[0];
-    const std::uint32_t newSize = u32At(record, 25);
+    const std::uint32_t newSize = lumo::io::readU32Le(record.data() + 25);
     if (newSize > kMaxBlockSize) lumo::io::throwIOFormatException();
 
     // Each block lies inside the record; an unpacked one is used in place and
@@ -89,8 +86,8 @@ std::vector<std::uint8_t> applyDifferenceRecord(std::span<const std::uint8_t> re
     std::array<std::span<const std::uint8_t>, 3> blocks;
     std::size_t offset = kDifferenceRecordHeaderSize;
     for (std::size_t b = 0; b < 3; ++b) {
-        const std::uint32_t storedSize = u32At(record, 1 + 4 * b);
-        const std::uint32_t unpackedSize = u32At(record, 13 + 4 * b);
+        const std::uint32_t storedSize = lumo::io::readU32Le(record.data() + 1 + 4 * b);
+        const std::uint32_t unpackedSize = lumo::io::readU32Le(record.data() + 13 + 4 * b);
         if (storedSize > record.size() - offset) lumo::io::throwIOFormatException();
         const auto stored = record.subspan(offset, storedSize);
         offset += storedSize;

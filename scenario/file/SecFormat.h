@@ -5,14 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/io/LittleEndian.h"
+
 namespace tov {
 
-// Four ASCII characters read as one little-endian 32-bit value, first character lowest.
-constexpr std::uint32_t makeTag(std::string_view four) {
-    std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4 && i < four.size(); ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(four[i])) << (8 * i);
-    return v;
-}
+using lumo::io::makeTag;
 
 inline constexpr std::uint32_t kSecMagic = makeTag("SEC5");
 inline constexpr std::uint32_t kSepMagic = makeTag("SEP5");

@@ -1,5 +1,6 @@
 #include "screen/textlayout/CharClassTable.h"
 
+#include "platform/text/TextEncoding.h"
 #include "screen/textlayout/LineBreakTables.h"
 
 namespace lumo::textlayout {
@@ -52,9 +53,6 @@ CharClassTable makeJapaneseTable() {
     return t;
 }
 
-bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 }  // namespace
 
 CharClassTable::CharRangeSeparate::CharRangeSeparate(char32_t first, char32_t last, int initialClass)
@@ -80,9 +78,9 @@ int CharClassTable::getClass(char32_t c) const {
 
 int CharClassTable::getClass(const char16_t*& cursor, const char16_t* end) const {
     if (cursor >= end) return kDefaultClass;
-    char32_t c = *cursor++;
-    if (isHighSurrogate(static_cast<char16_t>(c)) && cursor < end && isLowSurrogate(*cursor))
-        c = 0x10000 + ((c - 0xD800) << 10) + (*cursor++ - 0xDC00);
+    std::size_t units = 0;
+    const char32_t c = lumo::text::nextCodePoint({cursor, static_cast<std::size_t>(end - cursor)}, units);
+    cursor += units;
     return getClass(c);
 }
 

@@ -94,7 +94,7 @@ TEST_F(PackSaveDataTaskTest, AnAbortedBackUpLeavesTheOlderZipUntouched) {
     task.requestAbort();
     runToEnd(task);
     EXPECT_FALSE(task.hasSucceeded());
-    EXPECT_TRUE(userdatatest::hasText(task, 154));
+    EXPECT_TRUE(userdatatest::hasText(task, userdata::TextId::kCancelled));
     EXPECT_EQ(snapshot(root_.path())["backup.zip"], "older back-up");
 
     // Without an older zip, none is left behind.
@@ -113,7 +113,8 @@ TEST_F(PackSaveDataTaskTest, AFileThatCannotBeReadFailsWithItsName) {
     userdata::PackSaveDataTask task(u16(zipPath()), {missing});
     runToEnd(task);
     EXPECT_FALSE(task.hasSucceeded());
-    EXPECT_EQ(userdatatest::messagesOf(task).back(), userdata::textWithPath(148, missing));
+    EXPECT_EQ(userdatatest::messagesOf(task).back(),
+              userdata::textWithPath(userdata::TextId::kFileInfoNotRead, missing));
     EXPECT_FALSE(std::filesystem::exists(zipPath()));
 }
 
@@ -146,8 +147,8 @@ TEST_F(PackSaveDataTaskTest, ABackUpIntoAPipeIsRefusedAtOnce) {
         runToEnd(task);
         EXPECT_FALSE(task.hasSucceeded());
         EXPECT_EQ(userdatatest::messagesOf(task),
-                  (std::vector<std::u16string>{userdata::textWithPath(144, u16(zipPath())),
-                                               std::u16string(userdata::loadText(188))}));
+                  (std::vector<std::u16string>{userdata::textWithPath(userdata::TextId::kZipNotCreated, u16(zipPath())),
+                                               std::u16string(userdata::loadText(userdata::TextId::kNotAPlainFile))}));
         if (read) {
             char byte;
             EXPECT_EQ(::read(reader, &byte, 1), 0);  // nothing came through, and no writer holds the pipe

@@ -153,13 +153,13 @@ TEST(ProgressControllerTest, TheEndSaysWhetherAnyErrorWasReported) {
     struct Case {
         const char* what;
         std::vector<LatchedTask::Step> steps;
-        int status;
+        userdata::TextId status;
     };
     const Case cases[] = {
-        {"info messages only", {info(u"a"), info(u"b")}, 137},
-        {"no message at all", {}, 137},
-        {"one error among info messages", {info(u"a"), error(u"bad"), info(u"c")}, 138},
-        {"an error alone", {error(u"bad")}, 138},
+        {"info messages only", {info(u"a"), info(u"b")}, userdata::TextId::kSucceeded},
+        {"no message at all", {}, userdata::TextId::kSucceeded},
+        {"one error among info messages", {info(u"a"), error(u"bad"), info(u"c")}, userdata::TextId::kFailed},
+        {"an error alone", {error(u"bad")}, userdata::TextId::kFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,7 +177,7 @@ TEST(ProgressControllerTest, AbortReachesTheTask) {
     // The task works until it is asked to stop, then says so as an error.
     Started s = start({[](LatchedTask& t) {
                           while (!t.isAbortRequested()) std::this_thread::yield();
-                          t.addError(std::u16string(userdata::loadText(154)));
+                          t.addError(std::u16string(userdata::loadText(userdata::TextId::kCancelled)));
                       }},
                       view);
     s.task->releaseAll();
@@ -185,8 +185,9 @@ TEST(ProgressControllerTest, AbortReachesTheTask) {
     EXPECT_FALSE(s.dialog->answer(Request::Close));
     EXPECT_FALSE(s.dialog->answer(Request::Abort));
     pollToEnd(*s.dialog);
-    EXPECT_EQ(view.messages, (std::vector<std::u16string>{std::u16string(userdata::loadText(154))}));
-    EXPECT_EQ(view.status, userdata::loadText(138));
+    EXPECT_EQ(view.messages,
+              (std::vector<std::u16string>{std::u16string(userdata::loadText(userdata::TextId::kCancelled))}));
+    EXPECT_EQ(view.status, userdata::loadText(userdata::TextId::kFailed));
 }
 
 // A dialog whose window is gone, or whose tool ends, ends at once and asks
@@ -237,5 +238,5 @@ TEST(ProgressControllerTest, MessagesReportedJustBeforeTheEndAreShown) {
     pollToEnd(*s.dialog);
     EXPECT_EQ(view.messages, (std::vector<std::u16string>{u"first", u"last", u"failed at the end"}));
     EXPECT_EQ(view.selected, 2);
-    EXPECT_EQ(view.status, userdata::loadText(138));
+    EXPECT_EQ(view.status, userdata::loadText(userdata::TextId::kFailed));
 }

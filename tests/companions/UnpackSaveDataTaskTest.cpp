@@ -6,6 +6,7 @@
 #include "programs/tov5_userdataman/core/UnpackSaveDataTask.h"
 #include "tests/companions/UserDataTestSupport.h"
 
+using userdata::TextId;
 using userdatatest::hasText;
 using userdatatest::runToEnd;
 using userdatatest::snapshot;
@@ -49,10 +50,13 @@ TEST_F(UnpackSaveDataTaskTest, HostileZipsAreRefusedBeforeAnythingChanges) {
     const std::string zips = root_.file("zips");
     velmarin::test::TempDir::makeFolder(zips);
     ASSERT_EQ(runTool("/usr/bin/python3 " VELMARIN_COMPANION_TESTS_DIR "/hostile_zips.py " + zips).status, 0);
-    const std::pair<const char*, int> cases[] = {
-        {"dotdot_slash", 171}, {"absolute", 171},  {"subfolder", 171}, {"backslash", 171},
-        {"dotdot", 171},       {"empty_name", 171}, {"symlink", 171},   {"duplicate", 171},
-        {"long_name", 171},    {"readme", 171},     {"nothing", 169},   {"truncated", 168},
+    const std::pair<const char*, TextId> cases[] = {
+        {"dotdot_slash", TextId::kForeignFileInZip}, {"absolute", TextId::kForeignFileInZip},
+        {"subfolder", TextId::kForeignFileInZip},    {"backslash", TextId::kForeignFileInZip},
+        {"dotdot", TextId::kForeignFileInZip},       {"empty_name", TextId::kForeignFileInZip},
+        {"symlink", TextId::kForeignFileInZip},      {"duplicate", TextId::kForeignFileInZip},
+        {"long_name", TextId::kForeignFileInZip},    {"readme", TextId::kForeignFileInZip},
+        {"nothing", TextId::kZipListNotRead},        {"truncated", TextId::kZipNotOpened},
     };
     const userdatatest::Tree before = snapshot(root_.path());
     for (const auto& [name, message] : cases) {
@@ -73,9 +77,9 @@ TEST_F(UnpackSaveDataTaskTest, ADamagedEntryRollsBack) {
     userdata::UnpackSaveDataTask task(context, u16(zips + "/bad_crc.zip"));
     runToEnd(task);
     EXPECT_FALSE(task.hasSucceeded());
-    EXPECT_TRUE(hasText(task, 153));
-    EXPECT_TRUE(hasText(task, 157));
-    EXPECT_TRUE(hasText(task, 158));
+    EXPECT_TRUE(hasText(task, TextId::kZipEntryNotClosed));
+    EXPECT_TRUE(hasText(task, TextId::kUndoing));
+    EXPECT_TRUE(hasText(task, TextId::kUndone));
     EXPECT_EQ(snapshot(root_.path()), before);
 }
 
@@ -84,7 +88,8 @@ TEST_F(UnpackSaveDataTaskTest, AZipPathThatIsNoRegularFileIsRefusedWithoutWaitin
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     userdata::UnpackSaveDataTask task(context, u16(fifo));
     runToEnd(task);
-    EXPECT_EQ(userdatatest::messagesOf(task), std::vector<std::u16string>{std::u16string(userdata::loadText(168))});
+    EXPECT_EQ(userdatatest::messagesOf(task),
+              std::vector<std::u16string>{std::u16string(userdata::loadText(TextId::kZipNotOpened))});
 }
 
 TEST_F(UnpackSaveDataTaskTest, ARestoreReplacesTheWholeSetAndKeepsOtherFiles) {
@@ -94,7 +99,7 @@ TEST_F(UnpackSaveDataTaskTest, ARestoreReplacesTheWholeSetAndKeepsOtherFiles) {
     EXPECT_TRUE(task.hasSucceeded()) << testing::PrintToString(userdatatest::messagesOf(task).size());
     const userdatatest::Tree expected{{"n0.sdt", ""}, {"n1.sdt", "B"}, {"n2.sdt", "CC"}, {"notes.txt", "kept"}};
     EXPECT_EQ(snapshot(saveFolder()), expected);
-    EXPECT_TRUE(hasText(task, 170));
+    EXPECT_TRUE(hasText(task, TextId::kUnpacking));
 }
 
 TEST_F(UnpackSaveDataTaskTest, AnAbortRollsBack) {
@@ -104,9 +109,9 @@ TEST_F(UnpackSaveDataTaskTest, AnAbortRollsBack) {
     task.requestAbort();
     runToEnd(task);
     EXPECT_FALSE(task.hasSucceeded());
-    EXPECT_TRUE(hasText(task, 154));
-    EXPECT_TRUE(hasText(task, 157));
-    EXPECT_TRUE(hasText(task, 158));
+    EXPECT_TRUE(hasText(task, TextId::kCancelled));
+    EXPECT_TRUE(hasText(task, TextId::kUndoing));
+    EXPECT_TRUE(hasText(task, TextId::kUndone));
     EXPECT_EQ(snapshot(saveFolder()), before);
 }
 
@@ -126,8 +131,8 @@ TEST_F(UnpackSaveDataTaskTest, AFullDiskRollsBack) {
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, SIG_DFL);
     EXPECT_FALSE(task.hasSucceeded());
-    EXPECT_TRUE(hasText(task, 177));
-    EXPECT_TRUE(hasText(task, 158));
+    EXPECT_TRUE(hasText(task, TextId::kFileNotWritten));
+    EXPECT_TRUE(hasText(task, TextId::kUndone));
     EXPECT_EQ(snapshot(saveFolder()), before);
 }
 
@@ -139,7 +144,7 @@ TEST_F(UnpackSaveDataTaskTest, AFailedSwapPutsTheOldSetBack) {
     userdata::UnpackSaveDataTask task(context, u16(zip));
     runToEnd(task);
     EXPECT_FALSE(task.hasSucceeded());
-    EXPECT_TRUE(hasText(task, 172));
-    EXPECT_TRUE(hasText(task, 158));
+    EXPECT_TRUE(hasText(task, TextId::kZipEntryNotExtracted));
+    EXPECT_TRUE(hasText(task, TextId::kUndone));
     EXPECT_EQ(snapshot(saveFolder()), before);
 }

@@ -61,7 +61,7 @@ inline void runToEnd(userdata::Task& task) {
     while (task.isRunning()) usleep(1000);
 }
 
-inline bool hasText(const userdata::Task& task, int id) {
+inline bool hasText(const userdata::Task& task, userdata::TextId id) {
     for (const std::u16string& m : messagesOf(task)) {
         if (m.rfind(userdata::loadText(id), 0) == 0) return true;
     }

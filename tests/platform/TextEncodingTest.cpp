@@ -253,3 +253,72 @@ TEST(TextEncodingTest, Utf16Helpers) {
     EXPECT_EQ(codePointToWString(0x10FFFF), u"\xDBFF\xDFFF");
     EXPECT_EQ(codePointToWString(0x110000), u"\uFFFD");
 }
+
+TEST(TextEncodingTest, SurrogateTable) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::size_t units;       // codePointUnits(text, 0)
+        char32_t codePoint;      // nextCodePoint(text, 0)
+    };
+    const Case cases[] = {
+        {"pair", u"\xD83D\xDE00", 2, 0x1F600},
+        {"first pair", u"\xD800\xDC00", 2, 0x10000},
+        {"last pair", u"\xDBFF\xDFFF", 2, 0x10FFFF},
+        {"lone high, then text", u"\xD83D" u"a", 1, 0xD83D},
+        {"lone high at the end", u"\xD83D", 1, 0xD83D},
+        {"two highs", u"\xD83D\xD83D", 1, 0xD83D},
+        {"lone low", u"\xDE00\xD83D", 1, 0xDE00},
+        {"BMP", u"\u4E9C", 1, 0x4E9C},
+        {"below the surrogates", u"\uD7FF\xDC00", 1, 0xD7FF},
+        {"above the surrogates", u"\uE000", 1, 0xE000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(codePointUnits(c.text, 0), c.units) << c.name;
+        std::size_t at = 0;
+        EXPECT_EQ(nextCodePoint(c.text, at), c.codePoint) << c.name;
+        EXPECT_EQ(at, c.units) << c.name;
+        EXPECT_EQ(isSurrogate(c.codePoint), c.units == 1 && c.codePoint >= 0xD800 && c.codePoint <= 0xDFFF) << c.name;
+    }
+
+    struct UnitCase {
+        char32_t unit;
+        bool high;
+        bool low;
+    };
+    const UnitCase units[] = {
+        {0xD7FF, false, false}, {0xD800, true, false}, {0xDBFF, true, false}, {0xDC00, false, true},
+        {0xDFFF, false, true},  {0xE000, false, false}, {0x1D800, false, false}, {0x1DC00, false, false},
+    };
+    for (const UnitCase& u : units) {
+        EXPECT_EQ(isHighSurrogate(u.unit), u.high) << std::hex << static_cast<std::uint32_t>(u.unit);
+        EXPECT_EQ(isLowSurrogate(u.unit), u.low) << std::hex << static_cast<std::uint32_t>(u.unit);
+        EXPECT_EQ(isSurrogate(u.unit), u.high || u.low) << std::hex << static_cast<std::uint32_t>(u.unit);
+    }
+    EXPECT_EQ(combineSurrogates(0xD800, 0xDC00), 0x10000u);
+    EXPECT_EQ(combineSurrogates(0xDBFF, 0xDFFF), 0x10FFFFu);
+
+    struct AppendCase {
+        char32_t codePoint;
+        std::u16string units;
+    };
+    const AppendCase appends[] = {
+        {0, std::u16string(1, u'\0')},
+        {u'a', u"a"},
+        {0xFFFF, u"\uFFFF"},
+        {0x10000, u"\xD800\xDC00"},
+        {0x1F600, u"\xD83D\xDE00"},
+        {0x10FFFF, u"\xDBFF\xDFFF"},
+        {0x110000, u"\uFFFD"},
+        {0xFFFFFFFF, u"\uFFFD"},
+    };
+    for (const AppendCase& a : appends) {
+        std::u16string out = u"<";
+        appendCodePoint(out, a.codePoint);
+        EXPECT_EQ(out, u"<" + a.units) << std::hex << static_cast<std::uint32_t>(a.codePoint);
+        std::size_t at = 1;
+        if (a.codePoint <= 0x10FFFF) {
+            EXPECT_EQ(nextCodePoint(out, at), a.codePoint) << std::hex << static_cast<std::uint32_t>(a.codePoint);
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/io/LittleEndian.h"
 #include "platform/io/StreamReadWrite.h"
 
 namespace tov {
@@ -33,7 +34,7 @@ std::uint32_t MessageHistoryBuffer::RecordReader::readUInt32() {
     position_ = (position_ + n) % buffer_->capacity();
     remaining_ -= n;
     if (n < 4) failed_ = true;
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    return lumo::io::readU32Le(bytes);
 }
 
 MessageHistoryBuffer::RecordReader::Voice MessageHistoryBuffer::RecordReader::readVoice() {
@@ -82,23 +83,24 @@ void MessageHistoryBuffer::writeBytes(std::uint32_t offset, const void* bytes, s
 std::uint16_t MessageHistoryBuffer::readUInt16At(std::uint32_t offset) const {
     std::uint8_t b[2] = {};
     readBytes(offset, b, 2);
-    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+    return lumo::io::readU16Le(b);
 }
 
 std::uint32_t MessageHistoryBuffer::readUInt32At(std::uint32_t offset) const {
     std::uint8_t b[4] = {};
     readBytes(offset, b, 4);
-    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    return lumo::io::readU32Le(b);
 }
 
 void MessageHistoryBuffer::pokeUInt16(std::uint32_t offset, std::uint16_t value) {
-    const std::uint8_t b[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+    std::uint8_t b[2];
+    lumo::io::writeU16Le(b, value);
     writeBytes(offset, b, 2);
 }
 
 void MessageHistoryBuffer::pokeUInt32(std::uint32_t offset, std::uint32_t value) {
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                               static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    std::uint8_t b[4];
+    lumo::io::writeU32Le(b, value);
     writeBytes(offset, b, 4);
 }
 
@@ -159,8 +161,8 @@ bool MessageHistoryBuffer::appendData(const void* bytes, std::uint32_t n) {
 }
 
 bool MessageHistoryBuffer::appendUInt32(std::uint32_t value) {
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                               static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    std::uint8_t b[4];
+    lumo::io::writeU32Le(b, value);
     return appendData(b, 4);
 }
 
@@ -170,10 +172,7 @@ bool MessageHistoryBuffer::appendText(std::u16string_view text) {
     const std::size_t bytes = text.size() * 2;
     if (bytes > capacity_) return false;
     std::vector<std::uint8_t> units(bytes);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        units[2 * i] = static_cast<std::uint8_t>(text[i]);
-        units[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
-    }
+    for (std::size_t i = 0; i < text.size(); ++i) lumo::io::writeU16Le(units.data() + 2 * i, text[i]);
     return appendData(units.data(), static_cast<std::uint32_t>(bytes));
 }
 

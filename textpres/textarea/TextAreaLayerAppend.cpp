@@ -1,25 +1,13 @@
 // Appending items to a text area and reading its text back.
 
 #include "image/cache/ImageResourceCache.h"
+#include "platform/io/LittleEndian.h"
+#include "platform/text/TextEncoding.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/textarea/TextAreaLayer.h"
 
 namespace tov::textarealayer {
 namespace {
-
-bool isHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-// One code point as UTF-16 units.
-void appendCodePoint(std::u16string& out, std::int32_t code) {
-    if (code > 0xFFFF) {
-        const std::int32_t v = code - 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-    } else {
-        out.push_back(static_cast<char16_t>(code));
-    }
-}
 
 // The text up to its first NUL.
 std::u16string_view untilNul(std::u16string_view text) {
@@ -32,15 +20,11 @@ std::u16string_view untilNul(std::u16string_view text) {
 std::vector<std::int32_t> TextAreaLayer::codePoints(std::u16string_view text) {
     std::vector<std::int32_t> codes;
     text = untilNul(text);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t u = text[i];
-        if (!isHighSurrogate(u)) {
-            codes.push_back(static_cast<std::int32_t>(u));
-            continue;
-        }
-        if (i + 1 >= text.size() || !isLowSurrogate(text[i + 1])) break;
-        codes.push_back(static_cast<std::int32_t>(0x10000 + (u - 0xD800) * 0x400 + (text[i + 1] - 0xDC00)));
-        ++i;
+    // An unpaired high surrogate ends the text; an unpaired low one is kept.
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = lumo::text::nextCodePoint(text, i);
+        if (lumo::text::isHighSurrogate(c)) break;
+        codes.push_back(static_cast<std::int32_t>(c));
     }
     return codes;
 }
@@ -93,7 +77,7 @@ void TextAreaLayer::appendItem(const std::shared_ptr<Inline>& item) {
     if (recordHistory_ && !loading_ && history_) {
         if (item->code > 31 && !item->ruby) {
             std::u16string units;
-            appendCodePoint(units, item->code);
+            lumo::text::appendCodePoint(units, static_cast<char32_t>(item->code));
             history_->appendText(units);
         } else if (lineFeed) {
             history_->beginRecord(MessageHistoryBuffer::kLineBreak);
@@ -141,10 +125,7 @@ void TextAreaLayer::recordRuby(std::span<const std::u16string> bases, std::span<
         }
         std::vector<std::uint8_t> bytes;
         bytes.reserve(text.size() * 2);
-        for (char16_t unit : text) {
-            bytes.push_back(static_cast<std::uint8_t>(unit));
-            bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-        }
+        for (char16_t unit : text) lumo::io::appendU16Le(bytes, unit);
         if (!history.appendData(bytes.data(), static_cast<std::uint32_t>(bytes.size()))) history.removeLastRecord();
     };
     history.beginRecord(MessageHistoryBuffer::kRubyGroupOpen);
@@ -158,7 +139,7 @@ void TextAreaLayer::recordRuby(std::span<const std::u16string> bases, std::span<
 std::u16string TextAreaLayer::getText() const {
     std::u16string text;
     for (const std::shared_ptr<Inline>& item : items_)
-        if (item->code > 31) appendCodePoint(text, item->code);
+        if (item->code > 31) lumo::text::appendCodePoint(text, static_cast<char32_t>(item->code));
     return text;
 }
 

@@ -20,19 +20,15 @@ using imagecompo::KeyEvent;
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::int32_t kLayoutMode = 2;
 
-bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-char32_t combineSurrogates(char32_t high, char32_t low) { return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00); }
+using text::combineSurrogates;
+using text::isHighSurrogate;
+using text::isLowSurrogate;
 
 // The code point at the cursor, which advances past it; a surrogate without
 // its partner is U+FFFD and takes only its own unit.
-char32_t nextCodePoint(std::u16string_view text, std::size_t& cursor) {
-    const char32_t unit = text[cursor++];
-    if (isHighSurrogate(unit)) {
-        if (cursor < text.size() && isLowSurrogate(text[cursor])) return combineSurrogates(unit, text[cursor++]);
-        return kReplacement;
-    }
-    return isLowSurrogate(unit) ? kReplacement : unit;
+char32_t nextCodePoint(std::u16string_view units, std::size_t& cursor) {
+    const char32_t c = text::nextCodePoint(units, cursor);
+    return text::isSurrogate(c) ? kReplacement : c;
 }
 
 // Controls are never part of a line of text: CR, LF and tab from a paste, DEL

@@ -12,20 +12,20 @@ void DeleteSaveDataTask::run() {
     std::vector<std::u16string> files;
     if (!listSaveFolderFiles(context_, files,
                              [this](const std::u16string& path) { return isDeleteTarget(context_, path); })) {
-        addError(std::u16string(loadText(179)));
+        addError(std::u16string(loadText(TextId::kSaveDataNotListed)));
         return;
     }
     int failures = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        addMessage(textThenPath(180, files[i]));
+        addMessage(textThenPath(TextId::kDeletingFile, files[i]));
         if (!fs::remove(files[i])) {
-            addMessage(textWithPath(181, files[i]));
+            addMessage(textWithPath(TextId::kFileNotDeleted, files[i]));
             ++failures;
         }
         setProgress(i, files.size());
     }
     if (failures > 0) {
-        addError(std::u16string(loadText(182)));
+        addError(std::u16string(loadText(TextId::kSomeFilesNotDeleted)));
         return;
     }
     removeSaveFolder();
@@ -35,7 +35,7 @@ void DeleteSaveDataTask::run() {
 void DeleteSaveDataTask::removeSaveFolder() {
     const lumo::util::UserDataDirResult folder = resolveSaveFolder(context_);
     if (folder.path.empty()) {
-        addError(std::u16string(loadText(183)));
+        addError(std::u16string(loadText(TextId::kSaveFolderUnknown)));
         return;
     }
     // Only the save folder itself, strictly below its root: the folders above
@@ -44,8 +44,8 @@ void DeleteSaveDataTask::removeSaveFolder() {
     const bool belowRoot = !root.empty() && folder.path.size() > root.size() + 1 &&
                            folder.path.compare(0, root.size(), root) == 0 && folder.path[root.size()] == u'/';
     if (!belowRoot || fs::isSymbolicLink(folder.path)) return;
-    addMessage(textThenPath(184, folder.path));
-    if (!fs::remove(folder.path)) addMessage(textWithPath(185, folder.path));
+    addMessage(textThenPath(TextId::kDeletingFolder, folder.path));
+    if (!fs::remove(folder.path)) addMessage(textWithPath(TextId::kFolderNotDeleted, folder.path));
 }
 
 }  // namespace userdata

@@ -23,7 +23,8 @@ void MainController::refreshFolder() { folder_ = resolveSaveFolder(context_).pat
 void MainController::openFolder() {
     // The folder as it is now, not as it was last shown.
     const std::u16string folder = resolveSaveFolder(context_).path;
-    if (folder.empty() || !opener_.open(folder, u"")) boxes_.showMessage(kErrorCaption, loadText(129));
+    if (folder.empty() || !opener_.open(folder, u""))
+        boxes_.showMessage(kErrorCaption, loadText(TextId::kFolderNotOpened));
 }
 
 void MainController::switchFolder() {
@@ -34,30 +35,31 @@ void MainController::switchFolder() {
 void MainController::backUp() {
     std::vector<std::u16string> files;
     if (!listBackupTargets(context_, files)) {
-        boxes_.showMessage(kErrorCaption, loadText(130));
+        boxes_.showMessage(kErrorCaption, loadText(TextId::kBackupListNotMade));
         return;
     }
     if (files.empty()) {
-        boxes_.showMessage(kErrorCaption, loadText(131));
+        boxes_.showMessage(kErrorCaption, loadText(TextId::kNothingToBackUp));
         return;
     }
     std::u16string zipPath = dialogs_.chooseBackupZip();
     if (zipPath.empty()) return;
     dialogs_.runProgressDialog(std::make_unique<PackSaveDataTask>(std::move(zipPath), std::move(files)),
-                               std::u16string(loadText(134)));
+                               std::u16string(loadText(TextId::kBackUpTitle)));
 }
 
 void MainController::restore() {
     std::u16string zipPath = dialogs_.chooseRestoreZip();
     if (zipPath.empty()) return;
-    if (!boxes_.askOkCancel(kConfirmCaption, loadText(132))) return;
+    if (!boxes_.askOkCancel(kConfirmCaption, loadText(TextId::kConfirmRestore))) return;
     dialogs_.runProgressDialog(std::make_unique<UnpackSaveDataTask>(context_, std::move(zipPath)),
-                               std::u16string(loadText(135)));
+                               std::u16string(loadText(TextId::kRestoreTitle)));
 }
 
 void MainController::remove() {
-    if (!boxes_.askOkCancel(kConfirmCaption, loadText(133))) return;
-    dialogs_.runProgressDialog(std::make_unique<DeleteSaveDataTask>(context_), std::u16string(loadText(136)));
+    if (!boxes_.askOkCancel(kConfirmCaption, loadText(TextId::kConfirmDelete))) return;
+    dialogs_.runProgressDialog(std::make_unique<DeleteSaveDataTask>(context_),
+                               std::u16string(loadText(TextId::kDeleteTitle)));
 }
 
 }  // namespace userdata

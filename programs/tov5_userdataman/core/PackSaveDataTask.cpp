@@ -54,27 +54,27 @@ bool PackSaveDataTask::writeZip() {
     zlib_filefunc64_def functions = zipWriteFunctions(out);
     zipFile zip = out.isOpen() ? zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions) : nullptr;
     if (!zip) {
-        addError(textWithPath(144, zipPath_));
-        if (out.refusedAsNotPlainFile()) addError(std::u16string(loadText(188)));
+        addError(textWithPath(TextId::kZipNotCreated, zipPath_));
+        if (out.refusedAsNotPlainFile()) addError(std::u16string(loadText(TextId::kNotAPlainFile)));
         return false;
     }
     bool ok = true;
     for (std::size_t i = 0; i < files_.size(); ++i) {
         setProgress(i, files_.size());
-        addMessage(textThenPath(145, files_[i]));
+        addMessage(textThenPath(TextId::kPacking, files_[i]));
         if (!addFile(zip, files_[i])) {
             ok = false;
             break;
         }
     }
     if (zipClose(zip, nullptr) != ZIP_OK) {
-        addError(std::u16string(loadText(146)));
+        addError(std::u16string(loadText(TextId::kZipNotClosed)));
         return false;
     }
     // The stream goes without its new content: an old zip at the path stays.
     if (!ok) return false;
     if (!out.commit()) {
-        addError(std::u16string(loadText(146)));
+        addError(std::u16string(loadText(TextId::kZipNotClosed)));
         return false;
     }
     return true;
@@ -83,17 +83,17 @@ bool PackSaveDataTask::writeZip() {
 bool PackSaveDataTask::addFile(void* zip, const std::u16string& path) {
     const std::optional<std::int64_t> modified = lumo::io::fs::lastWriteTime(path);
     if (!modified) {
-        addError(textWithPath(148, path));
+        addError(textWithPath(TextId::kFileInfoNotRead, path));
         return false;
     }
     const lumo::util::LocalDateTime local = lumo::util::toLocalDateTime({*modified});
     if (local.weekday < 0) {
-        addError(std::u16string(loadText(149)));
+        addError(std::u16string(loadText(TextId::kFileTimeNotConverted)));
         return false;
     }
     lumo::io::FileInputStream in(path);
     if (!in.isOpen()) {
-        addError(textWithPath(151, path));
+        addError(textWithPath(TextId::kFileNotOpened, path));
         return false;
     }
     zip_fileinfo info{};
@@ -103,12 +103,12 @@ bool PackSaveDataTask::addFile(void* zip, const std::u16string& path) {
         zipOpenNewFileInZip4_64(zip, name->c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
                                 0, kZipUtf8NameFlag, 0) != ZIP_OK) {
-        addError(std::u16string(loadText(152)));
+        addError(std::u16string(loadText(TextId::kZipEntryNotCreated)));
         return false;
     }
     bool ok = copyFileData(zip, in);
     if (zipCloseFileInZip(zip) != ZIP_OK) {
-        addError(std::u16string(loadText(153)));
+        addError(std::u16string(loadText(TextId::kZipEntryNotClosed)));
         ok = false;
     }
     return ok;
@@ -118,18 +118,18 @@ bool PackSaveDataTask::copyFileData(void* zip, lumo::io::InputStream& in) {
     const auto buffer = std::make_unique<std::uint8_t[]>(kBlockSize);
     for (;;) {
         if (isAbortRequested()) {
-            addError(std::u16string(loadText(154)));
+            addError(std::u16string(loadText(TextId::kCancelled)));
             return false;
         }
         std::size_t n;
         try {
             n = in.read(buffer.get(), kBlockSize);
         } catch (const lumo::io::IOException&) {
-            addError(std::u16string(loadText(156)));
+            addError(std::u16string(loadText(TextId::kFileNotRead)));
             return false;
         }
         if (zipWriteInFileInZip(zip, buffer.get(), static_cast<unsigned>(n)) < 0) {
-            addError(std::u16string(loadText(155)));
+            addError(std::u16string(loadText(TextId::kZipEntryNotWritten)));
             return false;
         }
         if (n < kBlockSize) return true;

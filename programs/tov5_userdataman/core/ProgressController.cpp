@@ -47,7 +47,7 @@ bool ProgressController::poll() {
     if (running) return true;
     view_.enableButtons(false, true);
     showProgress();
-    view_.setStatusText(loadText(task_->hasSucceeded() ? 137 : 138));
+    view_.setStatusText(loadText(task_->hasSucceeded() ? TextId::kSucceeded : TextId::kFailed));
     return false;
 }
 

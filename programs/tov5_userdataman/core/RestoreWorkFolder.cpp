@@ -27,10 +27,6 @@ bool isPlainName(const std::u16string& name) {
     return fs::isSingleName(name) && lumo::text::encodeFileName(name).size() <= kMaxEntryNameBytes;
 }
 
-void put32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-}
-
 std::u16string journalPath(const std::u16string& folder) { return folder + u"/journal"; }
 
 // The names of the entries of folder.
@@ -53,11 +49,11 @@ bool RestoreWorkFolder::create(const std::u16string& saveFolder) {
 
 bool RestoreWorkFolder::writeJournal(State state, const std::vector<std::u16string>& newNames) {
     std::string bytes(reinterpret_cast<const char*>(kMagic), sizeof kMagic);
-    put32(bytes, static_cast<std::uint32_t>(state));
-    put32(bytes, static_cast<std::uint32_t>(newNames.size()));
+    lumo::io::appendU32Le(bytes, static_cast<std::uint32_t>(state));
+    lumo::io::appendU32Le(bytes, static_cast<std::uint32_t>(newNames.size()));
     for (const std::u16string& name : newNames) {
         const std::string native = lumo::text::encodeFileName(name);
-        put32(bytes, static_cast<std::uint32_t>(native.size()));
+        lumo::io::appendU32Le(bytes, static_cast<std::uint32_t>(native.size()));
         bytes += native;
     }
     return fs::writeFileAtomically(journalPath(folder_), bytes.data(), bytes.size());

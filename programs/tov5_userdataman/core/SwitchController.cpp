@@ -37,7 +37,7 @@ void SwitchController::updateEnables(SwitchControls& controls) {
 }
 
 void SwitchController::browse(SwitchControls& controls) {
-    std::u16string folder = folders_.chooseFolder(loadText(141));
+    std::u16string folder = folders_.chooseFolder(loadText(TextId::kChooseSaveFolder));
     if (!folder.empty()) showPath(controls, std::move(folder));
 }
 
@@ -51,17 +51,18 @@ bool SwitchController::ok(const SwitchControls& controls) {
         // beside the scenario, whatever folder this tool was started from.
         text = lumo::util::chosenFolderPath(text, context_.baseFolder);
         if (!lumo::io::fs::isDirectory(text)) {
-            boxes_.showMessage(kErrorCaption, loadText(139));
+            boxes_.showMessage(kErrorCaption, loadText(TextId::kNotAFolder));
             return false;
         }
         // The game would not use it, nor this tool.
         if (!lumo::util::isUnsharedSaveFolder(text)) {
-            boxes_.showMessage(kErrorCaption, loadText(187));
+            boxes_.showMessage(kErrorCaption, loadText(TextId::kFolderOfOthers));
             return false;
         }
     }
     // The other kinds store the text as the edit holds it.
-    if (!writeSaveFolderChoice(context_, kind, text)) boxes_.showMessage(kErrorCaption, loadText(140));
+    if (!writeSaveFolderChoice(context_, kind, text))
+        boxes_.showMessage(kErrorCaption, loadText(TextId::kSaveFolderNotChanged));
     return true;
 }
 

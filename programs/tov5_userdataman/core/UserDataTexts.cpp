@@ -7,93 +7,93 @@ namespace userdata {
 namespace {
 
 struct Entry {
-    int id;
+    TextId id;
     std::u16string_view text;
 };
 
 constexpr Entry kTable[] = {
-    {129, u"フォルダを開けませんでした。"},
-    {130, u"待避ファイル一覧を作成出来ません出した。"},
-    {131, u"待避するファイルがありません。"},
-    {132, u"復元すると現在のセーブデータは全て失われます。必要なら先にセーブデータの待避やセーブフォルダの切り替えを行ってください。\n\r\n\rセーブデータの復元を行いますか？"},
-    {133, u"削除すると現在のセーブデータは全て失われます。必要なら先にセーブデータの待避やセーブフォルダの切り替えを行ってください。\n\rセーブデータの削除を行いますか？"},
-    {134, u"セーブデータの待避"},
-    {135, u"セーブデータの復元"},
-    {136, u"セーブデータの削除"},
-    {137, u"処理が完了しました。"},
-    {138, u"処理は失敗しました。"},
-    {139, u"指定されたディレクトリは存在しないかディレクトリではありません。"},
-    {140, u"セーブフォルダを変更出来ませんでした。"},
-    {141, u"セーブフォルダの選択"},
-    {142, u"シナリオファイルが見つかりませんでした。"},
-    {143, u"シナリオファイルが開けませんでした。"},
-    {144, u"zipファイルが開けませんでした。"},
-    {145, u"圧縮: "},
-    {146, u"zipファイルのクローズに失敗しました。"},
-    {147, u"zipファイルを削除出来ませんでした。"},
-    {148, u"ファイル情報を取得出来ませんでした。"},
-    {149, u"ファイルの更新日時変換に失敗しました。"},
-    {150, u"ファイルの更新日時変換に失敗しました。"},
-    {151, u"ファイルが開けませんでした。"},
-    {152, u"zipファイル内にファイルを作成出来ませんでした。"},
-    {153, u"zipファイル内のファイルを閉じられませんでした。"},
-    {154, u"中断要求がありました。"},
-    {155, u"zipファイル内への書き込みに失敗しました。"},
-    {156, u"ファイルからの読み込みに失敗しました。"},
-    {157, u"途中でエラーが発生したため、変更を元に戻します。"},
-    {158, u"元に戻しました。"},
-    {159, u"元に戻す途中でエラーが発生しました。正しく戻せなかった可能性があります。"},
-    {160, u"出力先セーブフォルダを特定出来ませんでした。"},
-    {161, u"作業用ディレクトリを作成出来ませんでした。"},
-    {162, u"旧セーブデータの一覧を取得出来ませんでした。"},
-    {163, u"旧セーブデータの一時待避に失敗しました。"},
-    {164, u"旧セーブデータの復旧に失敗しました。"},
-    {165, u"作業用ディレクトリの削除に失敗しました。"},
-    {166, u"旧セーブデータの削除に失敗しましたが無視します。作業用ファイルが一部残ります。"},
-    {167, u"作業用フォルダの削除に失敗しましたが無視します。作業用フォルダが残ります。"},
-    {168, u"zipファイルのオープンに失敗しました。"},
-    {169, u"zipファイル内の情報を取得出来ませんでした。"},
-    {170, u"展開: "},
-    {171, u"対象外のファイルがzipファイル内に入っています。"},
-    {172, u"zipファイルからの展開に失敗しました。"},
-    {173, u"zip内ファイルの次のエントリーへ移動出来ませんでした。"},
-    {174, u"セーブデータ管理ツールは対象となるアプリケーションと同時には実行できません。\nアプリケーション「%s」を終了させてからOKボタンを押してください。"},
-    {175, u"zip内ファイルをオープン出来ませんでした。"},
-    {176, u"zipファイルからの読み込みに失敗しました。"},
-    {177, u"ファイルへの書き込みに失敗しました。"},
-    {178, u"新セーブデータの削除に失敗しました。"},
-    {179, u"セーブデータ一覧の取得に失敗しました。"},
-    {180, u"ファイルの削除: "},
-    {181, u"ファイルの削除に失敗しました。"},
-    {182, u"いくつかのファイルが削除出来ませんでした。"},
-    {183, u"セーブフォルダを特定出来ませんでした。"},
-    {184, u"フォルダの削除: "},
-    {185, u"フォルダが削除できませんでした。"},
-    {186, u"セーブデータ管理ツール : アプリケーション終了のお願い"},
-    {187, u"指定されたフォルダは他のユーザーのものか、他のユーザーも書き込めるため、セーブフォルダにはできません。"},
-    {188, u"書き込み先は通常のファイルではありません。"},
+    {TextId::kFolderNotOpened, u"フォルダを開けませんでした。"},
+    {TextId::kBackupListNotMade, u"待避ファイル一覧を作成出来ません出した。"},
+    {TextId::kNothingToBackUp, u"待避するファイルがありません。"},
+    {TextId::kConfirmRestore, u"復元すると現在のセーブデータは全て失われます。必要なら先にセーブデータの待避やセーブフォルダの切り替えを行ってください。\n\r\n\rセーブデータの復元を行いますか？"},
+    {TextId::kConfirmDelete, u"削除すると現在のセーブデータは全て失われます。必要なら先にセーブデータの待避やセーブフォルダの切り替えを行ってください。\n\rセーブデータの削除を行いますか？"},
+    {TextId::kBackUpTitle, u"セーブデータの待避"},
+    {TextId::kRestoreTitle, u"セーブデータの復元"},
+    {TextId::kDeleteTitle, u"セーブデータの削除"},
+    {TextId::kSucceeded, u"処理が完了しました。"},
+    {TextId::kFailed, u"処理は失敗しました。"},
+    {TextId::kNotAFolder, u"指定されたディレクトリは存在しないかディレクトリではありません。"},
+    {TextId::kSaveFolderNotChanged, u"セーブフォルダを変更出来ませんでした。"},
+    {TextId::kChooseSaveFolder, u"セーブフォルダの選択"},
+    {TextId::kScenarioNotFound, u"シナリオファイルが見つかりませんでした。"},
+    {TextId::kScenarioNotOpened, u"シナリオファイルが開けませんでした。"},
+    {TextId::kZipNotCreated, u"zipファイルが開けませんでした。"},
+    {TextId::kPacking, u"圧縮: "},
+    {TextId::kZipNotClosed, u"zipファイルのクローズに失敗しました。"},
+    {TextId::kZipNotDeleted, u"zipファイルを削除出来ませんでした。"},
+    {TextId::kFileInfoNotRead, u"ファイル情報を取得出来ませんでした。"},
+    {TextId::kFileTimeNotConverted, u"ファイルの更新日時変換に失敗しました。"},
+    {TextId::kFileTimeNotConvertedAgain, u"ファイルの更新日時変換に失敗しました。"},
+    {TextId::kFileNotOpened, u"ファイルが開けませんでした。"},
+    {TextId::kZipEntryNotCreated, u"zipファイル内にファイルを作成出来ませんでした。"},
+    {TextId::kZipEntryNotClosed, u"zipファイル内のファイルを閉じられませんでした。"},
+    {TextId::kCancelled, u"中断要求がありました。"},
+    {TextId::kZipEntryNotWritten, u"zipファイル内への書き込みに失敗しました。"},
+    {TextId::kFileNotRead, u"ファイルからの読み込みに失敗しました。"},
+    {TextId::kUndoing, u"途中でエラーが発生したため、変更を元に戻します。"},
+    {TextId::kUndone, u"元に戻しました。"},
+    {TextId::kUndoFailed, u"元に戻す途中でエラーが発生しました。正しく戻せなかった可能性があります。"},
+    {TextId::kTargetSaveFolderUnknown, u"出力先セーブフォルダを特定出来ませんでした。"},
+    {TextId::kWorkFolderNotMade, u"作業用ディレクトリを作成出来ませんでした。"},
+    {TextId::kOldSaveDataNotListed, u"旧セーブデータの一覧を取得出来ませんでした。"},
+    {TextId::kOldSaveDataNotSetAside, u"旧セーブデータの一時待避に失敗しました。"},
+    {TextId::kOldSaveDataNotPutBack, u"旧セーブデータの復旧に失敗しました。"},
+    {TextId::kWorkFolderNotRemoved, u"作業用ディレクトリの削除に失敗しました。"},
+    {TextId::kOldSaveDataLeft, u"旧セーブデータの削除に失敗しましたが無視します。作業用ファイルが一部残ります。"},
+    {TextId::kWorkFolderLeft, u"作業用フォルダの削除に失敗しましたが無視します。作業用フォルダが残ります。"},
+    {TextId::kZipNotOpened, u"zipファイルのオープンに失敗しました。"},
+    {TextId::kZipListNotRead, u"zipファイル内の情報を取得出来ませんでした。"},
+    {TextId::kUnpacking, u"展開: "},
+    {TextId::kForeignFileInZip, u"対象外のファイルがzipファイル内に入っています。"},
+    {TextId::kZipEntryNotExtracted, u"zipファイルからの展開に失敗しました。"},
+    {TextId::kZipNextEntryNotReached, u"zip内ファイルの次のエントリーへ移動出来ませんでした。"},
+    {TextId::kCloseTheGame, u"セーブデータ管理ツールは対象となるアプリケーションと同時には実行できません。\nアプリケーション「%s」を終了させてからOKボタンを押してください。"},
+    {TextId::kZipEntryNotOpened, u"zip内ファイルをオープン出来ませんでした。"},
+    {TextId::kZipEntryNotRead, u"zipファイルからの読み込みに失敗しました。"},
+    {TextId::kFileNotWritten, u"ファイルへの書き込みに失敗しました。"},
+    {TextId::kNewSaveDataNotRemoved, u"新セーブデータの削除に失敗しました。"},
+    {TextId::kSaveDataNotListed, u"セーブデータ一覧の取得に失敗しました。"},
+    {TextId::kDeletingFile, u"ファイルの削除: "},
+    {TextId::kFileNotDeleted, u"ファイルの削除に失敗しました。"},
+    {TextId::kSomeFilesNotDeleted, u"いくつかのファイルが削除出来ませんでした。"},
+    {TextId::kSaveFolderUnknown, u"セーブフォルダを特定出来ませんでした。"},
+    {TextId::kDeletingFolder, u"フォルダの削除: "},
+    {TextId::kFolderNotDeleted, u"フォルダが削除できませんでした。"},
+    {TextId::kCloseTheGameCaption, u"セーブデータ管理ツール : アプリケーション終了のお願い"},
+    {TextId::kFolderOfOthers, u"指定されたフォルダは他のユーザーのものか、他のユーザーも書き込めるため、セーブフォルダにはできません。"},
+    {TextId::kNotAPlainFile, u"書き込み先は通常のファイルではありません。"},
 };
 
 }  // namespace
 
 const companion::CompanionTexts& userDataManagerTexts() {
     static const companion::CompanionTexts texts{
-        std::u16string(loadText(142)),
-        std::u16string(loadText(143)),
-        std::u16string(loadText(174)),
-        std::u16string(loadText(186)),
+        std::u16string(loadText(TextId::kScenarioNotFound)),
+        std::u16string(loadText(TextId::kScenarioNotOpened)),
+        std::u16string(loadText(TextId::kCloseTheGame)),
+        std::u16string(loadText(TextId::kCloseTheGameCaption)),
         u"セーブデータ管理ツールは、アプリケーション「%s」が実行中かどうかを確かめられないため終了します。",
         kErrorCaption,
     };
     return texts;
 }
 
-std::u16string_view loadText(int id) {
+std::u16string_view loadText(TextId id) {
     const auto it = std::find_if(std::begin(kTable), std::end(kTable), [id](const Entry& e) { return e.id == id; });
     return it == std::end(kTable) ? std::u16string_view() : it->text;
 }
 
-std::u16string textWithPath(int id, std::u16string_view path) {
+std::u16string textWithPath(TextId id, std::u16string_view path) {
     std::u16string text(loadText(id));
     text += u'[';
     text += path;
@@ -101,7 +101,7 @@ std::u16string textWithPath(int id, std::u16string_view path) {
     return text;
 }
 
-std::u16string textThenPath(int id, std::u16string_view path) {
+std::u16string textThenPath(TextId id, std::u16string_view path) {
     std::u16string text(loadText(id));
     text += path;
     return text;

@@ -1,5 +1,6 @@
 #include "textpres/history/layout/HistoryLayouter.h"
 
+#include "platform/text/TextEncoding.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "toolkit/text/TextRenderer.h"
 
@@ -14,18 +15,10 @@ constexpr std::int32_t kDefaultAscent = 14;
 // surrogate or a NUL.
 template <class F>
 void forEachCodePoint(std::u16string_view text, F&& f) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit == 0) return;
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return;
-            f(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-            return;
-        } else {
-            f(static_cast<char32_t>(unit));
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = lumo::text::nextCodePoint(text, i);
+        if (c == 0 || lumo::text::isSurrogate(c)) return;
+        f(c);
     }
 }
 

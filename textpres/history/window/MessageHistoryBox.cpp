@@ -4,6 +4,7 @@
 
 #include "engine/context/ContextManager.h"
 #include "platform/core/Clipboard.h"
+#include "platform/text/TextEncoding.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/history/layout/HistoryLayouter.h"
 #include "textpres/history/window/MessageHistoryVoicePlayer.h"
@@ -21,15 +22,6 @@ using msghist::layout::HistoryPage;
 namespace {
 
 constexpr std::int32_t kDefaultLineHeight = 16;
-
-void appendCodePoint(std::u16string& text, char32_t c) {
-    if (c >= 0x10000) {
-        text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-        text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-        text.push_back(static_cast<char16_t>(c));
-    }
-}
 
 }  // namespace
 
@@ -238,7 +230,7 @@ std::u16string MessageHistoryBox::pageText(std::size_t index) const {
     std::u16string text;
     if (index >= book_->pageCount()) return text;
     for (const auto& glyph : book_->page(index).glyphs)
-        if (glyph.kind == msghist::layout::PageGlyph::kText) appendCodePoint(text, glyph.code);
+        if (glyph.kind == msghist::layout::PageGlyph::kText) lumo::text::appendCodePoint(text, glyph.code);
     return text;
 }
 
