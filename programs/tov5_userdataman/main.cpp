@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/SingleInstanceMutex.h"
 #include "platform/posix/ExternalOpenerPosix.h"
-#include "platform/posix/SingleInstanceMutex.h"
 #include "platform/text/Utf8.h"
 #include "programs/companion/CompanionContext.h"
 #include "programs/companion/CompanionStartup.h"
