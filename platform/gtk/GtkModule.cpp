@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "platform/core/LoadableModule.h"
-#include "platform/core/SaveFileDialog.h"
 #include "platform/i18n/MessageId.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/log/Log.h"
@@ -39,14 +38,5 @@ const GtkModule* getGtkModule() {
 }
 
 void replaceGtkModule(const GtkModule* module) { replacementModule.store(module); }
-
-// The dialog itself lives in the module, opened here on first use.
-std::u16string showSaveFileDialog(const std::u16string& initialName, const std::u16string& title,
-                                  const std::u16string& filterDescription, const std::u16string& defaultExtension) {
-    if (initialName.size() >= kMaxDialogPath) return {};
-    const GtkModule* module = getGtkModule();
-    if (!module) return {};
-    return module->showSaveFileDialog(initialName, title, filterDescription, defaultExtension);
-}
 
 }  // namespace lumo::util

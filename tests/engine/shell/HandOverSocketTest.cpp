@@ -47,7 +47,7 @@ protected:
 
     // Runs the server's main-thread side until done() holds (at most 10 s).
     template <class Done>
-    static void pump(HandOverServerPosix& server, Done done) {
+    static void pump(lumo::core::HandOverServer& server, Done done) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         lumo::core::WaitableEvent* event = nullptr;
         ASSERT_TRUE(server.getWaitHandle(event));
@@ -62,7 +62,7 @@ protected:
 
     // A second copy in a child process; its exit status.
     int runSecondCopy(const std::u16string& id, const tov::HandOverRequests& requests,
-                      HandOverServerPosix& server) {
+                      lumo::core::HandOverServer& server) {
         const pid_t pid = fork();
         if (pid == 0) {
             tov::HandOverSocketChannel channel(id);

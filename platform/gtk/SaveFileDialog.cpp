@@ -1,8 +1,18 @@
 #include "platform/core/SaveFileDialog.h"
 
+#include "platform/gtk/GtkModule.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::util {
+
+// The dialog itself lives in the GTK module, opened here on first use.
+std::u16string showSaveFileDialog(const std::u16string& initialName, const std::u16string& title,
+                                  const std::u16string& filterDescription, const std::u16string& defaultExtension) {
+    if (initialName.size() >= kMaxDialogPath) return {};
+    const GtkModule* module = getGtkModule();
+    if (!module) return {};
+    return module->showSaveFileDialog(initialName, title, filterDescription, defaultExtension);
+}
 
 std::string saveFileDialogPattern(const std::u16string& extension) {
     std::string pattern = "*.";
