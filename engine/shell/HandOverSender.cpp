@@ -65,8 +65,9 @@ std::unique_ptr<lumo::core::HandOverServer> startHandOverServer(std::u16string_v
     if (id.empty()) return nullptr;
     const std::string path = makeHandOverSocketPath(id);
     if (path.empty()) return nullptr;
-    return lumo::core::listenForHandOver(
-        path, [&receiver](const std::vector<std::uint8_t>& payload) { receiver.onPayload(payload.data(), payload.size()); });
+    return lumo::core::listenForHandOver(path, [&receiver](const std::vector<std::uint8_t>& payload) {
+        receiver.onPayload(payload.data(), payload.size());
+    });
 }
 
 }  // namespace tov
