@@ -35,7 +35,7 @@
 #include "scenario/decoder/DecoderListener.h"
 
 namespace lumo::core {
-class HandOverServerPosix;
+class HandOverServer;
 }
 
 namespace tov {
@@ -110,7 +110,7 @@ private:
     std::vector<PendingLogLevel> pendingLogLevels_;
     std::vector<std::u16string> userCmdNames_;
 
-    std::unique_ptr<lumo::core::HandOverServerPosix> handOver_;
+    std::unique_ptr<lumo::core::HandOverServer> handOver_;
     bool handedOver_ = false;
     bool started_ = false;
     bool stoppedByFault_ = false;

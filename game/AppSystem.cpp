@@ -13,9 +13,9 @@
 #include "menus/mainmenu/MainMenuItems.h"
 #include "menus/mainmenu/UserCmdMainMenuZaf.h"
 #include "platform/core/App.h"
+#include "platform/core/ExternalOpener.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/log/Log.h"
-#include "platform/posix/ExternalOpenerPosix.h"
 #include "scenario/NativeFunctionManager.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/file/SecReader.h"
@@ -23,7 +23,7 @@
 
 namespace tov {
 
-AppSystem::AppSystem() : externalOpener_(std::make_unique<lumo::core::ExternalOpenerPosix>()) {}
+AppSystem::AppSystem() : externalOpener_(lumo::core::makeDesktopOpener()) {}
 
 AppSystem::~AppSystem() {
     // The newest services go first; the reader, which they all read, last.

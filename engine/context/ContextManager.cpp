@@ -10,8 +10,8 @@
 #include "platform/io/FileSystem.h"
 #include "platform/io/IOException.h"
 #include "platform/io/MemoryInputStream.h"
+#include "platform/io/ReplacingFileOutputStream.h"
 #include "platform/log/Log.h"
-#include "platform/posix/ReplacingFileOutputStream.h"
 
 namespace tov {
 

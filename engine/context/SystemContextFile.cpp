@@ -12,8 +12,8 @@
 #include "platform/io/IOException.h"
 #include "platform/io/LimitedSizeInputStream.h"
 #include "platform/io/MemoryInputStream.h"
+#include "platform/io/ReplacingFileOutputStream.h"
 #include "platform/io/StreamReadWrite.h"
-#include "platform/posix/ReplacingFileOutputStream.h"
 
 namespace tov {
 

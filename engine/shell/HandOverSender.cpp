@@ -2,8 +2,8 @@
 
 #include "engine/shell/AppExternalCommandReceiver.h"
 #include "engine/shell/HandOverPayload.h"
-#include "platform/posix/HandOverSocketPosix.h"
-#include "platform/posix/RuntimePath.h"
+#include "platform/core/HandOver.h"
+#include "platform/core/RuntimePath.h"
 
 namespace tov {
 namespace {
@@ -22,7 +22,7 @@ HandOverSocketChannel::HandOverSocketChannel(std::u16string_view id, int timeout
 
 bool HandOverSocketChannel::send(const std::vector<std::uint8_t>& payload) {
     if (path_.empty()) return false;
-    return lumo::core::sendHandOverPosix(path_, payload, timeoutMs_) == lumo::core::HandOverResult::Delivered;
+    return lumo::core::sendHandOver(path_, payload, timeoutMs_) == lumo::core::HandOverResult::Delivered;
 }
 
 bool sendUserCmdExec(HandOverChannel& channel, std::u16string_view name) {
@@ -60,15 +60,14 @@ HandOverOutcome sendToRunningInstance(HandOverChannel& channel, const HandOverRe
     return sent ? HandOverOutcome::Received : HandOverOutcome::NothingToSend;
 }
 
-std::unique_ptr<lumo::core::HandOverServerPosix> startHandOverServer(std::u16string_view id,
-                                                                     AppExternalCommandReceiver& receiver) {
+std::unique_ptr<lumo::core::HandOverServer> startHandOverServer(std::u16string_view id,
+                                                                AppExternalCommandReceiver& receiver) {
     if (id.empty()) return nullptr;
     const std::string path = makeHandOverSocketPath(id);
     if (path.empty()) return nullptr;
-    auto server = std::make_unique<lumo::core::HandOverServerPosix>(
-        [&receiver](const std::vector<std::uint8_t>& payload) { receiver.onPayload(payload.data(), payload.size()); });
-    if (!server->start(path)) return nullptr;
-    return server;
+    return lumo::core::listenForHandOver(path, [&receiver](const std::vector<std::uint8_t>& payload) {
+        receiver.onPayload(payload.data(), payload.size());
+    });
 }
 
 }  // namespace tov

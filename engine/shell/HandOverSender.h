@@ -9,7 +9,7 @@
 #include <vector>
 
 namespace lumo::core {
-class HandOverServerPosix;
+class HandOverServer;
 }
 
 namespace tov {
@@ -68,7 +68,7 @@ HandOverOutcome sendToRunningInstance(HandOverChannel& channel, const HandOverRe
 // The running copy's side: a socket named from the id whose payloads reach the
 // receiver on the main thread (register the result with the main loop). Empty
 // when the id is empty or the socket cannot be opened.
-std::unique_ptr<lumo::core::HandOverServerPosix> startHandOverServer(std::u16string_view id,
-                                                                     AppExternalCommandReceiver& receiver);
+std::unique_ptr<lumo::core::HandOverServer> startHandOverServer(std::u16string_view id,
+                                                                AppExternalCommandReceiver& receiver);
 
 }  // namespace tov

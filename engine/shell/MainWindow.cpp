@@ -9,7 +9,6 @@
 #include "platform/core/WindowScreenSaverSuppressor.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/log/Log.h"
-#include "platform/sdl/WindowSdl.h"
 #include "scenario/file/GlobalAppId.h"
 #include "scenario/file/SecReader.h"
 
@@ -27,7 +26,7 @@ std::shared_ptr<lumo::core::Window> createMainWindowObject(const SecReader& read
         return nullptr;
     }
     const std::optional<lumo::core::WindowSize> stored = readMainWindowClientSize(reader);
-    if (!impl) impl = std::make_unique<lumo::core::WindowSdl>();
+    if (!impl) impl = lumo::core::makePlatformWindow();
     auto window = std::make_shared<lumo::core::Window>(std::move(impl));
     window->setTitle(reader.getOptionString("Title", std::u16string()));
     window->setIcon(u"ID_ICON_APP");

@@ -7,9 +7,9 @@
 #include "platform/io/FileSystem.h"
 #include "platform/log/Log.h"
 #include "platform/log/WideFormat.h"
-#include "platform/posix/UserFolders.h"
 #include "platform/text/SystemCodePage.h"
 #include "platform/text/Utf8.h"
+#include "platform/util/UserFolders.h"
 #include "scenario/file/SecReader.h"
 
 namespace tov {

@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "platform/io/IOException.h"
+#include "platform/io/ReplacingFileOutputStream.h"
 #include "platform/io/StreamReadWrite.h"
-#include "platform/posix/ReplacingFileOutputStream.h"
 
 namespace lumo::image {
 

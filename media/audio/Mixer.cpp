@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "media/sdl/AudioOutputSdl.h"
-
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -30,7 +28,7 @@ void saturate(const float* sum, std::int16_t* out, std::size_t samples) {
 
 }  // namespace
 
-Mixer::Mixer() : Mixer(std::make_unique<AudioOutputSdl>()) {}
+Mixer::Mixer() : Mixer(makeDefaultAudioOutput()) {}
 
 Mixer::Mixer(std::unique_ptr<AudioOutput> output)
     : output_(std::move(output)), sum_(kRenderFrames * kOutputChannels) {}

@@ -24,7 +24,7 @@ public:
     static constexpr std::uint8_t kOutputChannels = 2;
     static constexpr std::size_t kOutputFrameBytes = 4;
 
-    // The default SDL audio device.
+    // The platform's default audio device.
     Mixer();
     explicit Mixer(std::unique_ptr<AudioOutput> output);
     // Closes the device first, so no voice is mixed any more.

@@ -46,4 +46,6 @@ void AudioOutputSdl::close() {
     device_ = 0;
 }
 
+std::unique_ptr<AudioOutput> makeDefaultAudioOutput() { return std::make_unique<AudioOutputSdl>(); }
+
 }  // namespace lumo::audio

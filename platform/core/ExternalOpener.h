@@ -3,6 +3,7 @@
 // program the user chose for it: the main menu's external items, the save-data
 // manager's view of the save folder.
 
+#include <memory>
 #include <string>
 
 namespace lumo::core {
@@ -17,5 +18,8 @@ public:
     // finds a program for target is not known here.
     virtual bool open(const std::u16string& target, const std::u16string& workingFolder) = 0;
 };
+
+// The desktop's own opener (platform/posix/ExternalOpenerPosix.h).
+std::unique_ptr<ExternalOpener> makeDesktopOpener();
 
 }  // namespace lumo::core

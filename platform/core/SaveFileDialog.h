@@ -9,6 +9,7 @@ namespace lumo::util {
 // Names as long as the longest path Windows programs accept are refused.
 inline constexpr std::size_t kMaxDialogPath = 260;
 
+// Shown by the desktop's dialog in the GTK module (platform/gtk/SaveFileDialog.cpp).
 // The chosen full path; empty when the player cancels, when no display is
 // available, or when the initial name has kMaxDialogPath characters or more.
 // The dialog offers one filter, `filterDescription` for files ending in

@@ -151,4 +151,7 @@ private:
     std::map<std::string, std::any> attachments_;
 };
 
+// A window of the platform's windowing system (the SDL backend's WindowSdl).
+std::unique_ptr<WindowPlatformImpl> makePlatformWindow();
+
 }  // namespace lumo::core

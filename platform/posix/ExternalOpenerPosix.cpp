@@ -93,4 +93,6 @@ bool ExternalOpenerPosix::open(const std::u16string& target, const std::u16strin
     return true;
 }
 
+std::unique_ptr<ExternalOpener> makeDesktopOpener() { return std::make_unique<ExternalOpenerPosix>(); }
+
 }  // namespace lumo::core

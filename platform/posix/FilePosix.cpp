@@ -1,4 +1,4 @@
-#include "platform/posix/FilePosix.h"
+#include "platform/io/File.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,14 +42,14 @@ int openFlags(std::uint32_t flags) {
 
 }  // namespace
 
-FilePosix::FilePosix(const std::u16string& path, std::uint32_t flags, std::uint32_t shareMode) {
+File::File(const std::u16string& path, std::uint32_t flags, std::uint32_t shareMode) {
     open(path, flags, shareMode);
 }
 
-FilePosix::FilePosix(FilePosix&& other) noexcept
+File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), notPlainFile_(other.notPlainFile_) {}
 
-FilePosix& FilePosix::operator=(FilePosix&& other) noexcept {
+File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = std::exchange(other.fd_, -1);
@@ -58,7 +58,7 @@ FilePosix& FilePosix::operator=(FilePosix&& other) noexcept {
     return *this;
 }
 
-void FilePosix::open(const std::u16string& path, std::uint32_t flags, std::uint32_t /*shareMode*/) {
+void File::open(const std::u16string& path, std::uint32_t flags, std::uint32_t /*shareMode*/) {
     close();
     notPlainFile_ = false;
     const int oflags = openFlags(flags);
@@ -92,17 +92,17 @@ void FilePosix::open(const std::u16string& path, std::uint32_t flags, std::uint3
     fd_ = fd;
 }
 
-FilePosix FilePosix::fromDescriptor(int fd) {
-    FilePosix file;
+File File::fromDescriptor(int fd) {
+    File file;
     file.fd_ = fd;
     return file;
 }
 
-void FilePosix::close() {
+void File::close() {
     if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
-std::size_t FilePosix::readUpTo(void* buffer, std::size_t count) {
+std::size_t File::readUpTo(void* buffer, std::size_t count) {
     if (fd_ < 0) throw IOException();
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t done = 0;
@@ -118,11 +118,11 @@ std::size_t FilePosix::readUpTo(void* buffer, std::size_t count) {
     return done;
 }
 
-void FilePosix::read(void* buffer, std::size_t count) {
+void File::read(void* buffer, std::size_t count) {
     if (readUpTo(buffer, count) != count) throwIOFormatException();
 }
 
-void FilePosix::write(const void* buffer, std::size_t count) {
+void File::write(const void* buffer, std::size_t count) {
     if (fd_ < 0) throw IOException();
     const auto* in = static_cast<const std::uint8_t*>(buffer);
     std::size_t done = 0;
@@ -137,7 +137,7 @@ void FilePosix::write(const void* buffer, std::size_t count) {
     }
 }
 
-std::int64_t FilePosix::seek(std::int64_t offset, int origin) {
+std::int64_t File::seek(std::int64_t offset, int origin) {
     if (fd_ < 0) throw IOException();
     const int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
     const off_t pos = lseek(fd_, static_cast<off_t>(offset), whence);
@@ -145,16 +145,16 @@ std::int64_t FilePosix::seek(std::int64_t offset, int origin) {
     return pos;
 }
 
-std::int64_t FilePosix::tell() { return seek(0, 1); }
+std::int64_t File::tell() { return seek(0, 1); }
 
-std::int64_t FilePosix::size() {
+std::int64_t File::size() {
     if (fd_ < 0) throw IOException();
     struct stat st {};
     if (fstat(fd_, &st) != 0) throw IOException();
     return st.st_size;
 }
 
-void FilePosix::sync() {
+void File::sync() {
     if (fd_ < 0 || fsync(fd_) != 0) throw IOException();
 }
 

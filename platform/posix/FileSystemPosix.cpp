@@ -9,7 +9,7 @@
 #include "platform/io/File.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/IOException.h"
-#include "platform/posix/ReplacingFileOutputStream.h"
+#include "platform/io/ReplacingFileOutputStream.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::io::fs {

@@ -377,7 +377,13 @@ bool HandOverServerPosix::onSignaled() {
     return true;
 }
 
-HandOverResult sendHandOverPosix(const std::string& path, const std::vector<std::uint8_t>& payload, int timeoutMs) {
+std::unique_ptr<HandOverServer> listenForHandOver(const std::string& path, HandOverServer::Handler handler) {
+    auto server = std::make_unique<HandOverServerPosix>(std::move(handler));
+    if (!server->start(path)) return nullptr;
+    return server;
+}
+
+HandOverResult sendHandOver(const std::string& path, const std::vector<std::uint8_t>& payload, int timeoutMs) {
     sockaddr_un address;
     if (!fillAddress(path, address) || payload.size() > HandOverServerPosix::kMaxPayloadBytes)
         return HandOverResult::Failed;

@@ -18,14 +18,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/HandOver.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/WaitableEvent.h"
 
 namespace lumo::core {
 
-class HandOverServerPosix final : public MainLoopSignalWaitObject {
+class HandOverServerPosix final : public HandOverServer {
 public:
-    using Handler = std::function<void(const std::vector<std::uint8_t>& payload)>;
     // The user id of the peer of a connected socket; nullopt when unknown.
     using PeerUidQuery = std::function<std::optional<uid_t>(int fd)>;
 
@@ -49,7 +49,7 @@ public:
     bool start(const std::string& path);
     // Stops accepting and removes the socket; connections still being read
     // or answered are dropped at once. Main thread: it logs what is left.
-    void stop();
+    void stop() override;
     void setPeerUidQuery(PeerUidQuery query);
 
     // The main thread's side: runs the handler for the payloads waiting and
@@ -109,11 +109,5 @@ private:
     bool stopping_ = false;
     RefusalLog refusalLog_;
 };
-
-enum class HandOverResult { Delivered, NoReceiver, Failed, TimedOut, ForeignReceiver };
-
-// Sends one payload and waits at most timeoutMs for the answer. A socket whose
-// listener is another user's gets nothing (ForeignReceiver, logged).
-HandOverResult sendHandOverPosix(const std::string& path, const std::vector<std::uint8_t>& payload, int timeoutMs);
 
 }  // namespace lumo::core

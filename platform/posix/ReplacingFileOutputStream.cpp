@@ -1,4 +1,4 @@
-#include "platform/posix/ReplacingFileOutputStream.h"
+#include "platform/io/ReplacingFileOutputStream.h"
 
 #include <dirent.h>
 #include <fcntl.h>

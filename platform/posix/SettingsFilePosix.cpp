@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/io/FileSystem.h"
+#include "platform/io/ReplacingFileOutputStream.h"
 #include "platform/log/Log.h"
-#include "platform/posix/ReplacingFileOutputStream.h"
-#include "platform/posix/UserFolders.h"
 #include "platform/text/Utf8.h"
 #include "platform/util/SettingsFile.h"
+#include "platform/util/UserFolders.h"
 
 namespace lumo::util {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/posix/SingleInstanceMutex.h"
+#include "platform/core/SingleInstanceMutex.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "platform/core/App.h"
-#include "platform/posix/RuntimePath.h"
+#include "platform/core/RuntimePath.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::core {

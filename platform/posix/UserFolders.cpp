@@ -1,4 +1,4 @@
-#include "platform/posix/UserFolders.h"
+#include "platform/util/UserFolders.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

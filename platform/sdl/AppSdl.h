@@ -26,8 +26,8 @@
 
 #include "platform/core/App.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/SingleInstanceMutex.h"
 #include "platform/core/WindowSdlRawListener.h"
-#include "platform/posix/SingleInstanceMutex.h"
 
 namespace lumo::core {
 

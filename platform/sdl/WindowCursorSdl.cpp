@@ -105,4 +105,9 @@ void WindowCursorSdl::setCursor(const Cursor* cursor) {
     if (target) SDL_SetCursor(target);
 }
 
+// The platform's attachment of every window is the SDL one.
+WindowCursor::WindowCursor(Window&) : impl_(std::make_unique<WindowCursorSdl>()) {}
+
+WindowCursor::~WindowCursor() = default;
+
 }  // namespace lumo::core

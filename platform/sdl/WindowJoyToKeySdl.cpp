@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/Window.h"
+#include "platform/core/WindowJoyToKey.h"
 #include "platform/sdl/AppSdl.h"
 #include "platform/sdl/WindowSdl.h"
 #include "platform/sdl/WindowSdlRaw.h"
@@ -173,5 +174,14 @@ bool WindowJoyToKeySdl::handleSdlEvent(const SDL_Event& event) {
     }
     return false;
 }
+
+// The platform's attachment of every window is the SDL one.
+WindowJoyToKey::WindowJoyToKey(Window& window) : impl_(std::make_unique<WindowJoyToKeySdl>(window)) {}
+
+WindowJoyToKey::~WindowJoyToKey() = default;
+
+void WindowJoyToKey::setEnabled(bool on) { impl_->setEnabled(on); }
+
+bool WindowJoyToKey::isEnabled() { return impl_->isEnabled(); }
 
 }  // namespace lumo::core

@@ -84,4 +84,11 @@ bool WindowKeyboardSdl::notifyCharacter(std::uint32_t unit, bool repeat) {
     return notify(&WindowKeyboardListener::onCharacter, event);
 }
 
+// The platform's attachment of every window is the SDL one.
+WindowKeyboard::WindowKeyboard(Window& window) : impl_(std::make_unique<WindowKeyboardSdl>(window)) {
+    impl_->setOwner(this);
+}
+
+WindowKeyboard::~WindowKeyboard() = default;
+
 }  // namespace lumo::core

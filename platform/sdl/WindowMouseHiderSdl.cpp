@@ -72,4 +72,9 @@ LRESULT WindowMouseHiderSdl::onRawMessage(WindowSdlRaw*, std::uint32_t message, 
     return 0;
 }
 
+// The platform's attachment of every window is the SDL one.
+WindowMouseHider::WindowMouseHider(Window& window) : impl_(std::make_unique<WindowMouseHiderSdl>(window)) {}
+
+WindowMouseHider::~WindowMouseHider() = default;
+
 }  // namespace lumo::core

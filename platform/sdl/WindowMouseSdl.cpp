@@ -87,4 +87,9 @@ LRESULT WindowMouseSdl::onRawMessage(WindowSdlRaw*, std::uint32_t message, WPARA
     return 0;
 }
 
+// The platform's attachment of every window is the SDL one.
+WindowMouse::WindowMouse(Window& window) : impl_(std::make_unique<WindowMouseSdl>(window)) { impl_->setOwner(this); }
+
+WindowMouse::~WindowMouse() = default;
+
 }  // namespace lumo::core

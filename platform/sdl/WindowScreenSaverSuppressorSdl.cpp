@@ -44,4 +44,10 @@ LRESULT WindowScreenSaverSuppressorSdl::onRawMessage(WindowSdlRaw*, std::uint32_
     return 0;
 }
 
+// The platform's attachment of every window is the SDL one.
+WindowScreenSaverSuppressor::WindowScreenSaverSuppressor(Window& window)
+    : impl_(std::make_unique<WindowScreenSaverSuppressorSdl>(window)) {}
+
+WindowScreenSaverSuppressor::~WindowScreenSaverSuppressor() = default;
+
 }  // namespace lumo::core

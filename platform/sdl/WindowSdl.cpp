@@ -226,4 +226,6 @@ bool WindowSdl::addRawListener(WindowSdlRawListener* listener) {
     return true;
 }
 
+std::unique_ptr<WindowPlatformImpl> makePlatformWindow() { return std::make_unique<WindowSdl>(); }
+
 }  // namespace lumo::core

@@ -8,8 +8,8 @@
 #include "platform/core/App.h"
 #include "platform/io/FileSystem.h"
 #include "platform/log/Log.h"
-#include "platform/posix/UserFolders.h"
 #include "platform/util/AppSettings.h"
+#include "platform/util/UserFolders.h"
 
 namespace lumo::util {
 namespace {

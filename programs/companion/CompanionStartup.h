@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/SingleInstanceMutex.h"
+#include "platform/core/SingleInstanceMutex.h"
 
 namespace companion {
 

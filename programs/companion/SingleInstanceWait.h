@@ -4,7 +4,7 @@
 // its window is open. While another program holds the lock, a box asks the
 // user to end the game first.
 
-#include "platform/posix/SingleInstanceMutex.h"
+#include "platform/core/SingleInstanceMutex.h"
 
 namespace companion {
 

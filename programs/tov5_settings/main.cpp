@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/core/ProgramFiles.h"
-#include "platform/posix/SingleInstanceMutex.h"
+#include "platform/core/SingleInstanceMutex.h"
 #include "platform/sdl/X11WindowWatch.h"
 #include "platform/text/Utf8.h"
 #include "programs/companion/CompanionContext.h"
@@ -21,8 +21,8 @@
 #include "programs/companion_gtk/BoxesGtk.h"
 #include "programs/companion_gtk/TerminationGtk.h"
 #include "programs/companion_gtk/XErrorsGtk.h"
+#include "programs/tov5_settings/DisplayModeSourceSdl.h"
 #include "programs/tov5_settings/SettingsDialogGtk.h"
-#include "programs/tov5_settings/model/DisplayModeSource.h"
 #include "programs/tov5_settings/model/SettingsSheetModel.h"
 #include "programs/tov5_settings/model/SettingsTexts.h"
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
 
     // The display modes come through the platform's video layer, which is
     // brought up before GTK, as the game does it.
-    tov5settings::PlatformDisplayModeSource modes;
+    tov5settings::DisplayModeSourceSdl modes;
     // GTK takes the user's locale, so that the window's title reaches the
     // desktop in its character set too; numbers keep the "C" form.
     if (!gtk_init_check(nullptr, nullptr)) {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/core/ProgramFiles.h"
+#include "platform/core/SingleInstanceMutex.h"
 #include "platform/posix/ExternalOpenerPosix.h"
-#include "platform/posix/SingleInstanceMutex.h"
 #include "platform/text/Utf8.h"
 #include "programs/companion/CompanionContext.h"
 #include "programs/companion/CompanionStartup.h"

@@ -6,8 +6,8 @@
 #include "platform/io/FileInputStream.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/IOException.h"
+#include "platform/io/ReplacingFileOutputStream.h"
 #include "platform/log/Log.h"
-#include "platform/posix/ReplacingFileOutputStream.h"
 
 namespace pwlsys {
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 // The 2D screen of a window. Everything is done by the implementation of the
-// window's platform; over a window of another platform the screen has no
-// canvas, presents nothing and its sizes are 0.
+// window's platform (screen/sdl/Screen2DByWindowSdl.cpp); over a window of
+// another platform the screen has no canvas, presents nothing and its sizes
+// are 0.
 
 #include <memory>
 

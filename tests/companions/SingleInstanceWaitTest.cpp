@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/RuntimePath.h"
-#include "platform/posix/SingleInstanceMutex.h"
+#include "platform/core/RuntimePath.h"
+#include "platform/core/SingleInstanceMutex.h"
 #include "programs/companion/CompanionContext.h"
 #include "programs/companion/CompanionStartup.h"
 #include "programs/companion/SingleInstanceWait.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/SingleInstanceMutex.h"
+#include "platform/core/SingleInstanceMutex.h"
 #include "programs/companion/CompanionContext.h"
 #include "programs/companion/CompanionStartup.h"
 #include "programs/tov5_userdataman/core/UserDataTexts.h"

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix/RuntimePath.h"
+#include "platform/core/RuntimePath.h"
 #include "platform/text/Utf8.h"
 #include "scenario/file/GlobalAppId.h"
 #include "scenario/file/SecReader.h"

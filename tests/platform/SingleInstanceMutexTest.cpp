@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/RuntimePath.h"
-#include "platform/posix/SingleInstanceMutex.h"
+#include "platform/core/RuntimePath.h"
+#include "platform/core/SingleInstanceMutex.h"
 #include "platform/text/Utf8.h"
 #include "tests/support/ForeignUserProcess.h"
 #include "tests/support/LogCapture.h"

@@ -17,7 +17,7 @@
 
 #include "platform/io/FileSystem.h"
 #include "platform/io/IOException.h"
-#include "platform/posix/ReplacingFileOutputStream.h"
+#include "platform/io/ReplacingFileOutputStream.h"
 #include "platform/text/Utf8.h"
 #include "tests/support/TempDir.h"
 

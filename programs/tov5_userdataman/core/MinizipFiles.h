@@ -8,7 +8,7 @@
 #include <ioapi.h>
 
 #include "platform/io/File.h"
-#include "platform/posix/ReplacingFileOutputStream.h"
+#include "platform/io/ReplacingFileOutputStream.h"
 
 namespace userdata {
 

@@ -6,7 +6,7 @@
 #include "platform/io/DirectoryIterator.h"
 #include "platform/io/FileSystem.h"
 #include "platform/io/LittleEndian.h"
-#include "platform/posix/ReplacingFileOutputStream.h"
+#include "platform/io/ReplacingFileOutputStream.h"
 #include "platform/text/Utf8.h"
 #include "programs/tov5_userdataman/core/SaveFolder.h"
 #include "programs/tov5_userdataman/core/ZipEntryName.h"

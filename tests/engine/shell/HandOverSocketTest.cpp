@@ -16,9 +16,9 @@
 
 #include "engine/shell/HandOverPayload.h"
 #include "engine/shell/HandOverSender.h"
+#include "platform/core/SingleInstanceMutex.h"
 #include "platform/posix/HandOverSocketPosix.h"
 #include "platform/posix/RuntimePath.h"
-#include "platform/posix/SingleInstanceMutex.h"
 #include "platform/text/Utf8.h"
 #include "tests/engine/shell/HandOverTestSupport.h"
 #include "tests/support/ForeignUserProcess.h"
@@ -47,7 +47,7 @@ protected:
 
     // Runs the server's main-thread side until done() holds (at most 10 s).
     template <class Done>
-    static void pump(HandOverServerPosix& server, Done done) {
+    static void pump(lumo::core::HandOverServer& server, Done done) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         lumo::core::WaitableEvent* event = nullptr;
         ASSERT_TRUE(server.getWaitHandle(event));
@@ -62,7 +62,7 @@ protected:
 
     // A second copy in a child process; its exit status.
     int runSecondCopy(const std::u16string& id, const tov::HandOverRequests& requests,
-                      HandOverServerPosix& server) {
+                      lumo::core::HandOverServer& server) {
         const pid_t pid = fork();
         if (pid == 0) {
             tov::HandOverSocketChannel channel(id);
@@ -150,10 +150,10 @@ TEST_F(HandOverSocketTest, OversizedPayloadsAndStrangersAreRefused) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 
     server.setPeerUidQuery([](int) { return std::optional<uid_t>(geteuid() + 1); });
-    EXPECT_EQ(lumo::core::sendHandOverPosix(path, tov::makeHandOverPayload(u"UserCmdExec", u"A"), 5000),
+    EXPECT_EQ(lumo::core::sendHandOver(path, tov::makeHandOverPayload(u"UserCmdExec", u"A"), 5000),
               HandOverResult::Failed);
     server.setPeerUidQuery([](int) { return std::optional<uid_t>(); });
-    EXPECT_EQ(lumo::core::sendHandOverPosix(path, {}, 5000), HandOverResult::Failed);
+    EXPECT_EQ(lumo::core::sendHandOver(path, {}, 5000), HandOverResult::Failed);
 
     // The refusals reach the main thread only to be logged there.
     const auto log = velmarin::test::captureLog(u"HandOverRefusals", lumo::log::kLevelWarning);
@@ -196,7 +196,7 @@ TEST_F(HandOverSocketTest, AnIdleClientDoesNotHoldUpASecondCopy) {
     std::atomic<HandOverResult> result{HandOverResult::Failed};
     std::atomic<bool> finished{false};
     std::thread second([&] {
-        result = lumo::core::sendHandOverPosix(path, tov::makeHandOverPayload(u"UserCmdExec", u"A"),
+        result = lumo::core::sendHandOver(path, tov::makeHandOverPayload(u"UserCmdExec", u"A"),
                                                kSecondCopyLimitMs);
         finished = true;
     });
@@ -246,7 +246,7 @@ TEST_F(HandOverSocketTest, ASenderTellsNothingToAListenerOfAnotherUser) {
     velmarin::test::ForeignUserProcess stranger("", tov::makeHandOverSocketPath(id));
     ASSERT_TRUE(stranger.running());
     const auto log = velmarin::test::captureLog(u"HandOverRefusals", lumo::log::kLevelWarning);
-    EXPECT_EQ(lumo::core::sendHandOverPosix(tov::makeHandOverSocketPath(id),
+    EXPECT_EQ(lumo::core::sendHandOver(tov::makeHandOverSocketPath(id),
                                             tov::makeHandOverPayload(u"UserCmdExec", u"A"), 2000),
               HandOverResult::ForeignReceiver);
     tov::HandOverSocketChannel channel(id, 2000);
@@ -295,11 +295,11 @@ TEST_F(HandOverSocketTest, AFirstCopyThatNeverAnswersIsGivenUpAfterTheLimit) {
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(listen(fd, 4), 0);  // never accepts
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(lumo::core::sendHandOverPosix(path, tov::makeHandOverPayload(u"UserCmdExec", u"A"), 150),
+    EXPECT_EQ(lumo::core::sendHandOver(path, tov::makeHandOverPayload(u"UserCmdExec", u"A"), 150),
               HandOverResult::TimedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     close(fd);
-    EXPECT_EQ(lumo::core::sendHandOverPosix(path, {}, 150), HandOverResult::NoReceiver);
+    EXPECT_EQ(lumo::core::sendHandOver(path, {}, 150), HandOverResult::NoReceiver);
 }
 
 TEST_F(HandOverSocketTest, OnlyOurOwnPrivateFallbackFolderIsUsed) {

@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""Checks the include rules of the tree, which the build alone does not hold.
+
+Usage: check-includes.py <source root>     report every broken rule; exit 1 if any
+       check-includes.py --self-test       plant each kind of fault in a small tree
+
+Every `#include "..."` of a library or program source (tests, benchmarks and
+fuzz harnesses may include anything) must keep three rules:
+
+1. Library order. A library includes its own headers and those of libraries on
+   lower floors, never a library above it or beside it on its own floor:
+     platform < scenario < image < render3d, media < screen < toolkit < engine
+     < layers, commands < events, textpres < save, menus < game < programs.
+   The companions (programs/tov5_settings, programs/tov5_userdataman,
+   programs/companion, programs/companion_gtk) include only platform/,
+   scenario/, the two shared companion folders and their own.
+2. Seams. A backend header (under a folder named sdl/, posix/ or gtk/, and in
+   the companions programs/companion_gtk/ and files named *Gtk.* or *Sdl.*)
+   is included only by backends and by a program's start-up (programs/*/main.cpp).
+3. Dependencies. The DEPS of a library's velmarin_library() name exactly the
+   libraries its sources include.
+"""
+
+import os
+import re
+import sys
+import tempfile
+
+FLOORS = [
+    ["platform"], ["scenario"], ["image"], ["render3d", "media"], ["screen"], ["toolkit"], ["engine"],
+    ["layers", "commands"], ["events", "textpres"], ["save", "menus"], ["game"], ["programs"],
+]
+FLOOR = {library: floor for floor, names in enumerate(FLOORS) for library in names}
+COMPANIONS = ["programs/tov5_settings", "programs/tov5_userdataman", "programs/companion", "programs/companion_gtk"]
+COMPANION_MAY_INCLUDE = ["platform", "scenario", "programs/companion", "programs/companion_gtk"]
+BACKEND_FOLDERS = {"sdl", "posix", "gtk"}
+# The sample's maker is a build step of the game program that writes the sample
+# with the test suite's writers.
+TEST_WRITER_USERS = ["programs/velmarin_sys/sample/"]
+SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".c", ".inc")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+DEPS_KEYWORDS = {"DEPS", "LIBS", "EXCLUDE", "ALONE"}
+
+
+def under(path, folder):
+    return path == folder or path.startswith(folder + "/")
+
+
+def unit_of(path):
+    """The library or program a source path belongs to: "image", "programs/companion"..."""
+    parts = path.split("/")
+    if parts[0] == "programs" and len(parts) > 2:
+        return "programs/" + parts[1]
+    return parts[0]
+
+
+def floor_of(unit):
+    return FLOOR.get(unit.split("/")[0])
+
+
+def is_companion(unit):
+    return unit in COMPANIONS
+
+
+def is_backend(path):
+    folders = path.split("/")[:-1]
+    if BACKEND_FOLDERS & set(folders):
+        return True
+    if is_companion(unit_of(path)):
+        stem = os.path.splitext(os.path.basename(path))[0]
+        return under(path, "programs/companion_gtk") or stem.endswith(("Gtk", "Sdl"))
+    return False
+
+
+def is_startup(path):
+    parts = path.split("/")
+    return len(parts) == 3 and parts[0] == "programs" and parts[2] == "main.cpp"
+
+
+def sources(root):
+    for top in sorted(FLOOR):
+        for folder, names, files in os.walk(os.path.join(root, top)):
+            names.sort()
+            for name in sorted(files):
+                if name.endswith(SOURCE_SUFFIXES):
+                    yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+
+
+def includes(root, path):
+    """(line number, root-relative included path) of each quoted include."""
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as text:
+        for number, line in enumerate(text, 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            name = match.group(1)
+            beside = os.path.normpath(os.path.join(os.path.dirname(path), name)).replace(os.sep, "/")
+            if name.split("/")[0] not in FLOOR and name.split("/")[0] != "tests" and \
+                    os.path.exists(os.path.join(root, beside)):
+                name = beside
+            yield number, name
+
+
+def order_fault(unit, target, path):
+    if under(target, "tests"):
+        if any(path.startswith(user) for user in TEST_WRITER_USERS):
+            return None
+        return "includes the tests"
+    target_unit = unit_of(target)
+    if target_unit == unit:
+        return None
+    if is_companion(unit):
+        if any(under(target, allowed) for allowed in COMPANION_MAY_INCLUDE):
+            return None
+        return "a companion includes only platform/, scenario/ and the companions' own folders"
+    mine, theirs = floor_of(unit), floor_of(target_unit)
+    if theirs is None:
+        return "includes a header of no library"
+    if unit.startswith("programs/") and target_unit.startswith("programs/"):
+        return "one program includes another"
+    if theirs > mine:
+        return "includes a library above it"
+    if theirs == mine:
+        return "includes a library on its own floor"
+    return None
+
+
+def declared_deps(root, unit):
+    """The DEPS of the unit's velmarin_library(), or None when it has none."""
+    lists = os.path.join(root, unit, "CMakeLists.txt")
+    if not os.path.exists(lists):
+        return None
+    with open(lists, encoding="utf-8") as text:
+        lines = [line.split("#", 1)[0] for line in text]
+    match = re.search(r"velmarin_library\(([^)]*)\)", "".join(lines))
+    if not match:
+        return None
+    words = match.group(1).split()
+    deps, taking = set(), False
+    for word in words[1:]:
+        if word in DEPS_KEYWORDS:
+            taking = word == "DEPS"
+        elif taking:
+            deps.add(word)
+    return deps
+
+
+def target_of(unit):
+    return unit.split("/", 1)[1] if unit.startswith("programs/") else unit
+
+
+def check(root):
+    faults = []
+    used = {}
+    for path in sources(root):
+        unit = unit_of(path)
+        for number, target in includes(root, path):
+            where = f"{path}:{number}: {target}"
+            fault = order_fault(unit, target, path)
+            if fault:
+                faults.append(f"{where}: {fault}")
+            if is_backend(target) and not is_backend(path) and not is_startup(path):
+                faults.append(f"{where}: a backend header, outside the backends and the start-up")
+            target_unit = unit_of(target)
+            if target_unit != unit and (floor_of(target_unit) is not None):
+                used.setdefault(unit, set()).add(target_of(target_unit))
+    for unit in sorted(set(map(unit_of, sources(root)))):
+        deps = declared_deps(root, unit)
+        if deps is None:
+            continue
+        uses = used.get(unit, set())
+        for name in sorted(deps - uses):
+            faults.append(f"{unit}/CMakeLists.txt: DEPS names {name}, which no source of {unit} includes")
+        for name in sorted(uses - deps):
+            faults.append(f"{unit}/CMakeLists.txt: DEPS lacks {name}, which sources of {unit} include")
+    return faults
+
+
+def plant(root, files):
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as out:
+            out.write(text)
+
+
+def self_test():
+    clean = {
+        "platform/CMakeLists.txt": "velmarin_library(platform LIBS x)\n",
+        "platform/core/Window.h": "#pragma once\n",
+        "platform/sdl/WindowSdl.h": '#include "platform/core/Window.h"\n',
+        "platform/sdl/WindowSdl.cpp": '#include "platform/sdl/WindowSdl.h"\n',
+        "image/CMakeLists.txt": "velmarin_library(image DEPS platform)\n",
+        "image/Image.h": '#include "platform/core/Window.h"\n',
+        "image/Image.cpp": '#include "Image.h"\n',
+        "programs/companion/CMakeLists.txt": "velmarin_library(companion DEPS platform)\n",
+        "programs/companion/Start.h": '#include "platform/core/Window.h"\n',
+        "programs/tool/main.cpp": '#include "platform/sdl/WindowSdl.h"\n#include "image/Image.h"\n',
+    }
+    planted = {
+        "an upward include": ({"platform/core/Up.cpp": '#include "image/Image.h"\n'},
+                              "above it", "DEPS lacks image"),
+        "a backend include": ({"image/Draw.cpp": '#include "platform/sdl/WindowSdl.h"\n'}, "a backend header"),
+        "a relative backend include": ({"platform/core/Near.cpp": '#include "../sdl/WindowSdl.h"\n'},
+                                       "a backend header"),
+        "an include beside on its floor": ({"render3d/CMakeLists.txt": "velmarin_library(render3d DEPS media)\n",
+                                            "render3d/M.cpp": '#include "media/S.h"\n', "media/S.h": ""},
+                                           "on its own floor"),
+        "a companion above the scenario": ({"programs/companion/Bad.cpp": '#include "image/Image.h"\n'},
+                                           "a companion includes only", "DEPS lacks image"),
+        "a DEPS never used": ({"image/CMakeLists.txt": "velmarin_library(image DEPS platform scenario)\n"},
+                              "DEPS names scenario"),
+        "a DEPS missing": ({"programs/companion/CMakeLists.txt": "velmarin_library(companion LIBS y)\n"},
+                           "DEPS lacks platform"),
+    }
+    failures = []
+    with tempfile.TemporaryDirectory() as root:
+        plant(root, clean)
+        if check(root):
+            failures.append("the clean tree: " + "; ".join(check(root)))
+    for name, (files, *expected) in planted.items():
+        with tempfile.TemporaryDirectory() as root:
+            plant(root, clean)
+            plant(root, files)
+            faults = check(root)
+            judged = len(faults) == len(expected) and all(any(e in f for f in faults) for e in expected)
+            if not judged:
+                failures.append(f"{name}: expected the faults {expected}, got {faults}")
+    for failure in failures:
+        print("self-test: " + failure)
+    print(f"self-test: {len(planted) + 1 - len(failures)} of {len(planted) + 1} planted trees judged right")
+    return 1 if failures else 0
+
+
+def main(argv):
+    if argv[1:] == ["--self-test"]:
+        return self_test()
+    if len(argv) != 2:
+        print(__doc__)
+        return 2
+    faults = check(argv[1])
+    for fault in faults:
+        print(fault)
+    print(f"{len(faults)} include rules broken" if faults else "include rules hold")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
