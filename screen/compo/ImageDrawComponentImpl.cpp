@@ -18,10 +18,6 @@ gl::HomogeneousPoint transformCorner(const gl::Matrix4& m, float x, float y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-Rect imageRect(const image::Image& image) {
-    return Rect{-image.getOffsetX(), -image.getOffsetY(), image.getWidth(), image.getHeight()};
-}
-
 // Alpha of the pixel at image coordinates (x, y); 0 outside the image.
 std::int32_t pixelAlpha(const image::Image& image, std::int32_t x, std::int32_t y) {
     const std::int64_t rx = std::int64_t{x} + image.getOffsetX();
@@ -158,7 +154,7 @@ bool ImageDrawComponentImpl::commitChanges() {
 
 Rect ImageDrawComponentImpl::getSourceRect() const {
     if (!image_) return Rect{};
-    Rect rect = imageRect(*image_);
+    Rect rect = image_->getDrawingBounds();
     if (useSourceRect_) intersectRects(rect, rect, sourceRect_);
     return rect;
 }
@@ -184,7 +180,7 @@ void ImageDrawComponentImpl::updateBounds() {
     Rect area = getSourceRect();
     bool replaced = false;
     if (hitImage_) {
-        const Rect hit = imageRect(*hitImage_);
+        const Rect hit = hitImage_->getDrawingBounds();
         if (!area.containsRect(hit)) {
             area = hit;
             replaced = true;
