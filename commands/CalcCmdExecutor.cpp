@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/DecoderCmdExecutor.h"
+#include "image/Angles.h"
 #include "platform/util/TimeValues.h"
 #include "scenario/RandomGenerator.h"
 #include "scenario/ScenarioLog.h"
@@ -240,7 +241,7 @@ bool CalcCmdExecutor::mathFunctions(CodeReader& reader, Decoder&) {
     readOperands(reader, [&](std::uint8_t key) {
         switch (key) {
             case 0: x = reader.readDouble(); break;
-            case 1: x = reader.readDouble() * 3.141592653589793 / 180.0; break;
+            case 1: x = lumo::degreesToRadians(reader.readDouble()); break;
             case 16: setDoubleValue(reader.readValueRef(), std::sqrt(x)); break;
             case 17: setDoubleValue(reader.readValueRef(), std::cos(x)); break;
             case 18: setDoubleValue(reader.readValueRef(), std::sin(x)); break;

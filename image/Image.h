@@ -92,6 +92,12 @@ public:
     void setClipRect(const Rect& clip) { clip_ = clip; }
     // (0, 0, width, height); empty for an image without pixels.
     Rect getBounds() const { return Rect{0, 0, width_, height_}; }
+    // The same pixels in drawing coordinates: (-offset x, -offset y, width,
+    // height), the corner saturated as Rect's edges are.
+    Rect getDrawingBounds() const {
+        return Rect{saturateToInt32(-std::int64_t{offsetX_}), saturateToInt32(-std::int64_t{offsetY_}), width_,
+                    height_};
+    }
     // The pixels drawing may write: clip ∩ bounds.
     Rect getWritableRect() const;
 

@@ -123,15 +123,11 @@ std::shared_ptr<tov::ImageLayer> Stage::actorLayer(const Actor& actor) const {
 }
 
 std::optional<Point> Stage::layerPointToStage(tov::ImageLayerBase& layer, std::int32_t x, std::int32_t y) const {
-    const lumo::gl::Matrix4Elements& m = layer.getTransform().m;
-    const double px = x;
-    const double py = y;
-    const double tx = px * m[0] + py * m[4] + m[12];
-    const double ty = px * m[1] + py * m[5] + m[13];
-    const double w = px * m[3] + py * m[7] + m[15];
+    const auto q = layer.getTransform().transformPoint(std::array{static_cast<double>(x), static_cast<double>(y)});
+    const double w = q[3];
     if (!(w > 0)) return std::nullopt;
-    const double sx = tx / w;
-    const double sy = ty / w;
+    const double sx = q[0] / w;
+    const double sy = q[1] / w;
     if (std::isnan(sx) || std::isnan(sy)) return std::nullopt;
     constexpr double kLow = -1073741824.0;
     constexpr double kHigh = 1073741823.0;

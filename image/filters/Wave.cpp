@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "image/Angles.h"
 #include "image/Saturate.h"
 
 namespace lumo::image {
@@ -65,7 +66,7 @@ void waveColumns(ImageBitmap& target, const ImageBitmap& source, const WaveParam
 std::int64_t waveShift(const WaveParams& p, std::int32_t index) {
     if (p.period == 0) return 0;
     const double angle = (2.0 * std::numbers::pi / p.period) * (static_cast<double>(p.offset) + index) +
-                         p.phase * std::numbers::pi / 180.0;
+                         degreesToRadians(static_cast<double>(p.phase));
     const std::int64_t limit = std::llabs(std::int64_t{p.amplitude});
     // |sin| <= 1, so the product fits 64 bits; a non-finite angle gives NaN.
     const double product = std::sin(angle) * p.amplitude;

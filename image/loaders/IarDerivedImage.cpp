@@ -74,8 +74,8 @@ std::unique_ptr<Image> buildIarDeltaImage(const IarRecordHeader& h, const ImageM
     {
         const std::unique_ptr<Image> base = source.loadPart(baseNumber);
         if (!base) return nullptr;
-        image->copyImage(base.get(), -base->getOffsetX(), -base->getOffsetY(), -base->getOffsetX(),
-                         -base->getOffsetY(), base->getWidth(), base->getHeight());
+        const Rect whole = base->getDrawingBounds();
+        image->copyImage(base.get(), whole.x, whole.y, whole.x, whole.y, whole.width, whole.height);
     }
     const std::int64_t height = image->getHeight();
     if (firstRow < 0 || rowCount < 0 || height < std::int64_t{firstRow} + rowCount) return nullptr;

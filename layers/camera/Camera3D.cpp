@@ -3,10 +3,11 @@
 #include <bit>
 #include <cmath>
 
+#include "image/Angles.h"
+
 namespace tov {
 namespace {
 
-constexpr float kPi = 3.1415927f;
 // 30.2209 degrees: its half in radians is the angle whose tangent places the
 // eye so that one world unit on z = 0 is one pixel.
 constexpr std::uint32_t kDefaultFovBits = 0x41F1C467u;
@@ -20,7 +21,7 @@ struct SinCos {
 };
 
 SinCos sinCosDegrees(float degrees) {
-    const float radians = degrees * kPi / 180.0f;
+    const float radians = lumo::degreesToRadians(degrees);
     return {static_cast<float>(std::sin(static_cast<double>(radians))),
             static_cast<float>(std::cos(static_cast<double>(radians)))};
 }
@@ -86,7 +87,7 @@ void Camera3D::updateMatrices() {
     }
     view.m[15] = 1.0f;
 
-    const float halfAngle = fovY * kPi / 180.0f * 0.5f;
+    const float halfAngle = lumo::degreesToRadians(fovY) * 0.5f;
     const float f = static_cast<float>(1.0 / std::tan(static_cast<double>(halfAngle)));
     const float aspect = static_cast<float>(viewHeight) / static_cast<float>(viewWidth);
     Matrix4f projection;

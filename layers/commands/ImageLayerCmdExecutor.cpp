@@ -14,13 +14,10 @@
 namespace tov {
 namespace {
 
-// A point (x, y, z, 1) through a matrix as a row vector; where w is not 1,
-// every coordinate that is not 0 is divided by it.
+// A point through a matrix in double; where w is not 1, every coordinate that
+// is not 0 is divided by it.
 std::array<double, 3> mapThrough(const lumo::gl::Matrix4& matrix, const std::array<double, 3>& point) {
-    const auto& m = matrix.m;
-    std::array<double, 4> out{};
-    for (int c = 0; c < 4; ++c)
-        out[c] = point[0] * m[c] + point[1] * m[4 + c] + point[2] * m[8 + c] + static_cast<double>(m[12 + c]);
+    std::array<double, 4> out = matrix.transformPoint(point);
     if (out[3] != 1.0)
         for (int c = 0; c < 3; ++c)
             if (out[c] != 0.0) out[c] /= out[3];

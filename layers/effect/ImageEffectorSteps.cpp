@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "layers/effect/EffectSteps.h"
 #include "layers/effect/ImageEffector.h"
@@ -416,8 +417,7 @@ void StepDrawer::wipe(std::int32_t kind) {
 }
 
 void StepDrawer::wobble() {
-    constexpr double kPi = 3.14159265358979323846;
-    const auto r = static_cast<std::int32_t>(std::sin(kPi * n / N) * 12);
+    const auto r = static_cast<std::int32_t>(std::sin(std::numbers::pi * n / N) * 12);
     for (std::int32_t y = 0; y < H; ++y) place(after_, y % 2 == 0 ? r : -r, y, 0, y, W - r, 1);
     invalidateAll();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "image/Angles.h"
 #include "layers/image/ImageLayerBase.h"
 
 namespace tov {
@@ -54,8 +55,6 @@ Matrix3 squareToQuad(const std::array<float, 8>& p) {
 
 }  // namespace
 
-float degreesToRadians(float degrees) { return degrees / 360.0f * 6.2831855f; }
-
 Matrix4 ImageTransformAffine::matrix() const {
     Matrix4 m = Matrix4::identity();
     thenTranslate(m, localX, localY);
@@ -63,11 +62,11 @@ Matrix4 ImageTransformAffine::matrix() const {
     if (scaleX != 1.0f || scaleY != 1.0f) then(m, Matrix4::makeScale(scaleX, scaleY, 1.0f, 1.0f));
     if (skewX != 0.0f || skewY != 0.0f) {
         Matrix4 skew = Matrix4::identity();
-        skew.m[4] = static_cast<float>(std::tan(static_cast<double>(degreesToRadians(skewX))));
-        skew.m[1] = static_cast<float>(std::tan(static_cast<double>(degreesToRadians(skewY))));
+        skew.m[4] = static_cast<float>(std::tan(static_cast<double>(lumo::degreesToRadiansByTurns(skewX))));
+        skew.m[1] = static_cast<float>(std::tan(static_cast<double>(lumo::degreesToRadiansByTurns(skewY))));
         then(m, skew);
     }
-    if (angle != 0.0f) then(m, Matrix4::makeRotationZ(degreesToRadians(angle)));
+    if (angle != 0.0f) then(m, Matrix4::makeRotationZ(lumo::degreesToRadiansByTurns(angle)));
     thenTranslate(m, originX, originY);
     thenTranslate(m, moveX, moveY);
     return m;

@@ -23,9 +23,6 @@ public:
     virtual void detach() {}
 };
 
-// Degrees to radians as the layers convert them.
-float degreesToRadians(float degrees);
-
 // Scale, skew and rotation about an origin, with moves before and after.
 class ImageTransformAffine final : public ImageTransformBase {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "image/Angles.h"
 #include "image/Saturate.h"
 #include "layers/camera/Camera3DManager.h"
 #include "layers/image/ImageLayerBase.h"
@@ -19,9 +20,9 @@ void thenTranslate(Matrix4& m, float x, float y, float z) {
 }
 
 void thenRotate(Matrix4& m, const Vector3Params& degrees) {
-    if (degrees.z != 0.0f) then(m, Matrix4::makeRotationZ(degreesToRadians(degrees.z)));
-    if (degrees.y != 0.0f) then(m, Matrix4::makeRotationY(degreesToRadians(degrees.y)));
-    if (degrees.x != 0.0f) then(m, Matrix4::makeRotationX(degreesToRadians(degrees.x)));
+    if (degrees.z != 0.0f) then(m, Matrix4::makeRotationZ(lumo::degreesToRadiansByTurns(degrees.z)));
+    if (degrees.y != 0.0f) then(m, Matrix4::makeRotationY(lumo::degreesToRadiansByTurns(degrees.y)));
+    if (degrees.x != 0.0f) then(m, Matrix4::makeRotationX(lumo::degreesToRadiansByTurns(degrees.x)));
 }
 
 Matrix4 fromRows(const Matrix3f& rows) { return Matrix4::fromMatrix3(rows.m); }

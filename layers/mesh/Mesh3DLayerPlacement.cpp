@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "image/Angles.h"
 #include "image/Saturate.h"
 #include "layers/camera/Camera3DManager.h"
 #include "layers/mesh/Mesh3DLayer.h"
@@ -17,16 +18,15 @@ namespace {
 
 using lumo::gl::Matrix4;
 
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr double kBoundsLimit = 1073741824.0;  // 2^30
 
 void then(Matrix4& m, const Matrix4& next) { m.multiply(m, next); }
 
 // Rz, Ry, Rx in that order, leaving out the angles that are 0.
 void rotate(Matrix4& m, float x, float y, float z) {
-    if (z != 0.0f) then(m, Matrix4::makeRotationZ(z * kRadiansPerDegree));
-    if (y != 0.0f) then(m, Matrix4::makeRotationY(y * kRadiansPerDegree));
-    if (x != 0.0f) then(m, Matrix4::makeRotationX(x * kRadiansPerDegree));
+    if (z != 0.0f) then(m, Matrix4::makeRotationZ(lumo::degreesToRadiansByFactor(z)));
+    if (y != 0.0f) then(m, Matrix4::makeRotationY(lumo::degreesToRadiansByFactor(y)));
+    if (x != 0.0f) then(m, Matrix4::makeRotationX(lumo::degreesToRadiansByFactor(x)));
 }
 
 // A screen coordinate of a bounds corner: the pixel whose centre lies at or

@@ -19,7 +19,7 @@ void ToolTip::show(std::shared_ptr<lumo::image::Image> image, std::int32_t x, st
     if (!getParent() && root && root != this) root->addChild(this);
     hide();
     if (!image) return;
-    setBounds(-image->getOffsetX(), -image->getOffsetY(), image->getWidth(), image->getHeight());
+    setBounds(image->getDrawingBounds());
     setPosition(x, y);
     if (depth != getDepth()) {
         setDepth(depth);
@@ -39,9 +39,8 @@ void ToolTip::run() { setVisible(true); }
 
 void ToolTip::paintSelf(lumo::screen2d::Canvas& canvas) {
     if (!image_) return;
-    const std::int32_t x = -image_->getOffsetX();
-    const std::int32_t y = -image_->getOffsetY();
-    canvas.getImage()->drawImage(image_.get(), x, y, x, y, image_->getWidth(), image_->getHeight());
+    const lumo::Rect whole = image_->getDrawingBounds();
+    canvas.getImage()->drawImage(image_.get(), whole.x, whole.y, whole.x, whole.y, whole.width, whole.height);
 }
 
 }  // namespace tov

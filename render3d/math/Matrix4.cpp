@@ -111,9 +111,4 @@ std::optional<Matrix4> Matrix4::inverse() const {
     return inv;
 }
 
-std::array<float, 4> Matrix4::transformPoint(float x, float y, float z) const {
-    return {x * m[0] + y * m[4] + z * m[8] + m[12], x * m[1] + y * m[5] + z * m[9] + m[13],
-            x * m[2] + y * m[6] + z * m[10] + m[14], x * m[3] + y * m[7] + z * m[11] + m[15]};
-}
-
 }  // namespace lumo::gl

@@ -6,6 +6,7 @@
 // the X axis towards the Y axis.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
 #include "image/Matrix3x3.h"
@@ -37,8 +38,25 @@ struct Matrix4 {
     // The adjugate times 1 / determinant; empty when the determinant is
     // neither above nor below 0 (zero, or not a number).
     std::optional<Matrix4> inverse() const;
-    // [x y z 1] * this, as (x', y', z', w').
-    std::array<float, 4> transformPoint(float x, float y, float z) const;
+    // [p 1] * this, as (x', y', z', w'), for a point p of three coordinates
+    // or of two in the plane z = 0. Each output sums its terms in the order of
+    // the coordinates, the translation last, in the point's own precision: a
+    // double point reads the elements as doubles. A point of two has no z
+    // term at all, so a z row it never meets (infinite, say) leaves it alone.
+    template <class T, std::size_t N>
+    std::array<T, 4> transformPoint(const std::array<T, N>& p) const {
+        static_assert(N == 2 || N == 3);
+        std::array<T, 4> out;
+        for (std::size_t c = 0; c < 4; ++c) {
+            T sum = p[0] * static_cast<T>(m[c]);
+            for (std::size_t k = 1; k < N; ++k) sum += p[k] * static_cast<T>(m[4 * k + c]);
+            out[c] = sum + static_cast<T>(m[12 + c]);
+        }
+        return out;
+    }
+    std::array<float, 4> transformPoint(float x, float y, float z) const {
+        return transformPoint(std::array<float, 3>{x, y, z});
+    }
 
     bool operator==(const Matrix4&) const = default;
 };

@@ -46,9 +46,7 @@ void ComponentCompositor::compose() {
     const bool needsAlpha = !isContentCovered();
 
     image::ImageBitmap* image = canvas_ ? canvas_->getImage() : nullptr;
-    const bool reuse = image &&
-                       Rect({-image->getOffsetX(), -image->getOffsetY(), image->getWidth(), image->getHeight()}) ==
-                           contentBounds_ &&
+    const bool reuse = image && image->getDrawingBounds() == contentBounds_ &&
                        (image->getType() == image::kImageTypeBARGB) == needsAlpha;
     if (reuse) {
         if (needsAlpha) image->setRect(dirtyArea_.x, dirtyArea_.y, dirtyArea_.width, dirtyArea_.height, 0);

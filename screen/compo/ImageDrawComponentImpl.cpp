@@ -14,13 +14,8 @@ namespace lumo::imagecompo {
 namespace {
 
 gl::HomogeneousPoint transformCorner(const gl::Matrix4& m, float x, float y) {
-    const auto& e = m.m;
-    return {x * e[0] + y * e[4] + e[12], x * e[1] + y * e[5] + e[13], x * e[2] + y * e[6] + e[14],
-            x * e[3] + y * e[7] + e[15]};
-}
-
-Rect imageRect(const image::Image& image) {
-    return Rect{-image.getOffsetX(), -image.getOffsetY(), image.getWidth(), image.getHeight()};
+    const auto p = m.transformPoint(std::array{x, y});
+    return {p[0], p[1], p[2], p[3]};
 }
 
 // Alpha of the pixel at image coordinates (x, y); 0 outside the image.
@@ -159,7 +154,7 @@ bool ImageDrawComponentImpl::commitChanges() {
 
 Rect ImageDrawComponentImpl::getSourceRect() const {
     if (!image_) return Rect{};
-    Rect rect = imageRect(*image_);
+    Rect rect = image_->getDrawingBounds();
     if (useSourceRect_) intersectRects(rect, rect, sourceRect_);
     return rect;
 }
@@ -185,7 +180,7 @@ void ImageDrawComponentImpl::updateBounds() {
     Rect area = getSourceRect();
     bool replaced = false;
     if (hitImage_) {
-        const Rect hit = imageRect(*hitImage_);
+        const Rect hit = hitImage_->getDrawingBounds();
         if (!area.containsRect(hit)) {
             area = hit;
             replaced = true;

@@ -64,9 +64,7 @@ bool TextBoxImage::update() {
     changed_ = false;
     Rect bounds = textRect_;
     if (background_) {
-        const Rect back{-background_->getOffsetX(), -background_->getOffsetY(), background_->getWidth(),
-                        background_->getHeight()};
-        uniteRects(bounds, bounds, back);
+        uniteRects(bounds, bounds, background_->getDrawingBounds());
     }
     if (!output_ || bounds != outputBounds_) {
         // The output's offset is the negated corner, which the int32 range

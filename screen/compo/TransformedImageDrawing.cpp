@@ -31,9 +31,8 @@ struct ScanEdge {
 };
 
 gl::RasterVertex clipVertex(const gl::Matrix4& m, float x, float y) {
-    const auto& e = m.m;
-    return {x * e[0] + y * e[4] + e[12], x * e[1] + y * e[5] + e[13], x * e[2] + y * e[6] + e[14],
-            x * e[3] + y * e[7] + e[15], x, y};
+    const auto p = m.transformPoint(std::array{x, y});
+    return {p[0], p[1], p[2], p[3], x, y};
 }
 
 bool addressable(const image::Image& image) {

@@ -95,6 +95,25 @@ TEST(ImageClassesTest, BottomUpOriginIsTheLastRowOfTheBlock) {
     EXPECT_EQ(empty->getOrigin(), empty->getMemory().get());
 }
 
+TEST(ImageClassesTest, DrawingBoundsAreThePixelsAtMinusTheOffset) {
+    struct Case {
+        std::int32_t offsetX, offsetY;
+        Rect expected;
+    } cases[] = {
+        {0, 0, {0, 0, 5, 3}},
+        {-10, -5, {10, 5, 5, 3}},
+        {3, 7, {-3, -7, 5, 3}},
+        // The one offset whose negation int32 cannot hold stops at its end.
+        {INT_MIN, INT_MAX, {INT_MAX, -INT_MAX, 5, 3}},
+    };
+    const auto image = ImageBS::create(5, 3);
+    for (const Case& c : cases) {
+        image->setOffset(c.offsetX, c.offsetY);
+        EXPECT_EQ(image->getDrawingBounds(), c.expected) << c.offsetX << ", " << c.offsetY;
+        EXPECT_EQ(image->getBounds(), (Rect{0, 0, 5, 3}));
+    }
+}
+
 TEST(ImageClassesTest, SizesThatCannotBeHeldAreRefused) {
     struct Case {
         const char* name;

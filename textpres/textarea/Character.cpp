@@ -38,9 +38,8 @@ Character::Character(std::int32_t code, lumo::image::Font& font, std::shared_ptr
         const std::shared_ptr<const lumo::image::ImageBS>& glyph = glyphs_[layer];
         if (!glyph) continue;
         const CharAtr::Layer& look = layerOf(layer);
-        const lumo::Rect r = lumo::Rect{-glyph->getOffsetX(), -glyph->getOffsetY(), glyph->getWidth(),
-                                        glyph->getHeight()}
-                                 .translated(offsetX(look, isVertical()), offsetY(look, isVertical()));
+        const lumo::Rect r =
+            glyph->getDrawingBounds().translated(offsetX(look, isVertical()), offsetY(look, isVertical()));
         lumo::uniteRects(box_, box_, r);
     }
     applyHalfWidth(code, em, advance, shift_);
@@ -86,11 +85,10 @@ void Character::draw(lumo::image::ImageBitmap& canvas, std::int32_t x, std::int3
     if (!glyph || !look.isVisible()) return;
     const std::int64_t penX = std::int64_t{x} + (isVertical() ? 0 : shift_);
     const std::int64_t penY = std::int64_t{y} + (isVertical() ? shift_ : 0);
-    const std::int32_t ox = glyph->getOffsetX(), oy = glyph->getOffsetY();
-    canvas.fillMasked(lumo::saturateToInt32(penX + offsetX(look, isVertical()) - ox),
-                      lumo::saturateToInt32(penY + offsetY(look, isVertical()) - oy),
-                      lumo::saturateToInt32(-std::int64_t{ox}), lumo::saturateToInt32(-std::int64_t{oy}),
-                      glyph->getWidth(), glyph->getHeight(), lumo::image::ColorARGB{look.color}, glyph.get());
+    const lumo::Rect whole = glyph->getDrawingBounds();
+    canvas.fillMasked(lumo::saturateToInt32(penX + offsetX(look, isVertical()) - glyph->getOffsetX()),
+                      lumo::saturateToInt32(penY + offsetY(look, isVertical()) - glyph->getOffsetY()), whole.x,
+                      whole.y, whole.width, whole.height, lumo::image::ColorARGB{look.color}, glyph.get());
 }
 
 }  // namespace tov::textarealayer

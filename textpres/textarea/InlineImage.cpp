@@ -22,7 +22,7 @@ InlineImage::InlineImage(std::int32_t imageId, std::shared_ptr<lumo::image::Imag
 
 lumo::Rect InlineImage::imageRect() const {
     if (!image_) return lumo::Rect{};
-    return lumo::Rect{-image_->getOffsetX(), -image_->getOffsetY(), image_->getWidth(), image_->getHeight()};
+    return image_->getDrawingBounds();
 }
 
 lumo::Rect InlineImage::imageBox() const {
@@ -37,10 +37,8 @@ lumo::Rect InlineImage::imageBox() const {
 void InlineImage::draw(lumo::image::ImageBitmap& canvas, std::int32_t x, std::int32_t y, int pass) const {
     if (pass != 2 || !image_) return;
     const lumo::Rect at = imageBox().translated(x, y);
-    // Source coordinates are the image's drawing coordinates: its top-left
-    // pixel lies at minus its offset.
-    canvas.drawImage(image_.get(), at.x, at.y, -image_->getOffsetX(), -image_->getOffsetY(), image_->getWidth(),
-                     image_->getHeight());
+    const lumo::Rect whole = imageRect();
+    canvas.drawImage(image_.get(), at.x, at.y, whole.x, whole.y, whole.width, whole.height);
 }
 
 }  // namespace tov::textarealayer

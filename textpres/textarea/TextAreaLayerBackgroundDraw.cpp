@@ -37,20 +37,20 @@ void TextAreaLayerBackground::drawStretched(lumo::image::ImageBitmap& canvas, co
                                             std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                                             std::int32_t opacity) {
     if (image == nullptr || x1 <= x0 || y1 <= y0) return;
+    const lumo::Rect whole = image->getDrawingBounds();
     canvas.drawImageScaled(image, static_cast<double>(x0), static_cast<double>(y0), static_cast<double>(x1 - x0),
-                           static_cast<double>(y1 - y0), -image->getOffsetX(), -image->getOffsetY(),
-                           image->getWidth(), image->getHeight(), opacity);
+                           static_cast<double>(y1 - y0), whole.x, whole.y, whole.width, whole.height, opacity);
 }
 
 lumo::Rect TextAreaLayerBackground::BackgroundSingle::getBounds(const lumo::Rect&) const {
     if (!image_) return lumo::Rect{};
-    return lumo::Rect{-image_->getOffsetX(), -image_->getOffsetY(), image_->getWidth(), image_->getHeight()};
+    return image_->getDrawingBounds();
 }
 
 void TextAreaLayerBackground::BackgroundSingle::draw(lumo::image::ImageBitmap& canvas, const lumo::Rect&) const {
     if (!image_) return;
-    const std::int32_t x = -image_->getOffsetX(), y = -image_->getOffsetY();
-    canvas.drawImageOpacity(image_.get(), x, y, x, y, image_->getWidth(), image_->getHeight(), opacity255());
+    const lumo::Rect whole = image_->getDrawingBounds();
+    canvas.drawImageOpacity(image_.get(), whole.x, whole.y, whole.x, whole.y, whole.width, whole.height, opacity255());
 }
 
 std::int64_t TextAreaLayerBackground::BackgroundTile::padding(std::int32_t relative) const {

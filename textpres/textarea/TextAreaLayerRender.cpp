@@ -22,8 +22,8 @@ void TextAreaLayer::render() {
     if (!canvas_ || dirty_.isEmpty()) return;
     {
         lumo::image::ClipRectScope clip(*canvas_, dirty_.translated(canvas_->getOffsetX(), canvas_->getOffsetY()));
-        canvas_->setRect(-canvas_->getOffsetX(), -canvas_->getOffsetY(), canvas_->getWidth(), canvas_->getHeight(),
-                         lumo::image::ColorARGB{0});
+        const lumo::Rect whole = canvas_->getDrawingBounds();
+        canvas_->setRect(whole.x, whole.y, whole.width, whole.height, lumo::image::ColorARGB{0});
         backgrounds_.draw(*canvas_, contentRect_);
         drawItems(*canvas_);
         drawHighlights(*canvas_);

@@ -7,14 +7,6 @@
 #include "textpres/waitmark/TextWaitMarkProgress.h"
 
 namespace tov {
-namespace {
-
-// The image's pixels relative to its drawing origin.
-lumo::Rect imageRect(const lumo::image::Image& image) {
-    return lumo::Rect{-image.getOffsetX(), -image.getOffsetY(), image.getWidth(), image.getHeight()};
-}
-
-}  // namespace
 
 std::shared_ptr<TextWaitMark> TextWaitMark::create() { return createComponentLayer<TextWaitMark>(); }
 
@@ -22,7 +14,7 @@ TextWaitMark::~TextWaitMark() { stop(); }
 
 void TextWaitMark::addFrame(std::int32_t durationMs, std::shared_ptr<lumo::image::Image> image) {
     if (image) {
-        const lumo::Rect rect = imageRect(*image);
+        const lumo::Rect rect = image->getDrawingBounds();
         if (!rect.isEmpty()) {
             lumo::Rect bounds = getBounds();
             if (bounds.isEmpty()) bounds = rect;
@@ -87,7 +79,7 @@ void TextWaitMark::paintSelf(lumo::screen2d::Canvas& canvas) {
     if (frameIndex_ >= frames_.size()) return;
     const std::shared_ptr<lumo::image::Image>& image = frames_[frameIndex_].image;
     if (!image) return;
-    const lumo::Rect rect = imageRect(*image);
+    const lumo::Rect rect = image->getDrawingBounds();
     canvas.getImage()->drawImage(image.get(), rect.x, rect.y, rect.x, rect.y, rect.width, rect.height);
 }
 

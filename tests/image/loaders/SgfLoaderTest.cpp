@@ -21,18 +21,19 @@ using namespace velmarin::test;
 
 namespace {
 
-struct KindCase {
+struct SgfKindCase {
     std::uint16_t kind;
     std::uint16_t bytesPerPixel;
     std::uint32_t indexed;
     std::int32_t imageType;
 };
 
-constexpr KindCase kKinds[] = {
+constexpr SgfKindCase kSgfKinds[] = {
     {2, 3, 0, 0}, {6, 4, 0, 1}, {2, 1, 0, 3}, {2, 1, 1, 2}, {1, 3, 0, 4}, {5, 4, 0, 5},
 };
 
-SgfRecord makeRecord(const KindCase& k, std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t>& expected) {
+SgfRecord makeRecord(const SgfKindCase& k, std::uint32_t width, std::uint32_t height,
+                     std::vector<std::uint8_t>& expected) {
     SgfRecord r;
     if (k.kind == 1 || k.kind == 5) {
         auto pixels = patternPixels(width, height, k.bytesPerPixel, 5);
@@ -62,7 +63,7 @@ SgfRecord makeRecord(const KindCase& k, std::uint32_t width, std::uint32_t heigh
 TEST(SgfLoaderTest, RoundTripEveryKind) {
     TempDir dir;
     const std::string path = dir.file("round.sgf");
-    for (const KindCase& k : kKinds) {
+    for (const SgfKindCase& k : kSgfKinds) {
         for (bool pack : {false, true}) {
             for (std::size_t skipped : {0u, 16u}) {
                 SCOPED_TRACE(testing::Message() << "kind " << k.kind << " bpp " << k.bytesPerPixel << " indexed "

@@ -127,7 +127,7 @@ TEST_F(FilterRenderTest, BlendCoversTheUnionOfBothImages) {
     s.setProperty(100, kBlendResource);
     s.setProperty(101, 128);
     const auto blend = tov::getImageResource(kBlendResource, &reader_);
-    const lumo::Rect b{-blend->getOffsetX(), -blend->getOffsetY(), blend->getWidth(), blend->getHeight()};
+    const lumo::Rect b = blend->getDrawingBounds();
     const auto source = makeLayerPicture(5, 3, -3, -2, 6, true);  // covers (3, 2) to (8, 5)
     const auto out = s.apply(source);
     lumo::Rect u;

@@ -85,6 +85,37 @@ TEST(Matrix4Test, TranslationScaleAndTheEmbeddedThreeByThree) {
     EXPECT_EQ(Matrix4::identity(), Matrix4::makeScale(1, 1, 1, 1));
 }
 
+TEST(Matrix4Test, PointsSumTheirTermsInOrderWithTheTranslationLast) {
+    // 1e8 - 1e8 + 1 is 1 only when the first two terms meet first: 1 is lost
+    // against 1e8 in float.
+    Matrix4 m = Matrix4::identity();
+    m.m[0] = 1e8f;
+    m.m[4] = -1e8f;
+    m.m[12] = 1.0f;
+    EXPECT_EQ(m.transformPoint(1, 1, 0)[0], 1.0f);
+    EXPECT_EQ(m.transformPoint(std::array{1.0f, 1.0f})[0], 1.0f);
+    EXPECT_EQ(m.transformPoint(std::array{1.0, 1.0})[0], 1.0);
+}
+
+TEST(Matrix4Test, APointOfThePlaneLeavesTheZRowOut) {
+    Matrix4 m = Matrix4::makeTranslation(5, 6, 7);
+    m.m[8] = std::numeric_limits<float>::infinity();
+    m.m[11] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(m.transformPoint(std::array{1.0f, 2.0f}), (std::array<float, 4>{6, 8, 7, 1}));
+    EXPECT_EQ(m.transformPoint(std::array{1.0, 2.0}), (std::array<double, 4>{6, 8, 7, 1}));
+    // Given as a z of 0, the same point meets 0 x infinity.
+    const auto withZ = m.transformPoint(1, 2, 0);
+    EXPECT_TRUE(std::isnan(withZ[0]));
+    EXPECT_TRUE(std::isnan(withZ[3]));
+}
+
+TEST(Matrix4Test, ADoublePointStaysInDouble) {
+    // 2^24 + 1 and the half added to it have no float.
+    const Matrix4 m = Matrix4::makeTranslation(0.5f, 0, 0);
+    EXPECT_EQ(m.transformPoint(std::array{16777217.0, 3.0, 1.0}), (std::array<double, 4>{16777217.5, 3, 1, 1}));
+    EXPECT_EQ(m.transformPoint(16777216.0f, 3, 1), (std::array<float, 4>{16777216.0f, 3, 1, 1}));
+}
+
 TEST(Matrix4Test, ProductAppliesTheLeftMatrixFirst) {
     Matrix4 moveThenScale;
     moveThenScale.multiply(Matrix4::makeTranslation(1, 2, 3), Matrix4::makeScale(2, 2, 2, 1));
