@@ -7,6 +7,7 @@
 #include "image/Saturate.h"
 #include "render3d/raster/M3MRenderState.h"
 #include "render3d/raster/PolygonClipping.h"
+#include "render3d/raster/PolygonScan.h"
 #include "render3d/raster/SpanFillerSelection.h"
 
 namespace lumo::gl {
@@ -15,34 +16,30 @@ namespace {
 // Every clipping buffer holds the input plus one vertex per clipping plane.
 constexpr int kClipBufferSize = kMaxPolygonInput + 6;
 
-// One edge of the scan conversion: its increments per row and its values at
-// the centre of the current row.
-struct Edge {
-    RasterVertex step;
+// An edge stepped from row to row: its fields at the centre of the current
+// row.
+struct SteppedEdge {
+    ScanEdge edge;
     RasterVertex at;
 
     // The edge from `from` to `to` (to.y > from.y) at the centre of row.
     void start(const RasterVertex& from, const RasterVertex& to, std::int32_t row) {
-        const float r = 1.0f / (to.y - from.y);
-        step = RasterVertex{(to.x - from.x) * r,  (to.y - from.y) * r,   (to.z - from.z) * r,
-                            (to.q - from.q) * r,  (to.uq - from.uq) * r, (to.vq - from.vq) * r};
-        const float h = static_cast<float>(row) + 0.5f - from.y;
-        at = RasterVertex{from.x + h * step.x,   from.y + h * step.y,   from.z + h * step.z,
-                          from.q + h * step.q,   from.uq + h * step.uq, from.vq + h * step.vq};
+        edge = ScanEdge(from, to);
+        at = edge.at(rowCentre(row));
     }
 
     void advance() {
-        at.x += step.x;
-        at.y += step.y;
-        at.z += step.z;
-        at.q += step.q;
-        at.uq += step.uq;
-        at.vq += step.vq;
+        at.x += edge.slope.x;
+        at.y += edge.slope.y;
+        at.z += edge.slope.z;
+        at.q += edge.slope.q;
+        at.uq += edge.slope.uq;
+        at.vq += edge.slope.vq;
     }
 };
 
 // Rows first .. end - 1 between two edges.
-void fillRows(std::int32_t first, std::int32_t end, Edge& left, Edge& right, SpanFiller filler,
+void fillRows(std::int32_t first, std::int32_t end, SteppedEdge& left, SteppedEdge& right, SpanFiller filler,
               const SpanParams& params) {
     for (std::int32_t y = first; y < end; ++y) {
         const std::int32_t x0 = image::edgeToPixel(left.at.x);
@@ -93,11 +90,11 @@ void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVe
     const std::int32_t y1 = std::min(image::edgeToPixel(bot->y), params.targetHeight);
     if (y0 >= y1) return;
 
-    Edge longEdge;
-    Edge shortEdge;
+    SteppedEdge longEdge;
+    SteppedEdge shortEdge;
     longEdge.start(*top, *bot, y0);
-    Edge& left = area > 0.0f ? longEdge : shortEdge;
-    Edge& right = area > 0.0f ? shortEdge : longEdge;
+    SteppedEdge& left = area > 0.0f ? longEdge : shortEdge;
+    SteppedEdge& right = area > 0.0f ? shortEdge : longEdge;
     std::int32_t row = y0;
     if (y0 < ym) {
         const std::int32_t end = std::min(ym, y1);

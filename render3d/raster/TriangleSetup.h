@@ -2,9 +2,8 @@
 // From clip-space polygons to span-filler calls: clipping, the division by w,
 // the clamp into the viewport, the fan with back faces culled (a triangle
 // running clockwise on the screen, y growing downwards, is a front face) and
-// the scan conversion of each triangle by the top-left rule: a pixel is drawn
-// when its centre lies on or right of the left edge and strictly left of the
-// right edge, on or below the top and strictly above the bottom.
+// the scan conversion of each triangle by the top-left rule
+// (render3d/raster/PolygonScan.h), its edges stepped from row to row.
 
 #include <cstdint>
 
