@@ -1,10 +1,12 @@
 #pragma once
-// The scan conversion of polygons of divided vertices (after the division by
-// w) by the top-left rule: a pixel is drawn when its centre lies on or right
-// of the left edge and strictly left of the right edge, on or below the top
-// and strictly above the bottom. The edge below is shared by the two row
-// walks: the triangle set-up steps its edges from row to row, which suits many
-// small triangles; scanPolygon evaluates them afresh at every row.
+// From a clipped polygon to spans: the division by w, and the scan
+// conversion of the divided vertices by the top-left rule: a pixel is drawn
+// when its centre lies on or right of the left edge and strictly left of the
+// right edge, on or below the top and strictly above the bottom. The edge
+// below is shared by the two row walks: the triangle set-up steps its edges
+// from row to row, which suits many small triangles; scanPolygon evaluates
+// them afresh at every row, so that a row's pixels do not depend on which
+// rows were drawn before it.
 
 #include <cstdint>
 
@@ -35,6 +37,34 @@ struct ScanEdge {
                 top.vq + h * slope.vq};
     }
 };
+
+// Target pixel coordinates of the area drawn into.
+struct Viewport {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+};
+
+// The division by w of a clipped vertex into the divided form, its texel
+// coordinates scaled by the texture's size, x and y clamped into the viewport
+// (a NaN is left as it is).
+inline void projectVertex(RasterVertex& v, const Viewport& viewport, float textureWidth, float textureHeight) {
+    const float q = 1.0f / v.q;
+    v.x *= q;
+    v.y *= q;
+    v.z *= q;
+    v.uq = v.uq * textureWidth * q;
+    v.vq = v.vq * textureHeight * q;
+    v.q = q;
+    const auto clampAxis = [](float value, float low, float high) {
+        if (value < low) return low;
+        if (value > high) return high;
+        return value;
+    };
+    v.x = clampAxis(v.x, viewport.left, viewport.right);
+    v.y = clampAxis(v.y, viewport.top, viewport.bottom);
+}
 
 // The centre of a target row.
 inline float rowCentre(std::int32_t row) { return static_cast<float>(row) + 0.5f; }

@@ -19,22 +19,23 @@ constexpr int kClipBufferSize = kMaxPolygonInput + 6;
 // An edge stepped from row to row: its fields at the centre of the current
 // row.
 struct SteppedEdge {
-    ScanEdge edge;
+    RasterVertex step;
     RasterVertex at;
 
     // The edge from `from` to `to` (to.y > from.y) at the centre of row.
     void start(const RasterVertex& from, const RasterVertex& to, std::int32_t row) {
-        edge = ScanEdge(from, to);
+        const ScanEdge edge(from, to);
+        step = edge.slope;
         at = edge.at(rowCentre(row));
     }
 
     void advance() {
-        at.x += edge.slope.x;
-        at.y += edge.slope.y;
-        at.z += edge.slope.z;
-        at.q += edge.slope.q;
-        at.uq += edge.slope.uq;
-        at.vq += edge.slope.vq;
+        at.x += step.x;
+        at.y += step.y;
+        at.z += step.z;
+        at.q += step.q;
+        at.uq += step.uq;
+        at.vq += step.vq;
     }
 };
 
@@ -48,24 +49,6 @@ void fillRows(std::int32_t first, std::int32_t end, SteppedEdge& left, SteppedEd
         left.advance();
         right.advance();
     }
-}
-
-// The division by w, the texel scale and the clamp into the viewport.
-void project(RasterVertex& v, const Viewport& viewport, float textureWidth, float textureHeight) {
-    const float q = 1.0f / v.q;
-    v.x *= q;
-    v.y *= q;
-    v.z *= q;
-    v.uq = v.uq * textureWidth * q;
-    v.vq = v.vq * textureHeight * q;
-    v.q = q;
-    const auto clampAxis = [](float value, float low, float high) {
-        if (value < low) return low;
-        if (value > high) return high;
-        return value;
-    };
-    v.x = clampAxis(v.x, viewport.left, viewport.right);
-    v.y = clampAxis(v.y, viewport.top, viewport.bottom);
 }
 
 }  // namespace
@@ -120,7 +103,7 @@ void drawPolygon(const RasterVertex* begin, const RasterVertex* end, const Viewp
                               viewport.bottom);
     const auto n = static_cast<int>(polygonEnd - polygon);
     if (n < 3) return;
-    for (int i = 0; i < n; ++i) project(polygon[i], viewport, textureWidth, textureHeight);
+    for (int i = 0; i < n; ++i) projectVertex(polygon[i], viewport, textureWidth, textureHeight);
     const RasterVertex& v0 = polygon[0];
     for (int i = 1; i + 1 < n; ++i) {
         const RasterVertex& v1 = polygon[i];

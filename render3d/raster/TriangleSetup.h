@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "render3d/raster/PolygonScan.h"
 #include "render3d/raster/RasterVertex.h"
 #include "render3d/raster/SpanParams.h"
 
@@ -22,14 +23,6 @@ class M3MRenderState;
 
 // The most vertices drawPolygon takes: a quadrilateral.
 constexpr int kMaxPolygonInput = 4;
-
-// Target pixel coordinates of the area drawn into.
-struct Viewport {
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-};
 
 // Scan-converts one triangle of divided vertices: one filler call per row
 // that covers a pixel centre. Rows outside the span record's target are not

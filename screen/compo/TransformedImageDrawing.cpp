@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "image/ImageBRGB.h"
-#include "image/Saturate.h"
 #include "render3d/raster/PolygonClipping.h"
 #include "render3d/raster/PolygonScan.h"
 #include "render3d/raster/SpanFillerSelection.h"
@@ -117,22 +116,19 @@ void drawProjectedQuad(image::ImageBitmap& target, const image::Image& source, c
     // bottom: every row then gets the same edges, spans and steps whichever
     // rows the clip rectangle holds, so an area painted in bands of rows comes
     // out as when it is painted whole. Rows outside the clip are not scanned.
-    const Rect viewport{writable.x, 0, writable.width, target.getHeight()};
+    const gl::Viewport viewport{static_cast<float>(writable.x), 0.0f, static_cast<float>(writable.right()),
+                                static_cast<float>(target.getHeight())};
     gl::RasterVertex scratch1[gl::kMaxScanVertices];
     gl::RasterVertex scratch2[gl::kMaxScanVertices];
     gl::RasterVertex poly[gl::kMaxScanVertices];
     const gl::RasterVertex* end = gl::clipPolygonToViewport(
         quad, quad + 4, scratch1, scratch1 + gl::kMaxScanVertices, scratch2, scratch2 + gl::kMaxScanVertices, poly,
-        poly + gl::kMaxScanVertices, static_cast<float>(viewport.x), static_cast<float>(viewport.y),
-        static_cast<float>(viewport.right()), static_cast<float>(viewport.bottom()));
+        poly + gl::kMaxScanVertices, viewport.left, viewport.top, viewport.right, viewport.bottom);
     const auto count = static_cast<int>(end - poly);
     if (count < 3) return;
     for (int i = 0; i < count; ++i) {
-        gl::RasterVertex& v = poly[i];
-        if (v.q == 0.0f) return;
-        const float q = 1.0f / v.q;
-        const gl::PointF p = gl::clampPointToRect({v.x * q, v.y * q}, viewport);
-        v = {p.x, p.y, v.z * q, q, v.uq * q, v.vq * q};
+        if (poly[i].q == 0.0f) return;
+        gl::projectVertex(poly[i], viewport, 1.0f, 1.0f);
     }
 
     gl::SpanParams params(target.getPixelAddress(0, 0), target.getPitch(), target.getWidth(),
