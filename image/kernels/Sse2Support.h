@@ -31,20 +31,12 @@ inline void store24(std::uint8_t* p, std::uint32_t v) {
 }
 
 // A pixel of Bytes bytes (3 or 4) as the low bytes of a 32-bit value, and
-// back; neither touches a byte past the pixel. Three bytes are read as a
-// 16-bit and an 8-bit load rather than through a buffer, which would stall
-// the load that reads the buffer back.
+// back; neither touches a byte past the pixel.
 template <int Bytes>
 inline std::uint32_t loadPixel(const std::uint8_t* p) {
-    if constexpr (Bytes == 4) {
-        std::uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    } else {
-        std::uint16_t low;
-        std::memcpy(&low, p, 2);
-        return low | static_cast<std::uint32_t>(p[2]) << 16;
-    }
+    std::uint32_t v = 0;
+    std::memcpy(&v, p, Bytes);
+    return v;
 }
 template <int Bytes>
 inline void storePixel(std::uint8_t* p, std::uint32_t v) {
