@@ -184,16 +184,9 @@ __m128i gather4(const std::uint8_t* p) {
                          static_cast<int>(load24(p + 3)), static_cast<int>(load24(p)));
 }
 
-__m128i loadPixel(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return _mm_cvtsi32_si128(static_cast<int>(v));
-}
-
-void storePixel(std::uint8_t* p, __m128i v) {
-    const std::uint32_t x = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v));
-    std::memcpy(p, &x, 4);
-}
+// A 32-bit pixel in the low lane, and back.
+__m128i loadLane(const std::uint8_t* p) { return _mm_cvtsi32_si128(static_cast<int>(loadPixel<4>(p))); }
+void storeLane(std::uint8_t* p, __m128i v) { storePixel<4>(p, static_cast<std::uint32_t>(_mm_cvtsi128_si32(v))); }
 
 // Four channels of a pixel times a 16-bit weight, as 32-bit lanes.
 __m128i channelProducts(__m128i pixel, std::uint32_t weight) {
@@ -215,9 +208,9 @@ void mixRows(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t*
         const std::uint8_t* q = row(second, secondPitch, y);
         for (std::int32_t x = 0; x < width; ++x, d += 4, p += 4, q += 4) {
             const std::uint32_t a1 = p[3], a2 = q[3];
-            const __m128i pv = loadPixel(p), qv = loadPixel(q);
+            const __m128i pv = loadLane(p), qv = loadLane(q);
             if (a1 == 255 && a2 == 255) {
-                storePixel(d, lerpPixels(pv, qv, wv, zero));
+                storeLane(d, lerpPixels(pv, qv, wv, zero));
                 continue;
             }
             const std::uint32_t w1 = (255 - w) * a1, w2 = w * a2, g = w1 + w2;
@@ -226,7 +219,7 @@ void mixRows(std::uint8_t* target, std::int32_t targetPitch, const std::uint8_t*
                 continue;
             }
             const __m128i sums = _mm_add_epi32(channelProducts(pv, w1), channelProducts(qv, w2));
-            storePixel(d, finish(sums, g));
+            storeLane(d, finish(sums, g));
         }
     }
 }
@@ -265,7 +258,7 @@ void kernelCrossFadeArgbRgbSse2(std::uint8_t* target, std::int32_t targetPitch, 
         for (; x < width; ++x, d += 4, p += 3, q += 3) {
             const __m128i r = lerpPixels(_mm_cvtsi32_si128(static_cast<int>(load24(q))),
                                          _mm_cvtsi32_si128(static_cast<int>(load24(p))), a, zero);
-            storePixel(d, _mm_or_si128(r, alpha));
+            storeLane(d, _mm_or_si128(r, alpha));
         }
     }
 }

@@ -132,17 +132,4 @@ RasterVertex* clipPolygonToViewport(const RasterVertex* begin, const RasterVerte
     return tooFew(out, result) ? out : result;
 }
 
-PointF clampPointToRect(PointF point, const Rect& rect) {
-    const auto clampAxis = [](float v, float low, float high) {
-        if (v < low) return low;
-        if (v > high) return high;
-        return v;
-    };
-    const float left = static_cast<float>(rect.x);
-    const float top = static_cast<float>(rect.y);
-    point.x = clampAxis(point.x, left, static_cast<float>(rect.right()));
-    point.y = clampAxis(point.y, top, static_cast<float>(rect.bottom()));
-    return point;
-}
-
 }  // namespace lumo::gl

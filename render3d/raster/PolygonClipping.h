@@ -10,7 +10,6 @@
 // Clip space: after the division by w, x and y are target pixel coordinates
 // and the visible depths are 0 <= z <= w.
 
-#include "image/Rect.h"
 #include "render3d/raster/RasterVertex.h"
 
 namespace lumo::gl {
@@ -53,13 +52,5 @@ RasterVertex* clipPolygonToViewport(const RasterVertex* begin, const RasterVerte
                                     RasterVertex* scratch1End, RasterVertex* scratch2, RasterVertex* scratch2End,
                                     RasterVertex* out, RasterVertex* outEnd, float left, float top, float right,
                                     float bottom);
-
-// A float point clamped into [rect.x, rect.x + width] x [rect.y, rect.y +
-// height]; a NaN coordinate is left as it is.
-struct PointF {
-    float x = 0.0f;
-    float y = 0.0f;
-};
-PointF clampPointToRect(PointF point, const Rect& rect);
 
 }  // namespace lumo::gl

@@ -7,6 +7,7 @@
 #include "image/Saturate.h"
 #include "render3d/raster/M3MRenderState.h"
 #include "render3d/raster/PolygonClipping.h"
+#include "render3d/raster/PolygonScan.h"
 #include "render3d/raster/SpanFillerSelection.h"
 
 namespace lumo::gl {
@@ -15,20 +16,17 @@ namespace {
 // Every clipping buffer holds the input plus one vertex per clipping plane.
 constexpr int kClipBufferSize = kMaxPolygonInput + 6;
 
-// One edge of the scan conversion: its increments per row and its values at
-// the centre of the current row.
-struct Edge {
+// An edge stepped from row to row: its fields at the centre of the current
+// row.
+struct SteppedEdge {
     RasterVertex step;
     RasterVertex at;
 
     // The edge from `from` to `to` (to.y > from.y) at the centre of row.
     void start(const RasterVertex& from, const RasterVertex& to, std::int32_t row) {
-        const float r = 1.0f / (to.y - from.y);
-        step = RasterVertex{(to.x - from.x) * r,  (to.y - from.y) * r,   (to.z - from.z) * r,
-                            (to.q - from.q) * r,  (to.uq - from.uq) * r, (to.vq - from.vq) * r};
-        const float h = static_cast<float>(row) + 0.5f - from.y;
-        at = RasterVertex{from.x + h * step.x,   from.y + h * step.y,   from.z + h * step.z,
-                          from.q + h * step.q,   from.uq + h * step.uq, from.vq + h * step.vq};
+        const ScanEdge edge(from, to);
+        step = edge.slope;
+        at = edge.at(rowCentre(row));
     }
 
     void advance() {
@@ -42,7 +40,7 @@ struct Edge {
 };
 
 // Rows first .. end - 1 between two edges.
-void fillRows(std::int32_t first, std::int32_t end, Edge& left, Edge& right, SpanFiller filler,
+void fillRows(std::int32_t first, std::int32_t end, SteppedEdge& left, SteppedEdge& right, SpanFiller filler,
               const SpanParams& params) {
     for (std::int32_t y = first; y < end; ++y) {
         const std::int32_t x0 = image::edgeToPixel(left.at.x);
@@ -51,24 +49,6 @@ void fillRows(std::int32_t first, std::int32_t end, Edge& left, Edge& right, Spa
         left.advance();
         right.advance();
     }
-}
-
-// The division by w, the texel scale and the clamp into the viewport.
-void project(RasterVertex& v, const Viewport& viewport, float textureWidth, float textureHeight) {
-    const float q = 1.0f / v.q;
-    v.x *= q;
-    v.y *= q;
-    v.z *= q;
-    v.uq = v.uq * textureWidth * q;
-    v.vq = v.vq * textureHeight * q;
-    v.q = q;
-    const auto clampAxis = [](float value, float low, float high) {
-        if (value < low) return low;
-        if (value > high) return high;
-        return value;
-    };
-    v.x = clampAxis(v.x, viewport.left, viewport.right);
-    v.y = clampAxis(v.y, viewport.top, viewport.bottom);
 }
 
 }  // namespace
@@ -93,11 +73,11 @@ void rasterTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVe
     const std::int32_t y1 = std::min(image::edgeToPixel(bot->y), params.targetHeight);
     if (y0 >= y1) return;
 
-    Edge longEdge;
-    Edge shortEdge;
+    SteppedEdge longEdge;
+    SteppedEdge shortEdge;
     longEdge.start(*top, *bot, y0);
-    Edge& left = area > 0.0f ? longEdge : shortEdge;
-    Edge& right = area > 0.0f ? shortEdge : longEdge;
+    SteppedEdge& left = area > 0.0f ? longEdge : shortEdge;
+    SteppedEdge& right = area > 0.0f ? shortEdge : longEdge;
     std::int32_t row = y0;
     if (y0 < ym) {
         const std::int32_t end = std::min(ym, y1);
@@ -123,7 +103,7 @@ void drawPolygon(const RasterVertex* begin, const RasterVertex* end, const Viewp
                               viewport.bottom);
     const auto n = static_cast<int>(polygonEnd - polygon);
     if (n < 3) return;
-    for (int i = 0; i < n; ++i) project(polygon[i], viewport, textureWidth, textureHeight);
+    for (int i = 0; i < n; ++i) projectVertex(polygon[i], viewport, textureWidth, textureHeight);
     const RasterVertex& v0 = polygon[0];
     for (int i = 1; i + 1 < n; ++i) {
         const RasterVertex& v1 = polygon[i];

@@ -2,12 +2,12 @@
 // From clip-space polygons to span-filler calls: clipping, the division by w,
 // the clamp into the viewport, the fan with back faces culled (a triangle
 // running clockwise on the screen, y growing downwards, is a front face) and
-// the scan conversion of each triangle by the top-left rule: a pixel is drawn
-// when its centre lies on or right of the left edge and strictly left of the
-// right edge, on or below the top and strictly above the bottom.
+// the scan conversion of each triangle by the top-left rule
+// (render3d/raster/PolygonScan.h), its edges stepped from row to row.
 
 #include <cstdint>
 
+#include "render3d/raster/PolygonScan.h"
 #include "render3d/raster/RasterVertex.h"
 #include "render3d/raster/SpanParams.h"
 
@@ -23,14 +23,6 @@ class M3MRenderState;
 
 // The most vertices drawPolygon takes: a quadrilateral.
 constexpr int kMaxPolygonInput = 4;
-
-// Target pixel coordinates of the area drawn into.
-struct Viewport {
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-};
 
 // Scan-converts one triangle of divided vertices: one filler call per row
 // that covers a pixel centre. Rows outside the span record's target are not

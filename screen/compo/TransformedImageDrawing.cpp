@@ -5,30 +5,13 @@
 #include <memory>
 
 #include "image/ImageBRGB.h"
-#include "image/Saturate.h"
 #include "render3d/raster/PolygonClipping.h"
+#include "render3d/raster/PolygonScan.h"
 #include "render3d/raster/SpanFillerSelection.h"
 #include "screen/gl/DepthBuffer.h"
 
 namespace lumo::imagecompo {
 namespace {
-
-// Four corners clipped by at most six planes.
-constexpr int kMaxVertices = 10;
-
-// A non-horizontal polygon edge from its upper end down, with the change of
-// every field per unit of y.
-struct ScanEdge {
-    gl::RasterVertex top;
-    gl::RasterVertex slope;
-    float bottomY = 0.0f;
-
-    gl::RasterVertex at(float y) const {
-        const float h = y - top.y;
-        return {top.x + h * slope.x, y, top.z + h * slope.z, top.q + h * slope.q, top.uq + h * slope.uq,
-                top.vq + h * slope.vq};
-    }
-};
 
 gl::RasterVertex clipVertex(const gl::Matrix4& m, float x, float y) {
     const auto p = m.transformPoint(std::array{x, y});
@@ -131,23 +114,20 @@ void drawProjectedQuad(image::ImageBitmap& target, const image::Image& source, c
     // The quad is cut at the clip rectangle's sides but at the image's top and
     // bottom: every row then gets the same edges, spans and steps whichever
     // rows the clip rectangle holds, so an area painted in bands of rows comes
-    // out as when it is painted whole. Rows outside the clip are skipped below.
-    const Rect viewport{writable.x, 0, writable.width, target.getHeight()};
-    gl::RasterVertex scratch1[kMaxVertices];
-    gl::RasterVertex scratch2[kMaxVertices];
-    gl::RasterVertex poly[kMaxVertices];
+    // out as when it is painted whole. Rows outside the clip are not scanned.
+    const gl::Viewport viewport{static_cast<float>(writable.x), 0.0f, static_cast<float>(writable.right()),
+                                static_cast<float>(target.getHeight())};
+    gl::RasterVertex scratch1[gl::kMaxScanVertices];
+    gl::RasterVertex scratch2[gl::kMaxScanVertices];
+    gl::RasterVertex poly[gl::kMaxScanVertices];
     const gl::RasterVertex* end = gl::clipPolygonToViewport(
-        quad, quad + 4, scratch1, scratch1 + kMaxVertices, scratch2, scratch2 + kMaxVertices, poly,
-        poly + kMaxVertices, static_cast<float>(viewport.x), static_cast<float>(viewport.y),
-        static_cast<float>(viewport.right()), static_cast<float>(viewport.bottom()));
+        quad, quad + 4, scratch1, scratch1 + gl::kMaxScanVertices, scratch2, scratch2 + gl::kMaxScanVertices, poly,
+        poly + gl::kMaxScanVertices, viewport.left, viewport.top, viewport.right, viewport.bottom);
     const auto count = static_cast<int>(end - poly);
     if (count < 3) return;
     for (int i = 0; i < count; ++i) {
-        gl::RasterVertex& v = poly[i];
-        if (v.q == 0.0f) return;
-        const float q = 1.0f / v.q;
-        const gl::PointF p = gl::clampPointToRect({v.x * q, v.y * q}, viewport);
-        v = {p.x, p.y, v.z * q, q, v.uq * q, v.vq * q};
+        if (poly[i].q == 0.0f) return;
+        gl::projectVertex(poly[i], viewport, 1.0f, 1.0f);
     }
 
     gl::SpanParams params(target.getPixelAddress(0, 0), target.getPitch(), target.getWidth(),
@@ -163,51 +143,8 @@ void drawProjectedQuad(image::ImageBitmap& target, const image::Image& source, c
                                      translucent, smoothing);
     if (!filler) return;
 
-    ScanEdge edges[kMaxVertices];
-    int edgeCount = 0;
-    float top = poly[0].y;
-    float bottom = poly[0].y;
-    for (int i = 0; i < count; ++i) {
-        const gl::RasterVertex* a = &poly[i];
-        const gl::RasterVertex* b = &poly[(i + 1) % count];
-        top = std::min(top, a->y);
-        bottom = std::max(bottom, a->y);
-        if (a->y == b->y) continue;
-        if (a->y > b->y) std::swap(a, b);
-        const float r = 1.0f / (b->y - a->y);
-        edges[edgeCount++] = {*a,
-                              {(b->x - a->x) * r, 1.0f, (b->z - a->z) * r, (b->q - a->q) * r,
-                               (b->uq - a->uq) * r, (b->vq - a->vq) * r},
-                              b->y};
-    }
-
-    const std::int32_t firstRow = std::max(image::edgeToPixel(top), writable.y);
-    const std::int32_t endRow =
-        static_cast<std::int32_t>(std::min<std::int64_t>(image::edgeToPixel(bottom), writable.bottom()));
-    for (std::int32_t y = firstRow; y < endRow; ++y) {
-        const float centre = static_cast<float>(y) + 0.5f;
-        const ScanEdge* left = nullptr;
-        const ScanEdge* right = nullptr;
-        gl::RasterVertex l;
-        gl::RasterVertex r;
-        for (int i = 0; i < edgeCount; ++i) {
-            const ScanEdge& e = edges[i];
-            if (centre < e.top.y || centre >= e.bottomY) continue;
-            const gl::RasterVertex v = e.at(centre);
-            if (!left || v.x < l.x) {
-                left = &e;
-                l = v;
-            }
-            if (!right || v.x > r.x) {
-                right = &e;
-                r = v;
-            }
-        }
-        if (!left || left == right) continue;
-        const std::int32_t xs = image::edgeToPixel(l.x);
-        const std::int32_t xe = image::edgeToPixel(r.x);
-        if (xs < xe) filler(params, y, xs, xe, l, r);
-    }
+    // The writable rectangle's rows fit in 32 bits: it lies within the image.
+    gl::scanPolygon(poly, end, writable.y, static_cast<std::int32_t>(writable.bottom()), filler, params);
 }
 
 }  // namespace lumo::imagecompo

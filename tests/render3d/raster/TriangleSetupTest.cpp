@@ -371,18 +371,19 @@ TEST(PolygonClipping, VerticesDifferAndPointsClamp) {
     }
     EXPECT_FALSE(verticesDiffer(RasterVertex{0.0f}, RasterVertex{-0.0f}));
 
-    const Rect rect{2, 3, 10, 20};
+    const Viewport viewport{2, 3, 12, 23};
     struct Case {
-        PointF in, out;
+        float inX, inY, outX, outY;
     };
-    const Case cases[] = {{{0, 0}, {2, 3}},     {{5, 7}, {5, 7}},      {{13, 24}, {12, 23}},
-                          {{12, 23}, {12, 23}}, {{-1e30f, 1e30f}, {2, 23}}};
+    const Case cases[] = {{0, 0, 2, 3}, {5, 7, 5, 7}, {13, 24, 12, 23}, {12, 23, 12, 23}, {-1e30f, 1e30f, 2, 23}};
     for (const Case& c : cases) {
-        const PointF p = clampPointToRect(c.in, rect);
-        EXPECT_EQ(p.x, c.out.x);
-        EXPECT_EQ(p.y, c.out.y);
+        RasterVertex v{c.inX, c.inY, 0, 1, 0, 0};
+        projectVertex(v, viewport, 1.0f, 1.0f);
+        EXPECT_EQ(v.x, c.outX);
+        EXPECT_EQ(v.y, c.outY);
     }
-    const PointF nan = clampPointToRect(PointF{kSetupNaN, 40}, rect);
+    RasterVertex nan{kSetupNaN, 40, 0, 1, 0, 0};
+    projectVertex(nan, viewport, 1.0f, 1.0f);
     EXPECT_TRUE(std::isnan(nan.x));
     EXPECT_EQ(nan.y, 23.0f);
 }
