@@ -59,7 +59,7 @@ bool wholePixelMove(const gl::Matrix4& full, std::int32_t& dx, std::int32_t& dy)
 std::unique_ptr<image::ImageBRGB> widenedCopy(const image::Image& source, const Rect& sourceRect) {
     Rect area;
     const Rect grown{sourceRect.x - 1, sourceRect.y - 1, sourceRect.width + 2, sourceRect.height + 2};
-    const Rect whole{-source.getOffsetX(), -source.getOffsetY(), source.getWidth(), source.getHeight()};
+    const Rect whole = source.getDrawingBounds();
     if (intersectRects(area, grown, whole).isEmpty()) return nullptr;
     std::unique_ptr<image::ImageBRGB> copy = image::ImageBRGB::create(area.width, area.height, 4, false);
     if (!copy) return nullptr;
