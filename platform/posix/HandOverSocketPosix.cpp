@@ -87,24 +87,42 @@ HandOverServerPosix::~HandOverServerPosix() { stop(); }
 
 bool HandOverServerPosix::start(const std::string& path) {
     if (listenFd_ >= 0) return false;
+    // Bound and listening under a name of its own (as long as the path, so it
+    // fits wherever the path does), then renamed into place: a sender that
+    // finds the socket always finds it listening.
+    std::string unready = path;
+    if (!unready.empty()) unready.back() = unready.back() == '~' ? '-' : '~';
     sockaddr_un address;
-    if (!fillAddress(path, address)) {
+    if (!fillAddress(path, address) || !fillAddress(unready, address)) {
         log::write(log::kLevelWarning, u"The hand-over socket path %s is too long.", text::decodeFileName(path));
         return false;
     }
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) unlink(path.c_str());
+    for (const std::string& name : {path, unready}) {
+        struct stat st {};
+        if (lstat(name.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) unlink(name.c_str());
+    }
+    // Anything else in the socket's place stays, and no socket is opened.
+    struct stat taken {};
+    if (lstat(path.c_str(), &taken) == 0) {
+        log::write(log::kLevelWarning, u"The hand-over socket %s could not be opened: %s", text::decodeFileName(path),
+                   text::utf8ToUtf16(std::strerror(EEXIST)));
+        close(fd);
+        return false;
+    }
     // Created private from the start: no other user may connect in between.
     const mode_t old = umask(0177);
     const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     umask(old);
-    if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, 8) != 0 ||
-        pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (!bound || chmod(unready.c_str(), 0600) != 0 || listen(fd, 8) != 0 ||
+        rename(unready.c_str(), path.c_str()) != 0 || pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         log::write(log::kLevelWarning, u"The hand-over socket %s could not be opened: %s", text::decodeFileName(path),
                    text::utf8ToUtf16(std::strerror(errno)));
-        if (bound) unlink(path.c_str());
+        if (bound) {
+            unlink(unready.c_str());
+            unlink(path.c_str());
+        }
         close(fd);
         return false;
     }

@@ -286,6 +286,41 @@ TEST_F(HandOverSocketTest, StoppingDoesNotWaitForASenderStalledMidPayload) {
     close(fd);
 }
 
+// A second copy started while the first opens its socket connects as soon as
+// the socket's name is there; it must never find it not yet listening.
+TEST_F(HandOverSocketTest, ASocketFoundByItsNameIsAlreadyListening) {
+    const std::string path = dir_.file("early.sock");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::atomic<bool> started{false};
+        std::thread sender([&] {
+            for (;;) {
+                const bool last = started.load();
+                const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                const int result = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+                const int error = errno;
+                close(fd);
+                if (result == 0) return;
+                if (error == ECONNREFUSED) {
+                    ++refused;
+                    return;
+                }
+                if (last) return;
+            }
+        });
+        HandOverServerPosix server([](const std::vector<std::uint8_t>&) {});
+        const bool opened = server.start(path);
+        started = true;
+        sender.join();
+        ASSERT_TRUE(opened);
+        server.stop();
+    }
+    EXPECT_EQ(refused, 0);
+}
+
 TEST_F(HandOverSocketTest, AFirstCopyThatNeverAnswersIsGivenUpAfterTheLimit) {
     const std::string path = dir_.file("hung.sock");
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
