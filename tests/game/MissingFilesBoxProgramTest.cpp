@@ -42,6 +42,7 @@ using velmarin::test::ChildProgram;
 using velmarin::test::ColorPicture;
 using velmarin::test::ProgramRun;
 using velmarin::test::awaitShownWindow;
+using velmarin::test::kProgramWindowWaitSeconds;
 using velmarin::test::onDisplay;
 using velmarin::test::windowsNamed;
 using velmarin::test::XvfbServer;
@@ -199,7 +200,7 @@ TEST(MissingFilesBoxOnXvfb, ReturnOrEscapeInTheBoxEndsTheStartBeforeAnyWindow) {
     for (const char* key : {"Return", "Escape"}) {
         SCOPED_TRACE(key);
         ChildProgram game = start.start();
-        const std::string id = awaitShownWindow(x, kCaption, 60);
+        const std::string id = awaitShownWindow(x, kCaption, kProgramWindowWaitSeconds);
         ASSERT_NE(id, "") << onDisplay(x, "xwininfo -root -tree").output << game.finish(5).errors;
 
         // The start waits in the box: the game has made no window yet, not
@@ -232,8 +233,8 @@ TEST(MissingFilesBoxOnXvfb, ATerminationRequestEndsTheGameWaitingInTheBox) {
     ASSERT_FALSE(x.display().empty()) << x.failure();
     const MissingFilesGame start(x);
     ChildProgram game = start.start();
-    ASSERT_NE(awaitShownWindow(x, kCaption, 60), "") << onDisplay(x, "xwininfo -root -tree").output
-                                                     << game.finish(5).errors;
+    ASSERT_NE(awaitShownWindow(x, kCaption, kProgramWindowWaitSeconds), "")
+        << onDisplay(x, "xwininfo -root -tree").output << game.finish(5).errors;
     ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
     const ProgramRun run = game.finish(60);
     EXPECT_EQ(run.signal, SIGTERM) << run.errors;
@@ -293,7 +294,7 @@ TEST(MissingFilesBoxOnXvfb, TheBoxesBeforeTheWindowShowTheirTextsAndButtonsInThe
         std::string previous;
         for (const BoxStep& box : start.boxes) {
             SCOPED_TRACE(box.golden);
-            const std::string id = awaitShownWindow(x, box.caption, 60, previous);
+            const std::string id = awaitShownWindow(x, box.caption, kProgramWindowWaitSeconds, previous);
             ASSERT_NE(id, "") << onDisplay(x, "xwininfo -root -tree").output << program.finish(5).errors;
             // Without a window manager the keyboard goes where the focus is set.
             ASSERT_EQ(onDisplay(x, "timeout 20 xdotool windowfocus --sync " + id).status, 0);

@@ -97,7 +97,7 @@ TEST(SaveDialogOnXvfb, ATerminationRequestCancelsTheDialogAndEndsTheGameCleanly)
     ChildProgram game(VELMARIN_SYS_PROGRAM, {"-s", home.file("game.sec5")}, environment, 0,
                       {"WAYLAND_DISPLAY", "GTK_IM_MODULE", "XMODIFIERS", "GTK_MODULES"});
     const std::string title = lumo::text::utf16ToUtf8(tov5ext::LayerBmpCaptureCmdExecutor::kTitle);
-    ASSERT_NE(velmarin::test::awaitShownWindow(x, title, 60), "")
+    ASSERT_NE(velmarin::test::awaitShownWindow(x, title, velmarin::test::kProgramWindowWaitSeconds), "")
         << velmarin::test::onDisplay(x, "xwininfo -root -tree").output << game.finish(5).errors;
     ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
     const ProgramRun run = game.finish(60);

@@ -35,6 +35,11 @@ inline std::vector<std::string> windowsNamed(const XvfbServer& x, const std::str
     return ids;
 }
 
+// How long a test waits for a program's window: only a hang should reach it,
+// since a program built with a sanitizer on a loaded machine can take minutes
+// to show its first window.
+constexpr double kProgramWindowWaitSeconds = 240;
+
 // Waits at most seconds for a shown window named name, other than the one
 // given as before; its id, or empty.
 inline std::string awaitShownWindow(const XvfbServer& x, const std::string& name, double seconds,
