@@ -15,6 +15,7 @@
 namespace lumo::gl::simd_span {
 
 namespace sse2 = image::kernel::sse2;
+using sse2::loadPixel;
 
 template <int P>
 struct Layout {
@@ -26,23 +27,6 @@ struct Layout {
     static constexpr int kTexelBytes = kTexture32 ? 4 : 3;
     static constexpr int kPixelBytes = kTarget32 ? 4 : 3;
 };
-
-// A pixel of Bytes bytes (3 or 4) as the low bytes of a 32-bit value, read
-// without touching the byte past it. Three bytes are read as a 16-bit and an
-// 8-bit load rather than through a buffer, which would stall the load that
-// reads the buffer back.
-template <int Bytes>
-inline std::uint32_t loadPixel(const std::uint8_t* p) {
-    if constexpr (Bytes == 4) {
-        std::uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    } else {
-        std::uint16_t low;
-        std::memcpy(&low, p, 2);
-        return low | static_cast<std::uint32_t>(p[2]) << 16;
-    }
-}
 
 // 2 r0 - (a r0) r0 with r0 the estimate or the rounded quotient.
 inline float recip(float a, bool exact) {
