@@ -81,7 +81,8 @@ struct HandOverServerPosix::Connection {
     std::vector<std::uint8_t> payload;
 };
 
-HandOverServerPosix::HandOverServerPosix(Handler handler) : handler_(std::move(handler)), peerUid_(kernelPeerUid) {}
+HandOverServerPosix::HandOverServerPosix(Handler handler, int readTimeoutMs)
+    : handler_(std::move(handler)), peerUid_(kernelPeerUid), readTimeoutMs_(readTimeoutMs) {}
 
 HandOverServerPosix::~HandOverServerPosix() { stop(); }
 
@@ -187,7 +188,7 @@ void HandOverServerPosix::serveLoop() {
                     if (c.id != id) continue;
                     c.phase = Connection::Phase::Answering;
                     c.done = 0;
-                    c.deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+                    c.deadline = Clock::now() + std::chrono::milliseconds(readTimeoutMs_);
                 }
             }
             handled_.clear();
@@ -271,7 +272,7 @@ void HandOverServerPosix::acceptAll(std::list<Connection>& connections) {
         Connection& c = connections.emplace_back();
         c.id = nextConnection_++;
         c.fd = fd;
-        c.deadline = Clock::now() + std::chrono::milliseconds(kReadTimeoutMs);
+        c.deadline = Clock::now() + std::chrono::milliseconds(readTimeoutMs_);
     }
 }
 

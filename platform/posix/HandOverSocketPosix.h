@@ -38,7 +38,8 @@ public:
     // A refusal like the last one is counted, not logged, for this long.
     static constexpr std::chrono::seconds kRefusalSummaryInterval{60};
 
-    explicit HandOverServerPosix(Handler handler);
+    // readTimeoutMs replaces kReadTimeoutMs; tests give one that only a hang reaches.
+    explicit HandOverServerPosix(Handler handler, int readTimeoutMs = kReadTimeoutMs);
     ~HandOverServerPosix() override;
     HandOverServerPosix(const HandOverServerPosix&) = delete;
     HandOverServerPosix& operator=(const HandOverServerPosix&) = delete;
@@ -95,6 +96,7 @@ private:
 
     Handler handler_;
     PeerUidQuery peerUid_;
+    const int readTimeoutMs_;
     std::string path_;
     int listenFd_ = -1;
     int wakePipe_[2] = {-1, -1};

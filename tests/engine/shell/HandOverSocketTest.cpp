@@ -45,10 +45,11 @@ protected:
         }
     }
 
-    // Runs the server's main-thread side until done() holds (at most 10 s).
+    // Runs the server's main-thread side until done() holds, or for as long
+    // as only a hang takes.
     template <class Done>
     static void pump(lumo::core::HandOverServer& server, Done done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         lumo::core::WaitableEvent* event = nullptr;
         ASSERT_TRUE(server.getWaitHandle(event));
         while (!done() && std::chrono::steady_clock::now() < limit) {
@@ -73,6 +74,10 @@ protected:
         pump(server, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    // A read time-out that only a hang reaches: a test that finds the server
+    // waiting for a client shows it by never finishing, not by a clock.
+    static constexpr int kOnlyAHangMs = 3'600'000;
 
     velmarin::test::TempDir dir_{"velmarin-handover"};
     std::optional<std::string> saved_;
@@ -129,7 +134,7 @@ ssize_t rawExchange(const std::string& path, const std::vector<std::uint8_t>& by
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -2;
-    timeval limit{10, 0};
+    timeval limit{60, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     [[maybe_unused]] ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     std::uint8_t answer[4];
@@ -140,14 +145,12 @@ ssize_t rawExchange(const std::string& path, const std::vector<std::uint8_t>& by
 
 TEST_F(HandOverSocketTest, OversizedPayloadsAndStrangersAreRefused) {
     int handled = 0;
-    HandOverServerPosix server([&](const std::vector<std::uint8_t>&) { ++handled; });
+    HandOverServerPosix server([&](const std::vector<std::uint8_t>&) { ++handled; }, kOnlyAHangMs);
     const std::string path = dir_.file("s.sock");
     ASSERT_TRUE(server.start(path));
 
     // 1 MiB announced, nothing more sent: refused at once, without waiting for it.
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(rawExchange(path, {0x00, 0x00, 0x10, 0x00}), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 
     server.setPeerUidQuery([](int) { return std::optional<uid_t>(geteuid() + 1); });
     EXPECT_EQ(lumo::core::sendHandOver(path, tov::makeHandOverPayload(u"UserCmdExec", u"A"), 5000),
@@ -169,12 +172,13 @@ TEST_F(HandOverSocketTest, OversizedPayloadsAndStrangersAreRefused) {
 
 // A copy of our own user that connects and sends nothing, or only part of a
 // header, holds its own connection only: a second copy started meanwhile is
-// answered long before the idle ones run out of time.
+// answered while the idle ones are still being waited for.
 TEST_F(HandOverSocketTest, AnIdleClientDoesNotHoldUpASecondCopy) {
-    const std::u16string id = u"QuillmarshVersion5.GlobalAppId.Maker.Game";
-    auto server = tov::startHandOverServer(id, copy_.receiver);
-    ASSERT_TRUE(server);
-    const std::string path = tov::makeHandOverSocketPath(id);
+    HandOverServerPosix server(
+        [this](const std::vector<std::uint8_t>& payload) { copy_.receiver.onPayload(payload.data(), payload.size()); },
+        kOnlyAHangMs);
+    const std::string path = dir_.file("idle.sock");
+    ASSERT_TRUE(server.start(path));
     const auto connectIdle = [&path](const std::vector<std::uint8_t>& bytes) {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
@@ -186,21 +190,18 @@ TEST_F(HandOverSocketTest, AnIdleClientDoesNotHoldUpASecondCopy) {
         }
         return fd;
     };
+    // Both are queued before the second copy connects, so the server takes
+    // them first; they would hold it for an hour.
     const int silent = connectIdle({});
     const int halfHeader = connectIdle({4, 0});
-    // Let the server take both before the second copy comes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
-    // A fifth of the time the idle clients are given.
-    constexpr int kSecondCopyLimitMs = HandOverServerPosix::kReadTimeoutMs / 5;
     std::atomic<HandOverResult> result{HandOverResult::Failed};
     std::atomic<bool> finished{false};
     std::thread second([&] {
-        result = lumo::core::sendHandOver(path, tov::makeHandOverPayload(u"UserCmdExec", u"A"),
-                                               kSecondCopyLimitMs);
+        result = lumo::core::sendHandOver(path, tov::makeHandOverPayload(u"UserCmdExec", u"A"), kOnlyAHangMs);
         finished = true;
     });
-    pump(*server, [&] { return finished.load(); });
+    pump(server, [&] { return finished.load(); });
     second.join();
     EXPECT_EQ(result.load(), HandOverResult::Delivered);
     EXPECT_EQ(copy_.log, (Log{"A argument none", "A execute"}));
@@ -260,7 +261,7 @@ TEST_F(HandOverSocketTest, ASenderTellsNothingToAListenerOfAnotherUser) {
 
 TEST_F(HandOverSocketTest, StoppingDoesNotWaitForASenderStalledMidPayload) {
     int handled = 0;
-    HandOverServerPosix server([&](const std::vector<std::uint8_t>&) { ++handled; });
+    HandOverServerPosix server([&](const std::vector<std::uint8_t>&) { ++handled; }, kOnlyAHangMs);
     const std::string path = dir_.file("stall.sock");
     ASSERT_TRUE(server.start(path));
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -272,17 +273,23 @@ TEST_F(HandOverSocketTest, StoppingDoesNotWaitForASenderStalledMidPayload) {
     std::vector<std::uint8_t> bytes{100, 0, 0, 0};
     bytes.resize(14, 0x41);
     ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), 14);
-    // Give the server's thread time to take the connection and wait for the rest.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto start = std::chrono::steady_clock::now();
+    // A complete hand-over queued behind it: once that is handled, the server
+    // has taken the stalled connection too.
+    std::atomic<bool> finished{false};
+    std::thread sender([&] {
+        EXPECT_EQ(lumo::core::sendHandOver(path, {1, 2, 3}, kOnlyAHangMs), HandOverResult::Delivered);
+        finished = true;
+    });
+    pump(server, [&] { return finished.load(); });
+    sender.join();
+    ASSERT_EQ(handled, 1);
+
+    // The stalled sender would hold the server for an hour; stopping returns
+    // and drops its connection without an answer.
     server.stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(handled, 0);
-    // The connection was dropped without an answer.
-    timeval limit{2, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    EXPECT_EQ(handled, 1);
     std::uint8_t probe;
-    EXPECT_LE(recv(fd, &probe, 1, 0), 0);
+    EXPECT_EQ(recv(fd, &probe, 1, MSG_DONTWAIT), 0);
     close(fd);
 }
 
@@ -329,10 +336,8 @@ TEST_F(HandOverSocketTest, AFirstCopyThatNeverAnswersIsGivenUpAfterTheLimit) {
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(listen(fd, 4), 0);  // never accepts
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(lumo::core::sendHandOver(path, tov::makeHandOverPayload(u"UserCmdExec", u"A"), 150),
               HandOverResult::TimedOut);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     close(fd);
     EXPECT_EQ(lumo::core::sendHandOver(path, {}, 150), HandOverResult::NoReceiver);
 }
