@@ -4,7 +4,6 @@
 // fade.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "scenario/file/SecReader.h"
 #include "tests/media/ScopedEnvironment.h"
 #include "tests/media/SoundFiles.h"
+#include "tests/support/DiskAudioClock.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
 
@@ -36,15 +36,6 @@ inline double windowLevel(const std::string& input, std::size_t first, std::size
     EXPECT_NE(at, std::string::npos) << result.output;
     if (at == std::string::npos) return 0.0;
     return std::pow(10.0, std::strtod(result.output.c_str() + at + 10, nullptr) / 20.0);
-}
-
-// The frames the disk driver has written so far into its file (16-bit
-// stereo), the device's own clock: on a loaded machine it falls behind the
-// wall clock.
-inline std::size_t diskFramesWritten() {
-    const char* path = std::getenv("SDL_DISKAUDIOFILE");
-    struct stat st {};
-    return path && stat(path, &st) == 0 ? static_cast<std::size_t>(st.st_size) / 4 : 0;
 }
 
 // The stereo frames of silence the device wrote before the sound began.

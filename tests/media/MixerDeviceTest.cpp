@@ -2,7 +2,6 @@
 // compared with what sox makes of the same sounds.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "tests/media/MixerFixtures.h"
 #include "tests/media/ScopedEnvironment.h"
 #include "tests/media/SoundFiles.h"
+#include "tests/support/DiskAudioClock.h"
 #include "tests/support/RiffWriter.h"
 #include "tests/support/WarWriter.h"
 
@@ -82,10 +82,7 @@ protected:
     }
 
     // Frames the device has written so far.
-    std::size_t framesWritten() const {
-        struct stat st {};
-        return stat(output_.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) / 4 : 0;
-    }
+    std::size_t framesWritten() const { return diskFramesWritten(output_); }
 
     // Closes the device (the buffers must be gone) and reads its output.
     Samples finish() {

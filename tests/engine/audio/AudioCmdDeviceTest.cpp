@@ -8,10 +8,12 @@
 #include <fstream>
 #include <thread>
 
+#include "media/audio/Mixer.h"
 #include "media/player/AudioPlayerSdl.h"
 #include "platform/core/Clock.h"
 #include "tests/engine/audio/AudioCmdWorld.h"
 #include "tests/media/ScopedEnvironment.h"
+#include "tests/support/DiskAudioClock.h"
 #include "tests/support/RiffWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -45,18 +47,23 @@ TEST(AudioCmdDeviceTest, TheWaitEndsNoEarlierThanTheSoundsEnd) {
         ASSERT_TRUE(player->hasDevice());
         AudioCmdWorld world(s.bytes, player, dir.path() + "/");
         const auto started = std::chrono::steady_clock::now();
+        const std::size_t framesBefore = velmarin::test::diskFramesWritten();
         world.run();
         ASSERT_TRUE(world.executing());
         ASSERT_TRUE(world.manager->getSound(1)->isPlaying());
-        while (!world.ended() && std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) {
+        // Only a hang takes a minute.
+        while (!world.ended() && std::chrono::steady_clock::now() - started < std::chrono::seconds(60)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             timers->runDueTasks(static_cast<std::int64_t>(lumo::core::getCurrentTimeNs()));
             world.drain();
         }
         const auto elapsed = std::chrono::steady_clock::now() - started;
+        const std::size_t framesPlayed = velmarin::test::diskFramesWritten() - framesBefore;
         EXPECT_TRUE(world.ended());
         EXPECT_GE(elapsed, std::chrono::milliseconds(500));
-        EXPECT_LT(elapsed, std::chrono::seconds(2));
+        // Soon after the end by the device's own clock, which a loaded
+        // machine slows down with the test.
+        EXPECT_LT(framesPlayed, 2 * std::size_t{lumo::audio::Mixer::kOutputRate});
     }
     timers->resetForTesting();
 }
