@@ -13,8 +13,10 @@
 namespace lumo::gl {
 namespace {
 
-// Every clipping buffer holds the input plus one vertex per clipping plane.
+// Every clipping buffer holds the input plus one vertex per clipping plane,
+// and the scan converter takes whatever the clipping leaves.
 constexpr int kClipBufferSize = kMaxPolygonInput + 6;
+static_assert(kClipBufferSize <= kMaxScanVertices);
 
 // An edge stepped from row to row: its fields at the centre of the current
 // row.
