@@ -18,37 +18,29 @@ inline void store(std::uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cas
 inline __m128i load64(const std::uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline void store64(std::uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 
-// Three bytes of a 24-bit pixel as the low bytes of a 32-bit value, and
-// back; neither touches a byte past the pixel. The three bytes are read as a
-// 16-bit and an 8-bit load rather than copied into a zeroed value, which the
-// compiler does through the stack and which stalls the load that reads it back.
+// Three bytes of a 24-bit pixel as the low bytes of a 32-bit value; never
+// reads past the pixel.
 inline std::uint32_t load24(const std::uint8_t* p) {
-    std::uint16_t low;
-    std::memcpy(&low, p, 2);
-    return low | static_cast<std::uint32_t>(p[2]) << 16;
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16;
 }
-inline void store24(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 3); }
+inline void store24(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+}
 
-// A pixel of Bytes bytes (3 or 4) as the low bytes of a 32-bit value, and back.
+// A pixel of Bytes bytes (3 or 4) as the low bytes of a 32-bit value, and
+// back; neither touches a byte past the pixel.
 template <int Bytes>
 inline std::uint32_t loadPixel(const std::uint8_t* p) {
-    static_assert(Bytes == 3 || Bytes == 4);
-    if constexpr (Bytes == 3) {
-        return load24(p);
-    } else {
-        std::uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
-    }
+    std::uint32_t v = 0;
+    std::memcpy(&v, p, Bytes);
+    return v;
 }
 template <int Bytes>
 inline void storePixel(std::uint8_t* p, std::uint32_t v) {
-    static_assert(Bytes == 3 || Bytes == 4);
-    if constexpr (Bytes == 3) {
-        store24(p, v);
-    } else {
-        std::memcpy(p, &v, 4);
-    }
+    std::memcpy(p, &v, Bytes);
 }
 
 // Four gathered 32-bit values as lanes. Built from registers rather than
