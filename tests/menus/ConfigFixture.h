@@ -175,6 +175,16 @@ protected:
         const lumo::imagecompo::Point at = rootPosition(c);
         click(at.x + c.getBounds().width / 2, at.y + c.getBounds().height / 2);
     }
+    // The wheel turned by notches (positive away from the player) with the
+    // pointer on the middle of the component.
+    void wheelOn(const lumo::imagecompo::Component& c, std::int32_t notches) {
+        const lumo::imagecompo::Point at = rootPosition(c);
+        const std::int32_t x = at.x + c.getBounds().width / 2, y = at.y + c.getBounds().height / 2;
+        root_.applyPendingChanges();
+        root_.mouseMove(x, y, 0);
+        root_.wheel(x, y, 0, notches * 120);
+        pump();
+    }
     // The Yes or No button of the reset question.
     lumo::zaf::PushButton* boxButton(const std::string& id) const {
         auto* box = dynamic_cast<tov::MessageBoxZaf*>(window().getConfirmBox());

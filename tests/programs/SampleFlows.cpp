@@ -45,6 +45,19 @@ const lumo::zaf::Slider* configSlider(tov::AppSystem& system, const std::string&
     return window ? dynamic_cast<const lumo::zaf::Slider*>(findById(*window, "slider_" + setting)) : nullptr;
 }
 
+const lumo::imagecompo::Component* configComponent(tov::AppSystem& system, const std::string& id) {
+    const tov::ConfigWindowZaf* window = openConfigWindow(system);
+    const lumo::imagecompo::Component* found = window ? findById(*window, id) : nullptr;
+    return found && shown(*found) ? found : nullptr;
+}
+
+PlayerStep clickInConfig(const std::string& id) {
+    PlayerStep step = PlayerStep::clickOn(
+        Awaits::kConfigWindow, [id](tov::AppSystem& system) { return configComponent(system, id); });
+    step.when([id](tov::AppSystem& system) { return configComponent(system, id) != nullptr; });
+    return step;
+}
+
 PlayerStep clickAtWait() { return PlayerStep::click(Awaits::kClickWait, kClickX, kClickY); }
 PlayerStep enterAtWait() { return PlayerStep::key(Awaits::kClickWait, -1, SDLK_RETURN, SDL_SCANCODE_RETURN); }
 PlayerStep downAtChoice(std::int32_t highlighted) {

@@ -42,6 +42,11 @@ inline constexpr char16_t kMenuExit[] = u"終了";
 const lumo::imagecompo::Component* menuButton(tov::AppSystem& system, const std::u16string& caption);
 // The settings window's slider of the setting, or null.
 const lumo::zaf::Slider* configSlider(tov::AppSystem& system, const std::string& setting);
+// The settings window's component of the id while it is on the screen (its
+// tab's page shown), or null.
+const lumo::imagecompo::Component* configComponent(tov::AppSystem& system, const std::string& id);
+// A click on that component once it is on the screen.
+PlayerStep clickInConfig(const std::string& id);
 
 PlayerStep clickAtWait();
 PlayerStep enterAtWait();

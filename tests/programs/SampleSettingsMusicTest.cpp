@@ -25,24 +25,6 @@ namespace {
 
 using Awaits = PlayerStep::Awaits;
 
-// The settings window's component of the id while it is on the screen (its
-// tab's page shown), or null.
-const lumo::imagecompo::Component* configComponent(tov::AppSystem& system, const std::string& id) {
-    const tov::ConfigWindowZaf* window = openConfigWindow(system);
-    const lumo::imagecompo::Component* found =
-        window ? const_cast<tov::ConfigWindowZaf*>(window)->findById(id) : nullptr;
-    for (const lumo::imagecompo::Component* c = found; c; c = c->getParent())
-        if (!c->isVisible()) return nullptr;
-    return found;
-}
-
-PlayerStep clickInConfig(const std::string& id) {
-    PlayerStep step = PlayerStep::clickOn(
-        Awaits::kConfigWindow, [id](tov::AppSystem& system) { return configComponent(system, id); });
-    step.when([id](tov::AppSystem& system) { return configComponent(system, id) != nullptr; });
-    return step;
-}
-
 std::shared_ptr<tov::Sound> music(tov::AppSystem& system) {
     const std::shared_ptr<tov::AudioManager> audio = system.getAudioManager();
     return audio ? audio->getSound(kSampleMusicChannel) : nullptr;

@@ -261,6 +261,9 @@ bool ScriptedPlayer::send(const PlayerStep& step, tov::AppSystem& system) {
         pushMotionEvent(window, x, y);
         pushButtonEvent(window, true, button, 1, x, y);
         pushButtonEvent(window, false, button, 1, x, y);
+    } else if (step.input == PlayerStep::Input::kWheel) {
+        pushMotionEvent(window, x, y);
+        pushWheelEvent(window, x, y, step.notches);
     } else if (step.input == PlayerStep::Input::kKeyDown || step.input == PlayerStep::Input::kKeyUp) {
         pushKeyEvent(window, step.input == PlayerStep::Input::kKeyDown, step.keycode, step.scancode);
     } else if (step.input == PlayerStep::Input::kKey) {

@@ -59,7 +59,9 @@ struct PlayerStep {
     // kClick and kRightClick press at (x, y), or on the component `target`
     // finds when the state is reached (at targetAcross); kKeyDown and
     // kKeyUp press or release a key alone, so that it is held between.
-    enum class Input { kClick, kKey, kNone, kRightClick, kKeyDown, kKeyUp };
+    // kWheel turns the wheel by `notches` (positive away from the user) with
+    // the pointer on the component `target` finds.
+    enum class Input { kClick, kKey, kNone, kRightClick, kKeyDown, kKeyUp, kWheel };
     using Target = std::function<const lumo::imagecompo::Component*(tov::AppSystem&)>;
 
     static PlayerStep click(Awaits awaits, int x, int y) { return {awaits, -1, Input::kClick, x, y}; }
@@ -96,6 +98,12 @@ struct PlayerStep {
         step.input = Input::kKeyUp;
         return step;
     }
+    static PlayerStep wheelOn(Awaits awaits, Target target, std::int32_t notches) {
+        PlayerStep step{awaits, -1, Input::kWheel};
+        step.target = std::move(target);
+        step.notches = notches;
+        return step;
+    }
     static PlayerStep rightClick(Awaits awaits, int x, int y) {
         PlayerStep step{awaits, -1, Input::kRightClick, x, y};
         return step;
@@ -114,6 +122,7 @@ struct PlayerStep {
     SDL_Keycode keycode = SDLK_UNKNOWN;
     SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN;
     bool ctrl = false;
+    std::int32_t notches = 0;
     // Run when the state is reached, before the input.
     std::function<void(tov::AppSystem&)> action = {};
     Target target = {};

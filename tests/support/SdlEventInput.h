@@ -42,4 +42,18 @@ inline void pushButtonEvent(std::uint32_t windowId, bool down, std::uint8_t butt
     SDL_PushEvent(&e);
 }
 
+// notches: positive away from the user, negative towards; (x, y) in the
+// window, where the pointer is.
+inline void pushWheelEvent(std::uint32_t windowId, int x, int y, int notches) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = windowId;
+    e.wheel.y = notches;
+    e.wheel.preciseY = static_cast<float>(notches);
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    SDL_PushEvent(&e);
+}
+
 }  // namespace velmarin::test
