@@ -402,4 +402,34 @@ TEST_F(KeyMapConfigPanelTest, LongBindingsStayWholeAndTheTitlesFollowTheSort) {
     velmarin::test::expectGoldenCanvas("config_key_tab_long.png", *paint());
 }
 
+// The sample's bindings: the toolkit's basic keys and the scenario's first
+// strokes, many of whose rows put the stroke under the action. Turned to
+// its end, the list shows its last row at its bottom.
+TEST_F(KeyMapConfigPanelTest, TheListTurnedToItsEndShowsItsLastRowAtItsBottom) {
+    KeyBindings sample;
+    sample.setBasicDefaults();
+    for (const auto& [key, action] :
+         {std::pair{"Esc", u"Scenario.MainMenu"}, {"MouseRButton", u"Scenario.MainMenu"},
+          {"Ctrl+S", u"Scenario.QuickSave"}, {"Ctrl+L", u"Scenario.QuickLoad"}, {"BackSpace", u"Scenario.Rewind"},
+          {"Tab", u"Scenario.FastForwardOn"}, {"/Tab", u"Scenario.FastForwardOff"}, {"F2", u"Scenario.Config"},
+          {"MouseWheelPositive", u"Scenario.MessageHistory"}})
+        sample.addBinding(action, stroke(key));
+    KeyBindings::setCurrent(sample);
+    lumo::zaf::ListBox& list = panel().getCurrentList();
+    const lumo::zaf::ScrollTrack& track = list.getScrollbar().getTrack();
+    for (int notch = 0; notch < 100 && track.getValue() < track.getMaximum() - track.getExtent(); ++notch)
+        wheelOn(list, -1);
+    ASSERT_EQ(track.getValue(), track.getMaximum() - track.getExtent());
+    ASSERT_EQ(line(list.getItemCount() - 1), (std::pair<std::u16string, std::u16string>{u"Scenario.Rewind",
+                                                                                         u"BackSpace"}));
+    const lumo::zaf::AbstractButton& last = *list.getGroup().getButton(list.getItemCount() - 1);
+    EXPECT_EQ(list.getContent().getY() + last.getY() + last.getBounds().height, list.getBounds().height);
+    // The pointer off the window, so that no row is lit.
+    root_.mouseMove(1, 1, 0);
+    pump();
+    // The portable drawing paths, so the picture is the same on every processor.
+    const velmarin::test::SimdSwitch portable(false);
+    velmarin::test::expectGoldenCanvas("config_key_tab_end.png", *paint());
+}
+
 }  // namespace

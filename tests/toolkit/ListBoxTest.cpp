@@ -180,5 +180,50 @@ TEST_F(ListBoxTest, RemovedItemsLeaveTheListAndTheSelectionFollows) {
     EXPECT_EQ(contentY(), 0);
 }
 
+// Two-text items whose texts, 40 pixels each, share a line when the item is
+// 80 pixels wide or more and take a line each when it is narrower; the
+// content panel asks for no width of its own and takes the list's.
+constexpr const char* kWrappingSheet = R"(
+ListBox { layout: FlowLayout { flow-dir: 0; gap-col: 0px; }; width: 116px; height: 144px; }
+Panel.-zaf-listbox-content {
+    layout: FlowLayout { flow-dir: 1; gap-col: 0px; align-line: 3; }; width: 0px; spring-right: -1;
+}
+RadioButton.-zaf-listbox-item-button {
+    layout: FlowLayout { flow-dir: 0; gap-col: 0px; gap-line: 0px; single-line: 0; };
+}
+TextLabel { width: 40px; height: 10px; }
+Scrollbar.-zaf-listbox-vscroll { width: 16px; height: 144px; }
+)";
+
+class WrappingListBoxTest : public velmarin::test::InputRootTest {
+protected:
+    WrappingListBoxTest() {
+        addToolkitRules(kWrappingSheet);
+        list_ = new ListBox(&root_, "", "");
+        list_->release();
+        list_->setPosition(10, 10);
+    }
+    ListBox* list_ = nullptr;
+};
+
+// Measured at no width, every item would be two lines high; at the 100
+// pixels the list gives the content, each is one. The range is what the
+// items take, so at its end the last item ends at the list's bottom.
+TEST_F(WrappingListBoxTest, TheRangeIsTheItemsHeightAtTheWidthTheListGives) {
+    for (int i = 0; i < 20; ++i) list_->addItemTwoColumns(list_->getItemCount(), u"action", u"key", false);
+    list_->relayoutItems();
+    root_.applyPendingChanges();
+    pump();
+    const AbstractButton& last = *list_->getGroup().getButton(19);
+    ASSERT_EQ(list_->getContent().getBounds().width, 100);
+    ASSERT_EQ(last.getBounds().height, 10);
+    EXPECT_EQ(list_->getContent().getBounds().height, 200);
+    ScrollTrack& track = list_->getScrollbar().getTrack();
+    EXPECT_EQ(track.getMaximum(), 200);
+    for (int notch = 0; notch < 10; ++notch) wheel(50, 50, -120);
+    EXPECT_EQ(track.getValue(), 56);
+    EXPECT_EQ(list_->getContent().getY() + last.getY() + last.getBounds().height, 144);
+}
+
 }  // namespace
 }  // namespace lumo::zaf

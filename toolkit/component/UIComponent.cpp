@@ -156,6 +156,13 @@ Size UIComponent::computeSize(Size available) {
     return Size{clampWidth(size.width, available), clampHeight(size.height, available)};
 }
 
+std::int32_t UIComponent::computeHeightFor(std::int32_t width, Size available) {
+    std::int32_t height = 0;
+    if (!resolveLength(lengths_[kHeight], available.height, height))
+        height = getPreferredSizeFor(Size{width, available.height}).height;
+    return clampHeight(height, available);
+}
+
 Size UIComponent::getPreferredSizeFor(Size size) {
     const Size own = getPreferredSize();
     if (getChildCount() == 0) return own;

@@ -79,6 +79,11 @@ public:
     UIComponent* findById(const std::string& id);
 
     Size computeSize(Size available);
+    // The height at a width other than the computed one, as a layout's
+    // springs or fill may give: the style's height when given, else the
+    // preferred height for that width (children that wrap take fewer lines
+    // when wider), within the limits.
+    std::int32_t computeHeightFor(std::int32_t width, Size available);
     Size getPreferredSizeFor(Size size);
     Size getLayoutPreferredSize(Size size);
     std::int32_t clampWidth(std::int32_t width, Size available) const;

@@ -108,7 +108,21 @@ void ListBox::relayoutItems() {
     updateScroll();
 }
 
+// The list's layout measures the content panel at the width its style gives
+// (none, in the game's sheet, so that long texts cannot push the bar out)
+// and only then widens it to the list. Items whose texts wrap onto a second
+// line at the narrow width fit on one at the real width, so the height
+// measured first would count lines no item shows and let the list scroll
+// past its last item.
+void ListBox::fitContentHeight() {
+    const Rect& bounds = content_->getBounds();
+    const Size available = content_->getAvailableSize();
+    const std::int32_t height = content_->computeHeightFor(bounds.width, available);
+    if (height != bounds.height) content_->setSize(available, Size{bounds.width, height});
+}
+
 void ListBox::updateScroll() {
+    fitContentHeight();
     ScrollTrack& track = scrollbar_->getTrack();
     const std::int32_t value = track.getValue();
     const Rect& content = content_->getBounds();

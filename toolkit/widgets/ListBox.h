@@ -7,8 +7,9 @@
 // out: -1 once the item last reported is neither hovered nor focused. The items live in a content
 // panel that the scroll bar moves up and down; the list's layout from the
 // style places the panel and the bar, and the panel's layout stacks the
-// items. One wheel notch scrolls three unit steps, the unit step being the
-// first item's height.
+// items. The scroll range is the height the items take at the width the
+// panel is given. One wheel notch scrolls three unit steps, the unit step
+// being the first item's height.
 
 #include <cstdint>
 #include <string>
@@ -67,6 +68,7 @@ public:
 
 private:
     RadioButton* newItem();
+    void fitContentHeight();
 
     imagecompo::ComponentRef<Panel> content_;
     imagecompo::ComponentRef<Scrollbar> scrollbar_;
