@@ -1,14 +1,17 @@
 #include "game/AppBase.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/context/ContextManager.h"
 #include "engine/shell/HandOverSender.h"
 #include "engine/shell/MainWindow.h"
 #include "engine/shell/MainWindowPlacement.h"
+#include "engine/shell/UserFolder.h"
 #include "engine/uistyle/UIStyleSheetLoader.h"
 #include "game/AppSystem.h"
 #include "game/DefaultScenarioPath.h"
+#include "game/RefusedSaveFolderBox.h"
 #include "platform/core/HandOver.h"
 #include "platform/core/LoadableModule.h"
 #include "platform/core/TimerTask.h"
@@ -98,13 +101,21 @@ bool AppBase::runStartUp() {
         return stopStartUp(u"the scenario was not opened");
     markStep("scenario");
 
-    if (const std::u16string folder = system_->getUserFolder(); !folder.empty())
-        lumo::log::openUserLogFile(lumo::io::fs::joinPath(folder, kUserLogName));
+    const FoundUserFolder userFolder = findUserFolder(system_->getSecReader().get());
+    if (!userFolder.folder.empty())
+        lumo::log::openUserLogFile(lumo::io::fs::joinPath(userFolder.folder, kUserLogName));
     applyPendingLogLevels();
+    // Only now, so that the log of the folder used keeps why the player's
+    // folder was passed over.
+    warnOfRefusedUserFolders(userFolder);
     markStep("user log");
 
     if (!takeSingleInstanceLock()) return false;
     markStep("single-instance lock");
+
+    // Once a run, in the copy that goes on: the saves keep going elsewhere
+    // until the player mends the folder or chooses another.
+    if (const std::optional<StartUpBox> box = makeRefusedSaveFolderBox(userFolder)) system_->ask(*box);
 
     const SecReader& reader = *system_->getSecReader();
     const std::shared_ptr<lumo::core::Window> window = createMainWindow(reader);

@@ -12,15 +12,26 @@ bool isOwnFolder(const std::string& path, uid_t owner, FolderLink link, struct s
 
 }  // namespace
 
-bool isUnsharedFolder(const std::string& path, uid_t owner, FolderLink link) {
+std::optional<util::FolderRefusal> unsharedFolderRefusal(const std::string& path, uid_t owner, FolderLink link) {
     struct stat st {};
-    return isOwnFolder(path, owner, link, st) && (st.st_mode & 022) == 0;
+    if (!isOwnFolder(path, owner, link, st)) return util::FolderRefusal::kNotOwnFolder;
+    if ((st.st_mode & 022) != 0) return util::FolderRefusal::kOthersMayWrite;
+    return std::nullopt;
+}
+
+bool isUnsharedFolder(const std::string& path, uid_t owner, FolderLink link) {
+    return !unsharedFolderRefusal(path, owner, link);
+}
+
+std::optional<util::FolderRefusal> privateFolderRefusal(const std::string& path, uid_t owner, FolderLink link) {
+    struct stat st {};
+    if (!isOwnFolder(path, owner, link, st)) return util::FolderRefusal::kNotOwnFolder;
+    if ((st.st_mode & 077) == 0 || chmod(path.c_str(), 0700) == 0) return std::nullopt;
+    return util::FolderRefusal::kOthersMayWrite;
 }
 
 bool makePrivateFolder(const std::string& path, uid_t owner, FolderLink link) {
-    struct stat st {};
-    if (!isOwnFolder(path, owner, link, st)) return false;
-    return (st.st_mode & 077) == 0 || chmod(path.c_str(), 0700) == 0;
+    return !privateFolderRefusal(path, owner, link);
 }
 
 }  // namespace lumo::core

@@ -5,7 +5,10 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
+
+#include "platform/util/UserFolders.h"
 
 namespace lumo::core {
 
@@ -15,12 +18,19 @@ enum class FolderLink {
     kFollowed  // the folder the link leads to is checked in its place
 };
 
-// A folder owned by owner that neither its group nor other users may write
-// to. Its mode is left as it is.
+// Why the folder is not one owned by owner that neither its group nor other
+// users may write to; none when it is. Its mode is left as it is.
+std::optional<util::FolderRefusal> unsharedFolderRefusal(const std::string& path, uid_t owner,
+                                                         FolderLink link = FolderLink::kRefused);
 bool isUnsharedFolder(const std::string& path, uid_t owner, FolderLink link = FolderLink::kRefused);
-// A folder owned by owner, for a folder the program made for owner: when its
-// group or others may reach into it, that access is taken away first (mode
-// 0700).
+
+// For a folder the program made for owner: why it is not owner's folder with
+// the access of its group and others taken away (mode 0700), which is done
+// first when they may reach into it; none when it is. A folder of owner's
+// whose mode cannot be changed stays open to others, and counts as one they
+// may write to.
+std::optional<util::FolderRefusal> privateFolderRefusal(const std::string& path, uid_t owner,
+                                                        FolderLink link = FolderLink::kRefused);
 bool makePrivateFolder(const std::string& path, uid_t owner, FolderLink link = FolderLink::kRefused);
 
 }  // namespace lumo::core

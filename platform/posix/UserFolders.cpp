@@ -105,15 +105,15 @@ bool createFolders(const std::u16string& path) {
 
 bool isFolder(const std::u16string& path) { return io::fs::isDirectory(path); }
 
-bool isUnsharedUserFolder(const std::u16string& path) {
-    return core::isUnsharedFolder(text::encodeFileName(path), geteuid(), core::FolderLink::kFollowed);
+std::optional<FolderRefusal> findUserFolderRefusal(const std::u16string& path) {
+    return core::unsharedFolderRefusal(text::encodeFileName(path), geteuid(), core::FolderLink::kFollowed);
 }
 
-bool keepUserFolderPrivate(const std::u16string& path) {
+std::optional<FolderRefusal> keepUserFolderPrivate(const std::u16string& path) {
     const std::string native = text::encodeFileName(path);
     struct stat st {};
-    if (lstat(native.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return true;
-    return core::makePrivateFolder(native, geteuid(), core::FolderLink::kFollowed);
+    if (lstat(native.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) return std::nullopt;
+    return core::privateFolderRefusal(native, geteuid(), core::FolderLink::kFollowed);
 }
 
 }  // namespace lumo::util

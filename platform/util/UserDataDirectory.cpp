@@ -14,16 +14,11 @@
 namespace lumo::util {
 namespace {
 
-void reportSharedSaveFolder(const std::u16string& folder) {
-    warnOncePerFolder(
-        u"The save folder %s is not used: it is not a folder of this user's own, or others may write to it.", folder);
-}
-
-// A folder of kind 2 or 3, kept private when it exists.
-bool isKeptPrivate(const std::u16string& folder) {
-    if (keepUserFolderPrivate(folder)) return true;
-    reportSharedSaveFolder(folder);
-    return false;
+// A folder of kind 2 or 3, kept private when it exists; else noted as refused.
+bool isKeptPrivate(const std::u16string& folder, std::vector<RefusedSaveFolder>& refused) {
+    const std::optional<FolderRefusal> refusal = keepUserFolderPrivate(folder);
+    if (refusal) refused.push_back({folder, *refusal});
+    return !refusal;
 }
 
 }  // namespace
@@ -43,6 +38,15 @@ void warnOncePerFolder(const char16_t* format, const std::u16string& folder) {
         }
     }
     log::write(log::kLevelWarning, format, folder);
+}
+
+void warnOfRefusedSaveFolders(std::span<const RefusedSaveFolder> refused) {
+    for (const RefusedSaveFolder& r : refused) {
+        warnOncePerFolder(r.reason == FolderRefusal::kNotOwnFolder
+                              ? u"The save folder %s is not used: it is not a folder of this user's own."
+                              : u"The save folder %s is not used: others may write to it.",
+                          r.folder);
+    }
 }
 
 namespace {
@@ -109,26 +113,29 @@ UserDataDirResult UserDataDirectory::buildPath(std::int32_t kind, std::u16string
                                                std::u16string_view manufacturer, std::u16string_view application,
                                                std::u16string_view category, std::u16string_view baseFolder,
                                                bool joinOnly) {
+    std::vector<RefusedSaveFolder> refused;
     if (kind == 1) {
         const std::u16string full = chosenFolderPath(folder, baseFolder);
         if (!full.empty() && isFolder(full)) {
             std::u16string path = io::fs::removeTrailingSeparator(full);
-            if (isUnsharedSaveFolder(path)) return {1, path, path};
-            reportSharedSaveFolder(path);
+            const std::optional<FolderRefusal> refusal = findUserFolderRefusal(path);
+            if (!refusal) return {1, path, path, {}};
+            refused.push_back({std::move(path), *refusal});
         }
     }
     if (kind != 3) {
         std::u16string root = getAppDataFolder();
         std::u16string path = dataFolderPath(root, manufacturer, application, category, joinOnly);
-        if (!path.empty() && isKeptPrivate(path)) return {2, std::move(path), std::move(root)};
+        if (!path.empty() && isKeptPrivate(path, refused))
+            return {2, std::move(path), std::move(root), std::move(refused)};
     }
     std::u16string base = baseFolderOrProgramFolder(baseFolder);
     std::u16string user = getUserName();
     if (user.empty()) user = u"UnknownUserName";
     std::u16string path = joinAndCreateDirectory(base, u"UserData", joinOnly);
     if (!path.empty()) path = joinAndCreateDirectory(path, user, joinOnly);
-    if (path.empty() || !isKeptPrivate(path)) return {};
-    return {3, std::move(path), std::move(base)};
+    if (path.empty() || !isKeptPrivate(path, refused)) return {0, {}, {}, std::move(refused)};
+    return {3, std::move(path), std::move(base), std::move(refused)};
 }
 
 std::u16string chosenFolderPath(std::u16string_view folder, std::u16string_view baseFolder) {
@@ -139,7 +146,7 @@ std::u16string chosenFolderPath(std::u16string_view folder, std::u16string_view 
     return base.empty() ? std::u16string() : io::fs::getFullPath(io::fs::joinPath(base, folder));
 }
 
-bool isUnsharedSaveFolder(const std::u16string& path) { return isUnsharedUserFolder(path); }
+bool isUnsharedSaveFolder(const std::u16string& path) { return !findUserFolderRefusal(path); }
 
 std::u16string resolveUserDataFolder(std::int32_t kind, std::u16string_view folder, std::u16string_view manufacturer,
                                      std::u16string_view application, std::u16string_view category,

@@ -15,7 +15,8 @@
 // group or other user may write to; a folder of kind 2 or 3 that exists only
 // when it is the user's own, and it is then closed to everyone else (mode
 // 0700). A link in the folder's place is judged by the folder it leads to. A
-// folder refused so is logged as a warning, and the next kind is tried.
+// folder refused so is passed over for the next kind, and the result names it
+// with the reason, for the program to say where the player learns of it.
 //
 // Names from the scenario (manufacturer, application, category) are single
 // folder names: "..", separators and NUL are refused, so they never lead out of
@@ -26,8 +27,12 @@
 // itself for kind 1, the user's data folder for kind 2, the base folder for kind 3.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/util/UserFolders.h"
 
 namespace lumo::util {
 
@@ -40,12 +45,22 @@ struct UserDataDirChoice {
     std::u16string folder;
 };
 
+// A save folder passed over, and why.
+struct RefusedSaveFolder {
+    std::u16string folder;
+    FolderRefusal reason;
+
+    bool operator==(const RefusedSaveFolder&) const = default;
+};
+
 struct UserDataDirResult {
     std::int32_t kind = 0;  // 0: none could be made, and both paths are empty
     std::u16string path;
     // The root: kind 1 the folder itself, kind 2 the user's data folder, kind 3
     // the base folder used; each without a trailing separator.
     std::u16string secondPath;
+    // The folders refused on the way to path, in the order they were met.
+    std::vector<RefusedSaveFolder> refused;
 };
 
 class UserDataDirectory {
@@ -94,7 +109,7 @@ std::u16string chosenFolderPath(std::u16string_view folder, std::u16string_view 
 
 // Whether the user's files may be kept in the folder of kind 1 that path
 // names (or a link there leads to): a folder of the user's own that no group
-// or other user may write to.
+// or other user may write to. findUserFolderRefusal says why not.
 bool isUnsharedSaveFolder(const std::u16string& path);
 
 // A warning about a save folder refused (format: one %s, the folder), written
@@ -102,6 +117,9 @@ bool isUnsharedSaveFolder(const std::u16string& path);
 // its save folder more than once, the save-data manager's worker too. Any
 // thread.
 void warnOncePerFolder(const char16_t* format, const std::u16string& folder);
+// The warning of each refused folder, in turn, by warnOncePerFolder: "The save
+// folder ... is not used: " and the reason.
+void warnOfRefusedSaveFolders(std::span<const RefusedSaveFolder> refused);
 
 // UserDataDirectory::buildPath(...).path.
 std::u16string resolveUserDataFolder(std::int32_t kind, std::u16string_view folder, std::u16string_view manufacturer,

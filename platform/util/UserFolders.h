@@ -4,6 +4,8 @@
 // folder. A variable that is unset, empty or not an absolute path counts as
 // unset, as the convention says.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,13 +31,19 @@ bool isFolder(const std::u16string& path);
 bool createFolders(const std::u16string& path);
 
 // Save folders, which nobody but the user may put, replace or remove files
-// in. A folder the user chose must be a folder of theirs that no group or
-// other user may write to; a link in its place (to a folder on another disk,
-// say) is judged by the folder it leads to.
-bool isUnsharedUserFolder(const std::u16string& path);
+// in. Why such a folder is refused:
+enum class FolderRefusal : std::uint8_t {
+    kNotOwnFolder,   // it is no folder of the user's own (another user's, say)
+    kOthersMayWrite  // its group or other users may write to it
+};
+// A folder the user chose must be a folder of theirs that no group or other
+// user may write to; a link in its place (to a folder on another disk, say)
+// is judged by the folder it leads to. None when it is such a folder.
+std::optional<FolderRefusal> findUserFolderRefusal(const std::u16string& path);
 // A folder kept for the user (one the program makes): when it exists, or a
 // link in its place leads to one, a folder of theirs, which is then closed to
-// everyone else (mode 0700).
-bool keepUserFolderPrivate(const std::u16string& path);
+// everyone else (mode 0700). Why it cannot be kept so; none when it is (or
+// does not exist).
+std::optional<FolderRefusal> keepUserFolderPrivate(const std::u16string& path);
 
 }  // namespace lumo::util

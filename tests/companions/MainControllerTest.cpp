@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +17,7 @@
 #include "tests/companions/CompanionTestSupport.h"
 #include "tests/companions/FakeMainDialogs.h"
 #include "tests/companions/UserDataTestSupport.h"
+#include "tests/support/ForeignUserProcess.h"
 
 using companiontest::BoxCall;
 using companiontest::FakeBoxes;
@@ -108,6 +112,51 @@ TEST_F(MainControllerTest, TheFolderIsResolvedAgainAfterTheSwitchWhateverItsEnd)
     window.switchFolder();
     EXPECT_EQ(window.folder(), u16(data() + "/Maker/Game"));
     EXPECT_TRUE(std::filesystem::is_directory(data() + "/Maker/Game"));
+}
+
+// A chosen folder the game would not use either (one others may write to,
+// another user's) is passed over for the default folder, which the window
+// shows. A box says which folder was refused and why, and which is used
+// instead: once for each refused folder, not at every later resolution.
+TEST_F(MainControllerTest, ARefusedSaveFolderIsToldOnceInABox) {
+    const std::string shared = root_.file("shared");
+    velmarin::test::TempDir::makeFolder(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 0770), 0);
+    std::string foreign = "/";  // root's, for a test not run by root
+    if (velmarin::test::ForeignUserProcess::canChangeUser()) {
+        foreign = root_.file("foreign");
+        velmarin::test::TempDir::makeFolder(foreign);
+        ASSERT_EQ(chown(foreign.c_str(), velmarin::test::ForeignUserProcess::kNobody,
+                        velmarin::test::ForeignUserProcess::kNobody),
+                  0);
+    }
+    const std::u16string used = u16(data() + "/Maker/Game");
+    const struct {
+        std::string folder;
+        std::u16string why;
+    } cases[] = {
+        {shared, u"次のフォルダは他のユーザーも書き込めるため、セーブフォルダとして使用しません。"},
+        {foreign, u"次のフォルダは現在のユーザーのフォルダではないため、セーブフォルダとして使用しません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        boxes.calls.clear();
+        // As the switch dialog ended: the folder is resolved again.
+        dialogs.whileSwitching = [&] { ASSERT_TRUE(userdata::writeSaveFolderChoice(context, 1, u16(c.folder))); };
+        window.switchFolder();
+        EXPECT_EQ(window.folder(), used);
+        const std::u16string text =
+            c.why + u"\n" + u16(c.folder) + u"\n代わりに次のフォルダをセーブフォルダとして使用します。\n" + used;
+        EXPECT_EQ(boxes.calls, (std::vector<BoxCall>{{u"Error Report", text, false}}));
+
+        boxes.calls.clear();
+        dialogs.whileSwitching = nullptr;
+        window.switchFolder();
+        window.refreshFolder();
+        window.openFolder();
+        EXPECT_EQ(window.folder(), used);
+        EXPECT_TRUE(boxes.calls.empty());
+    }
 }
 
 TEST_F(MainControllerTest, BackUpNeedsSaveFilesAndAChosenZip) {

@@ -10,6 +10,7 @@
 # The switch dialog and the progress dialog destroyed by another X client are
 # gone without a fault, and the window goes on. The back-up's chooser belongs
 # to the window and is modal.
+# A chosen folder others may write to is told in a box before the window.
 # With the game's lock held, the tool asks the player to end the game first,
 # in its own words; Cancel ends it with 0.
 #
@@ -130,6 +131,26 @@ destroyed_dialog_is_gone() {
 }
 destroyed_dialog_is_gone open_switch_dialog '^セーブフォルダの切り替え$'
 destroyed_dialog_is_gone open_progress_dialog '^セーブデータの削除$'
+
+# A chosen save folder others may write to is passed over for the default
+# folder: before its window, the tool says so once, in a box; the window then
+# opens on the folder used.
+shared=$home/shared
+mkdir "$shared"
+chmod 770 "$shared"
+mkdir -p "$XDG_CONFIG_HOME/Velmarin"
+printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\SOFTWARE\\Velmarin\\Trial]\n"UserDataDirType"=dword:00000001\n"UserDataDirStr"="%s"\n' \
+  "$shared" >"$XDG_CONFIG_HOME/Velmarin/Trial.reg"
+start_tool
+expect_window '^Error Report$'
+press Return
+expect_window "$main_title"
+expect_no_window '^Error Report$'
+press Escape
+expect_end "Escape in the window after the box of the refused folder"
+grep -q "The save folder $shared is not used: others may write to it." "$log" ||
+  fail "the refused folder was not logged"
+rm "$XDG_CONFIG_HOME/Velmarin/Trial.reg"
 
 # The game runs: the request names the tool; Cancel ends it.
 hold_lock

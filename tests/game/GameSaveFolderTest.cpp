@@ -38,6 +38,35 @@ void writeFile(const std::string& path, const std::string& text) {
     velmarin::test::writeAll(path, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
 
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// The box the game shows before its window when save folders are passed
+// over, as the log keeps it where no display can show it: the caption, each
+// folder with why it is not used, where the saves go instead (or that nothing
+// is saved), and the answer.
+constexpr char kNotOwn[] = "次のフォルダは現在のユーザーのフォルダではないため、セーブフォルダとして使用しません。";
+constexpr char kOthersMayWrite[] = "次のフォルダは他のユーザーも書き込めるため、セーブフォルダとして使用しません。";
+constexpr char kNothingSaved[] = "使用できるフォルダがないため、セーブデータもログも保存されません。";
+
+std::string keptIn(const std::string& folder) {
+    return "代わりに次のフォルダにセーブデータとログを保存します。\n" + folder;
+}
+
+struct Refused {
+    std::string why;
+    std::string folder;
+};
+
+std::string refusedFolderBox(const std::vector<Refused>& refused, const std::string& end) {
+    std::string box = "セーブフォルダ: ";
+    for (const Refused& r : refused) box += r.why + "\n" + r.folder + "\n";
+    return box + end + " [OK]\n";
+}
+
 bool isPipe(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
@@ -125,8 +154,10 @@ TEST_F(GameSaveFolder, AUserLogThatIsNotAPlainFileIsNeitherWaitedForNorWrittenTh
 }
 
 // A chosen save folder that someone else owns, or may write to, is not used:
-// the game says so and keeps its log and saves in the default folder, and a
-// link planted there is never written through.
+// the game keeps its log and saves in the default folder, and a link planted
+// in the chosen one is never written through. The player learns of it: the
+// log in the folder used says which folder and why, and a box says it once
+// before the window (the log keeps the box where no display can show it).
 TEST_F(GameSaveFolder, AChosenFolderSomeoneElseControlsIsNotUsed) {
     const std::string shared = home_.file("shared");
     ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
@@ -139,7 +170,16 @@ TEST_F(GameSaveFolder, AChosenFolderSomeoneElseControlsIsNotUsed) {
         ASSERT_EQ(chmod(foreign.c_str(), 0777), 0);
         ASSERT_EQ(chown(foreign.c_str(), ForeignUserProcess::kNobody, ForeignUserProcess::kNobody), 0);
     }
-    for (const std::string& folder : {shared, foreign}) {
+    const struct {
+        std::string folder;
+        const char* why;
+        const char* boxWhy;
+    } cases[] = {
+        {shared, "others may write to it.", kOthersMayWrite},
+        {foreign, "it is not a folder of this user's own.", kNotOwn},
+    };
+    for (const auto& c : cases) {
+        const std::string& folder = c.folder;
         SCOPED_TRACE(folder);
         const bool planted = folder != "/";
         if (planted) {
@@ -149,11 +189,14 @@ TEST_F(GameSaveFolder, AChosenFolderSomeoneElseControlsIsNotUsed) {
         chooseFolder(folder);
         const ProgramRun run = play();
         EXPECT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_NE(run.errors.find("The save folder " + folder +
-                                  " is not used: it is not a folder of this user's own, or others may write to it."),
-                  std::string::npos)
-            << run.errors;
-        EXPECT_NE(readText(saveFolder() + "/user.log").find(kWarning), std::string::npos);
+        const std::string said = "The save folder " + folder + " is not used: " + c.why + "\n";
+        EXPECT_EQ(countOf(run.errors, said), 1u) << run.errors;
+        const std::string log = readText(saveFolder() + "/user.log");
+        EXPECT_NE(log.find(kWarning), std::string::npos);
+        EXPECT_EQ(countOf(log, said), 1u) << log;
+        const std::string box = refusedFolderBox({{c.boxWhy, folder}}, keptIn(saveFolder()));
+        EXPECT_EQ(countOf(run.errors, box), 1u) << run.errors;
+        EXPECT_EQ(countOf(log, box), 1u) << log;
         EXPECT_EQ(readText(notes()), "the player's own notes");
         if (planted) {
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
@@ -211,32 +254,40 @@ TEST_F(GameSaveFolder, ALinkInTheSaveFoldersPlaceIsJudgedByWhereItLeads) {
 // When no kind of save folder can be had, the scenario's folder stands in,
 // but only under the same rule: the player's own folder takes the log (and
 // the saves); in one that others may write to nothing is written, and the
-// game says so.
+// game says so, in a box too, as no log keeps it.
 TEST_F(GameSaveFolder, TheScenariosFolderStandsInOnlyWhenItIsThePlayersOwn) {
     // The default folder and the one beside the scenario are files in the way.
     std::filesystem::remove_all(saveFolder());
     writeFile(saveFolder(), "in the way");
-    const std::string user = lumo::text::utf16ToUtf8(lumo::util::getUserName());
+    std::string user = lumo::text::utf16ToUtf8(lumo::util::getUserName());
+    if (user.empty()) user = "UnknownUserName";
     for (const mode_t mode : {0700, 0777}) {
         SCOPED_TRACE(mode == 0700 ? "private" : "others may write to it");
         const std::string folder = home_.file(mode == 0700 ? "private-game" : "shared-game");
         ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
         gametest::writeScenario(folder + "/game.sec5", gametest::gameOptions());
         ASSERT_EQ(mkdir((folder + "/UserData").c_str(), 0700), 0);
-        writeFile(folder + "/UserData/" + (user.empty() ? std::string("UnknownUserName") : user), "in the way");
+        writeFile(folder + "/UserData/" + user, "in the way");
         ASSERT_EQ(chmod(folder.c_str(), mode), 0);
         ChildProgram game(VELMARIN_SYS_PROGRAM, {"-s", folder + "/game.sec5", home_.file("missing.sdt")},
                           velmarin::test::headlessHomeEnvironment(home_.path()));
         const ProgramRun run = game.finish(60);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
-        const std::string said = "No save folder can be used: the scenario's folder " + folder + "/, the last one "
-                                 "to try, is not a folder of this user's own, or others may write to it. Nothing is "
-                                 "saved and no log file is written.";
+        const std::string said = "The save folder " + folder + " is not used: others may write to it.\n";
+        const std::string nothingSaved = "No save folder can be used, the last one refused being " + folder +
+                                         ": nothing is saved and no log file is written.\n";
+        const std::vector<Refused> inTheWay = {{kNotOwn, saveFolder()}, {kNotOwn, folder + "/UserData/" + user}};
         if (mode == 0700) {
             EXPECT_EQ(run.errors.find(said), std::string::npos) << run.errors;
-            EXPECT_NE(readText(folder + "/user.log").find(kWarning), std::string::npos);
+            const std::string log = readText(folder + "/user.log");
+            EXPECT_NE(log.find(kWarning), std::string::npos);
+            EXPECT_EQ(countOf(log, refusedFolderBox(inTheWay, keptIn(folder))), 1u) << log;
         } else {
-            EXPECT_NE(run.errors.find(said), std::string::npos) << run.errors;
+            EXPECT_EQ(countOf(run.errors, said), 1u) << run.errors;
+            EXPECT_EQ(countOf(run.errors, nothingSaved), 1u) << run.errors;
+            std::vector<Refused> refused = inTheWay;
+            refused.push_back({kOthersMayWrite, folder});
+            EXPECT_EQ(countOf(run.errors, refusedFolderBox(refused, kNothingSaved)), 1u) << run.errors;
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2) << "game.sec5 and UserData";
         }
     }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,11 +25,22 @@ using lumo::text::utf16ToUtf8;
 using lumo::text::utf8ToUtf16;
 using velmarin::test::ForeignUserProcess;
 
+namespace lumo::util {
+
+void PrintTo(const RefusedSaveFolder& r, std::ostream* out) {
+    *out << utf16ToUtf8(r.folder) << (r.reason == FolderRefusal::kNotOwnFolder ? " (not own)" : " (others may write)");
+}
+
+}  // namespace lumo::util
+
 namespace {
 
+std::vector<RefusedSaveFolder> refusedFor(const std::string& folder, FolderRefusal reason) {
+    return {{utf8ToUtf16(folder), reason}};
+}
+
 std::u16string notUsed(const std::string& folder) {
-    return u"The save folder " + utf8ToUtf16(folder) +
-           u" is not used: it is not a folder of this user's own, or others may write to it.";
+    return u"The save folder " + utf8ToUtf16(folder) + u" is not used: others may write to it.";
 }
 
 mode_t modeOf(const std::string& path) {
@@ -274,21 +286,19 @@ TEST_F(UserDataDirectoryTest, ResolutionReportsTheKindUsedAndItsRoot) {
 // replace the saves, or plant a link where the game writes. A chosen folder
 // is used only when it is the user's own and nobody else may write to it,
 // also when a link leads there (a folder on another disk); else the default
-// folder is, and the log says why.
+// folder is, and the result says which folder was refused and why.
 TEST_F(UserDataDirectoryTest, AChosenFolderOthersMayWriteToIsNotUsedAndSaidSo) {
-    const auto log = velmarin::test::captureLog(u"SaveFolder", lumo::log::kLevelWarning);
     for (const velmarin::test::OwnedFolderCase& c : velmarin::test::kOwnedFolderCases) {
         SCOPED_TRACE(c.name);
         std::string folder = velmarin::test::makeOwnedFolderCase(root_.path(), c);
         // Not run by root: a folder of root's is another user's.
         if (folder.empty()) folder = c.mode & 2 ? "/tmp" : "/";
-        log->lines.clear();
         const UserDataDirResult r =
             UserDataDirectory::buildPath(1, utf8ToUtf16(folder), u"Maker", u"Game", u"", u"", false);
         EXPECT_EQ(r.kind, c.savesUsed ? 1 : 2);
         EXPECT_EQ(utf16ToUtf8(r.path), c.savesUsed ? folder : data() + "/Maker/Game");
-        const std::vector<std::u16string> said{notUsed(folder)};
-        EXPECT_EQ(log->lines, c.savesUsed ? std::vector<std::u16string>{} : said);
+        const FolderRefusal why = c.foreign ? FolderRefusal::kNotOwnFolder : FolderRefusal::kOthersMayWrite;
+        EXPECT_EQ(r.refused, c.savesUsed ? std::vector<RefusedSaveFolder>{} : refusedFor(folder, why));
         // A chosen folder keeps its mode: it is the user's to set.
         if (!c.foreign) {
             EXPECT_EQ(modeOf(root_.file(c.name)), c.mode);
@@ -307,8 +317,11 @@ TEST_F(UserDataDirectoryTest, ThreadsMeetingRefusedFoldersAtOnceSayEachWhole) {
     }
     // Each thread alternates between the two, so that the folder last said changes.
     const auto resolve = [&shared](int first) {
-        for (int i = 0; i < 100; ++i)
-            UserDataDirectory::buildPath(1, utf8ToUtf16(shared[(first + i) % 2]), u"Maker", u"Game", u"", u"", false);
+        for (int i = 0; i < 100; ++i) {
+            const std::u16string folder = utf8ToUtf16(shared[(first + i) % 2]);
+            warnOfRefusedSaveFolders(
+                UserDataDirectory::buildPath(1, folder, u"Maker", u"Game", u"", u"", false).refused);
+        }
     };
     std::thread worker(resolve, 1);
     resolve(0);
@@ -321,7 +334,6 @@ TEST_F(UserDataDirectoryTest, ThreadsMeetingRefusedFoldersAtOnceSayEachWhole) {
 // of another user's in their place is not used, also when a link leads there.
 // A link to a folder of the user's own (on another disk, say) is used.
 TEST_F(UserDataDirectoryTest, TheFoldersMadeForTheUserAreTheirsAlone) {
-    const auto log = velmarin::test::captureLog(u"SaveFolder", lumo::log::kLevelWarning);
     velmarin::test::TempDir::makeFolder(base());
     struct Case {
         const char* category;  // one per case, so that each folder is new to the log
@@ -360,13 +372,12 @@ TEST_F(UserDataDirectoryTest, TheFoldersMadeForTheUserAreTheirsAlone) {
                 ASSERT_TRUE(std::filesystem::create_directories(data() + "/Maker/Game"));
                 ASSERT_EQ(symlink(folder.c_str(), kind2.c_str()), 0);
             }
-            log->lines.clear();
             const UserDataDirResult r = UserDataDirectory::buildPath(
                 2, u"", u"Maker", u"Game", utf8ToUtf16(c.category), utf8ToUtf16(base()), joinOnly);
             EXPECT_EQ(r.kind, c.kind);
             EXPECT_EQ(utf16ToUtf8(r.path), c.kind == 2 ? kind2 : userDataFolder());
-            const std::vector<std::u16string> said{notUsed(kind2)};
-            EXPECT_EQ(log->lines, c.kind == 2 ? std::vector<std::u16string>{} : said);
+            EXPECT_EQ(r.refused, c.kind == 2 ? std::vector<RefusedSaveFolder>{}
+                                             : refusedFor(kind2, FolderRefusal::kNotOwnFolder));
             if (c.kind == 2 && !(joinOnly && c.mode == 0)) {
                 EXPECT_EQ(modeOf(folder), 0700u);
             }

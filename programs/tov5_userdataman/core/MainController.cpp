@@ -1,5 +1,6 @@
 #include "programs/tov5_userdataman/core/MainController.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "programs/tov5_userdataman/core/DeleteSaveDataTask.h"
 #include "programs/tov5_userdataman/core/PackSaveDataTask.h"
 #include "programs/tov5_userdataman/core/SaveFolder.h"
+#include "programs/tov5_userdataman/core/ShownPath.h"
 #include "programs/tov5_userdataman/core/UnpackSaveDataTask.h"
 #include "programs/tov5_userdataman/core/UserDataDialogs.h"
 #include "programs/tov5_userdataman/core/UserDataTexts.h"
@@ -18,7 +20,23 @@ MainController::MainController(const companion::CompanionContext& context, compa
                                MainDialogs& dialogs, lumo::core::ExternalOpener& opener)
     : context_(context), boxes_(boxes), dialogs_(dialogs), opener_(opener) {}
 
-void MainController::refreshFolder() { folder_ = resolveSaveFolder(context_).path; }
+void MainController::refreshFolder() {
+    const lumo::util::UserDataDirResult resolved = resolveSaveFolder(context_);
+    folder_ = resolved.path;
+    std::u16string text;
+    for (const lumo::util::RefusedSaveFolder& refused : resolved.refused) {
+        if (std::find(told_.begin(), told_.end(), refused) != told_.end()) continue;
+        told_.push_back(refused);
+        const TextId why = refused.reason == lumo::util::FolderRefusal::kNotOwnFolder
+                               ? TextId::kFolderNotOwnNotUsed
+                               : TextId::kFolderOthersMayWriteNotUsed;
+        text += textThenPath(why, u"\n" + shownPath(refused.folder)) + u"\n";
+    }
+    if (text.empty()) return;
+    text += folder_.empty() ? std::u16string(loadText(TextId::kSaveFolderUnknown))
+                            : textThenPath(TextId::kFolderUsedInstead, u"\n" + shownPath(folder_));
+    boxes_.showMessage(kErrorCaption, text);
+}
 
 void MainController::openFolder() {
     // The folder as it is now, not as it was last shown.

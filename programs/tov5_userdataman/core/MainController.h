@@ -6,6 +6,9 @@
 // question does nothing.
 
 #include <string>
+#include <vector>
+
+#include "platform/util/UserDataDirectory.h"
 
 namespace companion {
 class CompanionBoxes;
@@ -27,7 +30,9 @@ public:
                    MainDialogs& dialogs, lumo::core::ExternalOpener& opener);
 
     // Resolves the save folder again, creating it when missing; empty when it
-    // cannot be determined.
+    // cannot be determined. A folder refused on the way (the player's choice,
+    // say) is told in a box, with the folder used instead, the first time
+    // it is met: the window shows only the folder used.
     void refreshFolder();
     // The folder as resolved; the edit shows it as shownPath does.
     const std::u16string& folder() const { return folder_; }
@@ -48,6 +53,7 @@ private:
     MainDialogs& dialogs_;
     lumo::core::ExternalOpener& opener_;
     std::u16string folder_;
+    std::vector<lumo::util::RefusedSaveFolder> told_;  // the refused folders told of
 };
 
 }  // namespace userdata

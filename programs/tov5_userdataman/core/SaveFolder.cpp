@@ -17,7 +17,9 @@ lumo::util::UserDataDirectory requestFor(const companion::CompanionContext& cont
 }  // namespace
 
 lumo::util::UserDataDirResult resolveSaveFolder(const companion::CompanionContext& context) {
-    return requestFor(context).resolveResult();
+    lumo::util::UserDataDirResult result = requestFor(context).resolveResult();
+    lumo::util::warnOfRefusedSaveFolders(result.refused);
+    return result;
 }
 
 lumo::util::UserDataDirChoice readSaveFolderChoice(const companion::CompanionContext& context) {

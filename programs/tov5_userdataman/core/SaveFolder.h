@@ -20,7 +20,8 @@ namespace userdata {
 using FileFilter = std::function<bool(const std::u16string&)>;
 
 // The save folder of the context's game, creating missing levels; an empty
-// path when it cannot be determined. Its root is never removed.
+// path when it cannot be determined. Its root is never removed. The folders
+// refused on the way are logged, each once while it stays refused.
 lumo::util::UserDataDirResult resolveSaveFolder(const companion::CompanionContext& context);
 
 // The stored choice of save folder (kind and folder text), else the

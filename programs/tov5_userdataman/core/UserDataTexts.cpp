@@ -72,6 +72,9 @@ constexpr Entry kTable[] = {
     {TextId::kCloseTheGameCaption, u"セーブデータ管理ツール : アプリケーション終了のお願い"},
     {TextId::kFolderOfOthers, u"指定されたフォルダは他のユーザーのものか、他のユーザーも書き込めるため、セーブフォルダにはできません。"},
     {TextId::kNotAPlainFile, u"書き込み先は通常のファイルではありません。"},
+    {TextId::kFolderNotOwnNotUsed, u"次のフォルダは現在のユーザーのフォルダではないため、セーブフォルダとして使用しません。"},
+    {TextId::kFolderOthersMayWriteNotUsed, u"次のフォルダは他のユーザーも書き込めるため、セーブフォルダとして使用しません。"},
+    {TextId::kFolderUsedInstead, u"代わりに次のフォルダをセーブフォルダとして使用します。"},
 };
 
 }  // namespace

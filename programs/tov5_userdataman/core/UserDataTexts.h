@@ -71,6 +71,9 @@ enum class TextId {
     kCloseTheGameCaption = 186,
     kFolderOfOthers = 187,
     kNotAPlainFile = 188,
+    kFolderNotOwnNotUsed = 189,
+    kFolderOthersMayWriteNotUsed = 190,
+    kFolderUsedInstead = 191,
 };
 
 // The captions of the tool's boxes.
