@@ -41,11 +41,15 @@ std::u16string dataFilePath(std::u16string_view base, std::u16string_view relati
     return full.empty() ? joined : full;
 }
 
+std::optional<std::u16string> findOpenableDataFile(std::u16string_view base, std::u16string_view relative) {
+    std::optional<std::u16string> found = lumo::io::fs::resolveDataPath(base, relative);
+    return found && lumo::io::fs::fileSize(*found) >= 0 ? found : std::nullopt;
+}
+
 std::optional<std::u16string> findReadableDataFile(std::u16string_view base, std::u16string_view relative) {
     if (relative.empty()) return std::nullopt;
-    std::optional<std::u16string> found = lumo::io::fs::resolveDataPath(base, relative);
-    if (found && lumo::io::fs::fileSize(*found) >= 0) return found;
-    const std::u16string path = found ? *found : dataFilePath(base, relative);
+    if (std::optional<std::u16string> found = findOpenableDataFile(base, relative)) return found;
+    const std::u16string path = dataFilePath(base, relative);
     if (unreadableFiles().add(path))
         lumo::log::write(lumo::log::kLevelWarning, u"The resource file %s cannot be opened.", path);
     return std::nullopt;

@@ -17,6 +17,11 @@ namespace tov {
 std::u16string dataFilePath(std::u16string_view base, std::u16string_view relative);
 
 // The file that relative names inside base, when it is a plain file that
+// opens for reading; nullopt otherwise, without a word: for asking whether
+// optional content is there.
+std::optional<std::u16string> findOpenableDataFile(std::u16string_view base, std::u16string_view relative);
+
+// The file that relative names inside base, when it is a plain file that
 // opens for reading. Otherwise nullopt, and the log names the file (where it
 // was looked for) as one that cannot be opened, the first time in the run
 // for that path only. An empty name names no file: nullopt without a word.
