@@ -5,7 +5,8 @@ Usage: check-includes.py <source root>     report every broken rule; exit 1 if a
        check-includes.py --self-test       plant each kind of fault in a small tree
 
 Every `#include "..."` of a library or program source (tests, benchmarks and
-fuzz harnesses may include anything) must keep three rules:
+fuzz harnesses may include anything) must keep three rules, and its
+`#include <...>` the second:
 
 1. Library order. A library includes its own headers and those of libraries on
    lower floors, never a library above it or beside it on its own floor:
@@ -17,6 +18,10 @@ fuzz harnesses may include anything) must keep three rules:
 2. Seams. A backend header (under a folder named sdl/, posix/ or gtk/, and in
    the companions programs/companion_gtk/ and files named *Gtk.* or *Sdl.*)
    is included only by backends and by a program's start-up (programs/*/main.cpp).
+   So are the system headers of the libraries behind the backends: SDL, GTK
+   with GDK and GLib (GObject, GIO), X11 and FFmpeg. FFmpeg's may also be
+   included by the FFmpeg module's sources, media/ffmpeg/ and the files of
+   media/ named Ffmpeg* (media/CMakeLists.txt builds them into the module).
 3. Dependencies. The DEPS of a library's velmarin_library() name exactly the
    libraries its sources include.
 """
@@ -39,6 +44,17 @@ BACKEND_FOLDERS = {"sdl", "posix", "gtk"}
 TEST_WRITER_USERS = ["programs/velmarin_sys/sample/"]
 SOURCE_SUFFIXES = (".cpp", ".h", ".hpp", ".c", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
+# The system headers of the libraries behind the backends, by the first
+# element of the name, or by the whole name of a header in no folder.
+BACKEND_SYSTEM_FOLDERS = {
+    "SDL2": "SDL", "gtk": "GTK", "gdk": "GTK", "gdk-pixbuf": "GTK", "glib": "GTK", "gobject": "GTK",
+    "gio": "GTK", "X11": "X11", "libavcodec": "FFmpeg", "libavformat": "FFmpeg", "libavutil": "FFmpeg",
+    "libavfilter": "FFmpeg", "libavdevice": "FFmpeg", "libswscale": "FFmpeg", "libswresample": "FFmpeg",
+    "libpostproc": "FFmpeg",
+}
+BACKEND_SYSTEM_HEADERS = {"glib.h": "GTK", "glib-object.h": "GTK", "glib-unix.h": "GTK"}
+FFMPEG_MODULE_FOLDER = "media/ffmpeg"
 DEPS_KEYWORDS = {"DEPS", "LIBS", "EXCLUDE", "ALONE"}
 
 
@@ -72,6 +88,25 @@ def is_backend(path):
     return False
 
 
+def backend_library(name):
+    """The backend library whose system header name is ("SDL", "GTK", ...), or None."""
+    if name in BACKEND_SYSTEM_HEADERS:
+        return BACKEND_SYSTEM_HEADERS[name]
+    if "/" in name:
+        return BACKEND_SYSTEM_FOLDERS.get(name.split("/")[0])
+    return "SDL" if name == "SDL.h" or name.startswith("SDL_") else None
+
+
+def is_ffmpeg_module(path):
+    return under(path, FFMPEG_MODULE_FOLDER) or (under(path, "media") and os.path.basename(path).startswith("Ffmpeg"))
+
+
+def may_include_system(path, library):
+    if is_backend(path) or is_startup(path):
+        return True
+    return library == "FFmpeg" and is_ffmpeg_module(path)
+
+
 def is_startup(path):
     parts = path.split("/")
     return len(parts) == 3 and parts[0] == "programs" and parts[2] == "main.cpp"
@@ -84,6 +119,15 @@ def sources(root):
             for name in sorted(files):
                 if name.endswith(SOURCE_SUFFIXES):
                     yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+
+
+def system_includes(root, path):
+    """(line number, name) of each include in angle brackets."""
+    with open(os.path.join(root, path), encoding="utf-8", errors="replace") as text:
+        for number, line in enumerate(text, 1):
+            match = SYSTEM_INCLUDE.match(line)
+            if match:
+                yield number, match.group(1).strip()
 
 
 def includes(root, path):
@@ -164,6 +208,11 @@ def check(root):
             target_unit = unit_of(target)
             if target_unit != unit and (floor_of(target_unit) is not None):
                 used.setdefault(unit, set()).add(target_of(target_unit))
+        for number, name in system_includes(root, path):
+            library = backend_library(name)
+            if library and not may_include_system(path, library):
+                faults.append(f"{path}:{number}: <{name}>: a backend header ({library}'s), "
+                              "outside the backends and the start-up")
     for unit in sorted(set(map(unit_of, sources(root)))):
         deps = declared_deps(root, unit)
         if deps is None:
@@ -195,7 +244,16 @@ def self_test():
         "image/Image.cpp": '#include "Image.h"\n',
         "programs/companion/CMakeLists.txt": "velmarin_library(companion DEPS platform)\n",
         "programs/companion/Start.h": '#include "platform/core/Window.h"\n',
-        "programs/tool/main.cpp": '#include "platform/sdl/WindowSdl.h"\n#include "image/Image.h"\n',
+        "programs/tool/main.cpp": '#include "platform/sdl/WindowSdl.h"\n#include "image/Image.h"\n'
+                                  "#include <SDL.h>\n#include <gtk/gtk.h>\n",
+        # The system headers of the backends, where backends are.
+        "platform/sdl/Events.cpp": "#include <SDL.h>\n#include <SDL_syswm.h>\n#include <X11/Xlib.h>\n",
+        "platform/gtk/Box.cpp": "#include <gtk/gtk.h>\n#include <gdk/gdkx.h>\n#include <glib-unix.h>\n",
+        "programs/companion/AskGtk.cpp": "#include <gtk/gtk.h>\n",
+        "media/ffmpeg/Entry.cpp": "#include <libavformat/avformat.h>\n",
+        "media/audio/FfmpegReader.cpp": "#include <libavcodec/avcodec.h>\n#include <libswresample/swresample.h>\n",
+        # Other libraries' headers are no backend's.
+        "image/Text.cpp": "#include <vector>\n#include <hb.h>\n#include <fontconfig/fontconfig.h>\n",
     }
     planted = {
         "an upward include": ({"platform/core/Up.cpp": '#include "image/Image.h"\n'},
@@ -212,6 +270,15 @@ def self_test():
                               "DEPS names scenario"),
         "a DEPS missing": ({"programs/companion/CMakeLists.txt": "velmarin_library(companion LIBS y)\n"},
                            "DEPS lacks platform"),
+        "SDL's header in the saves": ({"save/Slot.cpp": "#include <SDL.h>\n"}, "a backend header"),
+        "SDL's header by its folder": ({"image/Pixels.h": "#include <SDL2/SDL_pixels.h>\n"}, "a backend header"),
+        "GTK's header in a companion's logic": ({"programs/companion/Ask.cpp": "#include <gtk/gtk.h>\n"},
+                                                "a backend header"),
+        "GLib's header in the engine": ({"image/Loop.cpp": "#  include <glib.h>\n"}, "a backend header"),
+        "X11's header in a library": ({"platform/core/Desk.cpp": "#include <X11/Xlib.h>\n"},
+                                      "a backend header"),
+        "FFmpeg's header outside its module": ({"media/Clip.cpp": "#include <libavformat/avformat.h>\n"},
+                                               "a backend header"),
     }
     failures = []
     with tempfile.TemporaryDirectory() as root:

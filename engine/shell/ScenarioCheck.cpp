@@ -4,30 +4,18 @@
 #include <string>
 
 #include "platform/i18n/TextDomain.h"
-#include "platform/io/FileSystem.h"
 #include "platform/log/Log.h"
 #include "platform/log/WideFormat.h"
 #include "platform/text/SystemCodePage.h"
 #include "platform/text/Utf8.h"
 #include "platform/util/UserFolders.h"
+#include "scenario/file/ResourceFile.h"
 #include "scenario/file/SecReader.h"
 
 namespace tov {
 namespace {
 
 constexpr std::size_t kMaxMessageUnits = 4096;
-
-// Where the name would be: the resolved file when one matches, else the
-// name joined to the scenario's folder as written.
-std::u16string fullPathOf(const SecReader& reader, const std::u16string& name,
-                          const std::optional<std::u16string>& resolved) {
-    if (resolved) return *resolved;
-    std::u16string relative = name;
-    for (char16_t& c : relative)
-        if (c == u'\\') c = u'/';
-    const std::u16string full = lumo::io::fs::getFullPath(lumo::io::fs::joinPath(reader.folder(), relative));
-    return full.empty() ? lumo::io::fs::joinPath(reader.folder(), relative) : full;
-}
 
 }  // namespace
 
@@ -74,7 +62,7 @@ std::vector<std::u16string> findMissingRequiredFiles(const SecReader& reader) {
     for (const std::u16string& name : reader.requiredFiles()) {
         const std::optional<std::u16string> resolved = reader.resolvePath(name);
         if (resolved && !lumo::util::isFolder(*resolved)) continue;
-        lines.push_back(name + u" (" + fullPathOf(reader, name, resolved) + u")");
+        lines.push_back(name + u" (" + (resolved ? *resolved : dataFilePath(reader.folder(), name)) + u")");
     }
     return lines;
 }

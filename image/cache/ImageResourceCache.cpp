@@ -1,6 +1,7 @@
 #include "image/cache/ImageResourceCache.h"
 
 #include <map>
+#include <optional>
 
 #include "image/loaders/IarLoader.h"
 #include "image/loaders/SgfLoader.h"
@@ -25,11 +26,12 @@ std::unique_ptr<lumo::image::Image> loadImageResource(const SecReader* reader, s
     if (!entry || !entry->kind.equals("image")) return nullptr;
     const bool sgf = entry->source.equals("file-sgf");
     if (!sgf && !entry->source.equals("file-iar")) return nullptr;
-    const std::u16string path = entry->getFullPathOrDefault(std::u16string(), *reader);
     const std::int32_t number = getArcIndex(*entry);
-    if (path.empty() || number < 0) return nullptr;
-    if (sgf) return lumo::image::loadSgf(path, static_cast<std::uint32_t>(number));
-    return lumo::image::loadIar(path, number, true);
+    if (number < 0) return nullptr;
+    const std::optional<std::u16string> path = entry->findReadableFile(*reader);
+    if (!path || path->empty()) return nullptr;
+    if (sgf) return lumo::image::loadSgf(*path, static_cast<std::uint32_t>(number));
+    return lumo::image::loadIar(*path, number, true);
 }
 
 std::shared_ptr<lumo::image::Image> getImageResource(std::int32_t index, const SecReader* reader) {

@@ -33,9 +33,10 @@ std::shared_ptr<lumo::gl::m3m::M3MFile> Mesh3DLayer::loadModel(std::int32_t inde
     if (!scenario_) return nullptr;
     const ResourceEntry* entry = scenario_->getResource(index);
     if (!entry || !entry->kind.equals("mesh3d") || !entry->source.equals("file-gar")) return nullptr;
-    const std::optional<std::u16string> archive = entry->getFullPath(*scenario_);
     const std::optional<std::string> path = entry->findArcPath();
-    if (!archive || archive->empty() || !path || path->empty()) return nullptr;
+    if (!path || path->empty()) return nullptr;
+    const std::optional<std::u16string> archive = entry->findReadableFile(*scenario_);
+    if (!archive || archive->empty()) return nullptr;
     const std::shared_ptr<lumo::io::InputStream> stream = lumo::io::openGarEntryStream(*archive, *path);
     if (!stream) return nullptr;
     std::shared_ptr<lumo::gl::m3m::M3MFile> file = readMeshModel(*stream);

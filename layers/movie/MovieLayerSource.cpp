@@ -25,13 +25,14 @@ bool MovieLayer::openSource(std::int32_t index) {
     if (index == -1) return false;
     const ResourceEntry* resource = resources().getResource(index);
     if (!resource || !resource->kind.equals("video")) return false;
-    const std::optional<std::u16string> path = resource->getFullPath(resources());
+    const bool file = resource->source.equals("file-avi") || resource->source.equals("file-mpg");
+    if (!file && !resource->source.equals("file-gar")) return false;
+    const std::optional<std::u16string> path = resource->findReadableFile(resources());
     if (!path || path->empty()) return false;
-    if (resource->source.equals("file-avi") || resource->source.equals("file-mpg")) {
+    if (file) {
         close();
         return graph().openFile(*path);
     }
-    if (!resource->source.equals("file-gar")) return false;
     const std::optional<std::string> entry = resource->findArcPath();
     if (!entry) return false;
     const std::size_t dot = entry->rfind('.');

@@ -10,8 +10,8 @@
 #include "media/audio/StreamSoundBuffer.h"
 #include "media/audio/WarFileReader.h"
 #include "media/ffmpeg/FfmpegModule.h"
-#include "platform/io/FileSystem.h"
 #include "scenario/file/ResourceEntry.h"
+#include "scenario/file/ResourceFile.h"
 #include "scenario/file/SecReader.h"
 
 namespace tov {
@@ -48,7 +48,7 @@ AudioPlayerSdl::~AudioPlayerSdl() {
 
 std::u16string AudioPlayerSdl::resolvePath(const std::u16string& path) const {
     if (path.empty() || baseFolder_.empty()) return path;
-    return lumo::io::fs::resolveDataPath(baseFolder_, path).value_or(std::u16string());
+    return findReadableDataFile(baseFolder_, path).value_or(std::u16string());
 }
 
 std::shared_ptr<WaveReader> AudioPlayerSdl::openReader(const SecReader& reader, const ResourceEntry* resource) const {

@@ -58,6 +58,9 @@ public:
     AudioFader& fader() { return *fader_; }
 
     // The path a resource's sound is read from; empty when there is none.
+    // Under the base folder, a file that does not open for reading is none,
+    // and the log names it (findReadableDataFile); without a base folder the
+    // path is used as it stands.
     std::u16string resolvePath(const std::u16string& path) const;
     std::shared_ptr<lumo::audio::WaveReader> openReader(const SecReader& reader, const ResourceEntry* resource) const;
     std::shared_ptr<lumo::audio::SoundBuffer> createBuffer(const std::shared_ptr<lumo::audio::WaveReader>& reader) const;

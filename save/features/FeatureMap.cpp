@@ -5,6 +5,8 @@
 #include "image/cache/ImageResourceCache.h"
 #include "platform/io/FileSystem.h"
 #include "platform/log/Log.h"
+#include "scenario/file/ResourceEntry.h"
+#include "scenario/file/ResourceFile.h"
 #include "scenario/file/SecOption.h"
 #include "scenario/file/SecReader.h"
 
@@ -52,8 +54,12 @@ bool FeatureMap::Entry::isAvailable(const SecReader& reader) {
             return false;
         }
     }
+    // A feature that is not installed lacks its pictures' files: asking
+    // for them is no fault for the log.
     for (std::int32_t image : images) {
-        if (!getImageResource(image, &reader)) {
+        const ResourceEntry* entry = reader.getResource(image);
+        const std::optional<std::u16string> file = entry ? entry->getPath(reader) : std::nullopt;
+        if (!file || !findOpenableDataFile(reader.folder(), *file) || !getImageResource(image, &reader)) {
             available = false;
             return false;
         }

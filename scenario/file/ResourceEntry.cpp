@@ -1,6 +1,7 @@
 #include "scenario/file/ResourceEntry.h"
 
 #include "scenario/file/BoundedRead.h"
+#include "scenario/file/ResourceFile.h"
 #include "scenario/file/SecReader.h"
 
 namespace tov {
@@ -35,6 +36,12 @@ std::optional<std::u16string> ResourceEntry::getFullPath(const SecReader& reader
 std::u16string ResourceEntry::getFullPathOrDefault(const std::u16string& defaultPath, const SecReader& reader) const {
     auto full = getFullPath(reader);
     return full ? std::move(*full) : defaultPath;
+}
+
+std::optional<std::u16string> ResourceEntry::findReadableFile(const SecReader& reader) const {
+    const auto path = getPath(reader);
+    if (!path) return std::nullopt;
+    return findReadableDataFile(reader.folder(), *path);
 }
 
 std::optional<std::string> ResourceEntry::findArcPath() const {

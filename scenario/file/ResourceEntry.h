@@ -55,6 +55,10 @@ public:
     // The path resolved inside the scenario's folder.
     std::optional<std::u16string> getFullPath(const SecReader& reader) const;
     std::u16string getFullPathOrDefault(const std::u16string& defaultPath, const SecReader& reader) const;
+    // The path resolved inside the scenario's folder when that file opens
+    // for reading; otherwise absent, and the log has named the file
+    // (findReadableDataFile). Absent without a word when there is no path.
+    std::optional<std::u16string> findReadableFile(const SecReader& reader) const;
     // "arc-path" as its bytes, without decoding.
     std::optional<std::string> findArcPath() const;
     std::string getArcPath(const std::string& defaultPath) const;

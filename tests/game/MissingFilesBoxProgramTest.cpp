@@ -30,6 +30,7 @@
 #include "tests/support/ColorPng.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SampleCopy.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRunner.h"
 #include "tests/support/X11WindowPicture.h"
@@ -101,14 +102,47 @@ void pinDesktopLook(const std::string& home) {
 // the environment of a player's start on the display.
 class MissingFilesGame {
 public:
-    MissingFilesGame(const XvfbServer& x, const std::vector<std::u16string>& required) {
-        chmod(home_.path().c_str(), 0700);
-        pinDesktopLook(home_.path());
+    MissingFilesGame(const XvfbServer& x, const std::vector<std::u16string>& required)
+        : scenario_(home_.file("game.sec5")) {
         auto builder = gametest::scenarioBuilder();
         builder.options(gametest::OptionNode::map(
             gametest::gameOptions({{"Title", gametest::OptionNode::text(lumo::text::utf8ToUtf16(kTitle))}})));
         builder.requiredFiles(required);
-        builder.writeTo(home_.file("game.sec5"));
+        builder.writeTo(scenario_);
+        setUp(x);
+    }
+    explicit MissingFilesGame(const XvfbServer& x) : MissingFilesGame(x, manyFiles()) {}
+    // The bundled sample with the picture archive of that name renamed away.
+    MissingFilesGame(const XvfbServer& x, const std::string& renamedArchive)
+        : scenario_(velmarin::test::copySample(VELMARIN_SAMPLE, home_.file("game"), renamedArchive)) {
+        setUp(x);
+    }
+
+    ChildProgram start() const {
+        return {kBoxProgram, {"-s", scenario_}, environment_, 0,
+                {"WAYLAND_DISPLAY", "GTK_IM_MODULE", "XMODIFIERS", "GTK_MODULES", "GDK_SCALE", "GDK_DPI_SCALE"}};
+    }
+
+    // An automatic save of this scenario where the game looks for one, as a
+    // game that ended abnormally leaves it.
+    void leaveAutomaticSave() const {
+        velmarin::test::ScopedEnvironment environment;
+        for (const auto& [name, value] : environment_)
+            if (name.starts_with("XDG_")) environment.set(name.c_str(), value);
+        gametest::TestApp app;
+        tov::AppSystem system;
+        system.setApplication(&app);
+        ASSERT_TRUE(system.openSecReader(lumo::text::utf8ToUtf16(scenario_)));
+        ASSERT_TRUE(system.init());
+        ASSERT_TRUE(system.getContextManager()->recordHistoryPoint());
+        ASSERT_TRUE(system.getContextManager()->saveGame(
+            system.getContextManager()->makeContextFilePath(u"autosave.sdt.bak")));
+    }
+
+private:
+    void setUp(const XvfbServer& x) {
+        chmod(home_.path().c_str(), 0700);
+        pinDesktopLook(home_.path());
         environment_ = {{"DISPLAY", x.display()},
                         {"SDL_VIDEODRIVER", "x11"},
                         {"SDL_AUDIODRIVER", "dummy"},
@@ -124,31 +158,9 @@ public:
                         // Sanitized builds: the X libraries keep allocations for the life of the process.
                         {"LSAN_OPTIONS", "suppressions=" VELMARIN_XVFB_LEAKS}};
     }
-    explicit MissingFilesGame(const XvfbServer& x) : MissingFilesGame(x, manyFiles()) {}
 
-    ChildProgram start() const {
-        return {kBoxProgram, {"-s", home_.file("game.sec5")}, environment_, 0,
-                {"WAYLAND_DISPLAY", "GTK_IM_MODULE", "XMODIFIERS", "GTK_MODULES", "GDK_SCALE", "GDK_DPI_SCALE"}};
-    }
-
-    // An automatic save of this scenario where the game looks for one, as a
-    // game that ended abnormally leaves it.
-    void leaveAutomaticSave() const {
-        velmarin::test::ScopedEnvironment environment;
-        for (const auto& [name, value] : environment_)
-            if (name.starts_with("XDG_")) environment.set(name.c_str(), value);
-        gametest::TestApp app;
-        tov::AppSystem system;
-        system.setApplication(&app);
-        ASSERT_TRUE(system.openSecReader(lumo::text::utf8ToUtf16(home_.file("game.sec5"))));
-        ASSERT_TRUE(system.init());
-        ASSERT_TRUE(system.getContextManager()->recordHistoryPoint());
-        ASSERT_TRUE(system.getContextManager()->saveGame(
-            system.getContextManager()->makeContextFilePath(u"autosave.sdt.bak")));
-    }
-
-private:
     velmarin::test::TempDir home_{"velmarin-missing-box"};
+    std::string scenario_;
     std::vector<std::pair<std::string, std::string>> environment_;
 };
 
@@ -244,6 +256,31 @@ TEST(MissingFilesBoxOnXvfb, ATerminationRequestEndsTheGameWaitingInTheBox) {
     while (!windowsNamed(x, kCaption).empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(windowsNamed(x, kCaption), std::vector<std::string>{});
+}
+
+// The bundled sample as a player has it after renaming its picture archive:
+// the start stops in the box that lists the archive, before the game's
+// window exists, and "Continue" (left of Abort, which has the focus) starts
+// the game without it.
+TEST(MissingFilesBoxOnXvfb, TheSampleWithoutItsPictureArchiveAsksBeforeItsWindowAndContinueStartsIt) {
+    const XvfbServer x("1280x1024x24");
+    ASSERT_FALSE(x.display().empty()) << x.failure();
+    const std::string sampleTitle = "Velmarin Trial";
+    const MissingFilesGame start(x, std::string("sample.iar"));
+    ChildProgram game = start.start();
+    const std::string id = awaitShownWindow(x, kCaption, kProgramWindowWaitSeconds);
+    ASSERT_NE(id, "") << onDisplay(x, "xwininfo -root -tree").output << game.finish(5).errors;
+    EXPECT_EQ(windowsNamed(x, sampleTitle), std::vector<std::string>{});
+
+    ASSERT_EQ(onDisplay(x, "timeout 20 xdotool windowfocus --sync " + id).status, 0);
+    ASSERT_EQ(onDisplay(x, "xdotool key shift+Tab Return").status, 0);
+    ASSERT_NE(awaitShownWindow(x, sampleTitle, kProgramWindowWaitSeconds), "")
+        << onDisplay(x, "xwininfo -root -tree").output << game.finish(5).errors;
+    EXPECT_EQ(windowsNamed(x, kCaption), std::vector<std::string>{});
+    ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
+    const ProgramRun run = game.finish(60);
+    EXPECT_EQ(run.signal, 0) << run.errors;
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
 }
 
 // What the player meets in one box: its caption, its picture and the keys

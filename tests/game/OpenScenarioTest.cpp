@@ -12,6 +12,7 @@
 #include "scenario/file/SecReader.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/SampleCopy.h"
 #include "tests/support/TempDir.h"
 
 using gametest::OptionEntries;
@@ -176,6 +177,23 @@ TEST_F(OpenScenarioTest, FoldersAndAbsentFilesAreListedInOneBox) {
     ASSERT_EQ(asked_.size(), 2u);
     // A box that could not be shown lets the start go on.
     EXPECT_TRUE(openWith(gametest::gameOptions(), required, 0));
+}
+
+// The bundled sample lists the files it needs: whole, it opens without the
+// box; with a picture archive renamed away, the box names that archive, and
+// only it, with where it was looked for.
+TEST_F(OpenScenarioTest, TheBundledSampleNamesTheArchiveItLacks) {
+    EXPECT_TRUE(open(velmarin::test::copySample(VELMARIN_SAMPLE, dir_.file("whole"))));
+    EXPECT_TRUE(asked_.empty());
+    for (const char* archive : velmarin::test::kSamplePictureArchives) {
+        SCOPED_TRACE(archive);
+        asked_.clear();
+        const std::string folder = dir_.file(std::string("without-") + archive);
+        EXPECT_FALSE(open(velmarin::test::copySample(VELMARIN_SAMPLE, folder, archive),
+                          tov::RuntimeFileCheckerWindow::kAbort));
+        const std::u16string name = u16(archive);
+        EXPECT_EQ(asked_, std::vector<std::vector<std::u16string>>{{name + u" (" + u16(folder) + u"/" + name + u")"}});
+    }
 }
 
 TEST(RuntimeFileCheckerWindowTest, ListsTheLinesSortedBetweenTheExplanations) {

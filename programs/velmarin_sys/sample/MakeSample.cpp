@@ -15,6 +15,7 @@
 // window has the key-binding tab), one that leaves an automatic save and
 // waits, and one that leaves it and then meets a fault.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/text/TextEncoding.h"
@@ -550,6 +552,23 @@ std::vector<ResourceDesc> sampleResources() {
     return resources;
 }
 
+// The files the resources name, each once, as the scenario's required files:
+// the game's start checks that they are all beside the scenario. Sounds lie
+// in the audio folder.
+std::vector<std::u16string> requiredFiles(const std::vector<ResourceDesc>& resources) {
+    std::vector<std::u16string> files;
+    for (const ResourceDesc& resource : resources) {
+        for (const auto& [name, value] : resource.properties) {
+            const std::string* path = std::get_if<std::string>(&value);
+            if (name != "path" || !path) continue;
+            const std::string file = resource.kind == "audio" ? std::string(kAudioFolder) + "/" + *path : *path;
+            const std::u16string wide(file.begin(), file.end());
+            if (std::find(files.begin(), files.end(), wide) == files.end()) files.push_back(wide);
+        }
+    }
+    return files;
+}
+
 // The sample's own key strokes: Esc and the right button open the main
 // menu, Ctrl+S and Ctrl+L save and load the quick slot, BackSpace rewinds a
 // page, Tab held down fast-forwards, F2 opens the settings and the wheel
@@ -731,6 +750,7 @@ int main(int argc, char** argv) {
             .codePages(kCodePage, kCodePage, kStringCodePage)
             .options(options(mode))
             .resources(resources)
+            .requiredFiles(requiredFiles(resources))
             .types({{"i32", TypeNode::primitive(2)},
                     {"Game", TypeNode::record({{"line", TypeNode::reference(0)}})},
                     {"System", TypeNode::record({{"runs", TypeNode::reference(0)}})},
