@@ -62,9 +62,9 @@ for name in "${names[@]}"; do
   fi
 done
 
-# The libraries are compiled in batches, which takes a third of the processor
-# time of compiling them one by one (the same code: the sanitized suite is
-# built that way too). A compile still running after 15 minutes, where the
+# The libraries are compiled in batches, which takes less than half the
+# processor time of compiling them one by one (the same code: the sanitized
+# suite is built that way too). A compile still running after 15 minutes, where the
 # longest takes about one, has stopped compiling and fails the build.
 ./scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B "$fuzzer" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_FUZZ=ON \
