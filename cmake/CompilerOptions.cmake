@@ -8,6 +8,16 @@ endif()
 
 option(VELMARIN_PCH "Precompile the GoogleTest header once for every test program" ON)
 
+# A bound on each compile, in seconds (none when empty): a compile that runs
+# longer fails rather than holding the build for ever. CI's fuzz stage
+# (scripts/fuzz.sh --check) sets it, so that a source that stops compiling,
+# as one did under clang's sanitizers, fails the stage within CI's time.
+set(VELMARIN_COMPILE_TIME_LIMIT "" CACHE STRING "Seconds after which a compile is stopped and fails (empty: none)")
+set(velmarin_launcher)
+if(VELMARIN_COMPILE_TIME_LIMIT)
+  find_program(TIMEOUT_PROGRAM timeout REQUIRED)
+  set(velmarin_launcher ${TIMEOUT_PROGRAM} ${VELMARIN_COMPILE_TIME_LIMIT})
+endif()
 # A compile that reads a precompiled header reaches the cache only when ccache
 # is told to overlook the macros and time stamps inside it; the settings are
 # added to the user's own. ccache takes settings on its command line only from
@@ -21,7 +31,9 @@ if(CCACHE_PROGRAM)
     string(APPEND velmarin_sloppiness ",")
   endif()
   string(APPEND velmarin_sloppiness "pch_defines,time_macros")
-  set(velmarin_launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=${velmarin_sloppiness} ${CCACHE_PROGRAM})
+  list(APPEND velmarin_launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=${velmarin_sloppiness} ${CCACHE_PROGRAM})
+endif()
+if(velmarin_launcher)
   set(CMAKE_C_COMPILER_LAUNCHER ${velmarin_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${velmarin_launcher})
 endif()

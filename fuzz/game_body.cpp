@@ -18,12 +18,14 @@
 
 #include "engine/context/ContextManager.h"
 #include "game/AppSystem.h"
+#include "image/cache/ImageResourceCache.h"
 #include "layers/manager/LayerManager.h"
 #include "platform/core/App.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Window.h"
 #include "platform/io/ByteArrayOutputStream.h"
 #include "platform/text/Utf8.h"
+#include "scenario/file/SecReader.h"
 #include "tests/support/NullWindowImpl.h"
 #include "tests/support/TempDir.h"
 #include "textpres/textarea/TextAreaLayer.h"
@@ -37,6 +39,17 @@ public:
     }
     bool init() override { return true; }
 };
+
+// The sample's pictures, held for the life of the process. The image cache
+// keeps a picture only while somebody holds it, and each restore lets go of
+// every layer before it loads: without them, every input read and decoded
+// again each picture its layers show.
+std::vector<std::shared_ptr<lumo::image::Image>> heldGameBodyPictures(const tov::SecReader& reader) {
+    std::vector<std::shared_ptr<lumo::image::Image>> pictures;
+    for (std::int32_t index = 0; index < reader.resourceCount(); ++index)
+        if (auto picture = tov::getImageResource(index, &reader)) pictures.push_back(std::move(picture));
+    return pictures;
+}
 
 // The sample's system object, started as the program starts it, in a home of
 // its own so that no settings or saves of the machine are read (removed at
@@ -55,6 +68,7 @@ tov::AppSystem& gameBodySystem() {
         if (!built->openSecReader(lumo::text::utf8ToUtf16(VELMARIN_FUZZ_SAMPLE)) || !built->init() ||
             !built->startScenario())
             __builtin_trap();
+        static const auto pictures = heldGameBodyPictures(*built->getSecReader());
         return built;
     }();
     return *system;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/shell/StoredKeyBindings.h"
+#include "fuzz/MemoryScratch.h"
 #include "platform/core/KeyNames.h"
 #include "platform/io/DirectoryIterator.h"
 #include "platform/io/FileSystem.h"
@@ -25,15 +26,19 @@ namespace {
 
 using velmarin::test::OptionNode;
 
-// The settings folder of the game, in a scratch home; no machine-wide
-// settings are read.
-const std::string& keyBindingsFolder() {
-    static const velmarin::test::TempDir scratch("fuzz-key-bindings");
-    static const std::string folder = [] {
+// The settings folder of the game, in a scratch home in memory, made once;
+// no machine-wide settings are read.
+const std::u16string& keyBindingsFolder() {
+    static const velmarin::test::TempDir scratch("fuzz-key-bindings", velmarin::fuzz::memoryFileSystem());
+    static const std::u16string folder = [] {
         const std::string& home = scratch.path();
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("XDG_CONFIG_DIRS", (home + "/etc").c_str(), 1);
-        return home + "/config/Velmarin";
+        const std::u16string made = lumo::text::utf8ToUtf16(home + "/config/Velmarin");
+        if (!lumo::io::fs::createDirectory(lumo::io::fs::getDirectoryPart(made)) ||
+            !lumo::io::fs::createDirectory(made))
+            __builtin_trap();
+        return made;
     }();
     return folder;
 }
@@ -61,9 +66,7 @@ const lumo::zaf::KeyBindings& knownKeyActions() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::u16string folder = lumo::text::utf8ToUtf16(keyBindingsFolder());
-    lumo::io::fs::createDirectory(lumo::io::fs::getDirectoryPart(folder));
-    lumo::io::fs::createDirectory(folder);
+    const std::u16string& folder = keyBindingsFolder();
     if (!lumo::io::fs::writeFileAtomically(folder + u"/Trial.reg", data, size)) __builtin_trap();
 
     lumo::zaf::KeyBindings read;

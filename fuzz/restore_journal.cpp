@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/MemoryScratch.h"
 #include "platform/io/DirectoryIterator.h"
 #include "platform/io/FileSystem.h"
 #include "platform/text/Utf8.h"
@@ -20,11 +21,12 @@ namespace {
 
 namespace fs = lumo::io::fs;
 
-// A scratch folder holding the save folder, so that a recovery that reached
-// out of the save folder would show beside it.
-const std::string& journalScratch() {
-    static const velmarin::test::TempDir scratch("fuzz-journal");
-    return scratch.path();
+// A scratch folder in memory holding the save folder, so that a recovery that
+// reached out of the save folder would show beside it.
+const std::u16string& journalScratch() {
+    static const velmarin::test::TempDir scratch("fuzz-journal", velmarin::fuzz::memoryFileSystem());
+    static const std::u16string path = lumo::text::utf8ToUtf16(scratch.path());
+    return path;
 }
 
 bool isPlainJournalName(const std::u16string& name) {
@@ -35,7 +37,7 @@ bool isPlainJournalName(const std::u16string& name) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::u16string scratch = lumo::text::utf8ToUtf16(journalScratch());
+    const std::u16string& scratch = journalScratch();
     const std::u16string saveFolder = scratch + u"/save";
     const std::u16string workFolder = saveFolder + u"/.tmpfuzz00";
     const std::u16string journalPath = workFolder + u"/journal";

@@ -1,14 +1,15 @@
 #include <new>
 
 #include "VelmarinSysApp.h"
+#include "platform/core/Sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMARIN_ADDRESS_SANITIZER)
 // Sanitized builds: fontconfig keeps its configuration for the life of the
 // process, as the system libraries below the text rasteriser do.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
-#if defined(__SANITIZE_THREAD__)
+#if defined(VELMARIN_THREAD_SANITIZER)
 // The boxes and the save dialog shown through GTK: GLib, GIO and fontconfig
 // run work of theirs on worker threads beside the main one and hand it over
 // through locks and atomics of their own, which the race detector cannot see

@@ -179,7 +179,7 @@ TEST_F(GameProgramFaultsTest, HugeVariablesAreRefusedAtStartUp) {
 // logged and ends the start-up with 1, never an abort. The address
 // sanitizer's own memory does not fit a data limit, so its builds leave the
 // check out.
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(VELMARIN_ADDRESS_SANITIZER)
 TEST_F(GameProgramFaultsTest, RunningOutOfMemoryAtStartUpExitsWithOne) {
     ScenarioBuilder file;
     file.codePages(932, 932, 1200)

@@ -1,14 +1,5 @@
 #include <gtest/gtest.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMARIN_HAS_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(VELMARIN_HAS_ASAN)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,11 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Sanitizers.h"
 #include "platform/io/IOException.h"
 #include "platform/io/StreamReadWrite.h"
 #include "scenario/vm/VMException.h"
 #include "tests/scenario/VariableFixture.h"
 #include "tests/support/MockContextManager.h"
+
+#if defined(VELMARIN_ADDRESS_SANITIZER)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace varstest {
 namespace {
@@ -345,7 +341,7 @@ TEST_F(VariableTest, FailedLoadsReleaseCyclesTheGraphClosed) {
         EXPECT_THROW(loadWith(vars.gameContext(), damaged), lumo::io::IOFormatException) << cut;
         ASSERT_EQ(vars.gameVariables().get(), game);
     }
-#if defined(__SANITIZE_ADDRESS__) || defined(VELMARIN_HAS_ASAN)
+#if defined(VELMARIN_ADDRESS_SANITIZER)
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
 #endif
     // Whole, the record loads, cycle and all.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/core/Sanitizers.h"
+
 namespace velmarin::test {
 namespace {
 
@@ -22,7 +24,7 @@ void note(std::size_t size) {
 }  // namespace
 }  // namespace velmarin::test
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMARIN_ADDRESS_SANITIZER)
 
 // The sanitizer owns operator new and malloc; it reports every allocation to
 // a hook instead.

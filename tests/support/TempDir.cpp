@@ -9,9 +9,12 @@
 
 namespace velmarin::test {
 
-TempDir::TempDir(const std::string& prefix) {
+TempDir::TempDir(const std::string& prefix) : TempDir(prefix, {}) {}
+
+TempDir::TempDir(const std::string& prefix, const std::string& parent) {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+    const std::string folder = !parent.empty() ? parent : base && *base ? base : "/tmp";
+    std::string pattern = folder + "/" + prefix + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");

@@ -8,6 +8,8 @@ namespace velmarin::test {
 class TempDir {
 public:
     explicit TempDir(const std::string& prefix = "velmarin-test");
+    // In the folder parent, or the system's temporary folder when it is empty.
+    TempDir(const std::string& prefix, const std::string& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -8,7 +8,9 @@
 #include <mutex>
 #include <tuple>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "platform/core/Sanitizers.h"
+
+#if defined(VELMARIN_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -21,7 +23,7 @@ bool loadFontconfig() {
         // found at the exit of every process that drew text, where matching
         // them against a suppression would have the leak check read the
         // debug information of every loaded module (half a second each).
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELMARIN_ADDRESS_SANITIZER)
         __lsan::ScopedDisabler unchecked;
 #endif
         return FcInit() == FcTrue;
