@@ -198,7 +198,12 @@ void AppBase::onMainWindowDestroyed() {
 }
 
 void AppBase::onDecoderStopped(Decoder* decoder, std::int32_t) {
-    if (decoder && decoder->stoppedByFault()) stoppedByFault_ = true;
+    if (decoder && decoder->stoppedByFault()) {
+        stoppedByFault_ = true;
+    } else if (system_) {
+        // The scenario's own end leaves nothing to go on from.
+        system_->noteScenarioEnded();
+    }
     if (const auto& window = getMainWindow()) window->destroy();
 }
 
