@@ -192,8 +192,9 @@ void AppBase::stopHandOverServer() {
 void AppBase::onMainWindowDestroyed() {
     // The hand-over server stays until the destructor: a handed-over request
     // may be what closed the window, and it is still being answered.
-    // A start that failed writes nothing.
-    if (started_ && system_ && system_->getSecReader())
+    // A start that failed writes nothing, and a window never shown has no
+    // placement of the player's.
+    if (started_ && !endedDuringStartUp() && system_ && system_->getSecReader())
         saveMainWindowPlacement(*system_->getSecReader(), getMainWindow().get());
 }
 
