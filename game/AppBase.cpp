@@ -203,13 +203,19 @@ void AppBase::stopHandOverServer() {
 void AppBase::onMainWindowDestroyed() {
     // The hand-over server stays until the destructor: a handed-over request
     // may be what closed the window, and it is still being answered.
-    // A start that failed writes nothing.
-    if (started_ && system_ && system_->getSecReader())
+    // A start that failed writes nothing, and a window never shown has no
+    // placement of the player's.
+    if (started_ && !endedDuringStartUp() && system_ && system_->getSecReader())
         saveMainWindowPlacement(*system_->getSecReader(), getMainWindow().get());
 }
 
 void AppBase::onDecoderStopped(Decoder* decoder, std::int32_t) {
-    if (decoder && decoder->stoppedByFault()) stoppedByFault_ = true;
+    if (decoder && decoder->stoppedByFault()) {
+        stoppedByFault_ = true;
+    } else if (system_) {
+        // The scenario's own end leaves nothing to go on from.
+        system_->noteScenarioEnded();
+    }
     if (const auto& window = getMainWindow()) window->destroy();
 }
 

@@ -22,7 +22,10 @@
 // that fails logs where start-up stopped, after its own reason.
 // When the scenario ends, the main window is destroyed, which ends the main
 // loop; destroying the window saves its placement. The destructor writes what
-// outlives the run. A start that failed writes neither.
+// outlives the run (but no resume file after the scenario's own end). A start
+// that failed writes neither; one that a termination request ended writes what
+// outlives the run, as any end on such a request does, but no placement of a
+// window never shown.
 
 #include <chrono>
 #include <cstdint>

@@ -240,6 +240,10 @@ public:
     bool savePersistentData();
     // The resume file's path; empty when "ResumeOnStartupFileName" is empty.
     std::u16string getResumeFilePath() const;
+    // The scenario has reached its end: the game is over, and the exit
+    // removes the resume file instead of writing one that would bring the
+    // player back to the last page, which ends the game again.
+    void noteScenarioEnded() { scenarioEnded_ = true; }
     // Loads a resume file that exists (a reset game when it cannot be
     // loaded; the file is then kept as "<name>.bad") and removes it; true
     // when there was one.
@@ -529,6 +533,7 @@ private:
     // Saving layer's flags, set at the end of init.
     bool saveOnExitArmed_ = false;
     bool resumeArmed_ = false;
+    bool scenarioEnded_ = false;
     // Above the layers.
     std::weak_ptr<AppExternalCommandReceiver> receiver_;
 };

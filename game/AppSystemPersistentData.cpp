@@ -1,6 +1,7 @@
 // What outlives a run: the persistent data, read once at start and written
-// at exit; the resume file, written at exit and used once by the next start;
-// the save on exit; the user settings and key bindings.
+// at exit; the resume file, written at an exit before the scenario's end and
+// used once by the next start; the save on exit; the user settings and key
+// bindings.
 
 #include "engine/context/ContextManager.h"
 #include "engine/settings/SettingItemResumeOnStartup.h"
@@ -158,11 +159,12 @@ std::u16string AppSystem::getSaveOnExitFileName() const {
 void AppSystem::shutdown() {
     const auto contexts = getContextManager();
     const auto gate = getSaveLoadGate();
-    // The resume file: the game as it stands, or no stale file at all.
+    // The resume file: the game as it stands, or no stale file at all. A
+    // game the scenario ended has nothing left to resume.
     if (reader_ && contexts && gate && resumeArmed_) {
         if (const std::u16string path = getResumeFilePath(); !path.empty()) {
             const auto setting = getResumeSetting();
-            const bool saved = setting && setting->getBool() &&
+            const bool saved = !scenarioEnded_ && setting && setting->getBool() &&
                                gate->saveGame(path, lumo::i18n::translate("for Resume On Startup"));
             if (!saved && lumo::io::fs::exists(path)) lumo::io::fs::remove(path);
         }

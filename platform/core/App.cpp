@@ -43,11 +43,14 @@ App::~App() {
 void App::runMainLoop() { mainLoop_.run(); }
 
 bool App::run() {
-    bool result = false;
-    if (init() && platform_->attachToMainWindow()) {
+    const bool started = init() && platform_->attachToMainWindow();
+    // Asked to end while starting: the loop, which would take the request at
+    // its first pass, is not run, nor the window shown for it.
+    endedDuringStartUp_ = isTerminationRequested();
+    const bool result = started || endedDuringStartUp_;
+    if (started && !endedDuringStartUp_) {
         if (mainWindow_) mainWindow_->show();
         runMainLoop();
-        result = true;
     }
     if (mainWindow_) mainWindow_->destroy();
     platform_->pumpMessages();

@@ -6,6 +6,11 @@
 // runs the main loop until it ends, destroys the window and drains the events
 // still queued. The exit code is the one carried by the quit request that ended
 // the loop (0 when none came).
+//
+// A termination request (SIGTERM, SIGINT) that comes while start-up runs (a
+// box before the window, say, which it answers as cancelled) ends the program
+// before its window is shown, as it would end the main loop: the start is no
+// failure, and the exit code is 0.
 
 #include <memory>
 #include <string>
@@ -54,7 +59,11 @@ public:
     // Called when the main window is being destroyed.
     virtual void onMainWindowDestroyed() {}
 
+    // False when start-up failed (but see endedDuringStartUp).
     bool run();
+    // The last run ended on a termination request that came during start-up:
+    // the main window was never shown, and run() returned true.
+    bool endedDuringStartUp() const { return endedDuringStartUp_; }
 
     std::u16string getCommandLineArg(int index) const;
     int getCommandLineArgCount() const;
@@ -71,6 +80,7 @@ private:
     MainLoop mainLoop_;
     std::shared_ptr<Window> mainWindow_;
     AppPlatformImpl* platform_;
+    bool endedDuringStartUp_ = false;
 };
 
 // The application under construction or running; null otherwise.
@@ -93,6 +103,14 @@ void postQuitMessage(int exitCode);
 // then takes the request as it takes one anywhere else. A request that came
 // before calls it at once. Null once the dialog has returned.
 void setModalLoopCloser(void (*close)());
+
+// A termination request came that the main loop has not taken yet: the
+// program is to end. Start-up, which runs before the loop, asks after a box
+// (which such a request answers as cancelled) so as to end rather than act on
+// the answer. Asked on the main thread, it also tells the platform that this
+// thread is not held and ends the program itself, so the request no longer
+// ends it as the signal would after a grace (AppSdl.h).
+bool isTerminationRequested();
 
 // True on the program's main thread, the one that entered main(); the
 // process's first thread, so it holds before any application object exists

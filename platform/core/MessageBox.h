@@ -11,6 +11,9 @@
 // Boxes are shown from the program's main thread only (GTK is used from one
 // thread): asked for on any other, none is shown, as where no display can
 // show one.
+//
+// A termination request (SIGTERM, SIGINT; App.h) closes an open box as its
+// close button does, and once one has come no box is shown.
 
 #include <optional>
 #include <span>
@@ -23,13 +26,15 @@ class Window;
 
 // An OK box over owner (null for none). False when no display can show the
 // box (no display server, or SDL's headless "offscreen" or "dummy" video
-// driver chosen) or off the main thread; nothing is shown then.
+// driver chosen) or off the main thread; nothing is shown then. False too
+// when a termination request closed it or came before it.
 bool showMessageBox(std::u16string_view caption, std::u16string_view text, const Window* owner = nullptr);
 
 // A box owned by no window with the buttons left to right. The focus starts
 // on defaultButton, so Return chooses it; Escape and closing the box choose
 // it too. The index of the chosen button; empty when no display can show
-// the box or off the main thread.
+// the box or off the main thread. defaultButton when a termination request
+// closed the box or came before it.
 std::optional<int> showChoiceBox(std::u16string_view caption, std::u16string_view text,
                                  std::span<const std::u16string> buttons, int defaultButton);
 

@@ -52,8 +52,10 @@ std::optional<int> showChoiceBoxGtk(std::u16string_view caption, std::u16string_
         gtk_widget_grab_focus(focused);
     }
 
-    // Escape and closing the box answer GTK_RESPONSE_DELETE_EVENT; a box
-    // destroyed from outside answers GTK_RESPONSE_NONE.
+    // Escape, closing the box and a termination request answer
+    // GTK_RESPONSE_DELETE_EVENT; a box destroyed from outside answers
+    // GTK_RESPONSE_NONE.
+    const DialogsClosedOnTermination closedOnTermination;
     const int response = box.run();
     return response >= 0 && response < count ? response : defaultButton;
 }

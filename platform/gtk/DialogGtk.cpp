@@ -1,11 +1,21 @@
 #include "platform/gtk/DialogGtk.h"
 
+#include "platform/core/App.h"
 #include "platform/gtk/GtkStartUp.h"
 
 namespace lumo::util {
 namespace {
 
 bool gDialogsClosed = false;
+
+gboolean closeDialogsNow(gpointer) {
+    closeAllDialogs();
+    return G_SOURCE_REMOVE;
+}
+
+// On the thread that took a termination request: GTK's loop, which GLib
+// wakes for the new source, closes the dialogs.
+void closeDialogsSoon() { g_idle_add(&closeDialogsNow, nullptr); }
 
 }  // namespace
 
@@ -40,5 +50,9 @@ void closeAllDialogs() {
 }
 
 bool areDialogsClosed() { return gDialogsClosed; }
+
+DialogsClosedOnTermination::DialogsClosedOnTermination() { core::setModalLoopCloser(&closeDialogsSoon); }
+
+DialogsClosedOnTermination::~DialogsClosedOnTermination() { core::setModalLoopCloser(nullptr); }
 
 }  // namespace lumo::util

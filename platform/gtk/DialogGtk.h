@@ -45,4 +45,14 @@ void closeAllDialogs();
 // closeAllDialogs was called.
 bool areDialogsClosed();
 
+// While one lives, a termination request (setModalLoopCloser in App.h) has
+// GTK's own loop, which runs the dialog, call closeAllDialogs.
+class DialogsClosedOnTermination {
+public:
+    DialogsClosedOnTermination();
+    ~DialogsClosedOnTermination();
+    DialogsClosedOnTermination(const DialogsClosedOnTermination&) = delete;
+    DialogsClosedOnTermination& operator=(const DialogsClosedOnTermination&) = delete;
+};
+
 }  // namespace lumo::util

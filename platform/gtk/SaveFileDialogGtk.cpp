@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "platform/core/App.h"
 #include "platform/core/SaveFileDialog.h"
 #include "platform/gtk/DialogGtk.h"
 #include "platform/gtk/GtkModule.h"
@@ -12,27 +11,13 @@
 #include "platform/text/Utf8.h"
 
 namespace lumo::util {
-namespace {
-
-gboolean closeDialogsNow(gpointer) {
-    closeAllDialogs();
-    return G_SOURCE_REMOVE;
-}
-
-// On the thread that took a termination request: GTK's loop, which GLib
-// wakes for the new source, closes the dialog.
-void closeDialogsSoon() { g_idle_add(&closeDialogsNow, nullptr); }
-
-}  // namespace
 
 std::u16string showSaveFileDialogGtk(const std::u16string& initialName, const std::u16string& title,
                                      const std::u16string& filterDescription,
                                      const std::u16string& defaultExtension) {
     if (!initGtk()) return {};
-    core::setModalLoopCloser(&closeDialogsSoon);
-    std::u16string path = showSaveFileDialogOver(nullptr, initialName, title, filterDescription, defaultExtension);
-    core::setModalLoopCloser(nullptr);
-    return path;
+    const DialogsClosedOnTermination closedOnTermination;
+    return showSaveFileDialogOver(nullptr, initialName, title, filterDescription, defaultExtension);
 }
 
 std::u16string showSaveFileDialogOver(GtkWindow* parent, const std::u16string& initialName,

@@ -34,6 +34,9 @@ std::atomic<int> gTerminationFd{-1};
 std::atomic<int> gTerminationSignal{0};
 // What ends the modal loop holding the main thread, if one does (setModalLoopCloser).
 std::atomic<void (*)()> gModalLoopCloser{nullptr};
+// The main thread has seen the pending request (isTerminationRequested): it
+// is not held, and ends the program itself.
+std::atomic<bool> gTerminationNoticed{false};
 
 // How long a request may wait for the main loop to take it. The loop takes
 // it within a pass; one that has not after this is held elsewhere.
@@ -94,6 +97,12 @@ void postQuitMessage(int exitCode) { AppSdl::getInstance().postQuit(exitCode); }
 void setModalLoopCloser(void (*close)()) {
     gModalLoopCloser.store(close);
     if (close && gTerminationRequested.load()) close();
+}
+
+bool isTerminationRequested() {
+    if (!gTerminationRequested.load(std::memory_order_acquire)) return false;
+    if (isMainThread()) gTerminationNoticed.store(true, std::memory_order_release);
+    return true;
 }
 
 AppSdl& AppSdl::getInstance() {
@@ -193,16 +202,21 @@ void AppSdl::watchTerminationRequests() {
             if (!deadline) deadline = Clock::now() + kTerminationGrace;
             continue;
         }
-        // The main thread is held where no pump runs (a start-up box that
-        // waits for an answer, a call that does not return): the request
-        // ends the program as it would have without our handler.
-        if (gTerminationRequested.load(std::memory_order_acquire))
+        // The main thread is held where no pump runs (a box that cannot be
+        // closed from here, a call that does not return): the request ends
+        // the program as it would have without our handler. One the main
+        // thread has seen is on its way out already, however long that takes.
+        if (gTerminationRequested.load(std::memory_order_acquire) &&
+            !gTerminationNoticed.load(std::memory_order_acquire))
             endAsSignalled(gTerminationSignal.load(std::memory_order_relaxed));
         deadline.reset();
     }
 }
 
-bool AppSdl::takeTerminationRequest() { return gTerminationRequested.exchange(false, std::memory_order_acq_rel); }
+bool AppSdl::takeTerminationRequest() {
+    gTerminationNoticed.store(false, std::memory_order_release);
+    return gTerminationRequested.exchange(false, std::memory_order_acq_rel);
+}
 
 void AppSdl::setApp(App* app) {
     app_ = app;

@@ -13,11 +13,13 @@
 // into an ordinary wake-up, and the pump hands the request on as SDL_QUIT (the
 // window then closes as its close button does). A request that comes before
 // the loop runs, or to any thread, is kept until the pump takes it. A dialog
-// holding the main thread in a loop of its own (the save-file dialog) is
-// answered as cancelled first (setModalLoopCloser in App.h). One the pump has
-// not taken within a grace (the main thread is held where no pump runs: a
-// start-up box waiting for an answer, a call that does not return) ends the
-// program as the signal's default does.
+// or box holding the main thread in a loop of its own (the save-file dialog,
+// the boxes before the window) is answered as cancelled first
+// (setModalLoopCloser in App.h), and start-up then ends without showing the
+// window. One the pump has not taken within a grace, and that the main thread
+// has not seen either (isTerminationRequested in App.h), ends the program as
+// the signal's default does: the main thread is held where no pump runs (a
+// box that cannot be closed from here, a call that does not return).
 
 #include <atomic>
 #include <cstdint>

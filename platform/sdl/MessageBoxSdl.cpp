@@ -6,11 +6,14 @@
 #include <SDL.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,27 @@ bool canShowBox() { return isMainThread() && !isHeadless(); }
 // this thread shows a box, else 0.
 thread_local pid_t tBoxOwner = 0;
 
+// What the program and the copy showing its box share, in memory both see: the
+// copy's process id once it runs, and whether the box is to end (the program
+// is asked to end), for a copy forked after that came.
+struct BoxCopyState {
+    std::atomic<pid_t> copy{0};
+    std::atomic<bool> ending{false};
+};
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "shared between processes, so free of locks");
+// Set once, before the first box; null when no shared page could be had.
+std::atomic<BoxCopyState*> gBoxCopy{nullptr};
+
+BoxCopyState* shareBoxCopyState() {
+    static BoxCopyState* const state = [] {
+        void* page = mmap(nullptr, sizeof(BoxCopyState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        return page == MAP_FAILED ? nullptr : new (page) BoxCopyState;
+    }();
+    gBoxCopy.store(state);
+    return state;
+}
+
 extern "C" void tieForkedBoxCopy() {
     // The copy's one thread is the one that forked: its value tells.
     const pid_t owner = tBoxOwner;
@@ -51,17 +75,41 @@ extern "C" void tieForkedBoxCopy() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The program ended before the copy asked to follow it.
     if (getppid() != owner) _exit(1);
+    if (BoxCopyState* state = gBoxCopy.load()) {
+        state->copy.store(getpid());
+        // Asked to end before it could be found: no box.
+        if (state->ending.load()) _exit(1);
+    }
 }
 
-// Ties a copy forked to show a box, while it lives, to this program.
+// A termination request closes the box by ending the copy that shows it: SDL
+// then returns as for a box that failed. Any thread.
+void endBoxCopy() {
+    BoxCopyState* state = gBoxCopy.load();
+    if (!state) return;
+    state->ending.store(true);
+    if (const pid_t copy = state->copy.load(); copy > 0) kill(copy, SIGKILL);
+}
+
+// Ties a copy forked to show a box, while it lives, to this program, and lets
+// a termination request end it.
 class BoxCopyTie {
 public:
     BoxCopyTie() {
         static const bool registered = pthread_atfork(nullptr, nullptr, tieForkedBoxCopy) == 0;
         (void)registered;
+        if (BoxCopyState* state = shareBoxCopyState()) {
+            state->copy.store(0);
+            state->ending.store(false);
+        }
         tBoxOwner = getpid();
+        setModalLoopCloser(&endBoxCopy);
     }
-    ~BoxCopyTie() { tBoxOwner = 0; }
+    ~BoxCopyTie() {
+        setModalLoopCloser(nullptr);
+        if (BoxCopyState* state = gBoxCopy.load()) state->copy.store(0);
+        tBoxOwner = 0;
+    }
     BoxCopyTie(const BoxCopyTie&) = delete;
     BoxCopyTie& operator=(const BoxCopyTie&) = delete;
 };
@@ -102,24 +150,34 @@ std::optional<int> showChoiceBoxSdl(std::u16string_view caption, std::u16string_
 
 }  // namespace
 
+// A termination request closes a box as closing it by hand does, and once one
+// has come no box is shown: the program is ending.
 bool showMessageBox(std::u16string_view caption, std::u16string_view text, const Window* owner) {
-    if (!canShowBox()) return false;
+    if (!canShowBox() || isTerminationRequested()) return false;
+    bool shown = false;
     // The desktop's box has no owner: the boxes come before the game's window
     // is shown, or report what stops the game.
     if (const util::GtkModule* gtk = util::getGtkModule()) {
         const std::array<std::u16string, 1> ok = {i18n::translate("OK")};
-        if (gtk->showChoiceBox(caption, text, ok, 0)) return true;
+        shown = gtk->showChoiceBox(caption, text, ok, 0).has_value();
     }
-    return showMessageBoxSdl(caption, text, owner);
+    if (!shown && !isTerminationRequested()) shown = showMessageBoxSdl(caption, text, owner);
+    // One the request closed may not have been read.
+    return shown && !isTerminationRequested();
 }
 
 std::optional<int> showChoiceBox(std::u16string_view caption, std::u16string_view text,
                                  std::span<const std::u16string> buttons, int defaultButton) {
     if (!canShowBox() || buttons.empty()) return std::nullopt;
-    if (const util::GtkModule* gtk = util::getGtkModule()) {
-        if (const std::optional<int> chosen = gtk->showChoiceBox(caption, text, buttons, defaultButton)) return chosen;
+    std::optional<int> chosen;
+    if (!isTerminationRequested()) {
+        if (const util::GtkModule* gtk = util::getGtkModule())
+            chosen = gtk->showChoiceBox(caption, text, buttons, defaultButton);
+        if (!chosen && !isTerminationRequested()) chosen = showChoiceBoxSdl(caption, text, buttons, defaultButton);
     }
-    return showChoiceBoxSdl(caption, text, buttons, defaultButton);
+    // Closed by the request, or never shown for it: cancelled.
+    if (isTerminationRequested()) return defaultButton;
+    return chosen;
 }
 
 }  // namespace lumo::core

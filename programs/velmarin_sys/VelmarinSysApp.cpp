@@ -2,6 +2,7 @@
 
 #include "engine/context/ContextManager.h"
 #include "game/AppSystem.h"
+#include "platform/core/App.h"
 #include "platform/i18n/TextDomain.h"
 #include "platform/io/FileSystem.h"
 #include "platform/log/Log.h"
@@ -37,7 +38,11 @@ void VelmarinSysApp::offerAutosaveRecovery() {
     if (!contexts->readFileSummary(path, nullptr)) return;
     using Box = tov::StartUpBox;
     Box question{kRecoveryCaption, kRecoveryQuestion, Box::Buttons::YesNo, Box::Answer::Yes};
-    if (getSystem()->ask(question) == Box::Answer::Yes) {
+    const Box::Answer answer = getSystem()->ask(question);
+    // Asked to end while the question waited: it goes unanswered, and the
+    // automatic save stays for the next start to offer.
+    if (lumo::core::isTerminationRequested()) return;
+    if (answer == Box::Answer::Yes) {
         if (contexts->loadGame(path)) return;
         getSystem()->ask(Box{kRecoveryCaption, kRecoveryFailed, Box::Buttons::Ok, Box::Answer::Ok});
         contexts->resetGame();
@@ -48,8 +53,9 @@ void VelmarinSysApp::offerAutosaveRecovery() {
 
 void VelmarinSysApp::onMainWindowDestroyed() {
     AppBase::onMainWindowDestroyed();
-    // A failed start or a fault keeps it: the next start offers it back.
-    if (!isStarted() || stoppedByFault() || !getSystem()) return;
+    // A failed start, one ended by a termination request or a fault keeps
+    // it: the next start offers it back.
+    if (!isStarted() || endedDuringStartUp() || stoppedByFault() || !getSystem()) return;
     // A normal end: the automatic save has served its purpose.
     if (const auto contexts = getSystem()->getContextManager())
         lumo::io::fs::remove(contexts->makeContextFilePath(kAutosaveFileName));

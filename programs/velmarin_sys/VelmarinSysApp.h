@@ -3,8 +3,9 @@
 // name, with the offer to recover an automatic save the scenario left behind
 // ("autosave.sdt.bak", written by the scenario's own saves; a normal end
 // removes it, a fault keeps it). The program exits with 0 when the scenario ends, the window is
-// closed or a running copy took over its requests, and with 1 when start-up
-// fails or a fault stops the scenario.
+// closed, it is asked to end (SIGTERM, SIGINT; during start-up too, a box
+// before the window then answering as cancelled) or a running copy took over
+// its requests, and with 1 when start-up fails or a fault stops the scenario.
 
 #include "game/AppBase.h"
 

@@ -3,7 +3,8 @@
 // (the window's placement goes first, when the window is destroyed). Each
 // lands by a rename, so one inotify descriptor over the user folder and the
 // settings folder sees the writes in the order they happened. A start that
-// failed writes none of them.
+// failed writes none of them, and a game its scenario ended has nothing to
+// resume.
 
 #include <gtest/gtest.h>
 
@@ -174,12 +175,13 @@ TEST(ExitOrder, TheGameWritesItsExitDataInOrderWhenTheWindowClosesAndWhenTheScen
         const char* name;
         std::vector<std::uint8_t> code;
         bool closeWindow;
+        bool resumed;
     } runs[] = {
         // A termination request closes the window as its close button does;
         // the scenario waits for a click that never comes.
         {"the player closes the window", saveOn().command(tov::ClickCmdExecutor::kWaitClick).end().unit(kEnd).bytes,
-         true},
-        {"the scenario ends", saveOn().unit(kEnd).bytes, false},
+         true, true},
+        {"the scenario ends", saveOn().unit(kEnd).bytes, false, false},
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.name);
@@ -206,12 +208,15 @@ TEST(ExitOrder, TheGameWritesItsExitDataInOrderWhenTheWindowClosesAndWhenTheScen
         EXPECT_EQ(ended.exitCode, 0) << ended.errors;
 
         for (const std::string& path : renames.takePaths()) written.push_back(path);
-        EXPECT_EQ(written, (std::vector<std::string>{user + "running.sdt",
-                                                      settings,  // the window's placement
-                                                      user + "resume.cfg", user + "onexit.sdt",
-                                                      settings,  // the user settings
-                                                      settings,  // the key bindings
-                                                      user + "persists.cfg"}));
+        std::vector<std::string> expected = {user + "running.sdt", settings};  // the window's placement
+        if (run.resumed) expected.push_back(user + "resume.cfg");
+        for (const std::string& path : {user + "onexit.sdt",
+                                        settings,  // the user settings
+                                        settings,  // the key bindings
+                                        user + "persists.cfg"})
+            expected.push_back(path);
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(std::filesystem::exists(user + "resume.cfg"), run.resumed);
     }
 }
 

@@ -1,10 +1,12 @@
 // The game program on an X server of the test's own, as a player starts it
 // over a scenario whose required files are missing: the start waits in the
 // box that lists them, before any window of the game exists, and Return or
-// Escape there (Abort is the default) ends the program with 1; a
-// termination request there ends it too. The boxes before the game's window
-// show their Japanese texts, their buttons' included, in the desktop's
-// fonts: with the fonts pinned, their pictures are the committed ones.
+// Escape there (Abort is the default) ends the program with 1. A termination
+// request sent while a box before the window waits (that one, or the
+// automatic save's question) closes it and ends the program with 0, as such
+// a request ends it anywhere. The boxes before the game's window show their
+// Japanese texts, their buttons' included, in the desktop's fonts: with the
+// fonts pinned, their pictures are the committed ones.
 
 #include <gtest/gtest.h>
 
@@ -118,10 +120,18 @@ public:
         setUp(x);
     }
 
-    ChildProgram start() const {
-        return {kBoxProgram, {"-s", scenario_}, environment_, 0,
+    // desktopBoxes false: GTK finds no display it can use, and SDL's boxes
+    // stand in for the desktop's.
+    ChildProgram start(bool desktopBoxes = true) const {
+        std::vector<std::pair<std::string, std::string>> environment = environment_;
+        if (!desktopBoxes) environment.emplace_back("GDK_BACKEND", "wayland");
+        return {kBoxProgram, {"-s", scenario_}, environment, 0,
                 {"WAYLAND_DISPLAY", "GTK_IM_MODULE", "XMODIFIERS", "GTK_MODULES", "GDK_SCALE", "GDK_DPI_SCALE"}};
     }
+
+    // A file of the game's save folder, and the game's settings file.
+    std::string savedFile(const std::string& name) const { return home_.path() + "/data/Maker/Game/" + name; }
+    std::string settingsFile() const { return home_.path() + "/config/Maker/Game.reg"; }
 
     // An automatic save of this scenario where the game looks for one, as a
     // game that ended abnormally leaves it.
@@ -237,25 +247,58 @@ TEST(MissingFilesBoxOnXvfb, ReturnOrEscapeInTheBoxEndsTheStartBeforeAnyWindow) {
     }
 }
 
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // The box holds the main thread where no event pump runs: a termination
-// request sent then still ends the game, as the signal's default would, and
-// the box goes with it.
-TEST(MissingFilesBoxOnXvfb, ATerminationRequestEndsTheGameWaitingInTheBox) {
+// request sent then closes it as cancelled, whether the desktop's box or
+// SDL's stands there, and the game ends at once, with status 0, its window
+// never shown. The missing files' box stops the start before anything is
+// loaded; the automatic save's question comes once the game runs, so the
+// exit data are written as at any end on such a request, and the automatic
+// save, offered but not answered, stays for the next start.
+TEST(MissingFilesBoxOnXvfb, ATerminationRequestClosesABoxBeforeTheWindowAndEndsTheGameWithStatusZero) {
     const XvfbServer x("1280x1024x24");
     ASSERT_FALSE(x.display().empty()) << x.failure();
-    const MissingFilesGame start(x);
-    ChildProgram game = start.start();
-    ASSERT_NE(awaitShownWindow(x, kCaption, kProgramWindowWaitSeconds), "")
-        << onDisplay(x, "xwininfo -root -tree").output << game.finish(5).errors;
-    ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
-    const ProgramRun run = game.finish(60);
-    EXPECT_EQ(run.signal, SIGTERM) << run.errors;
-    EXPECT_EQ(windowsNamed(x, kTitle), std::vector<std::string>{});
-    // The box went with it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!windowsNamed(x, kCaption).empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(windowsNamed(x, kCaption), std::vector<std::string>{});
+    const struct {
+        const char* what;
+        std::vector<std::u16string> missing;
+        bool automaticSave;
+        bool desktopBoxes;
+        std::string caption;
+    } boxes[] = {
+        {"missing files, the desktop's box", manyFiles(), false, true, kCaption},
+        {"missing files, SDL's box", manyFiles(), false, false, kCaption},
+        {"the automatic save's question", {}, true, true, kRecoveryCaption},
+    };
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.what);
+        const MissingFilesGame start(x, box.missing);
+        if (box.automaticSave) start.leaveAutomaticSave();
+        const std::string autosave = fileText(start.savedFile("autosave.sdt.bak"));
+        ASSERT_FALSE(std::filesystem::exists(start.savedFile("persists.cfg")));
+        ChildProgram game = start.start(box.desktopBoxes);
+        ASSERT_NE(awaitShownWindow(x, box.caption, kProgramWindowWaitSeconds), "")
+            << onDisplay(x, "xwininfo -root -tree").output << game.finish(5).errors;
+        ASSERT_EQ(kill(game.pid(), SIGTERM), 0);
+        const ProgramRun run = game.finish(kProgramWindowWaitSeconds);
+        EXPECT_EQ(run.signal, 0) << run.errors;
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(windowsNamed(x, kTitle), std::vector<std::string>{});
+        // The box went with it; the server drops the windows of a client that
+        // has gone as it gets to it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kProgramWindowWaitSeconds);
+        while (!windowsNamed(x, box.caption).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(windowsNamed(x, box.caption), std::vector<std::string>{});
+
+        EXPECT_EQ(fileText(start.savedFile("autosave.sdt.bak")), autosave);
+        EXPECT_EQ(std::filesystem::exists(start.savedFile("persists.cfg")), box.automaticSave);
+        // A window never shown leaves no placement.
+        EXPECT_EQ(fileText(start.settingsFile()).find("MainWindowPosX"), std::string::npos);
+    }
 }
 
 // The bundled sample as a player has it after renaming its picture archive:
