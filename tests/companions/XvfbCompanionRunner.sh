@@ -23,8 +23,9 @@ runner_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export LC_ALL=C.UTF-8
 # GTK would otherwise look for the session and accessibility buses.
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-# Sanitized builds: the system libraries' own lifetime allocations are not ours.
-export LSAN_OPTIONS="suppressions=$runner_here/../platform/XvfbLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Sanitized builds: the system libraries' own lifetime allocations are not
+# ours, and a tool that leaks nothing of its own prints nothing about them.
+export LSAN_OPTIONS="suppressions=$runner_here/../platform/XvfbLeaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 home=$(mktemp -d)
 holder=""
 pid=""
