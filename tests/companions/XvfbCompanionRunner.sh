@@ -55,12 +55,14 @@ start_tool() {
   pid=$!
 }
 
-# Waits for a shown window whose title matches $1; id becomes the window.
+# Waits for a shown window whose title matches $1, passing over the window
+# $2 when given; id becomes the window.
 expect_window() {
   local deadline=$((SECONDS + step_seconds))
   id=""
   while [ "$SECONDS" -lt "$deadline" ]; do
     for candidate in $(xdotool search --name "$1" 2>/dev/null); do
+      [ "$candidate" = "${2:-}" ] && continue
       if xwininfo -id "$candidate" 2>/dev/null | grep -q 'Map State: IsViewable'; then
         id=$candidate
         break 2
