@@ -7,7 +7,10 @@
 
 namespace companion {
 
-// Main thread, once GTK is up; does nothing off X11.
+// Main thread, once GTK is up; does nothing off X11. From here on GDK's
+// handler takes every X error, those of other connections (SDL's) too, which
+// it passes over: nothing may put a handler of its own in its place, or GDK
+// warns at its next trap.
 void outliveWindowsDestroyedElsewhere();
 
 }  // namespace companion

@@ -13,7 +13,6 @@
 
 #include "platform/core/ProgramFiles.h"
 #include "platform/core/SingleInstanceMutex.h"
-#include "platform/sdl/X11WindowWatch.h"
 #include "platform/text/Utf8.h"
 #include "programs/companion/CompanionContext.h"
 #include "programs/companion/CompanionStartup.h"
@@ -43,7 +42,6 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     companion::endOnTermination();
     companion::outliveWindowsDestroyedElsewhere();
-    lumo::core::restoreX11ErrorFilter();
     companion::useEmbeddedIcon();
 
     companion::BoxesGtk boxes;

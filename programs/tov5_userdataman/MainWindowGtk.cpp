@@ -115,7 +115,7 @@ void MainWindowGtk::runSwitchDialog() {
 }
 
 void MainWindowGtk::runProgressDialog(std::unique_ptr<userdata::Task> task, std::u16string title) {
-    ProgressDialogGtk dialog(dialog_.window(), std::move(task), std::move(title));
+    ProgressDialogGtk dialog(dialog_.window(), std::move(task), std::move(title), boxes_);
     dialog.run();
 }
 

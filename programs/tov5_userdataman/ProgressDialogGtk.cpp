@@ -13,7 +13,8 @@ std::string utf8(std::u16string_view text) { return lumo::text::utf16ToUtf8(text
 userdata::ProgressController::Request requestOf(int response) {
     using Request = userdata::ProgressController::Request;
     if (response == kAbortResponse) return Request::Abort;
-    if (response == GTK_RESPONSE_NONE || lumo::util::areDialogsClosed()) return Request::End;
+    if (lumo::util::areDialogsClosed()) return Request::End;
+    if (response == GTK_RESPONSE_NONE) return Request::Gone;
     // "閉じる", the close button and Escape alike.
     return Request::Close;
 }
@@ -26,8 +27,9 @@ GtkWidget* leftLabel(const char* text) {
 
 }  // namespace
 
-ProgressDialogGtk::ProgressDialogGtk(GtkWindow* parent, std::unique_ptr<userdata::Task> task, std::u16string title)
-    : controller_(std::move(task), std::move(title), *this), dialog_(gtk_dialog_new()) {
+ProgressDialogGtk::ProgressDialogGtk(GtkWindow* parent, std::unique_ptr<userdata::Task> task, std::u16string title,
+                                     companion::CompanionBoxes& boxes)
+    : controller_(std::move(task), std::move(title), *this, boxes), dialog_(gtk_dialog_new()) {
     GtkWindow* window = dialog_.window();
     gtk_window_set_title(window, utf8(controller_.title()).c_str());
     gtk_window_set_transient_for(window, parent);

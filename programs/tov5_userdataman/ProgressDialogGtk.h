@@ -16,13 +16,16 @@ namespace tov5userdataman {
 
 class ProgressDialogGtk final : public userdata::ProgressView {
 public:
-    ProgressDialogGtk(GtkWindow* parent, std::unique_ptr<userdata::Task> task, std::u16string title);
+    // boxes tell the task's end when the window is destroyed from outside.
+    ProgressDialogGtk(GtkWindow* parent, std::unique_ptr<userdata::Task> task, std::u16string title,
+                      companion::CompanionBoxes& boxes);
     ~ProgressDialogGtk() override;
     ProgressDialogGtk(const ProgressDialogGtk&) = delete;
     ProgressDialogGtk& operator=(const ProgressDialogGtk&) = delete;
 
     // Starts the task and runs the dialog until the user closes it after the
-    // task's end, or until the window is gone or the tool ends, which stop the task.
+    // task's end. A window destroyed from outside stops the task, awaits it and
+    // tells its end in a box; the tool's end stops it.
     void run();
 
     void showProgress(std::int32_t progress, std::u16string_view countText) override;

@@ -11,7 +11,10 @@
 #include "programs/tov5_userdataman/core/Task.h"
 #include "programs/tov5_userdataman/core/UserDataDialogs.h"
 #include "programs/tov5_userdataman/core/UserDataTexts.h"
+#include "tests/companions/CompanionTestSupport.h"
 
+using companiontest::BoxCall;
+using companiontest::FakeBoxes;
 using userdata::ProgressController;
 using Request = userdata::ProgressController::Request;
 
@@ -95,16 +98,20 @@ public:
 
 struct Started {
     LatchedTask* task;
+    std::unique_ptr<FakeBoxes> boxes;  // outlives the dialog
     std::unique_ptr<ProgressController> dialog;
 };
 
 Started start(std::vector<LatchedTask::Step> steps, RecordingView& view) {
     auto task = std::make_unique<LatchedTask>(std::move(steps));
     LatchedTask* raw = task.get();
-    auto dialog = std::make_unique<ProgressController>(std::move(task), u"title", view);
+    auto boxes = std::make_unique<FakeBoxes>();
+    auto dialog = std::make_unique<ProgressController>(std::move(task), u"title", view, *boxes);
     dialog->start();
-    return {raw, std::move(dialog)};
+    return {raw, std::move(boxes), std::move(dialog)};
 }
+
+std::u16string text(userdata::TextId id) { return std::u16string(userdata::loadText(id)); }
 
 // Polls as the dialog's timer does until the end is shown.
 void pollToEnd(ProgressController& dialog) {
@@ -190,8 +197,8 @@ TEST(ProgressControllerTest, AbortReachesTheTask) {
     EXPECT_EQ(view.status, userdata::loadText(userdata::TextId::kFailed));
 }
 
-// A dialog whose window is gone, or whose tool ends, ends at once and asks
-// the task to stop; the task has ended once the controller is gone.
+// A dialog whose tool ends ends at once and asks the task to stop, with no
+// box that would hold the tool up; the task has ended once the controller is gone.
 TEST(ProgressControllerTest, ADialogThatMustGoStopsItsTask) {
     RecordingView view;
     Started s = start({[](LatchedTask& t) {
@@ -203,6 +210,68 @@ TEST(ProgressControllerTest, ADialogThatMustGoStopsItsTask) {
     EXPECT_TRUE(s.dialog->answer(Request::End));
     EXPECT_TRUE(s.task->isAbortRequested());
     s.dialog.reset();
+    EXPECT_TRUE(s.boxes->calls.empty());
+}
+
+// A window destroyed from outside while its task runs stops the task as
+// "中断" does and waits for its end; a box titled as the window then says that
+// it failed, with the messages the window never showed. The gone window's
+// widgets are left alone.
+TEST(ProgressControllerTest, AWindowDestroyedWhileTheTaskRunsStopsItAndSaysSoInABox) {
+    RecordingView view;
+    Started s = start({info(u"first"),
+                       [](LatchedTask& t) {
+                           t.addMessage(u"second");
+                           while (!t.isAbortRequested()) std::this_thread::yield();
+                           t.addError(text(userdata::TextId::kCancelled));
+                           t.addMessage(u"put back");
+                       }},
+                      view);
+    s.task->release(0);
+    while (s.task->getMessageCount() < 1) std::this_thread::yield();
+    EXPECT_TRUE(s.dialog->poll());
+    s.task->release(1);
+    while (s.task->getMessageCount() < 2) std::this_thread::yield();
+
+    EXPECT_TRUE(s.dialog->answer(Request::Gone));
+    EXPECT_FALSE(s.task->isRunning());
+    EXPECT_EQ(s.boxes->calls,
+              (std::vector<BoxCall>{{u"title",
+                                     text(userdata::TextId::kFailed) + u"\n\nsecond\n" +
+                                         text(userdata::TextId::kCancelled) + u"\nput back",
+                                     false}}));
+    EXPECT_EQ(view.messages, (std::vector<std::u16string>{u"first"}));
+    EXPECT_TRUE(view.status.empty());
+    EXPECT_TRUE(view.abortEnabled);
+}
+
+// A window destroyed once its task has ended tells that end all the same,
+// whether or not the window showed it: the player may not have read it.
+TEST(ProgressControllerTest, AWindowDestroyedAfterTheTaskEndedTellsThatEnd) {
+    struct Case {
+        const char* what;
+        std::vector<LatchedTask::Step> steps;
+        bool endShown;
+        std::u16string box;
+    };
+    const Case cases[] = {
+        {"succeeded, the end not shown yet", {info(u"a"), info(u"b")}, false,
+         text(userdata::TextId::kSucceeded) + u"\n\na\nb"},
+        {"failed, the end not shown yet", {info(u"a"), error(u"bad")}, false,
+         text(userdata::TextId::kFailed) + u"\n\na\nbad"},
+        {"succeeded, the end shown", {info(u"a")}, true, text(userdata::TextId::kSucceeded)},
+        {"failed, the end shown", {error(u"bad")}, true, text(userdata::TextId::kFailed)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingView view;
+        Started s = start(c.steps, view);
+        s.task->releaseAll();
+        s.task->awaitEnd();
+        if (c.endShown) pollToEnd(*s.dialog);
+        EXPECT_TRUE(s.dialog->answer(Request::Gone));
+        EXPECT_EQ(s.boxes->calls, (std::vector<BoxCall>{{u"title", c.box, false}}));
+    }
 }
 
 TEST(ProgressControllerTest, TheCountsShowAsCurrentOverTotal) {

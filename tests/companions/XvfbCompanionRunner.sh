@@ -23,8 +23,9 @@ runner_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 export LC_ALL=C.UTF-8
 # GTK would otherwise look for the session and accessibility buses.
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-# Sanitized builds: the system libraries' own lifetime allocations are not ours.
-export LSAN_OPTIONS="suppressions=$runner_here/../platform/XvfbLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Sanitized builds: the system libraries' own lifetime allocations are not
+# ours, and a tool that leaks nothing of its own prints nothing about them.
+export LSAN_OPTIONS="suppressions=$runner_here/../platform/XvfbLeaks.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 home=$(mktemp -d)
 holder=""
 pid=""
@@ -54,12 +55,14 @@ start_tool() {
   pid=$!
 }
 
-# Waits for a shown window whose title matches $1; id becomes the window.
+# Waits for a shown window whose title matches $1, passing over the window
+# $2 when given; id becomes the window.
 expect_window() {
   local deadline=$((SECONDS + step_seconds))
   id=""
   while [ "$SECONDS" -lt "$deadline" ]; do
     for candidate in $(xdotool search --name "$1" 2>/dev/null); do
+      [ "$candidate" = "${2:-}" ] && continue
       if xwininfo -id "$candidate" 2>/dev/null | grep -q 'Map State: IsViewable'; then
         id=$candidate
         break 2

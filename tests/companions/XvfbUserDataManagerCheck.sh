@@ -8,7 +8,10 @@
 # the progress dialog titled "セーブデータの削除", which closes only once the
 # task has ended, and leaves the save data gone; "終了" ends the tool with 0.
 # The switch dialog and the progress dialog destroyed by another X client are
-# gone without a fault, and the window goes on. The back-up's chooser belongs
+# gone without a fault, and the window goes on; a progress dialog destroyed so
+# leaves its task's end told in a box over the window. A back-up or a restore
+# whose progress dialog is destroyed while it runs leaves no half of itself:
+# no partial zip, no half-restored save data. The back-up's chooser belongs
 # to the window and is modal.
 # A chosen folder others may write to is told in a box before the window.
 # With the game's lock held, the tool asks the player to end the game first,
@@ -96,7 +99,25 @@ expect_end "終了"
 # time, and its window goes on until Escape ends it with 0. GTK's own
 # complaints about a window destroyed under it are expected; any other
 # warning is a fault of the tool's, and so is an end on an X error about the
-# destroyed window.
+# destroyed window. A progress dialog's task ends all the same, and a box
+# titled as the dialog, over the window, tells how; OK closes it.
+expect_end_told() {
+  local title=$1 destroyed=$2
+  expect_window "$title" "$destroyed"
+  xprop -id "$id" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$main")\$" ||
+    fail "the box telling the end of $title does not belong to the window"
+  press Return
+  expect_no_window "$title"
+  echo "ok: the end of $title told in a box after its dialog was destroyed"
+}
+expect_no_fault() {
+  grep -E 'CRITICAL|WARNING' "$log" | grep -v -e 'GdkWindow .* unexpectedly destroyed' \
+    -e 'invalid (NULL) pointer instance' \
+    -e "g_signal_handler_disconnect: assertion 'G_TYPE_CHECK_INSTANCE (instance)'" \
+    -e "gdk_frame_clock_end_updating: assertion 'GDK_IS_FRAME_CLOCK (frame_clock)'" \
+    -e "gsignal.c:[0-9]*: instance '0x[0-9a-f]*' has no handler with id '[0-9]*'" &&
+    fail "GTK found a fault after the dialog $1 was destroyed"
+}
 open_switch_dialog() {
   press shift+Tab shift+Tab shift+Tab shift+Tab Return
   expect_window '^セーブフォルダの切り替え$'
@@ -109,7 +130,7 @@ open_progress_dialog() {
   expect_window '^セーブデータの削除$'
 }
 destroyed_dialog_is_gone() {
-  local opener=$1 title=$2
+  local opener=$1 title=$2 told=${3:-}
   : >"$log"
   start_tool
   expect_window "$main_title"
@@ -117,20 +138,138 @@ destroyed_dialog_is_gone() {
   sleep 1
   "$opener"
   destroy_window "$id"
+  [ -n "$told" ] && expect_end_told "$title" "$id"
   expect_no_window "$title"
   timeout 20 xdotool windowfocus --sync "$main" ||
     fail "the window did not take the focus back after its dialog $title was destroyed"
   press Escape
   expect_end "Escape in the window, its dialog $title destroyed"
-  grep -E 'CRITICAL|WARNING' "$log" | grep -v -e 'GdkWindow .* unexpectedly destroyed' \
-    -e 'invalid (NULL) pointer instance' \
-    -e "g_signal_handler_disconnect: assertion 'G_TYPE_CHECK_INSTANCE (instance)'" \
-    -e "gdk_frame_clock_end_updating: assertion 'GDK_IS_FRAME_CLOCK (frame_clock)'" &&
-    fail "GTK found a fault after the dialog $title was destroyed"
+  expect_no_fault "$title"
   echo "ok: the dialog $title destroyed by another client, the tool went on"
 }
 destroyed_dialog_is_gone open_switch_dialog '^セーブフォルダの切り替え$'
-destroyed_dialog_is_gone open_progress_dialog '^セーブデータの削除$'
+destroyed_dialog_is_gone open_progress_dialog '^セーブデータの削除$' told
+
+# A task's progress dialog destroyed while the task is under way: the task
+# has a file below the save folder open, and the tool is held where it stands
+# while its dialog is destroyed. Six save files of 60 MB that do not compress
+# take a back-up seconds.
+big_save_data() {
+  local i
+  for i in 1 2 3 4 5 6; do head -c 60M /dev/urandom >"$saves/big$i.sdt" || fail "no room for the big save data"; done
+}
+# Waits until the tool has a file below the folder $1 open.
+expect_file_in_use() {
+  local deadline=$((SECONDS + step_seconds)) fd
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    for fd in /proc/"$pid"/fd/*; do
+      case $(readlink "$fd" 2>/dev/null) in "$1"/*) return 0 ;; esac
+    done
+    kill -0 "$pid" 2>/dev/null || fail "the tool ended before it opened a file below $1"
+    sleep 0.05
+  done
+  fail "the tool never opened a file below $1"
+}
+destroy_while_held() {
+  kill -STOP "$pid"
+  destroy_window "$1"
+  kill -CONT "$pid"
+}
+# Types a path into the chooser just shown and takes it. The chooser passes
+# over a Return that comes while it still completes what was typed, so the key
+# goes to the chooser alone, again, until the chooser has gone. Keys typed
+# this fast into a location field whose completion pops up and goes make GTK
+# complain of its own popup: what the tool writes is looked at from here on.
+choose_path() {
+  local chooser=$id deadline=$((SECONDS + step_seconds))
+  xdotool type --delay 10 "$1"
+  while xwininfo -id "$chooser" 2>/dev/null | grep -q 'Map State: IsViewable'; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the chooser never took $1"
+    xdotool key --window "$chooser" Return 2>/dev/null
+    sleep 0.1
+  done
+  : >"$log"
+}
+
+# The back-up's progress dialog destroyed while it compresses: a box tells
+# the end, and the zip is there whole or not at all, nothing beside it.
+: >"$log"
+rm -rf "${saves:?}"/*
+big_save_data
+sums=$(cd "$saves" && md5sum big*.sdt)
+zips=$home/zips
+mkdir "$zips"
+start_tool
+expect_window "$main_title"
+main=$id
+sleep 1
+press shift+Tab shift+Tab shift+Tab Return
+expect_window '^名前を付けて保存$'
+choose_path "$zips/back-up.zip"
+expect_window '^セーブデータの待避$'
+expect_file_in_use "$saves"
+destroy_while_held "$id"
+expect_end_told '^セーブデータの待避$' "$id"
+left=$(ls -A "$zips")
+if [ -n "$left" ]; then
+  [ "$left" = back-up.zip ] || fail "the destroyed back-up left $left"
+  (mkdir "$zips/check" && cd "$zips/check" && unzip -q ../back-up.zip && md5sum -c --quiet <<<"$sums") ||
+    fail "the destroyed back-up left a zip that is not whole"
+  rm -r "$zips/check"
+  echo "ok: the back-up ended whole before its dialog went"
+else
+  echo "ok: the back-up stopped and left no zip"
+fi
+timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back after the back-up"
+press Escape
+expect_end "Escape in the window, the back-up's dialog destroyed"
+expect_no_fault '^セーブデータの待避$'
+
+# The restore's progress dialog destroyed while it extracts: a box tells the
+# end, and the save folder holds the old set or the new one, whole, and
+# nothing of the restore's work beside it.
+: >"$log"
+rm -rf "${saves:?}"/* "$zips"/*
+python3 - "$zips/restore.zip" <<'PY' || fail "no zip to restore"
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    for i in range(1, 7):
+        z.writestr(f"big{i}.sdt", bytes(60 << 20))
+PY
+echo "old" >"$saves/old.sdt"
+start_tool
+expect_window "$main_title"
+main=$id
+sleep 1
+press shift+Tab shift+Tab Return
+expect_window '^開く$'
+# The path goes into the chooser's location field, not into its search.
+press ctrl+l
+choose_path "$zips/restore.zip"
+expect_window '^Confirm$'
+press Return
+expect_window '^セーブデータの復元$'
+expect_file_in_use "$saves"
+destroy_while_held "$id"
+expect_end_told '^セーブデータの復元$' "$id"
+left=$(cd "$saves" && ls -A | tr '\n' ' ')
+if [ "$left" = "old.sdt " ]; then
+  [ "$(cat "$saves/old.sdt")" = old ] || fail "the destroyed restore changed the old save data"
+  echo "ok: the restore stopped and put the old save data back"
+else
+  [ "$left" = "big1.sdt big2.sdt big3.sdt big4.sdt big5.sdt big6.sdt " ] ||
+    fail "the destroyed restore left $left in the save folder"
+  zeros=$(head -c 60M /dev/zero | md5sum | cut -d' ' -f1)
+  for i in 1 2 3 4 5 6; do
+    [ "$(md5sum <"$saves/big$i.sdt" | cut -d' ' -f1)" = "$zeros" ] || fail "the destroyed restore left big$i.sdt half"
+  done
+  echo "ok: the restore ended whole before its dialog went"
+fi
+timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back after the restore"
+press Escape
+expect_end "Escape in the window, the restore's dialog destroyed"
+expect_no_fault '^セーブデータの復元$'
+rm -rf "${saves:?}"/* "$zips"
 
 # A chosen save folder others may write to is passed over for the default
 # folder: before its window, the tool says so once, in a box; the window then

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "programs/companion/CompanionBoxes.h"
 #include "programs/tov5_userdataman/core/UserDataDialogs.h"
 #include "programs/tov5_userdataman/core/UserDataTexts.h"
 
@@ -26,8 +27,9 @@ std::u16string countText(std::uint64_t current, std::uint64_t total) {
 
 }  // namespace
 
-ProgressController::ProgressController(std::unique_ptr<Task> task, std::u16string title, ProgressView& view)
-    : task_(std::move(task)), title_(std::move(title)), view_(view) {}
+ProgressController::ProgressController(std::unique_ptr<Task> task, std::u16string title, ProgressView& view,
+                                       companion::CompanionBoxes& boxes)
+    : task_(std::move(task)), title_(std::move(title)), view_(view), boxes_(boxes) {}
 
 void ProgressController::start() {
     task_->start();
@@ -47,7 +49,7 @@ bool ProgressController::poll() {
     if (running) return true;
     view_.enableButtons(false, true);
     showProgress();
-    view_.setStatusText(loadText(task_->hasSucceeded() ? TextId::kSucceeded : TextId::kFailed));
+    view_.setStatusText(statusText());
     return false;
 }
 
@@ -58,11 +60,30 @@ bool ProgressController::answer(Request request) {
             return false;
         case Request::Close:
             return !task_->isRunning();
+        case Request::Gone:
+            task_->stopWorker();
+            tellEndInABox();
+            return true;
         case Request::End:
             task_->requestAbort();
             return true;
     }
     return false;
+}
+
+std::u16string_view ProgressController::statusText() const {
+    return loadText(task_->hasSucceeded() ? TextId::kSucceeded : TextId::kFailed);
+}
+
+void ProgressController::tellEndInABox() {
+    std::u16string text(statusText());
+    const std::size_t count = task_->getMessageCount();
+    if (shownCount_ < count) text += u'\n';
+    for (std::size_t i = shownCount_; i < count; ++i) {
+        text += u'\n';
+        text += task_->getMessage(i);
+    }
+    boxes_.showMessage(title_, text);
 }
 
 void ProgressController::showProgress() {

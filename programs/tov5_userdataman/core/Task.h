@@ -25,6 +25,9 @@ public:
     // Starts the worker once; later calls do nothing.
     void start();
     void requestAbort() { abortRequested_.store(true); }
+    // Asks the worker to stop and waits until it has: the task has ended on
+    // return. From the thread that started the task.
+    void stopWorker();
     bool isAbortRequested() const { return abortRequested_.load(); }
     // Started and run() has not returned yet.
     bool isRunning() const;
@@ -46,8 +49,6 @@ public:
 
 protected:
     virtual void run() = 0;
-    // Asks the worker to stop and waits until it has.
-    void stopWorker();
 
 private:
     enum State : std::int32_t { kNotStarted = 0, kRunning = 1, kFinished = 2 };

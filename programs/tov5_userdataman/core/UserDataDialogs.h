@@ -26,7 +26,8 @@ public:
     // Runs the save-folder switch until it closes.
     virtual void runSwitchDialog() = 0;
     // Runs task in the progress dialog titled title until the user closes it
-    // after the task's end; the dialog owns the task.
+    // after the task's end; the dialog owns the task. A dialog destroyed from
+    // outside stops the task and tells its end in a box.
     virtual void runProgressDialog(std::unique_ptr<Task> task, std::u16string title) = 0;
 };
 
