@@ -24,6 +24,13 @@ fuzz harnesses may include anything) must keep three rules, and its
    media/ named Ffmpeg* (media/CMakeLists.txt builds them into the module).
 3. Dependencies. The DEPS of a library's velmarin_library() name exactly the
    libraries its sources include.
+
+And one rule for every source, tests, benchmarks and fuzz harnesses too:
+
+4. Sanitizer tests. A source that tests VELMARIN_ADDRESS_SANITIZER or
+   VELMARIN_THREAD_SANITIZER includes platform/core/Sanitizers.h, which
+   defines them: without it the test is silently false, and the code takes its
+   unsanitized path under the sanitizer.
 """
 
 import os
@@ -56,6 +63,10 @@ BACKEND_SYSTEM_FOLDERS = {
 BACKEND_SYSTEM_HEADERS = {"glib.h": "GTK", "glib-object.h": "GTK", "glib-unix.h": "GTK"}
 FFMPEG_MODULE_FOLDER = "media/ffmpeg"
 DEPS_KEYWORDS = {"DEPS", "LIBS", "EXCLUDE", "ALONE"}
+SANITIZER_HEADER = "platform/core/Sanitizers.h"
+SANITIZER_MACRO = re.compile(r"\bVELMARIN_(ADDRESS|THREAD)_SANITIZER\b")
+# Where rule 4 looks besides the libraries.
+ALSO_CHECKED = ["tests", "bench", "fuzz"]
 
 
 def under(path, folder):
@@ -112,8 +123,8 @@ def is_startup(path):
     return len(parts) == 3 and parts[0] == "programs" and parts[2] == "main.cpp"
 
 
-def sources(root):
-    for top in sorted(FLOOR):
+def sources(root, tops=None):
+    for top in sorted(FLOOR) if tops is None else tops:
         for folder, names, files in os.walk(os.path.join(root, top)):
             names.sort()
             for name in sorted(files):
@@ -213,6 +224,14 @@ def check(root):
             if library and not may_include_system(path, library):
                 faults.append(f"{path}:{number}: <{name}>: a backend header ({library}'s), "
                               "outside the backends and the start-up")
+    for path in sources(root, sorted(FLOOR) + ALSO_CHECKED):
+        if path == SANITIZER_HEADER:
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as text:
+            body = text.read()
+        if SANITIZER_MACRO.search(body) and \
+                not any(target == SANITIZER_HEADER for _, target in includes(root, path)):
+            faults.append(f"{path}: tests a sanitizer macro without including {SANITIZER_HEADER}")
     for unit in sorted(set(map(unit_of, sources(root)))):
         deps = declared_deps(root, unit)
         if deps is None:
@@ -254,6 +273,9 @@ def self_test():
         "media/audio/FfmpegReader.cpp": "#include <libavcodec/avcodec.h>\n#include <libswresample/swresample.h>\n",
         # Other libraries' headers are no backend's.
         "image/Text.cpp": "#include <vector>\n#include <hb.h>\n#include <fontconfig/fontconfig.h>\n",
+        # The sanitizer macros, where their header is included.
+        "platform/core/Sanitizers.h": "#define VELMARIN_ADDRESS_SANITIZER 1\n",
+        "tests/image/LeakTest.cpp": '#include "platform/core/Sanitizers.h"\n#if VELMARIN_ADDRESS_SANITIZER\n#endif\n',
     }
     planted = {
         "an upward include": ({"platform/core/Up.cpp": '#include "image/Image.h"\n'},
@@ -279,6 +301,9 @@ def self_test():
                                       "a backend header"),
         "FFmpeg's header outside its module": ({"media/Clip.cpp": "#include <libavformat/avformat.h>\n"},
                                                "a backend header"),
+        "a sanitizer test without its header": (
+            {"tests/image/BigTest.cpp": "#if !defined(VELMARIN_ADDRESS_SANITIZER)\n#endif\n"},
+            "without including platform/core/Sanitizers.h"),
     }
     failures = []
     with tempfile.TemporaryDirectory() as root:

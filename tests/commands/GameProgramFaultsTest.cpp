@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Sanitizers.h"
 #include "tests/support/CodeStream.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScenarioBuilder.h"
