@@ -57,9 +57,9 @@
 #include "game/AppSystem.h"
 #include "platform/core/App.h"
 #include "save/usercmd/UserCmdQuickLoad.h"
-#include "tests/media/ScopedEnvironment.h"
 #include "tests/programs/SampleSteps.h"
 #include "tests/programs/ScriptedPlayer.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRunner.h"
 

@@ -1,6 +1,6 @@
 # velmarin_add_test_shards(<target> [NAME <entry prefix>] [FILTER <negative gtest filter>]
 #   [SHARD_SIZE <tests>] [TIMEOUT <seconds>] [ALONE <Suite.Test>...] [ENVIRONMENT <VAR=value>...]
-#   [ALONE_ONLY])
+#   [ALONE_ONLY] [SHUFFLED <parts> [SHUFFLED_TIMEOUT <seconds>]])
 #
 # A sanitized test program takes one to three seconds to start, far more than
 # most of its tests take, so CTest runs each program in shards rather than once
@@ -12,6 +12,16 @@
 # long ones, each run in an entry of their own ("<NAME>: <Suite.Test>"), so
 # that the shards stay short and CTest starts the long ones first.
 #
+# A test must leave the process as it found it (tests/support/ProcessStateCheck.h),
+# or the tests after it in the same process see a different one; the shards
+# always run their tests in the same order, which hides a test that depends on
+# the one before. With SHUFFLED, every test but the ALONE ones runs once more,
+# in entries "<NAME>: shuffled" ("<NAME>: shuffled <i> of <parts>" when split
+# into parts by GoogleTest's sharding), in an order drawn anew for each run
+# (--gtest_shuffle), within SHUFFLED_TIMEOUT (by default TIMEOUT). The output
+# begins with the seed ("Randomizing tests' orders with a seed of <seed>"):
+# `GTEST_RANDOM_SEED=<seed> ctest -R '<entry>'` runs the same order again.
+#
 # The list of tests is read when CTest starts, as gtest_discover_tests'
 # PRE_TEST mode does, and read anew whenever the program was built again.
 # An ALONE test the program does not have ends the listing with an error: a
@@ -19,7 +29,8 @@
 set(VELMARIN_TEST_SHARDS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestShardsList.cmake)
 
 function(velmarin_add_test_shards target)
-  cmake_parse_arguments(ARG "ALONE_ONLY" "NAME;FILTER;SHARD_SIZE;TIMEOUT" "ALONE;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "ALONE_ONLY" "NAME;FILTER;SHARD_SIZE;TIMEOUT;SHUFFLED;SHUFFLED_TIMEOUT" "ALONE;ENVIRONMENT"
+    ${ARGN})
   if(NOT ARG_NAME)
     set(ARG_NAME ${target})
   endif()
@@ -45,6 +56,8 @@ function(velmarin_add_test_shards target)
     "      ALONE [==[${ARG_ALONE}]==]\n"
     "      ENVIRONMENT [==[${ARG_ENVIRONMENT}]==]\n"
     "      ALONE_ONLY [==[${ARG_ALONE_ONLY}]==]\n"
+    "      SHUFFLED [==[${ARG_SHUFFLED}]==]\n"
+    "      SHUFFLED_TIMEOUT [==[${ARG_SHUFFLED_TIMEOUT}]==]\n"
     "      WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
     "      OUTPUT [==[${base}.cmake]==])\n"
     "  endif()\n"

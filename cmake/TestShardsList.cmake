@@ -13,12 +13,18 @@ function(velmarin_shard_quote out value)
   set(${out} "[${equals}[${value}]${equals}]" PARENT_SCOPE)
 endfunction()
 
-# Appends to `script` the entry <name> running the program with <filter>.
+# Appends to `script` the entry <name> running the program with <filter> and
+# any further arguments given, in the environment ARG_ENVIRONMENT.
 macro(velmarin_shard_entry name filter cost skippable)
   velmarin_shard_quote(quoted_name "${name}")
   velmarin_shard_quote(quoted_filter "--gtest_filter=${filter}")
   velmarin_shard_quote(quoted_environment "${ARG_ENVIRONMENT}")
-  string(APPEND script "add_test(${quoted_name} ${quoted_program} ${quoted_filter})\n"
+  set(quoted_arguments "")
+  foreach(argument ${ARGN})
+    velmarin_shard_quote(quoted_argument "${argument}")
+    string(APPEND quoted_arguments " ${quoted_argument}")
+  endforeach()
+  string(APPEND script "add_test(${quoted_name} ${quoted_program} ${quoted_filter}${quoted_arguments})\n"
     "set_tests_properties(${quoted_name} PROPERTIES WORKING_DIRECTORY ${quoted_directory}"
     " TIMEOUT ${ARG_TIMEOUT} COST ${cost}")
   if(ARG_ENVIRONMENT)
@@ -33,7 +39,8 @@ macro(velmarin_shard_entry name filter cost skippable)
 endmacro()
 
 function(velmarin_write_test_shards)
-  cmake_parse_arguments(ARG "" "PROGRAM;NAME;FILTER;SHARD_SIZE;TIMEOUT;WORKING_DIRECTORY;OUTPUT;ALONE_ONLY"
+  cmake_parse_arguments(ARG ""
+    "PROGRAM;NAME;FILTER;SHARD_SIZE;TIMEOUT;WORKING_DIRECTORY;OUTPUT;ALONE_ONLY;SHUFFLED;SHUFFLED_TIMEOUT"
     "ALONE;ENVIRONMENT" ${ARGN})
   set(list_filter "")
   if(ARG_FILTER)
@@ -91,6 +98,40 @@ function(velmarin_write_test_shards)
   if(ARG_ALONE_ONLY)
     file(WRITE "${ARG_OUTPUT}" "${script}")
     return()
+  endif()
+
+  # The program's tests but the ALONE ones once more, in an order drawn anew
+  # for each run and in SHUFFLED parts (GoogleTest's own sharding), each part
+  # a process. Among the longest entries: CTest starts them with the long
+  # tests.
+  if(ARG_SHUFFLED)
+    set(negative "${ARG_FILTER}")
+    foreach(test IN LISTS found_alone)
+      if(negative)
+        string(APPEND negative ":")
+      endif()
+      string(APPEND negative "${test}")
+    endforeach()
+    set(filter "*")
+    if(negative)
+      string(APPEND filter "-${negative}")
+    endif()
+    set(environment "${ARG_ENVIRONMENT}")
+    set(timeout "${ARG_TIMEOUT}")
+    if(ARG_SHUFFLED_TIMEOUT)
+      set(ARG_TIMEOUT "${ARG_SHUFFLED_TIMEOUT}")
+    endif()
+    foreach(part RANGE 1 ${ARG_SHUFFLED})
+      set(name "${ARG_NAME}: shuffled")
+      if(ARG_SHUFFLED GREATER 1)
+        math(EXPR index "${part} - 1")
+        set(ARG_ENVIRONMENT ${environment} GTEST_TOTAL_SHARDS=${ARG_SHUFFLED} GTEST_SHARD_INDEX=${index})
+        string(APPEND name " ${part} of ${ARG_SHUFFLED}")
+      endif()
+      velmarin_shard_entry("${name}" "${filter}" 1000 FALSE --gtest_shuffle)
+    endforeach()
+    set(ARG_ENVIRONMENT "${environment}")
+    set(ARG_TIMEOUT "${timeout}")
   endif()
 
   # Whole suites, in the program's order, about SHARD_SIZE tests a shard; a

@@ -17,7 +17,9 @@ inline constexpr std::uint32_t kFileOpenAlways = 0x08;
 inline constexpr std::uint32_t kFileOpenExisting = 0x10;
 inline constexpr std::uint32_t kFileTruncateExisting = 0x14;
 inline constexpr std::uint32_t kFileCreateNew = 0x20;
-// After a successful open, the position moves to the end.
+// After a successful open, the position moves to the end, and every write
+// goes to the end of the file as it is then, in one step: two processes
+// appending to one file never write over each other's bytes.
 inline constexpr std::uint32_t kFileAppend = 0x80;
 
 inline constexpr std::uint32_t kShareRead = 0x01;

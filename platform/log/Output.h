@@ -42,7 +42,9 @@ public:
 
 // A log file for people to read: the entries are appended to it as lines
 // of UTF-8 text, each line written as standard error gets it and flushed to
-// the disk at once, so the log survives a crash. Only a plain file is
+// the disk at once, so the log survives a crash. Each line goes to the end of
+// the file in one write, so that two copies of the game sharing the log (one
+// handing a save file to the other) never write over each other's lines. Only a plain file is
 // written (see File::open). A file that could not be opened or written
 // loses its entries silently. A file of UTF-16 text (NUL bytes near its
 // start), which UTF-8 lines would turn into a mix no tool reads, is renamed

@@ -37,7 +37,7 @@ int openFlags(std::uint32_t flags) {
     case 40: disposition = O_CREAT | O_EXCL | O_NOFOLLOW; break;
     default: return -1;
     }
-    return access | disposition | O_CLOEXEC;
+    return access | disposition | ((flags & kFileAppend) ? O_APPEND : 0) | O_CLOEXEC;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "scenario/decoder/Decoder.h"
 #include "scenario/vars/VariableManager.h"
+#include "tests/support/LogOutputsGuard.h"
 #include "tests/support/MockCodeCmdExecutor.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
@@ -125,6 +126,7 @@ private:
 
 TEST(CodeStreamRandom, EveryStreamEndsWithoutReadingOutsideItsCode) {
     // The damaged streams log a great deal; it is not what is checked here.
+    const velmarin::test::LogOutputsGuard outputs;
     lumo::log::setOutputLevel(u"MessageBox", 1);
     lumo::log::setOutputLevel(u"DebugString", 1);
     using velmarin::test::TypeNode;

@@ -230,7 +230,7 @@ TEST_F(DecoderCmdExecutorTest, CallToSomethingThatIsNoPositionStopsTheScenario) 
         {"PUSH_F64 1.0", false},
         {"PUSH_I32 1\nPUSH_I32 0\nDIV_I32", true},
     };
-    auto& log = vmtest::LogCapture::instance();
+    vmtest::LogCapture log;
     for (const Case& c : cases) {
         log.take();
         listener_.reasons.clear();
@@ -266,7 +266,7 @@ TEST_F(DecoderCmdExecutorTest, CallToSomethingThatIsNoPositionStopsTheScenario) 
 // A call whose target was read whole, in a command the end of the code cuts
 // off, went back to its target for ever, logging the cut-off each time.
 TEST_F(DecoderCmdExecutorTest, ACallCutOffByTheEndOfTheCodeStopsTheScenario) {
-    auto& log = vmtest::LogCapture::instance();
+    vmtest::LogCapture log;
     log.take();
     Stream s;
     s.unit('A').command(3).operand(1, code(0));

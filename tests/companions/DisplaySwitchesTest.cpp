@@ -63,7 +63,6 @@ protected:
         screen_.reset();
         window_.reset();
         lumo::core::AppSdl::getInstance().pumpMessages();  // the destroyed window's quit request
-        SettingsFolderFixture::TearDown();
     }
 
     // The game "Maker"/"Game" with every switch stored as `stored` (a line's

@@ -12,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/LogOutputsGuard.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -94,7 +95,7 @@ std::int32_t levelOf(std::u16string_view name) {
 }
 
 TEST(CommandLine, LogLevelsApplyNowOrOnceTheirOutputExists) {
-    const std::int32_t debugLevel = levelOf(u"DebugString");
+    const velmarin::test::LogOutputsGuard outputs;
     CommandLineApp app({"prog", "--log-level", "DebugString:9", "--log-level", "DebugString", "--log-level",
                         "Later:4", "--log-level", "DebugString:1", "--log-level"},
                        u"");
@@ -111,7 +112,6 @@ TEST(CommandLine, LogLevelsApplyNowOrOnceTheirOutputExists) {
     app.applyPendingLogLevels();
     EXPECT_TRUE(app.getPendingLogLevels().empty());
     EXPECT_EQ(levelOf(u"Later"), 4);
-    lumo::log::setOutputLevel(u"DebugString", debugLevel);
 }
 
 TEST(CommandLine, TheStartFileIsTheFirstSaveFileAsAFullPath) {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "scenario/file/SecReader.h"
-#include "tests/media/ScopedEnvironment.h"
 #include "tests/media/SoundFiles.h"
 #include "tests/support/DiskAudioClock.h"
 #include "tests/support/ScenarioBuilder.h"
 #include "tests/support/ScenarioInMemory.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace velmarin::test {
 

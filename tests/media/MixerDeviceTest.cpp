@@ -15,10 +15,10 @@
 #include "media/audio/StreamSoundBuffer.h"
 #include "media/audio/WarFileReader.h"
 #include "tests/media/MixerFixtures.h"
-#include "tests/media/ScopedEnvironment.h"
 #include "tests/media/SoundFiles.h"
 #include "tests/support/DiskAudioClock.h"
 #include "tests/support/RiffWriter.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/WarWriter.h"
 
 namespace velmarin::test {

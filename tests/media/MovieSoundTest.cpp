@@ -12,7 +12,7 @@
 
 #include "media/audio/Mixer.h"
 #include "tests/media/MovieFixtures.h"
-#include "tests/media/ScopedEnvironment.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace velmarin::test {
 namespace {

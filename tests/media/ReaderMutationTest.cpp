@@ -15,6 +15,7 @@
 #include "media/audio/WarFileReader.h"
 #include "platform/log/Log.h"
 #include "tests/media/SoundFiles.h"
+#include "tests/support/LogOutputsGuard.h"
 
 namespace velmarin::test {
 namespace {
@@ -133,6 +134,7 @@ TEST(ReaderMutation, TenThousandDamagedFilesOpenFalseOrReadOnlyWhatTheyHold) {
         }
     }
     // Undecodable Ogg files are logged as warnings; thousands of them would only fill the output.
+    const velmarin::test::LogOutputsGuard outputs;
     lumo::log::setOutputLevel(u"DebugString", lumo::log::kLevelError);
 
     int opened = 0;
@@ -164,7 +166,6 @@ TEST(ReaderMutation, TenThousandDamagedFilesOpenFalseOrReadOnlyWhatTheyHold) {
         }
         if (HasFatalFailure()) break;
     }
-    lumo::log::setOutputLevel(u"DebugString", lumo::log::kLevelWarning);
     // The mutations leave many files readable, so reading is exercised too.
     EXPECT_GT(opened, 2000);
 }

@@ -11,9 +11,9 @@
 
 #include "media/audio/Mixer.h"
 #include "media/player/AudioPlayerSdl.h"
-#include "tests/media/ScopedEnvironment.h"
 #include "tests/menus/AudioConfigFixture.h"
 #include "tests/support/RiffWriter.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneMeter.h"
 #include "toolkit/widgets/Buttons.h"

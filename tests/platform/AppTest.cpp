@@ -98,9 +98,10 @@ public:
     explicit FakeWindowImpl(bool platformWindow) : platformWindow_(platformWindow) {}
     void show() override { ++shows; }
     void destroy() override {
-        ++destroys;
-        // The platform window tells its listeners it is going, as a closing window does.
-        if (listener) {
+        // The platform window tells its listeners it is going, as a closing
+        // window does, once: a second destroy finds no window, and posts no
+        // second quit for a later run to meet.
+        if (destroys++ == 0 && listener) {
             bool handled = true;
             listener->onRawMessage(nullptr, WM_DESTROY, 0, 0, handled);
             listener->onRawMessage(nullptr, WM_NCDESTROY, 0, 0, handled);

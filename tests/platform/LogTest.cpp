@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +20,8 @@
 
 #include "platform/log/Log.h"
 #include "platform/text/Utf8.h"
+#include "tests/support/LogOutputsGuard.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 
 using namespace lumo::log;
@@ -330,6 +335,99 @@ TEST_F(LogTest, EntriesFromManyThreadsAtOnceEachArriveOnceAndWhole) {
     // An output registered meanwhile takes what comes after it, the main
     // thread's own next entry among them.
     for (const std::shared_ptr<RecordingOutput>& output : added) EXPECT_FALSE(output->entries.empty());
+}
+
+namespace {
+
+// What the two writers below are told, by environment variables.
+constexpr const char* kSharedLogVariable = "VELMARIN_SHARED_LOG";
+constexpr const char* kGoVariable = "VELMARIN_SHARED_LOG_GO";
+constexpr const char* kWriterVariable = "VELMARIN_SHARED_LOG_WRITER";
+constexpr int kLinesEachWriter = 500;
+constexpr const char* kLogOpen = "the shared log is open\n";
+
+// Lines of many lengths, so that one written over another shows.
+std::u16string padding(int line) { return std::u16string(static_cast<std::size_t>(line * 7 % 61), u'.'); }
+
+}  // namespace
+
+// The half of the test below that runs in each of its two processes: the
+// user log is opened, that is said on standard error, and once the go comes
+// (the FIFO at kGoVariable opens) the lines are written.
+TEST(LogWriterProcess, DISABLED_WritesItsLinesOnTheGo) {
+    const char* log = std::getenv(kSharedLogVariable);
+    const char* go = std::getenv(kGoVariable);
+    const char* writer = std::getenv(kWriterVariable);
+    if (!log || !go || !writer) GTEST_SKIP() << "run by LogTest.TwoProcessesWritingOneLogAtOnceKeepEveryLineWhole";
+    const velmarin::test::LogOutputsGuard outputs;
+    setWallClock(fixedTime);
+    ASSERT_TRUE(setOutputLevel(u"MessageBox", 1));
+    ASSERT_TRUE(setOutputLevel(u"DebugString", 1));
+    ASSERT_TRUE(openUserLogFile(lumo::text::utf8ToUtf16(log)));
+    std::fputs(kLogOpen, stderr);
+    std::fflush(stderr);
+    const int released = open(go, O_RDONLY);
+    ASSERT_GE(released, 0);
+    close(released);
+    const std::u16string name = lumo::text::utf8ToUtf16(writer);
+    for (int i = 0; i < kLinesEachWriter; ++i) write(kLevelWarning, u"%s line %d %s", name, i, padding(i));
+    setWallClock(nullptr);
+}
+
+// A save file handed to a running game: the second copy of the game writes
+// the log while the first one does. Both have the log open before either
+// writes; every line of both comes out whole, none lost.
+TEST_F(LogTest, TwoProcessesWritingOneLogAtOnceKeepEveryLineWhole) {
+    const std::string log = dir_.file("user.log");
+    const std::string go = dir_.file("go");
+    ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+    // This test program again, its report on standard error.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::vector<std::string> arguments = {
+        "-c", "exec \"$0\" --gtest_filter='LogWriterProcess.*' --gtest_also_run_disabled_tests >&2", self};
+    std::vector<std::unique_ptr<velmarin::test::ChildProgram>> writers;
+    std::vector<std::string> expected;
+    for (const std::string name : {"first", "second"}) {
+        writers.push_back(std::make_unique<velmarin::test::ChildProgram>(
+            "/bin/sh", arguments,
+            std::vector<std::pair<std::string, std::string>>{
+                {kSharedLogVariable, log}, {kGoVariable, go}, {kWriterVariable, name}}));
+        for (int i = 0; i < kLinesEachWriter; ++i) {
+            expected.push_back("24-03-05 07:08:09 " + name + " line " + std::to_string(i) + " " +
+                               lumo::text::utf16ToUtf8(padding(i)));
+        }
+    }
+    // Each says so as soon as its log is open; the deadline is a hang guard only.
+    for (const auto& writer : writers) {
+        std::string said;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (said.find(kLogOpen) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+            writer->readErrors(said, 1.0);
+        ASSERT_NE(said.find(kLogOpen), std::string::npos) << said;
+    }
+    // Held open until both have ended: a writer that reaches the FIFO later
+    // passes at once.
+    const int release = open(go.c_str(), O_RDWR);
+    ASSERT_GE(release, 0);
+    for (const auto& writer : writers) {
+        const velmarin::test::ProgramRun run = writer->finish(120);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+    }
+    close(release);
+
+    const std::string written = readFile(log);
+    EXPECT_TRUE(written.empty() || written.back() == '\n');
+    std::vector<std::string> lines;
+    std::istringstream in(written);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> wrong;
+    std::set_symmetric_difference(lines.begin(), lines.end(), expected.begin(), expected.end(),
+                                  std::back_inserter(wrong));
+    EXPECT_TRUE(wrong.empty()) << lines.size() << " lines for " << expected.size() << " entries; "
+                               << wrong.size() << " lines not as written, the first: "
+                               << (wrong.empty() ? "" : wrong.front());
 }
 
 TEST(LogLevelOptionTest, ParsesOutputColonLevel) {

@@ -17,8 +17,8 @@
 
 #include "platform/core/MessageBox.h"
 #include "platform/log/Log.h"
-#include "tests/media/ScopedEnvironment.h"
 #include "tests/support/CountedBoxes.h"
+#include "tests/support/ScopedEnvironment.h"
 
 namespace {
 
@@ -32,7 +32,10 @@ class MessageBoxThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         savedOutputs_ = lumo::log::getOutputs();
-        ASSERT_EQ(SDL_GetCurrentVideoDriver(), nullptr) << "a test left SDL's video running";
+        // Boxes asked for before any window, where SDL's video has not
+        // started; a window test before this one leaves it running, as the
+        // game does for its whole run (the next window starts it again).
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         environment_.set("SDL_VIDEODRIVER", "x11");
         lumo::log::getOutputs() = {
             {u"MessageBox", std::make_shared<lumo::log::OutputToMessageBox>(), lumo::log::kLevelError},

@@ -1,6 +1,7 @@
 #pragma once
 // Points the user's and the machine-wide settings folders, and the data folder,
-// at fresh scratch folders for one test, and puts the old values back after it.
+// at fresh scratch folders for one test, and puts the old values back after it
+// (HOME too, which some tests change).
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,10 @@ protected:
         setenv("XDG_CONFIG_DIRS", ("relative/ignored:" + machine()).c_str(), 1);
         setenv("XDG_DATA_HOME", data().c_str(), 1);
     }
-    void TearDown() override {
+    // Put back when the fixture goes rather than in TearDown, which a
+    // fixture built on this one may override without calling it.
+    ~SettingsFolderFixture() override {
+        if (saved_.size() != std::size(kVariables)) return;  // SetUp never ran
         for (std::size_t i = 0; i < std::size(kVariables); ++i) {
             if (saved_[i]) {
                 setenv(kVariables[i], saved_[i]->c_str(), 1);

@@ -82,20 +82,17 @@ TEST(SingleInstanceMutexTest, SecondProcessIsRefusedUntilTheFirstDies) {
 }
 
 TEST(SingleInstanceMutexTest, UncreatableLockIsReportedApart) {
-    const std::string saved = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
-    setenv("XDG_RUNTIME_DIR", "/proc", 1);  // a folder where no file can be made
+    const ScopedRuntimeFolder runtime("/proc");  // a folder where no file can be made
     SingleInstanceMutex mutex;
     const std::u16string name = u"unwritable";
     EXPECT_EQ(mutex.acquire(&name), SingleInstanceMutex::Result::CouldNotCreate);
-    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
 // The lock is never taken through a link someone planted at its name, and a
 // pipe there never holds the program up.
 TEST(SingleInstanceMutexTest, LinksAndPipesAtTheLockAreNotFollowed) {
     velmarin::test::TempDir dir;
-    const std::string saved = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
-    setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    const ScopedRuntimeFolder runtime(dir.path());
     const std::u16string linked = u"linked", piped = u"piped";
     ASSERT_EQ(symlink(dir.file("elsewhere").c_str(), lumo::core::makeRuntimePath(linked, ".lock").c_str()), 0);
     ASSERT_EQ(mkfifo(lumo::core::makeRuntimePath(piped, ".lock").c_str(), 0600), 0);
@@ -103,7 +100,6 @@ TEST(SingleInstanceMutexTest, LinksAndPipesAtTheLockAreNotFollowed) {
     EXPECT_EQ(a.acquire(&linked), SingleInstanceMutex::Result::CouldNotCreate);
     EXPECT_EQ(b.acquire(&piped), SingleInstanceMutex::Result::CouldNotCreate);
     EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere")));
-    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
 // The holder names itself in the lock, so that a program finding it taken can

@@ -144,6 +144,25 @@ TEST(StreamFileTest, OpenFlagsAndDispositions) {
     }
 }
 
+// Two handles appending to one file, as two copies of the game share their
+// log: each write lands at the end as it is then, wherever the handle was.
+TEST(StreamFileTest, AppendingHandlesNeverWriteOverEachOther) {
+    TempDir dir;
+    const std::string path = dir.file("shared.log");
+    writeText(path, "old|");
+    constexpr std::uint32_t kAppending = kFileRead | kFileWrite | kFileOpenAlways | kFileAppend;
+    File first(utf8ToUtf16(path), kAppending, kShareRead);
+    File second(utf8ToUtf16(path), kAppending, kShareRead);
+    ASSERT_TRUE(first.isOpen());
+    ASSERT_TRUE(second.isOpen());
+    first.write("one|", 4);
+    second.write("two|", 4);
+    first.seek(0, 0);  // read from the start, as the log does to look at what it holds
+    first.write("three|", 6);
+    second.write("four|", 5);
+    EXPECT_EQ(readText(path), "old|one|two|three|four|");
+}
+
 TEST(StreamFileTest, ExactReadsSeeksAndClosedFiles) {
     TempDir dir;
     writeText(dir.file("abc"), "abcdef");

@@ -4,6 +4,7 @@
 #include "tests/platform/WindowTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NullWindowImpl.h"
+#include "tests/support/ScopedEnvironment.h"
 
 using namespace lumo::core;
 using velmarin::test::SdlWindowTest;
@@ -195,24 +196,23 @@ TEST_F(CreatedWindowTest, ADisplayThatCannotChangeModesGoesFullScreenAtTheDeskto
 // Full screen on SDL's dummy driver: one display of 1024 x 768 with that one mode.
 class FullscreenTest : public SdlWindowTest {
 protected:
-    static void useVideoDriver(const char* name) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        setenv("SDL_VIDEODRIVER", name, 1);
-    }
     void SetUp() override {
-        useVideoDriver("dummy");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        environment_.set("SDL_VIDEODRIVER", "dummy");
         SdlWindowTest::SetUp();
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
     }
     void TearDown() override {
         SdlWindowTest::TearDown();
-        useVideoDriver("offscreen");
+        // The next window starts SDL's video again, on the driver the environment names.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     WindowSdlRaw& raw() { return sdl->getRaw(); }
     // The failure boxes, which no display can show here, go to the log.
     const std::vector<std::u16string>& shown() const { return log_->lines; }
 
 private:
+    velmarin::test::ScopedEnvironment environment_;
     std::shared_ptr<velmarin::test::CapturingOutput> log_ =
         velmarin::test::captureLog(u"Fullscreen", lumo::log::kLevelWarning);
 };

@@ -44,10 +44,10 @@
 #include "screen/screen2d/Screen2DByWindow.h"
 #include "tests/companions/CompanionTestSupport.h"
 #include "tests/companions/FakeMainDialogs.h"
-#include "tests/media/ScopedEnvironment.h"
 #include "tests/programs/SampleFlows.h"
 #include "tests/programs/SampleRun.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRunner.h"
 
@@ -76,7 +76,7 @@ void closeWindow() {
 class CompanionsOnTheSampleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const auto& [name, value] : sampleEnvironment(home_.path())) environment_.set(name.c_str(), value);
+        for (const auto& [name, value] : sampleEnvironment(home_.path())) environment_.set(name, value);
     }
 
     // The game run inside this test keeps its lock until the test program

@@ -11,10 +11,11 @@
 #include "game/AppSystem.h"
 #include "platform/core/App.h"
 #include "platform/log/Log.h"
-#include "tests/media/ScopedEnvironment.h"
 #include "tests/programs/SampleSteps.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/LogOutputsGuard.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ToolRunner.h"
 
 namespace velmarin::test {
@@ -47,8 +48,10 @@ SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps, Sam
     if (options.fromTheTitle) steps = afterTheTitle(std::move(steps));
     SampleRun result;
     const std::string heardFile = options.channels.empty() ? std::string() : home + "/heard.raw";
+    // The game's start-up opens the user log of its save folder.
+    const LogOutputsGuard logOutputs;
     ScopedEnvironment environment;
-    for (const auto& [name, value] : sampleEnvironment(home)) environment.set(name.c_str(), value);
+    for (const auto& [name, value] : sampleEnvironment(home)) environment.set(name, value);
     if (!heardFile.empty()) {
         environment.set("SDL_AUDIODRIVER", "disk");
         environment.set("SDL_DISKAUDIOFILE", heardFile);

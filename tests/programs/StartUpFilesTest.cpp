@@ -21,8 +21,9 @@
 #include "save/gate/UserSaveLoadProxy.h"
 #include "save/summary/ContextSummarizerChapter.h"
 #include "tests/game/GameTestSupport.h"
-#include "tests/media/ScopedEnvironment.h"
+#include "tests/support/LogOutputsGuard.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SystemContextFileBuilder.h"
 #include "tests/support/TempDir.h"
 
@@ -138,6 +139,8 @@ protected:
 
     TempDir home_{"velmarin-start-files"};
     ScopedEnvironment environment_;
+    // The game's start-up opens the user log of the save folder.
+    velmarin::test::LogOutputsGuard logOutputs_;
     std::string folder_;
 };
 

@@ -141,7 +141,7 @@ TEST(CodeReaderOperands, TypedReadersTakeTheTopSlotAndMovePastTheExpression) {
         {0, 0.0, false, 1234}, {0, 9.0, false, none}, {0, 1.5, false, none}, {2, 2.0, true, none},
         {0, 0.0, false, none},
     };
-    vmtest::LogCapture::instance().take();
+    vmtest::LogCapture log;
     for (std::size_t i = 0; i < std::size(sources); ++i) {
         // A failing expression: an opcode without an instruction.
         const Bytes e = sources[i] == "INVALID_OPCODE_AHEAD" ? Bytes{1, 0, 0x01} : expression(sources[i]);
@@ -164,11 +164,11 @@ TEST(CodeReaderOperands, TypedReadersTakeTheTopSlotAndMovePastTheExpression) {
         r.reader.evaluateDiscard();
         EXPECT_EQ(r.reader.position(), end);
     }
-    EXPECT_NE(vmtest::LogCapture::instance().take().find("Failed to evaluate expression"), std::string::npos);
+    EXPECT_NE(log.take().find("Failed to evaluate expression"), std::string::npos);
 }
 
 TEST(CodeReaderOperands, ExpressionsCutOffByTheEndOfTheCodeEndThere) {
-    vmtest::LogCapture::instance().take();
+    const vmtest::LogCapture log;
     const Bytes cases[] = {{}, {5}, {9, 0, 0x15, 7, 0, 0, 0}, {2, 0}};
     for (const Bytes& code : cases) {
         Reader r(code);

@@ -57,7 +57,7 @@ inline void appendCommand(Bytes& code, std::uint16_t command) {
 class DecoderTest : public ::testing::Test {
 protected:
     // Log lines of damaged code go to the capture, not to message boxes.
-    void SetUp() override { vmtest::LogCapture::instance().take(); }
+    vmtest::LogCapture log_;
 
     void open(const Bytes& code, std::uint32_t codeTextPage = 932) {
         decoder_.reset();

@@ -179,7 +179,7 @@ TEST_F(DecoderTest, AnExceptionOutOfACommandStopsTheScenario) {
     open(code);
     decoder_->addExecutor(&failing);
     decoder_->addExecutor(&text);
-    vmtest::LogCapture::instance().take();
+    log_.take();
     decoder_->start();
     drain();
     EXPECT_EQ(decoder_->state(), tov::Decoder::kStopped);
@@ -188,7 +188,7 @@ TEST_F(DecoderTest, AnExceptionOutOfACommandStopsTheScenario) {
     EXPECT_EQ(decoder_->runningCode(), tov::Decoder::kNoCommand);
     EXPECT_TRUE(text.texts.empty());
     // One line, naming the command.
-    EXPECT_EQ(vmtest::LogCapture::instance().take(), "Command 0x05 stopped the scenario: Not enough memory.\n");
+    EXPECT_EQ(log_.take(), "Command 0x05 stopped the scenario: Not enough memory.\n");
 }
 
 TEST_F(DecoderTest, TextGoesToTheTextExecutorOrIsDropped) {

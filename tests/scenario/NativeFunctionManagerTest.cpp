@@ -87,9 +87,9 @@ TEST_F(NativeFunctionManagerTest, AnUnknownKeyIsLoggedInHexAndFailsTheBinding) {
 
     std::string unknown;
     for (char c = 0; c < 16; ++c) unknown.push_back(c);
-    vmtest::LogCapture::instance().take();
+    vmtest::LogCapture log;
     EXPECT_FALSE(natives.bindImportFunctions(importList({key(1), unknown, "not even sixteen bytes"})));
-    EXPECT_EQ(vmtest::LogCapture::instance().take(),
+    EXPECT_EQ(log.take(),
               "Native function '000102030405060708090a0b0c0d0e0f' specified by scenario program is not found.\n");
     EXPECT_FALSE(natives.nativeFunctionTable());
     EXPECT_EQ(outcome("CALL_NATIVE 3, 0\nHALT"), "error: Null object reference.");
@@ -99,9 +99,9 @@ TEST_F(NativeFunctionManagerTest, AnImportThatIsNoByteBlockFailsSilently) {
     registerMarker(1, 10);
     auto list = importList({key(1)});
     list->elements.push_back(std::make_shared<tov::SecOptionInteger>(5));
-    vmtest::LogCapture::instance().take();
+    vmtest::LogCapture log;
     EXPECT_FALSE(natives.bindImportFunctions(list));
-    EXPECT_EQ(vmtest::LogCapture::instance().take(), "");
+    EXPECT_EQ(log.take(), "");
     EXPECT_FALSE(natives.nativeFunctionTable());
 }
 

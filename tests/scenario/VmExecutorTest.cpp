@@ -142,11 +142,12 @@ TEST(VmExecutorTest, EvaluateAlwaysEndsAfterTheExpression) {
     };
     for (const auto& c : cases) {
         vmtest::VmRun vm;
+        vmtest::LogCapture log;
         velmarin::test::VmAssembler assembler;
         assembler.add(c.program);
         vm.load(c.program);
         EXPECT_EQ(vm.executor().evaluate(), c.ok) << c.program;
-        EXPECT_EQ(vmtest::LogCapture::instance().take().empty(), c.ok) << c.program;
+        EXPECT_EQ(log.take().empty(), c.ok) << c.program;
         EXPECT_EQ(vm.executor().resultInt32(), c.result) << c.program;
         EXPECT_EQ(vm.reader().position(), assembler.labelPosition("end")) << c.program;
     }

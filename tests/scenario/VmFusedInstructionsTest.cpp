@@ -38,9 +38,9 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 Outcome runFused(const std::vector<std::uint8_t>& code) {
     ystvm::Executor executor(nullptr, code.data(), static_cast<std::uint32_t>(code.size()), 0,
                              std::make_shared<ystvm::TypeManager>(), nullptr);
-    vmtest::LogCapture::instance().take();
+    vmtest::LogCapture capture;
     const bool ok = executor.run();
-    const std::string log = vmtest::LogCapture::instance().take();
+    const std::string log = capture.take();
     std::string result;
     if (ok) {
         result = vmtest::describeStack(executor.context());

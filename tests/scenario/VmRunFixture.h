@@ -16,31 +16,26 @@
 #include "platform/text/Utf8.h"
 #include "scenario/vm/Executor.h"
 #include "scenario/vm/TypeManager.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/VmAssembler.h"
 
 namespace vmtest {
 
-// The log's error entries, one line each (UTF-8), kept off the screen.
-class LogCapture : public lumo::log::Output {
+// The log's error entries, one line each (UTF-8), kept off the screen while
+// a capture lives; captures alive together share their lines.
+class LogCapture {
 public:
-    static LogCapture& instance() {
-        static const std::shared_ptr<LogCapture> capture = [] {
-            auto c = std::make_shared<LogCapture>();
-            lumo::log::addOutput(u"VmTest", c, lumo::log::kLevelError);
-            lumo::log::setOutputLevel(u"MessageBox", 1);
-            lumo::log::setOutputLevel(u"DebugString", 1);
-            return c;
-        }();
-        return *capture;
+    // What was written since the last take (or since the capture was made).
+    std::string take() {
+        std::string text;
+        for (const std::u16string& line : output_->lines) text += lumo::text::utf16ToUtf8(line) + "\n";
+        output_->lines.clear();
+        return text;
     }
-    void write(std::u16string_view, std::u16string_view text) override {
-        text_ += lumo::text::utf16ToUtf8(text) + "\n";
-    }
-    // What was written since the last take.
-    std::string take() { return std::exchange(text_, std::string()); }
 
 private:
-    std::string text_;
+    std::shared_ptr<velmarin::test::CapturingOutput> output_ =
+        velmarin::test::captureLog(u"VmTest", lumo::log::kLevelError);
 };
 
 // One slot as describeStack shows it.
@@ -128,9 +123,9 @@ public:
 
     // Runs the loaded executor, keeping what it logged.
     bool run() {
-        LogCapture::instance().take();
+        capture_.take();
         const bool ok = executor_->run();
-        log_ = LogCapture::instance().take();
+        log_ = capture_.take();
         return ok;
     }
 
@@ -155,6 +150,7 @@ public:
     const std::shared_ptr<ystvm::TypeManager>& types() const { return types_; }
 
 private:
+    LogCapture capture_;  // first made, last gone: it takes what the executor logs until it goes
     std::shared_ptr<ystvm::TypeManager> types_;
     std::vector<std::uint8_t> code_;
     std::unique_ptr<ystvm::Executor> executor_;

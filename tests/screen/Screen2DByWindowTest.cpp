@@ -17,13 +17,13 @@
 #include "tests/screen/ScreenFixtures.h"
 #include "tests/screen/ScreenInputFixtures.h"
 #include "tests/support/NullWindowImpl.h"
+#include "tests/support/ScopedEnvironment.h"
 
 using lumo::Rect;
 using lumo::screen2d::FullscreenSettings;
 using velmarin::test::fillPattern;
 using velmarin::test::rgbAt;
 using velmarin::test::scaledReference;
-using velmarin::test::ScreenLogCapture;
 using velmarin::test::ScreenWindowTest;
 using Strings = std::vector<std::string>;
 
@@ -81,7 +81,7 @@ TEST_P(PresentationTest, TheCanvasTakesTheClientSizeAndIsShownOneToOne) {
     EXPECT_TRUE(screen->canPresentPartially());
     EXPECT_FALSE(screen->needsFullPresent());
     EXPECT_FALSE(screen->checkDevice());
-    EXPECT_EQ(countOf(ScreenLogCapture::instance().take(), started()), 1u);
+    EXPECT_EQ(countOf(screenLog.take(), started()), 1u);
     ASSERT_NE(screen->getCanvas(), nullptr);
     EXPECT_FALSE(screen->getCanvas()->hasDepthBuffer());
     EXPECT_EQ(canvas().getWidth(), 800);
@@ -252,7 +252,7 @@ TEST_P(PresentationTest, OnlyAChangedFitFlagOfTheCurrentStateRepaints) {
 TEST_P(PresentationTest, AltEnterSwitchesToFullScreenAndBack) {
     makeScreen();
     fillPattern(canvas(), 6);
-    ScreenLogCapture::instance().take();
+    screenLog.take();
     pushKey(true, SDLK_LALT, SDL_SCANCODE_LALT);
     pushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
     settle();
@@ -261,7 +261,7 @@ TEST_P(PresentationTest, AltEnterSwitchesToFullScreenAndBack) {
     EXPECT_EQ(window->getCurrentClientSize(), (lumo::core::WindowSize{1024, 768}));
     // The desktop's 1024 x 768 shows the canvas fitted, which here fills it.
     EXPECT_TRUE(showsInView(shown(), *scaledReference(canvas(), 1024, 768), Rect{0, 0, 1024, 768}));
-    EXPECT_EQ(countOf(ScreenLogCapture::instance().take(), started()), 1u);
+    EXPECT_EQ(countOf(screenLog.take(), started()), 1u);
     // The key went no further: the recorder behind the screen saw only Alt.
     for (const auto& m : recorder.only(WM_SYSKEYDOWN)) EXPECT_NE(m.wParam, VK_RETURN);
 
@@ -283,10 +283,10 @@ TEST_P(PresentationTest, AltEnterSwitchesToFullScreenAndBack) {
 TEST_F(ScreenWindowTest, WhenNoStateCanBeShownTheSwitchSaysSo) {
     makeScreen();
     window->destroy();  // every presentation needs the window
-    ScreenLogCapture::instance().take();
+    screenLog.take();
     EXPECT_FALSE(window->setFullscreen(true));
     EXPECT_FALSE(window->isFullscreen());
-    const Strings log = ScreenLogCapture::instance().take();
+    const Strings log = screenLog.take();
     EXPECT_EQ(countOf(log, kNoPresentation), 2u);
     EXPECT_EQ(countOf(log, kSwitchFailed), 1u);
     screen->presentAll();
@@ -303,7 +303,7 @@ TEST_F(ScreenWindowTest, ALostRendererIsMadeAgainAndShowsTheWholeCanvas) {
     fillPattern(canvas(), 7);
     screen->presentAll();
     screen->flush();
-    ScreenLogCapture::instance().take();
+    screenLog.take();
 
     fillPattern(canvas(), 8);  // not presented: only the recovery shows it
     SDL_Event reset{};
@@ -311,10 +311,10 @@ TEST_F(ScreenWindowTest, ALostRendererIsMadeAgainAndShowsTheWholeCanvas) {
     SDL_PushEvent(&reset);
     settle();
     EXPECT_FALSE(screen->checkDevice());
-    EXPECT_EQ(countOf(ScreenLogCapture::instance().take(), kStartedTexture), 1u);
+    EXPECT_EQ(countOf(screenLog.take(), kStartedTexture), 1u);
     EXPECT_TRUE(showsInView(shown(), canvas(), Rect{0, 0, 800, 600}));
     EXPECT_FALSE(screen->checkDevice());
-    EXPECT_TRUE(ScreenLogCapture::instance().take().empty());
+    EXPECT_TRUE(screenLog.take().empty());
 }
 
 TEST_F(ScreenWindowTest, EndingAFrameForgetsTheDepthClear) {
@@ -416,18 +416,19 @@ TEST(ScreenOverAnotherWindowTest, HasNoCanvasNoInputAndNoSize) {
 // 768), so that asking for another mode fails.
 class ScreenOnModeDisplayTest : public ScreenWindowTest {
 protected:
-    static void useVideoDriver(const char* name) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        setenv("SDL_VIDEODRIVER", name, 1);
-    }
     void SetUp() override {
-        useVideoDriver("dummy");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        environment_.set("SDL_VIDEODRIVER", "dummy");
         ScreenWindowTest::SetUp();
     }
     void TearDown() override {
         ScreenWindowTest::TearDown();
-        useVideoDriver("offscreen");
+        // The next window starts SDL's video again, on the driver the environment names.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+
+private:
+    velmarin::test::ScopedEnvironment environment_;
 };
 
 TEST_F(ScreenOnModeDisplayTest, AFailedSwitchLeavesAWorkingWindowedPresentation) {
@@ -438,13 +439,13 @@ TEST_F(ScreenOnModeDisplayTest, AFailedSwitchLeavesAWorkingWindowedPresentation)
         s.fullscreenHeight = 960;
     });
     fillPattern(canvas(), 9);
-    ScreenLogCapture::instance().take();
+    screenLog.take();
     pushKey(true, SDLK_LALT, SDL_SCANCODE_LALT);
     pushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
     settle();
     EXPECT_FALSE(window->isFullscreen());
     EXPECT_FALSE(sdl->getRaw().isInFullscreen());
-    const Strings log = ScreenLogCapture::instance().take();
+    const Strings log = screenLog.take();
     // The window's own explanation, which no box can show here.
     EXPECT_EQ(countOf(log, kModeLacking), 1u);
     EXPECT_EQ(countOf(log, kNoPresentation), 1u);

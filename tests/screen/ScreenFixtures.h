@@ -18,26 +18,24 @@
 #include "platform/text/Utf8.h"
 #include "screen/screen2d/Screen2DByWindow.h"
 #include "tests/platform/WindowTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/WindowPixels.h"
 
 namespace velmarin::test {
 
-// Every log entry down to information, one line each.
-class ScreenLogCapture : public lumo::log::Output {
+// Every log entry down to information, one line each, while the capture lives.
+class ScreenLogCapture {
 public:
-    static ScreenLogCapture& instance() {
-        static const std::shared_ptr<ScreenLogCapture> capture = [] {
-            auto c = std::make_shared<ScreenLogCapture>();
-            lumo::log::addOutput(u"ScreenTest", c, lumo::log::kLevelInformation);
-            return c;
-        }();
-        return *capture;
+    // What was written since the last take (or since the capture was made).
+    std::vector<std::string> take() {
+        std::vector<std::string> lines;
+        for (const std::u16string& line : output_->lines) lines.push_back(lumo::text::utf16ToUtf8(line));
+        output_->lines.clear();
+        return lines;
     }
-    void write(std::u16string_view, std::u16string_view text) override {
-        lines.push_back(lumo::text::utf16ToUtf8(text));
-    }
-    std::vector<std::string> take() { return std::exchange(lines, {}); }
-    std::vector<std::string> lines;
+
+private:
+    std::shared_ptr<CapturingOutput> output_ = captureLog(u"ScreenTest", lumo::log::kLevelInformation);
 };
 
 // A pattern that differs in every channel from pixel to pixel and from seed to seed.
@@ -68,7 +66,6 @@ inline std::unique_ptr<lumo::image::ImageBRGB> scaledReference(const lumo::image
 class ScreenWindowTest : public SdlWindowTest {
 protected:
     void SetUp() override {
-        ScreenLogCapture::instance().take();
         SdlWindowTest::SetUp();
         window->setClientSize(800, 600);
         pumpEvents();
@@ -146,6 +143,7 @@ protected:
         return result;
     }
 
+    ScreenLogCapture screenLog;  // made before the screen and gone after it
     std::unique_ptr<lumo::screen2d::Screen2DByWindow> screen;
 };
 

@@ -26,7 +26,6 @@ using velmarin::test::onX11;
 using velmarin::test::pumpEvents;
 using velmarin::test::runCommand;
 using velmarin::test::scaledReference;
-using velmarin::test::ScreenLogCapture;
 
 namespace {
 
@@ -101,7 +100,7 @@ TEST_F(X11ScreenTest, TheWindowShowsTheCanvasOneToOneAndOurScaledDrawingAtTwiceT
     makeScreen();
     // The server's 24-bit visual gives the window an XRGB frame buffer, which
     // the rows go into straight.
-    const std::vector<std::string> log = ScreenLogCapture::instance().take();
+    const std::vector<std::string> log = screenLog.take();
     EXPECT_EQ(std::count(log.begin(), log.end(), "Start SDL window surface screen presentation."), 1);
     fillPattern(canvas(), 11);
     screen->presentAll();
@@ -156,7 +155,7 @@ TEST_F(X11ScreenTest, AFullScreenModeTheDisplayLacksLeavesTheWindowWorking) {
     screen->presentAll();
     screen->flush();
     ASSERT_TRUE(waitUntilShown(canvas(), Rect{0, 0, 800, 600}));
-    ScreenLogCapture::instance().take();
+    screenLog.take();
 
     typeKeys(xid(), "alt+Return");
     ASSERT_TRUE(waitFor([&] { return !CountedBoxes::shown.empty(); }));
@@ -168,7 +167,7 @@ TEST_F(X11ScreenTest, AFullScreenModeTheDisplayLacksLeavesTheWindowWorking) {
               u"Cannot change display settings immediately.\nCannot use fullscreen-mode in this computer or "
               u"current settings.\nPlease use window-mode or change related settings.");
     EXPECT_FALSE(window->isFullscreen());
-    const auto log = ScreenLogCapture::instance().take();
+    const auto log = screenLog.take();
     EXPECT_EQ(std::count(log.begin(), log.end(),
                          "Not found suitable screen implementation.\nPlease check fullscreen settings."),
               1);

@@ -1,8 +1,11 @@
 #pragma once
 // Keeps the log's entries for a test to read, and keeps them off the screen:
-// the message box and the standard-error outputs are lowered below every
-// level the engine writes.
+// while a capture lives, the message box and the standard-error outputs are
+// lowered below every level the engine writes. When the last pointer to it
+// goes, its output leaves the log and the two levels are what they were, so
+// that no test leaves the log changed for the next (ProcessStateCheck.h).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,22 +21,11 @@ public:
     std::vector<std::u16string> lines;
 };
 
-// The output registered under name at level, on the first call for that name
-// in the program; its lines are cleared on every call.
-inline std::shared_ptr<CapturingOutput> captureLog(const std::u16string& name, std::int32_t level) {
-    static std::vector<std::pair<std::u16string, std::shared_ptr<CapturingOutput>>> outputs;
-    for (auto& [known, output] : outputs) {
-        if (known == name) {
-            output->lines.clear();
-            return output;
-        }
-    }
-    auto output = std::make_shared<CapturingOutput>();
-    lumo::log::addOutput(name, output, level);
-    lumo::log::setOutputLevel(u"MessageBox", 1);
-    lumo::log::setOutputLevel(u"DebugString", 1);
-    outputs.emplace_back(name, output);
-    return output;
-}
+// The output registered under name at level for as long as the returned
+// pointer or a copy of it lives; a second call for a name still registered
+// returns the same output, its lines cleared. The output leaves the log
+// without the log's lock: the last pointer goes once the test's threads have
+// stopped logging.
+std::shared_ptr<CapturingOutput> captureLog(const std::u16string& name, std::int32_t level);
 
 }  // namespace velmarin::test

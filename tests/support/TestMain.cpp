@@ -1,11 +1,14 @@
 // The main of every test program: headless SDL drivers, a fixed time zone, and
-// user folders inside a scratch folder, so tests never touch the user's files.
+// user folders inside a scratch folder, so tests never touch the user's files;
+// and every test is checked to leave the process as it found it
+// (ProcessStateCheck.h).
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/ProcessStateCheck.h"
 #include "tests/support/TempDir.h"
 
 // fontconfig keeps a block of its configuration, loaded on first use, until
@@ -28,5 +31,6 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
 
     ::testing::InitGoogleTest(&argc, argv);
+    velmarin::test::addProcessStateCheck(::testing::UnitTest::GetInstance()->listeners());
     return RUN_ALL_TESTS();
 }

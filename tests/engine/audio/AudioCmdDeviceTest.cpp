@@ -12,9 +12,9 @@
 #include "media/player/AudioPlayerSdl.h"
 #include "platform/core/Clock.h"
 #include "tests/engine/audio/AudioCmdWorld.h"
-#include "tests/media/ScopedEnvironment.h"
 #include "tests/support/DiskAudioClock.h"
 #include "tests/support/RiffWriter.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
 namespace audiocmdtest {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,6 +136,8 @@ TEST(VirtualFontNamesTest, TheChoiceListIsTakenOnceWithTheEntrysPitch) {
 class SystemFontListTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (const char* old = std::getenv("FONTCONFIG_FILE")) saved_ = old;  // put back by TearDown, also after a skip
+        savedCodePage_ = lumo::text::systemCodePage();
         const std::string fonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
                                      "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"};
@@ -146,9 +149,9 @@ protected:
         const std::string config = dir_.file("fonts.conf");
         std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig>\n<dir>" << dir_.path() << "</dir>\n<cachedir>"
                               << dir_.file("cache") << "</cachedir>\n</fontconfig>\n";
-        if (const char* old = std::getenv("FONTCONFIG_FILE")) saved_ = old;
         setenv("FONTCONFIG_FILE", config.c_str(), 1);
-        savedCodePage_ = lumo::text::systemCodePage();
+        // Earlier tests of the program may have read the system's fonts.
+        FcInitReinitialize();
     }
     void TearDown() override {
         lumo::text::setSystemCodePage(savedCodePage_);
@@ -157,6 +160,7 @@ protected:
         } else {
             unsetenv("FONTCONFIG_FILE");
         }
+        FcInitReinitialize();
     }
     static std::vector<std::u16string> sorted(std::vector<std::u16string> names) {
         std::sort(names.begin(), names.end());
