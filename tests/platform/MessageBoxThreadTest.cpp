@@ -19,6 +19,7 @@
 #include "platform/log/Log.h"
 #include "tests/support/CountedBoxes.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SdlVideoStop.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ protected:
         // Boxes asked for before any window, where SDL's video has not
         // started; a window test before this one leaves it running, as the
         // game does for its whole run (the next window starts it again).
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        velmarin::test::stopSdlVideo();
         environment_.set("SDL_VIDEODRIVER", "x11");
         lumo::log::getOutputs() = {
             {u"MessageBox", std::make_shared<lumo::log::OutputToMessageBox>(), lumo::log::kLevelError},

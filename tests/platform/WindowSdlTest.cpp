@@ -5,6 +5,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/NullWindowImpl.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SdlVideoStop.h"
 
 using namespace lumo::core;
 using velmarin::test::SdlWindowTest;
@@ -197,7 +198,7 @@ TEST_F(CreatedWindowTest, ADisplayThatCannotChangeModesGoesFullScreenAtTheDeskto
 class FullscreenTest : public SdlWindowTest {
 protected:
     void SetUp() override {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        velmarin::test::stopSdlVideo();
         environment_.set("SDL_VIDEODRIVER", "dummy");
         SdlWindowTest::SetUp();
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
@@ -205,8 +206,9 @@ protected:
     void TearDown() override {
         SdlWindowTest::TearDown();
         // The next window starts SDL's video again, on the driver the environment names.
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        velmarin::test::stopSdlVideo();
     }
+
     WindowSdlRaw& raw() { return sdl->getRaw(); }
     // The failure boxes, which no display can show here, go to the log.
     const std::vector<std::u16string>& shown() const { return log_->lines; }

@@ -18,6 +18,7 @@
 #include "tests/screen/ScreenInputFixtures.h"
 #include "tests/support/NullWindowImpl.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SdlVideoStop.h"
 
 using lumo::Rect;
 using lumo::screen2d::FullscreenSettings;
@@ -417,14 +418,14 @@ TEST(ScreenOverAnotherWindowTest, HasNoCanvasNoInputAndNoSize) {
 class ScreenOnModeDisplayTest : public ScreenWindowTest {
 protected:
     void SetUp() override {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        velmarin::test::stopSdlVideo();
         environment_.set("SDL_VIDEODRIVER", "dummy");
         ScreenWindowTest::SetUp();
     }
     void TearDown() override {
         ScreenWindowTest::TearDown();
         // The next window starts SDL's video again, on the driver the environment names.
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        velmarin::test::stopSdlVideo();
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "tests/support/ProcessStateCheck.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,6 +23,7 @@ struct ProcessState {
     std::map<std::string, std::string> environment;
     std::string workingFolder;  // empty when it cannot be read (removed, say)
     std::vector<lumo::log::OutputEntry> outputs;
+    bool sdlEvents = false;  // the application's pump started SDL's events and they run
 };
 
 ProcessState currentState() {
@@ -34,6 +36,7 @@ ProcessState currentState() {
     std::error_code error;
     state.workingFolder = std::filesystem::current_path(error).string();
     state.outputs = lumo::log::getOutputs();
+    state.sdlEvents = SDL_WasInit(SDL_INIT_EVENTS) != 0;
     return state;
 }
 
@@ -87,6 +90,13 @@ std::string changesPutBack(const ProcessState& before) {
         changes << "\n  the log's outputs were changed from" << describeOutputs(before.outputs, after.outputs) << " to"
                 << describeOutputs(after.outputs, before.outputs);
         lumo::log::getOutputs() = before.outputs;
+    }
+    // Stopping SDL's video once too often stops its events as well: the
+    // messages the application posts then never arrive, and whatever test
+    // next runs a loop waits for ever.
+    if (before.sdlEvents && !after.sdlEvents) {
+        changes << "\n  SDL's events were stopped";
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
     }
     return changes.str();
 }
