@@ -122,14 +122,8 @@ TEST_F(MainControllerTest, ARefusedSaveFolderIsToldOnceInABox) {
     const std::string shared = root_.file("shared");
     velmarin::test::TempDir::makeFolder(shared);
     ASSERT_EQ(chmod(shared.c_str(), 0770), 0);
-    std::string foreign = "/";  // root's, for a test not run by root
-    if (velmarin::test::ForeignUserProcess::canChangeUser()) {
-        foreign = root_.file("foreign");
-        velmarin::test::TempDir::makeFolder(foreign);
-        ASSERT_EQ(chown(foreign.c_str(), velmarin::test::ForeignUserProcess::kNobody,
-                        velmarin::test::ForeignUserProcess::kNobody),
-                  0);
-    }
+    const std::string foreign = velmarin::test::ForeignUserProcess::foreignFolder(root_.file("foreign"));
+    ASSERT_FALSE(foreign.empty());
     const std::u16string used = u16(data() + "/Maker/Game");
     const struct {
         std::string folder;

@@ -250,14 +250,8 @@ TEST_F(SwitchControllerTest, AFolderOthersMayWriteToIsRefused) {
     ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
     const std::string linked = root_.file("linked");
     ASSERT_EQ(symlink(shared.c_str(), linked.c_str()), 0);
-    std::string foreign = "/";  // root's, for a test not run by root
-    if (velmarin::test::ForeignUserProcess::canChangeUser()) {
-        foreign = root_.file("foreign");
-        velmarin::test::TempDir::makeFolder(foreign);
-        ASSERT_EQ(chown(foreign.c_str(), velmarin::test::ForeignUserProcess::kNobody,
-                        velmarin::test::ForeignUserProcess::kNobody),
-                  0);
-    }
+    const std::string foreign = velmarin::test::ForeignUserProcess::foreignFolder(root_.file("foreign"));
+    ASSERT_FALSE(foreign.empty());
     for (const std::string& folder : {shared, linked, foreign}) {
         SCOPED_TRACE(folder);
         boxes.calls.clear();

@@ -162,14 +162,9 @@ TEST_F(GameSaveFolder, AChosenFolderSomeoneElseControlsIsNotUsed) {
     const std::string shared = home_.file("shared");
     ASSERT_EQ(mkdir(shared.c_str(), 0700), 0);
     ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
-    // Another user's folder everyone may write to; for a test not run by root, root's.
-    std::string foreign = "/";
-    if (ForeignUserProcess::canChangeUser()) {
-        foreign = home_.file("foreign");
-        ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
-        ASSERT_EQ(chmod(foreign.c_str(), 0777), 0);
-        ASSERT_EQ(chown(foreign.c_str(), ForeignUserProcess::kNobody, ForeignUserProcess::kNobody), 0);
-    }
+    // Another user's folder everyone may write to.
+    const std::string foreign = ForeignUserProcess::foreignFolder(home_.file("foreign"), 0777);
+    ASSERT_FALSE(foreign.empty());
     const struct {
         std::string folder;
         const char* why;

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,6 +109,13 @@ void acceptAll(int listenFd, int reportFd, std::vector<int>& connections) {
 }  // namespace
 
 bool ForeignUserProcess::canChangeUser() { return geteuid() == 0; }
+
+std::string ForeignUserProcess::foreignFolder(const std::string& path, mode_t mode) {
+    if (!canChangeUser()) return "/";
+    if (mkdir(path.c_str(), 0700) != 0 || chmod(path.c_str(), mode) != 0 || chown(path.c_str(), kNobody, kNobody) != 0)
+        return {};
+    return path;
+}
 
 ForeignUserProcess::ForeignUserProcess(const std::string& lockPath, const std::string& socketPath) {
     if (!canChangeUser()) return;

@@ -19,6 +19,10 @@ class ForeignUserProcess {
 public:
     static constexpr uid_t kNobody = 65534;
     static bool canChangeUser();
+    // A folder of another user: made at path with the given mode and given
+    // to "nobody" where owners can be changed; elsewhere root's "/", which is
+    // another user's to a test not run by root. Empty when it cannot be made.
+    static std::string foreignFolder(const std::string& path, mode_t mode = 0700);
 
     struct Heard {
         int connections = 0;
