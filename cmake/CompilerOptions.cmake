@@ -8,15 +8,18 @@ endif()
 
 option(VELMARIN_PCH "Precompile the GoogleTest header once for every test program" ON)
 
-# A bound on each compile, in seconds (none when empty): a compile that runs
-# longer fails rather than holding the build for ever. CI's fuzz stage
-# (scripts/fuzz.sh --check) sets it, so that a source that stops compiling,
-# as one did under clang's sanitizers, fails the stage within CI's time.
-set(VELMARIN_COMPILE_TIME_LIMIT "" CACHE STRING "Seconds after which a compile is stopped and fails (empty: none)")
+# A bound on each compile, in seconds of processor time (none when empty): a
+# compile that uses more fails rather than holding the build for ever. CI's
+# fuzz stage (scripts/fuzz.sh --check) sets it, so that a source that stops
+# compiling, as one did under clang's sanitizers, fails the stage within CI's
+# time. The bound is on processor time because the stage builds at a low
+# priority beside the suite: on a loaded machine a compile may wait for the
+# processor far longer than it computes (cmake/CompileTimeLimit.sh).
+set(VELMARIN_COMPILE_TIME_LIMIT "" CACHE STRING
+  "Seconds of processor time after which a compile is stopped and fails (empty: none)")
 set(velmarin_launcher)
 if(VELMARIN_COMPILE_TIME_LIMIT)
-  find_program(TIMEOUT_PROGRAM timeout REQUIRED)
-  set(velmarin_launcher ${TIMEOUT_PROGRAM} ${VELMARIN_COMPILE_TIME_LIMIT})
+  set(velmarin_launcher sh ${CMAKE_CURRENT_LIST_DIR}/CompileTimeLimit.sh ${VELMARIN_COMPILE_TIME_LIMIT})
 endif()
 # A compile that reads a precompiled header reaches the cache only when ccache
 # is told to overlook the macros and time stamps inside it; the settings are

@@ -64,8 +64,9 @@ done
 
 # The libraries are compiled in batches, which takes less than half the
 # processor time of compiling them one by one (the same code: the sanitized
-# suite is built that way too). A compile still running after 15 minutes, where the
-# longest takes about one, has stopped compiling and fails the build.
+# suite is built that way too). A compile that has used 15 minutes of processor
+# time, where the longest takes about one, has stopped compiling and fails the
+# build; however long a loaded machine keeps it waiting does not count.
 ./scripts/install-deps.sh
 CC=clang CXX=clang++ cmake -S . -B "$fuzzer" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_FUZZ=ON \
   -DVELMARIN_TESTS=ON -DVELMARIN_BENCH=OFF -DVELMARIN_UNITY_LIBRARIES=ON -DVELMARIN_COMPILE_TIME_LIMIT=900
