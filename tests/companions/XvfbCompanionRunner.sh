@@ -63,17 +63,21 @@ expect_window() {
   while [ "$SECONDS" -lt "$deadline" ]; do
     for candidate in $(xdotool search --name "$1" 2>/dev/null); do
       [ "$candidate" = "${2:-}" ] && continue
-      if xwininfo -id "$candidate" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      xwininfo -id "$candidate" 2>/dev/null | grep -q 'Map State: IsViewable' || continue
+      # Without a window manager the keyboard goes where the focus is set. A
+      # window gone before it took the focus was on its way out, one the tool
+      # had done with, and not the one waited for: the search goes on.
+      if timeout 20 xdotool windowfocus --sync "$candidate" 2>/dev/null; then
         id=$candidate
         break 2
       fi
+      xwininfo -id "$candidate" 2>/dev/null | grep -q 'Map State: IsViewable' &&
+        fail "the window $1 never took the keyboard focus"
     done
     kill -0 "$pid" 2>/dev/null || fail "the tool ended before a window titled $1 was shown"
     sleep 0.1
   done
   [ -n "$id" ] || fail "no window titled $1"
-  # Without a window manager the keyboard goes where the focus is set.
-  timeout 20 xdotool windowfocus --sync "$id" || fail "the window $1 never took the keyboard focus"
 }
 
 # Waits until no shown window's title matches $1.
