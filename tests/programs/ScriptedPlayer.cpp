@@ -126,7 +126,13 @@ void ScriptedPlayer::run() {
 }
 
 bool ScriptedPlayer::ready(const PlayerStep& step, tov::AppSystem& system) const {
-    return inState(step, system) && (!step.condition || step.condition(system));
+    if (!inState(step, system) || (step.condition && !step.condition(system))) return false;
+    // A target still on its way (the page of a tab just clicked, on a loaded
+    // machine) is waited for, up to the step's deadline.
+    if (!step.target) return true;
+    const lumo::imagecompo::Component* target = step.target(system);
+    int x = 0, y = 0;
+    return target && pointInRoot(*target, step.targetAcross, x, y);
 }
 
 bool ScriptedPlayer::inState(const PlayerStep& step, tov::AppSystem& system) const {
