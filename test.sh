@@ -13,8 +13,10 @@ if [ "${CI:-}" = "true" ]; then
   build=build/ci
   flags=(-DVELMARIN_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_BENCH=OFF
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  while IFS='=' read -r name value; do
+    case $name in '' | '#'*) continue ;; esac
+    export "$name=${!name:-$value}"
+  done <scripts/sanitizer-options.env
 else
   build=build/test
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIN_BENCH=ON)

@@ -17,13 +17,15 @@
 # always run their tests in the same order, which hides a test that depends on
 # the one before. With SHUFFLED, every test but the ALONE ones runs once more,
 # in entries "<NAME>: shuffled" ("<NAME>: shuffled <i> of <parts>" when split
-# into parts by GoogleTest's sharding), in an order drawn anew for each run
+# into parts by GoogleTest's sharding: at least <parts>, and as many more as
+# keep each part to the tests of eight shards), in an order drawn anew for each run
 # (--gtest_shuffle), within SHUFFLED_TIMEOUT (by default TIMEOUT). The output
 # begins with the seed ("Randomizing tests' orders with a seed of <seed>"):
 # `GTEST_RANDOM_SEED=<seed> ctest -R '<entry>'` runs the same order again.
 #
 # The list of tests is read when CTest starts, as gtest_discover_tests'
-# PRE_TEST mode does, and read anew whenever the program was built again.
+# PRE_TEST mode does, and read anew whenever the program was built again (or
+# the script that writes the entries changed).
 # An ALONE test the program does not have ends the listing with an error: a
 # renamed test would otherwise leave the list silently.
 set(VELMARIN_TEST_SHARDS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestShardsList.cmake)
@@ -45,7 +47,8 @@ function(velmarin_add_test_shards target)
     "if(EXISTS \"$<TARGET_FILE:${target}>\")\n"
     "  if(NOT EXISTS \"${base}.cmake\" OR\n"
     "     NOT \"${base}.cmake\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
-    "     NOT \"${base}.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "     NOT \"${base}.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
+    "     NOT \"${base}.cmake\" IS_NEWER_THAN \"${VELMARIN_TEST_SHARDS_SCRIPT}\")\n"
     "    include(\"${VELMARIN_TEST_SHARDS_SCRIPT}\")\n"
     "    velmarin_write_test_shards(\n"
     "      PROGRAM [==[$<TARGET_FILE:${target}>]==]\n"

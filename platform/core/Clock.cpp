@@ -23,4 +23,6 @@ std::uint64_t getCurrentTimeNs() {
 
 void setTimeSource(TimeSource source) { g_source.store(source, std::memory_order_release); }
 
+TimeSource getTimeSource() { return g_source.load(std::memory_order_acquire); }
+
 }  // namespace lumo::core

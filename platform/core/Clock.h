@@ -13,5 +13,7 @@ std::uint64_t getCurrentTimeNs();
 // A replacement time source for tests (nanoseconds); null restores the clock.
 using TimeSource = std::uint64_t (*)();
 void setTimeSource(TimeSource source);
+// The replacement in place; null while the monotonic clock counts.
+TimeSource getTimeSource();
 
 }  // namespace lumo::core

@@ -163,4 +163,6 @@ std::optional<LevelOption> parseLevelOption(std::u16string_view value) {
 
 void setWallClock(WallClock clock) { wallClock.store(clock); }
 
+WallClock getWallClock() { return wallClock.load(); }
+
 }  // namespace lumo::log

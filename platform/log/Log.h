@@ -74,5 +74,7 @@ std::optional<LevelOption> parseLevelOption(std::u16string_view value);
 // Replaces the clock that stamps entries (tests); null restores the real one.
 using WallClock = util::TimeStamp (*)();
 void setWallClock(WallClock clock);
+// The replacement in place; null while the real clock stamps entries.
+WallClock getWallClock();
 
 }  // namespace lumo::log

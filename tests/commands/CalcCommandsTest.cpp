@@ -123,10 +123,14 @@ TEST_F(CalcCommandsTest, DateAndTimeFieldsAreThoseOfTheLocalClock) {
         {5, [](const std::tm& t) { return t.tm_min; }},
         {6, [](const std::tm& t) { return t.tm_sec; }},
     };
+    // The clock the command reads. time() is no substitute: it counts the
+    // seconds of the last clock tick, and just after a second begins it may
+    // still give the second before, both before and after the command.
     const auto localNow = [] {
-        const std::time_t now = std::time(nullptr);
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
         std::tm local{};
-        localtime_r(&now, &local);
+        localtime_r(&now.tv_sec, &local);
         return local;
     };
     for (const Field& f : fields) {

@@ -21,19 +21,11 @@ namespace {
 
 class AppSystemKeysTest : public gametest::SystemFixture {
 protected:
-    AppSystemKeysTest()
-        : savedDefaults_(lumo::zaf::KeyBindings::getDefault()), savedCurrent_(lumo::zaf::KeyBindings::getCurrent()) {
+    AppSystemKeysTest() {
         lumo::zaf::KeyBindings::getDefault() = lumo::zaf::KeyBindings();
         lumo::zaf::KeyBindings::setCurrent(lumo::zaf::KeyBindings());
     }
-    ~AppSystemKeysTest() override {
-        system_.reset();
-        lumo::zaf::KeyBindings::getDefault() = savedDefaults_;
-        lumo::zaf::KeyBindings::setCurrent(savedCurrent_);
-    }
-
-    lumo::zaf::KeyBindings savedDefaults_;
-    lumo::zaf::KeyBindings savedCurrent_;
+    ~AppSystemKeysTest() override { system_.reset(); }
 };
 
 std::vector<std::pair<std::u16string, std::string>> bindingsOf(const lumo::zaf::KeyBindings& bindings) {

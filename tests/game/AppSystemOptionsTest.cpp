@@ -26,16 +26,7 @@ namespace {
 
 class AppSystemOptionsTest : public gametest::SystemFixture {
 protected:
-    AppSystemOptionsTest()
-        : savedDefaults_(lumo::zaf::KeyBindings::getDefault()), savedCurrent_(lumo::zaf::KeyBindings::getCurrent()) {}
-    ~AppSystemOptionsTest() override {
-        system_.reset();
-        lumo::zaf::KeyBindings::getDefault() = savedDefaults_;
-        lumo::zaf::KeyBindings::setCurrent(savedCurrent_);
-    }
-
-    lumo::zaf::KeyBindings savedDefaults_;
-    lumo::zaf::KeyBindings savedCurrent_;
+    ~AppSystemOptionsTest() override { system_.reset(); }
 };
 
 using Bindings = std::vector<std::pair<std::u16string, std::string>>;

@@ -450,8 +450,6 @@ TEST_F(AppSystemOrderTest, AnExecutorAddedLaterTakesTheCodesItClaims) {
 // The steps after the chain, seen through what each leaves behind: a step
 // that stops init leaves everything after it undone.
 TEST_F(AppSystemOrderTest, TheStepsAfterTheChainRunInTheirOrder) {
-    const lumo::zaf::KeyBindings savedDefaults = lumo::zaf::KeyBindings::getDefault();
-    const lumo::zaf::KeyBindings savedCurrent = lumo::zaf::KeyBindings::getCurrent();
     const std::string unknownNative(16, '\x42');
     const OptionNode menu = OptionNode::map({{"Items", OptionNode::tuple({OptionNode::text(u"Save")})}});
     enum Stop { kNone, kNatives, kPersistentData };
@@ -499,8 +497,6 @@ TEST_F(AppSystemOrderTest, TheStepsAfterTheChainRunInTheirOrder) {
         EXPECT_EQ(system.getMainMenuCommand()->getItems().size(), c.stop == kNone ? 1u : 0u);
         system_.reset();
     }
-    lumo::zaf::KeyBindings::getDefault() = savedDefaults;
-    lumo::zaf::KeyBindings::setCurrent(savedCurrent);
 }
 
 }  // namespace

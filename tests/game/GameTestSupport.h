@@ -13,6 +13,7 @@
 #include "platform/text/Utf8.h"
 #include "tests/game/GameScenario.h"
 #include "tests/platform/SettingsFolderFixture.h"
+#include "tests/support/KeyMapsGuard.h"
 #include "tests/support/NullWindowImpl.h"
 
 namespace gametest {
@@ -28,7 +29,7 @@ public:
 inline std::u16string u16(const std::string& text) { return lumo::text::utf8ToUtf16(text); }
 
 // The settings folders of one test and a system object over a scenario in
-// a scratch folder.
+// a scratch folder; the key maps the system fills are put back after it.
 class SystemFixture : public velmarin::test::SettingsFolderFixture {
 protected:
     std::string scenarioPath() const { return root_.file("game.sec5"); }
@@ -52,6 +53,7 @@ protected:
         return system_->openSecReader(u16(scenarioPath())) && system_->init() && system_->startScenario();
     }
 
+    velmarin::test::KeyMapsGuard keyMaps_;
     TestApp app_;
     std::unique_ptr<tov::AppSystem> system_;
 };

@@ -30,6 +30,7 @@
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/ColorPng.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/KeyMapsGuard.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SampleCopy.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -136,6 +137,7 @@ public:
     // An automatic save of this scenario where the game looks for one, as a
     // game that ended abnormally leaves it.
     void leaveAutomaticSave() const {
+        const velmarin::test::KeyMapsGuard keyMaps;
         velmarin::test::ScopedEnvironment environment;
         for (const auto& [name, value] : environment_)
             if (name.starts_with("XDG_")) environment.set(name.c_str(), value);

@@ -34,7 +34,7 @@ KeyStroke stroke(const char* text) {
 
 class KeyMapConfigPanelTest : public velmarin::test::ConfigFixture {
 protected:
-    KeyMapConfigPanelTest() : savedDefault_(KeyBindings::getDefault()), savedCurrent_(KeyBindings::getCurrent()) {
+    KeyMapConfigPanelTest() {
         // The defaults: one binding of the game's own and one stroke from the
         // scenario's "InitialKeyMap", added the way start-up adds it.
         KeyBindings defaults;
@@ -50,8 +50,6 @@ protected:
     }
     ~KeyMapConfigPanelTest() override {
         command_.reset();
-        KeyBindings::getDefault() = savedDefault_;
-        KeyBindings::setCurrent(savedCurrent_);
     }
 
     static void useCurrent(const Bindings& bindings) {
@@ -123,8 +121,6 @@ protected:
     }
     std::int32_t selectedRow() { return panel().getCurrentList().getGroup().getSelectedIndex(); }
 
-    KeyBindings savedDefault_;
-    KeyBindings savedCurrent_;
 };
 
 TEST_F(KeyMapConfigPanelTest, ListsEveryBindingTheActionsAndTheNamedKeys) {

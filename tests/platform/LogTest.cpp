@@ -22,6 +22,7 @@
 #include "platform/text/Utf8.h"
 #include "tests/support/LogOutputsGuard.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SelfRun.h"
 #include "tests/support/TempDir.h"
 
 using namespace lumo::log;
@@ -382,9 +383,8 @@ TEST_F(LogTest, TwoProcessesWritingOneLogAtOnceKeepEveryLineWhole) {
     const std::string go = dir_.file("go");
     ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
     // This test program again, its report on standard error.
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::vector<std::string> arguments = {
-        "-c", "exec \"$0\" --gtest_filter='LogWriterProcess.*' --gtest_also_run_disabled_tests >&2", self};
+    const std::vector<std::string> arguments = {"-c", velmarin::test::selfRunCommand("LogWriterProcess.*") + " >&2",
+                                                velmarin::test::selfPath()};
     std::vector<std::unique_ptr<velmarin::test::ChildProgram>> writers;
     std::vector<std::string> expected;
     for (const std::string name : {"first", "second"}) {

@@ -18,7 +18,6 @@
 #include "platform/core/MessageBox.h"
 #include "platform/log/Log.h"
 #include "tests/support/CountedBoxes.h"
-#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SdlVideoStop.h"
 
 namespace {
@@ -33,11 +32,6 @@ class MessageBoxThreadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         savedOutputs_ = lumo::log::getOutputs();
-        // Boxes asked for before any window, where SDL's video has not
-        // started; a window test before this one leaves it running, as the
-        // game does for its whole run (the next window starts it again).
-        velmarin::test::stopSdlVideo();
-        environment_.set("SDL_VIDEODRIVER", "x11");
         lumo::log::getOutputs() = {
             {u"MessageBox", std::make_shared<lumo::log::OutputToMessageBox>(), lumo::log::kLevelError},
             {u"DebugString", std::make_shared<lumo::log::OutputToDebugString>(), lumo::log::kLevelError - 1}};
@@ -49,7 +43,10 @@ protected:
     }
 
 private:
-    velmarin::test::ScopedEnvironment environment_;
+    // Boxes asked for before any window, where SDL's video has not started;
+    // a window test before this one leaves it running, as the game does for
+    // its whole run.
+    velmarin::test::SdlVideoOnDriver video_{"x11"};
     CountedBoxes boxes_;
     std::vector<lumo::log::OutputEntry> savedOutputs_;
 };

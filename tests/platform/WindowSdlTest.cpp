@@ -198,15 +198,8 @@ TEST_F(CreatedWindowTest, ADisplayThatCannotChangeModesGoesFullScreenAtTheDeskto
 class FullscreenTest : public SdlWindowTest {
 protected:
     void SetUp() override {
-        velmarin::test::stopSdlVideo();
-        environment_.set("SDL_VIDEODRIVER", "dummy");
         SdlWindowTest::SetUp();
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "dummy");
-    }
-    void TearDown() override {
-        SdlWindowTest::TearDown();
-        // The next window starts SDL's video again, on the driver the environment names.
-        velmarin::test::stopSdlVideo();
     }
 
     WindowSdlRaw& raw() { return sdl->getRaw(); }
@@ -214,7 +207,7 @@ protected:
     const std::vector<std::u16string>& shown() const { return log_->lines; }
 
 private:
-    velmarin::test::ScopedEnvironment environment_;
+    velmarin::test::SdlVideoOnDriver video_{"dummy"};
     std::shared_ptr<velmarin::test::CapturingOutput> log_ =
         velmarin::test::captureLog(u"Fullscreen", lumo::log::kLevelWarning);
 };

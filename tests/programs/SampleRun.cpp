@@ -12,6 +12,7 @@
 #include "platform/core/App.h"
 #include "platform/log/Log.h"
 #include "tests/programs/SampleSteps.h"
+#include "tests/support/KeyMapsGuard.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LogOutputsGuard.h"
 #include "tests/support/ProgramRun.h"
@@ -48,8 +49,10 @@ SampleRun playSample(const std::string& home, std::vector<PlayerStep> steps, Sam
     if (options.fromTheTitle) steps = afterTheTitle(std::move(steps));
     SampleRun result;
     const std::string heardFile = options.channels.empty() ? std::string() : home + "/heard.raw";
-    // The game's start-up opens the user log of its save folder.
+    // The game's start-up opens the user log of its save folder and fills
+    // the key maps.
     const LogOutputsGuard logOutputs;
+    const KeyMapsGuard keyMaps;
     ScopedEnvironment environment;
     for (const auto& [name, value] : sampleEnvironment(home)) environment.set(name, value);
     if (!heardFile.empty()) {

@@ -28,6 +28,7 @@
 #include "tests/programs/SampleSaveFlow.h"
 #include "tests/programs/SampleSteps.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SelfRun.h"
 #include "tests/support/ToolRunner.h"
 #include "textpres/textarea/TextAreaLayer.h"
 #include "toolkit/dialogs/MessageBoxZaf.h"
@@ -186,14 +187,10 @@ TEST(SampleSecondStart, AGameKilledInTheSecondChapterIsOfferedItsAutomaticSaveAn
     TempDir home("velmarin-killed-sample");
     std::vector<std::pair<std::string, std::string>> environment = sampleEnvironment(home.path());
     environment.emplace_back(kHomeVariable, home.path());
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     {
         // This test program again, quiet on its standard output.
         ChildProgram game("/bin/sh",
-                          {"-c",
-                           "exec \"$0\" --gtest_filter='SampleKilledInTheSecondChapter.*' "
-                           "--gtest_also_run_disabled_tests >/dev/null",
-                           self},
+                          {"-c", selfRunCommand("SampleKilledInTheSecondChapter.*") + " >/dev/null", selfPath()},
                           environment);
         const std::string marker = home.path() + kInSecondChapter;
         std::string errors;

@@ -21,6 +21,7 @@
 #include "save/gate/UserSaveLoadProxy.h"
 #include "save/summary/ContextSummarizerChapter.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/KeyMapsGuard.h"
 #include "tests/support/LogOutputsGuard.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -137,6 +138,8 @@ protected:
         EXPECT_EQ(recovered.chapter, u"Autosaved");
     }
 
+    // The games and saves made in this process fill the key maps.
+    KeyMapsGuard keyMaps_;
     TempDir home_{"velmarin-start-files"};
     ScopedEnvironment environment_;
     // The game's start-up opens the user log of the save folder.

@@ -416,20 +416,8 @@ TEST(ScreenOverAnotherWindowTest, HasNoCanvasNoInputAndNoSize) {
 // Full screen on SDL's dummy driver, whose one display has one mode (1024 x
 // 768), so that asking for another mode fails.
 class ScreenOnModeDisplayTest : public ScreenWindowTest {
-protected:
-    void SetUp() override {
-        velmarin::test::stopSdlVideo();
-        environment_.set("SDL_VIDEODRIVER", "dummy");
-        ScreenWindowTest::SetUp();
-    }
-    void TearDown() override {
-        ScreenWindowTest::TearDown();
-        // The next window starts SDL's video again, on the driver the environment names.
-        velmarin::test::stopSdlVideo();
-    }
-
 private:
-    velmarin::test::ScopedEnvironment environment_;
+    velmarin::test::SdlVideoOnDriver video_{"dummy"};
 };
 
 TEST_F(ScreenOnModeDisplayTest, AFailedSwitchLeavesAWorkingWindowedPresentation) {

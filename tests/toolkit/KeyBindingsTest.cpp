@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/KeyMapsGuard.h"
 #include "toolkit/keys/KeyBindings.h"
 #include "toolkit/keys/KeyCommand.h"
 
@@ -138,7 +139,10 @@ TEST(KeyBindingsTest, ActionsAreOrderedByCodeUnits) {
 
 TEST(KeyBindingsTest, TheCurrentMapStartsAsTheDefaultsAndIsReplacedWhole) {
     // One process holds both maps: the defaults are filled first, as at
-    // start-up, so the current map begins as their copy.
+    // start-up, so the current map, made on its first use, begins as their
+    // copy. Both start here as in a new process.
+    const velmarin::test::KeyMapsGuard keyMaps;
+    restoreKeyMaps({});
     KeyBindings::getDefault().setBasicDefaults();
     KeyBindings& current = KeyBindings::getCurrent();
     EXPECT_TRUE(current.matches(u"Basic.Enter", down(13)));
@@ -155,6 +159,32 @@ TEST(KeyBindingsTest, TheCurrentMapStartsAsTheDefaultsAndIsReplacedWhole) {
 
     KeyBindings::setCurrent(KeyBindings::getDefault());
     EXPECT_TRUE(current.matches(u"Basic.Enter", down(13)));
+}
+
+TEST(KeyBindingsTest, TheMapsArePutBackAsTheyWereTheCurrentOneUnmadeIncluded) {
+    const velmarin::test::KeyMapsGuard keyMaps;
+    restoreKeyMaps({});
+    const KeyMaps unmade = saveKeyMaps();
+    EXPECT_FALSE(unmade.current.has_value());
+
+    KeyBindings::getDefault().setBasicDefaults();
+    KeyBindings& current = KeyBindings::getCurrent();
+    KeyBindings::getDefault().addBinding(u"Basic.Enter", KeyStroke::parse("Space"));
+    const KeyMaps made = saveKeyMaps();
+    ASSERT_TRUE(made.current.has_value());
+    EXPECT_FALSE(made.current->matches(u"Basic.Enter", down(32)));
+
+    restoreKeyMaps(unmade);
+    EXPECT_EQ(saveKeyMaps(), unmade);
+    // Made again on its next use, from the defaults of that time, where it was.
+    KeyBindings::getDefault().setBasicDefaults();
+    EXPECT_EQ(&KeyBindings::getCurrent(), &current);
+    EXPECT_TRUE(current.matches(u"Basic.Enter", down(13)));
+
+    restoreKeyMaps(made);
+    EXPECT_EQ(saveKeyMaps(), made);
+    EXPECT_TRUE(KeyBindings::getDefault().matches(u"Basic.Enter", down(32)));
+    EXPECT_FALSE(current.matches(u"Basic.Enter", down(32)));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/MessageQueue.h"
+#include "tests/support/KeyMapsGuard.h"
 #include "tests/support/RectPrint.h"
 #include "tests/toolkit/StyleFixtures.h"
 #include "toolkit/component/UIComponentWithBG.h"
@@ -97,11 +98,16 @@ struct WidgetTree {
     TestWidget* root;
 };
 
+// The process-wide style sheet, empty for the test, and the key maps, put
+// back after it (widgets make the current map on their first key).
 class GlobalSheetTest : public ::testing::Test {
 protected:
     GlobalSheetTest() { sheet().clear(); }
     ~GlobalSheetTest() override { sheet().clear(); }
     static lumo::zaf::StyleSheet& sheet() { return lumo::zaf::StyleSheet::getInstance(); }
+
+private:
+    KeyMapsGuard keyMaps_;
 };
 
 }  // namespace velmarin::test

@@ -23,14 +23,32 @@ bool anyMatches(const std::vector<KeyStroke>& strokes, const KeyEvent& event) {
 
 }  // namespace
 
+namespace {
+
+struct CurrentMap {
+    KeyBindings bindings;
+    bool made = false;
+};
+
+CurrentMap& currentMap() {
+    static CurrentMap current;
+    return current;
+}
+
+}  // namespace
+
 KeyBindings& KeyBindings::getDefault() {
     static KeyBindings defaults;
     return defaults;
 }
 
 KeyBindings& KeyBindings::getCurrent() {
-    static KeyBindings current = getDefault();
-    return current;
+    CurrentMap& current = currentMap();
+    if (!current.made) {
+        current.bindings = getDefault();
+        current.made = true;
+    }
+    return current.bindings;
 }
 
 void KeyBindings::setCurrent(const KeyBindings& bindings) {
@@ -102,6 +120,18 @@ void KeyBindings::setBasicDefaults() {
     for (const auto& row : rows)
         for (std::int32_t key : row.keys)
             if (key >= 0) addBinding(row.action, KeyStroke{key, row.modifiers, true});
+}
+
+KeyMaps saveKeyMaps() {
+    const CurrentMap& current = currentMap();
+    return {KeyBindings::getDefault(), current.made ? std::optional(current.bindings) : std::nullopt};
+}
+
+void restoreKeyMaps(const KeyMaps& maps) {
+    KeyBindings::getDefault() = maps.defaults;
+    CurrentMap& current = currentMap();
+    current.made = maps.current.has_value();
+    current.bindings = maps.current.value_or(KeyBindings());
 }
 
 }  // namespace lumo::zaf

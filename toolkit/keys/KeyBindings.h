@@ -9,6 +9,7 @@
 // key event, so a replaced map counts from the next key. Main thread only.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,8 +47,23 @@ public:
     // keyboard and joystick strokes.
     void setBasicDefaults();
 
+    friend bool operator==(const KeyBindings&, const KeyBindings&) = default;
+
 private:
     std::map<std::u16string, std::vector<KeyStroke>> actions_;
 };
+
+// The two process-wide maps as they stand, the current one only once it has
+// been made; restoreKeyMaps puts them back so, a current map not yet made
+// included (it is then made again, from the defaults, on its next use). For
+// whoever runs many games, or tests, in one process and must leave it as it
+// found it. The current map keeps its address throughout.
+struct KeyMaps {
+    KeyBindings defaults;
+    std::optional<KeyBindings> current;
+    friend bool operator==(const KeyMaps&, const KeyMaps&) = default;
+};
+KeyMaps saveKeyMaps();
+void restoreKeyMaps(const KeyMaps& maps);
 
 }  // namespace lumo::zaf

@@ -14,6 +14,7 @@
 #include "screen/compo/ScreenInputComponent.h"
 #include "tests/screen/ComponentFixtures.h"
 #include "tests/screen/FakeScreen2D.h"
+#include "tests/support/KeyMapsGuard.h"
 #include "toolkit/keys/KeyBindings.h"
 
 namespace velmarin::test {
@@ -38,11 +39,7 @@ private:
 
 class KeySenderFixture : public testing::Test {
 protected:
-    KeySenderFixture()
-        : savedDefaults_(lumo::zaf::KeyBindings::getDefault()),
-          savedCurrent_(lumo::zaf::KeyBindings::getCurrent()),
-          screen_(std::make_shared<FakeScreen2D>(200, 100)),
-          root_(screen_) {
+    KeySenderFixture() : screen_(std::make_shared<FakeScreen2D>(200, 100)), root_(screen_) {
         lumo::zaf::KeyBindings::getDefault() = lumo::zaf::KeyBindings();
         lumo::zaf::KeyBindings::setCurrent(lumo::zaf::KeyBindings());
         root_.setVisible(true);
@@ -58,8 +55,6 @@ protected:
     }
     ~KeySenderFixture() override {
         drainMessages();
-        lumo::zaf::KeyBindings::getDefault() = savedDefaults_;
-        lumo::zaf::KeyBindings::setCurrent(savedCurrent_);
     }
 
     std::shared_ptr<RecordingCmd> addCmd(const std::u16string& name, std::int32_t priority = 0,
@@ -84,8 +79,7 @@ protected:
         return std::exchange(log_, {});
     }
 
-    lumo::zaf::KeyBindings savedDefaults_;
-    lumo::zaf::KeyBindings savedCurrent_;
+    velmarin::test::KeyMapsGuard keyMaps_;
     Log log_;
     tov::UserCmdManager commands_;
     std::shared_ptr<FakeScreen2D> screen_;

@@ -19,6 +19,7 @@
 #include "tests/screen/ComponentFixtures.h"
 #include "tests/screen/FakeScreen2D.h"
 #include "tests/support/FakeLayer.h"
+#include "tests/support/KeyMapsGuard.h"
 #include "toolkit/keys/KeyBindings.h"
 
 namespace velmarin::test {
@@ -82,13 +83,11 @@ public:
     lumo::imagecompo::ScreenInputComponent root;
 };
 
-// Keeps the process-wide key bindings of the test from leaking.
+// Current key bindings of the test's own, empty to begin with; the key maps
+// are put back after it.
 class KeyBindingsGuard {
 public:
-    KeyBindingsGuard() : saved_(lumo::zaf::KeyBindings::getCurrent()) {
-        lumo::zaf::KeyBindings::setCurrent(lumo::zaf::KeyBindings());
-    }
-    ~KeyBindingsGuard() { lumo::zaf::KeyBindings::setCurrent(saved_); }
+    KeyBindingsGuard() { lumo::zaf::KeyBindings::setCurrent(lumo::zaf::KeyBindings()); }
     KeyBindingsGuard(const KeyBindingsGuard&) = delete;
     KeyBindingsGuard& operator=(const KeyBindingsGuard&) = delete;
 
@@ -110,7 +109,7 @@ public:
     }
 
 private:
-    lumo::zaf::KeyBindings saved_;
+    velmarin::test::KeyMapsGuard keyMaps_;
 };
 
 // The parameter variables and, as the first added type, the unit of wide

@@ -9,6 +9,7 @@
 #include "image/text/GlyphCache.h"
 #include "tests/support/FakeFontBackend.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SelfRun.h"
 
 namespace lumo::image {
 namespace {
@@ -167,11 +168,9 @@ TEST(GlyphCacheAtExit, DISABLED_AFontReleasedAfterTheSharedCacheWasMade) {
 
 TEST(GlyphCacheTest, TheSharedCacheOutlivesFontsReleasedAtExit) {
     // This test program again, quiet on its standard output.
-    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     velmarin::test::ChildProgram child(
         "/bin/sh",
-        {"-c", "exec \"$0\" --gtest_filter='GlyphCacheAtExit.*' --gtest_also_run_disabled_tests >/dev/null", self},
-        {});
+        {"-c", velmarin::test::selfRunCommand("GlyphCacheAtExit.*") + " >/dev/null", velmarin::test::selfPath()}, {});
     const velmarin::test::ProgramRun run = child.finish(60);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
 }

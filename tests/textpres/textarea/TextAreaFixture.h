@@ -22,6 +22,7 @@
 #include "image/text/GlyphCache.h"
 #include "scenario/file/SecReader.h"
 #include "tests/support/FakeFontBackend.h"
+#include "tests/support/KeyMapsGuard.h"
 #include "tests/support/TempDir.h"
 #include "textpres/history/MessageHistoryBuffer.h"
 #include "textpres/textarea/TextAreaLayer.h"
@@ -53,6 +54,8 @@ protected:
     std::shared_ptr<lumo::image::Image> picture(std::int32_t index) const;
     tov::textarealayer::FontFactory fonts();
 
+    // The text area's widgets make the current key map on their first key.
+    KeyMapsGuard keyMaps_;
     TempDir dir_;
     tov::SecReader reader_;
     std::shared_ptr<lumo::image::test::FakeFontState> fontState_ = std::make_shared<lumo::image::test::FakeFontState>();
