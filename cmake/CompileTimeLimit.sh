@@ -6,11 +6,57 @@
 # getting anywhere runs out of it.
 limit=$1
 shift
-ulimit -S -t "$limit"
-"$@"
-status=$?
-# A process past its bound ends on SIGXCPU (24), which says nothing of itself.
-if [ "$status" -eq 152 ]; then
+
+# A bound that is not a whole number of seconds, or that the shell cannot set,
+# would leave the compile unbounded without a word: the compile fails instead.
+case $limit in
+  '' | *[!0-9]*) limit_ok=false ;;
+  *[1-9]*) limit_ok=true ;;
+  *) limit_ok=false ;;
+esac
+if ! $limit_ok; then
+  echo "VELMARIN_COMPILE_TIME_LIMIT must be a positive whole number of seconds, not '$limit': $*" >&2
+  exit 1
+fi
+while :; do
+  case $limit in
+    0*) limit=${limit#0} ;;
+    *) break ;;
+  esac
+done
+# The shell's ulimit may take a number it cannot hold and set another bound in
+# its place without failing: what was set is read back.
+if ! ulimit -S -t "$limit" || [ "$(ulimit -S -t)" != "$limit" ]; then
+  hard=$(ulimit -H -t)
+  case $hard in
+    *[0-9]) hard="$hard s" ;;
+  esac
+  echo "The compile cannot be bounded to $limit s of processor time (VELMARIN_COMPILE_TIME_LIMIT;" \
+    "hard bound: $hard): $*" >&2
+  exit 1
+fi
+
+# The compile is run in a subshell that then tells its status and the
+# processor time of everything it ran (the shell's `times`, second line): a
+# compile is a chain of processes (ccache, the compiler's driver, the compiler
+# proper), and the one stopped by SIGXCPU is at its foot, whose death the
+# processes above it report each in its own way (g++ with status 4, ccache
+# with 255), so the status says nothing of the bound. A compile counts as
+# stopped when it failed and its processes used the bound: the kernel stops a
+# process when its processor time sampled at each clock tick reaches the bound,
+# and the time reported to its parent, measured more finely, can come out a
+# hundredth short under load, so nine tenths of the bound are taken as
+# reaching it. A compile that fails for a reason of its own does so long before.
+# The compile's own output goes out by descriptor 9, past the subshell's.
+{ result=$("$@" >&9 9>&-; echo "$?"; times); } 9>&1
+status=${result%%[!0-9]*}
+if [ -z "$status" ]; then
+  status=1
+fi
+if [ "$status" -ne 0 ] && printf '%s\n' "$result" | awk -v limit="$limit" '
+    function seconds(field, parts) { split(field, parts, "m"); return parts[1] * 60 + parts[2] + 0 }
+    NR == 3 { used = seconds($1) + seconds($2); ok = used * 10 >= limit * 9 }
+    END { exit !ok }'; then
   echo "The compile was stopped after $limit s of processor time (VELMARIN_COMPILE_TIME_LIMIT): $*" >&2
 fi
 exit "$status"

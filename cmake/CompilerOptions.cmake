@@ -17,10 +17,12 @@ option(VELMARIN_PCH "Precompile the GoogleTest header once for every test progra
 # processor far longer than it computes (cmake/CompileTimeLimit.sh).
 set(VELMARIN_COMPILE_TIME_LIMIT "" CACHE STRING
   "Seconds of processor time after which a compile is stopped and fails (empty: none)")
-set(velmarin_launcher)
-if(VELMARIN_COMPILE_TIME_LIMIT)
-  set(velmarin_launcher sh ${CMAKE_CURRENT_LIST_DIR}/CompileTimeLimit.sh ${VELMARIN_COMPILE_TIME_LIMIT})
-endif()
+# The commands each compile is run through, the bound's (followed by the
+# bound) then the cache's, each empty when not used: the compile launcher is
+# made of them, and the test compile_time_limit runs its compiles through the
+# same (tests/CMakeLists.txt).
+set(VELMARIN_COMPILE_TIME_LIMIT_LAUNCHER sh ${CMAKE_CURRENT_LIST_DIR}/CompileTimeLimit.sh)
+set(VELMARIN_COMPILER_CACHE_LAUNCHER)
 # A compile that reads a precompiled header reaches the cache only when ccache
 # is told to overlook the macros and time stamps inside it; the settings are
 # added to the user's own. ccache takes settings on its command line only from
@@ -34,8 +36,14 @@ if(CCACHE_PROGRAM)
     string(APPEND velmarin_sloppiness ",")
   endif()
   string(APPEND velmarin_sloppiness "pch_defines,time_macros")
-  list(APPEND velmarin_launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=${velmarin_sloppiness} ${CCACHE_PROGRAM})
+  set(VELMARIN_COMPILER_CACHE_LAUNCHER
+    ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=${velmarin_sloppiness} ${CCACHE_PROGRAM})
 endif()
+set(velmarin_launcher)
+if(VELMARIN_COMPILE_TIME_LIMIT)
+  set(velmarin_launcher ${VELMARIN_COMPILE_TIME_LIMIT_LAUNCHER} ${VELMARIN_COMPILE_TIME_LIMIT})
+endif()
+list(APPEND velmarin_launcher ${VELMARIN_COMPILER_CACHE_LAUNCHER})
 if(velmarin_launcher)
   set(CMAKE_C_COMPILER_LAUNCHER ${velmarin_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${velmarin_launcher})
