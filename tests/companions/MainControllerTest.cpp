@@ -172,7 +172,8 @@ TEST_F(MainControllerTest, AFolderRefusedAtTheStartIsKeptInTheLogOfTheFolderUsed
         std::string said;
     } cases[] = {
         {"no choice", "", ""},
-        {"a folder others may write to", shared, "The save folder " + shared + " is not used: others may write to it.\n"},
+        {"a folder others may write to", shared,
+         "The save folder " + shared + " is not used: others may write to it.\n"},
         {"another user's folder", foreign,
          "The save folder " + foreign + " is not used: it is not a folder of this user's own.\n"},
     };

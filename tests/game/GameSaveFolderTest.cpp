@@ -235,7 +235,8 @@ TEST_F(GameSaveFolder, AFolderRefusedAtTheFirstStartIsKeptInTheLogOfTheNewFolder
         const std::string log = readText(saveFolder() + "/user.log");
         EXPECT_EQ(countOf(log, said), 1u) << log;
         EXPECT_NE(log.find(kWarning), std::string::npos) << log;
-        const std::string box = refusedFolderBox({{c.foreign ? kNotOwn : kOthersMayWrite, folder}}, keptIn(saveFolder()));
+        const std::string box =
+            refusedFolderBox({{c.foreign ? kNotOwn : kOthersMayWrite, folder}}, keptIn(saveFolder()));
         EXPECT_EQ(countOf(log, box), 1u) << log;
         EXPECT_FALSE(std::filesystem::exists(folder + "/user.log"));
     }
