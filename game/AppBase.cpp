@@ -27,7 +27,6 @@ namespace tov {
 namespace {
 
 constexpr char kTextDomain[] = "velmarin_sys";
-constexpr char16_t kUserLogName[] = u"user.log";
 // A second start whose requests reached no game says why; another program
 // holding the lock (a companion tool) is named by its program file.
 constexpr const char* kSaveDataInUseMessage =
@@ -101,9 +100,11 @@ bool AppBase::runStartUp() {
         return stopStartUp(u"the scenario was not opened");
     markStep("scenario");
 
-    const FoundUserFolder userFolder = findUserFolder(system_->getSecReader().get());
+    // A folder passed over makes the folder used, so that its log keeps why
+    // at the first start too.
+    const FoundUserFolder userFolder = findUserFolderToLogIn(system_->getSecReader().get());
     if (!userFolder.folder.empty())
-        lumo::log::openUserLogFile(lumo::io::fs::joinPath(userFolder.folder, kUserLogName));
+        lumo::log::openUserLogFile(lumo::io::fs::joinPath(userFolder.folder, lumo::log::kUserLogFileName));
     applyPendingLogLevels();
     // Only now, so that the log of the folder used keeps why the player's
     // folder was passed over.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/io/FileSystem.h"
+#include "platform/util/UserFolders.h"
 #include "scenario/file/SecReader.h"
 #include "scenario/file/UserDataOptions.h"
 
@@ -35,9 +36,29 @@ FoundUserFolder findUserFolderFor(const SecReader* reader, std::u16string_view m
     return found;
 }
 
+namespace {
+
+RegistryNames registryNamesOf(const SecReader* reader) {
+    return reader ? readRegistryNames(*reader) : RegistryNames{};
+}
+
+}  // namespace
+
 FoundUserFolder findUserFolder(const SecReader* reader) {
-    const RegistryNames names = reader ? readRegistryNames(*reader) : RegistryNames{};
+    const RegistryNames names = registryNamesOf(reader);
     return findUserFolderFor(reader, names.manufacturer, names.application, names.category, false);
+}
+
+FoundUserFolder findUserFolderToLogIn(const SecReader* reader) {
+    FoundUserFolder found = findUserFolder(reader);
+    if (found.refused.empty() || found.folder.empty() || lumo::util::isFolder(found.folder)) return found;
+    const RegistryNames names = registryNamesOf(reader);
+    FoundUserFolder made = findUserFolderFor(reader, names.manufacturer, names.application, names.category, true);
+    // Made where it was found, the refusals stand as first met: a file in the
+    // way of a folder is refused only where nothing is made. Where it could
+    // not be made, the folder the making went on to is the one used.
+    if (made.folder == found.folder) return found;
+    return made;
 }
 
 void warnOfRefusedUserFolders(const FoundUserFolder& found) {

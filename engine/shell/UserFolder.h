@@ -32,6 +32,12 @@ FoundUserFolder findUserFolderFor(const SecReader* reader, std::u16string_view m
                                   std::u16string_view application, std::u16string_view category, bool create);
 // findUserFolderFor with the scenario's "Registry" names, creating nothing.
 FoundUserFolder findUserFolder(const SecReader* reader);
+// findUserFolder at the start of a run, before the log is opened in the
+// folder: where a folder was refused on the way, the folder used is made
+// when missing, as a save makes it (closed to others, 0700), so that its log
+// keeps why from that first start on. Without a refusal nothing is made: the
+// folder waits for the first thing kept in it.
+FoundUserFolder findUserFolderToLogIn(const SecReader* reader);
 
 // The log's warnings of the refused folders, each once while it stays
 // refused: every folder passed over, and when none can be used, that nothing

@@ -50,6 +50,9 @@ bool setOutputLevel(std::u16string_view name, std::int32_t level);
 // "UserLog" at level 3, even when the file could not be opened; false when an
 // output of that name exists already.
 bool openUserLogFile(const std::u16string& path);
+// The user log's name in the save folder, where the game and the save-data
+// manager both open it.
+inline constexpr char16_t kUserLogFileName[] = u"user.log";
 
 // "YY-MM-DD hh:mm:ss" in local time; empty when the conversion fails.
 std::u16string formatTimeStamp(util::TimeStamp time);

@@ -24,6 +24,7 @@
 #include "programs/companion_gtk/XErrorsGtk.h"
 #include "programs/tov5_userdataman/MainWindowGtk.h"
 #include "programs/tov5_userdataman/core/RestoreWorkFolder.h"
+#include "programs/tov5_userdataman/core/SaveFolder.h"
 #include "programs/tov5_userdataman/core/UserDataTexts.h"
 
 int main(int argc, char** argv) {
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
     if (!companion::startCompanion(context, mutex, arguments, dataFolder, boxes,
                                    userdata::userDataManagerTexts()))
         return 0;
+    // The first resolution of the save folder: a folder passed over is kept
+    // in the log of the folder used, as the game keeps it.
+    userdata::resolveSaveFolderAtStart(context);
     // A restore cut off by a crash is brought to its end before any save data is shown.
     userdata::finishInterruptedRestores(context);
 

@@ -18,6 +18,7 @@
 #include "tests/companions/FakeMainDialogs.h"
 #include "tests/companions/UserDataTestSupport.h"
 #include "tests/support/ForeignUserProcess.h"
+#include "tests/support/LogOutputsGuard.h"
 
 using companiontest::BoxCall;
 using companiontest::FakeBoxes;
@@ -150,6 +151,63 @@ TEST_F(MainControllerTest, ARefusedSaveFolderIsToldOnceInABox) {
         window.openFolder();
         EXPECT_EQ(window.folder(), used);
         EXPECT_TRUE(boxes.calls.empty());
+    }
+}
+
+// At the tool's start, a folder refused on the way is kept in the log of the
+// folder used (the game's "user.log"), also where the tool has only just made
+// that folder, closed to others: the game's start keeps it so too. Without a
+// refusal no log is opened. The log held open, a deletion still removes it
+// with the save data, and the save folder too.
+TEST_F(MainControllerTest, AFolderRefusedAtTheStartIsKeptInTheLogOfTheFolderUsed) {
+    const std::string shared = root_.file("shared");
+    velmarin::test::TempDir::makeFolder(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 0770), 0);
+    const std::string foreign = velmarin::test::ForeignUserProcess::foreignFolder(root_.file("foreign"));
+    ASSERT_FALSE(foreign.empty());
+    const std::string used = data() + "/Maker/Game";
+    const struct {
+        const char* what;
+        std::string chosen;
+        std::string said;
+    } cases[] = {
+        {"no choice", "", ""},
+        {"a folder others may write to", shared,
+         "The save folder " + shared + " is not used: others may write to it.\n"},
+        {"another user's folder", foreign,
+         "The save folder " + foreign + " is not used: it is not a folder of this user's own.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const velmarin::test::LogOutputsGuard outputs;
+        // No data folder at all: the game never ran.
+        std::filesystem::remove_all(config());
+        std::filesystem::remove_all(data());
+        if (!c.chosen.empty()) {
+            ASSERT_TRUE(userdata::writeSaveFolderChoice(context, 1, u16(c.chosen)));
+        }
+        EXPECT_EQ(u8(userdata::resolveSaveFolderAtStart(context).path), used);
+        struct stat st {};
+        ASSERT_EQ(stat(used.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        if (c.chosen.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(used + "/user.log"));
+            continue;
+        }
+        const std::string log = userdatatest::snapshot(used)["user.log"];
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        EXPECT_EQ(log.find(c.said), log.rfind(c.said)) << log;
+
+        boxes.calls.clear();
+        window.refreshFolder();
+        EXPECT_EQ(boxes.calls.size(), 1u);
+        EXPECT_EQ(userdatatest::snapshot(used)["user.log"], log);
+        userdatatest::writeFile(save("a.sdt"), "a");
+        boxes.answers = {true};
+        dialogs.succeeded.clear();
+        window.remove();
+        EXPECT_EQ(dialogs.succeeded, (std::vector<bool>{true}));
+        EXPECT_FALSE(std::filesystem::exists(used));
     }
 }
 

@@ -13,7 +13,8 @@
 # whose progress dialog is destroyed while it runs leaves no half of itself:
 # no partial zip, no half-restored save data. The back-up's chooser belongs
 # to the window and is modal.
-# A chosen folder others may write to is told in a box before the window.
+# A chosen folder others may write to is told in a box before the window,
+# and in the log of the folder used.
 # With the game's lock held, the tool asks the player to end the game first,
 # in its own words; Cancel ends it with 0.
 #
@@ -273,7 +274,9 @@ rm -rf "${saves:?}"/* "$zips"
 
 # A chosen save folder others may write to is passed over for the default
 # folder: before its window, the tool says so once, in a box; the window then
-# opens on the folder used.
+# opens on the folder used. The default folder is not there yet: the tool
+# makes it, closed to others, and keeps the refusal in its log, as the game does.
+rm -rf "${saves:?}"
 shared=$home/shared
 mkdir "$shared"
 chmod 770 "$shared"
@@ -289,6 +292,9 @@ press Escape
 expect_end "Escape in the window after the box of the refused folder"
 grep -q "The save folder $shared is not used: others may write to it." "$log" ||
   fail "the refused folder was not logged"
+grep -q "The save folder $shared is not used: others may write to it." "$saves/user.log" ||
+  fail "the refused folder was not kept in the log of the folder used"
+[ "$(stat -c %a "$saves")" = 700 ] || fail "the save folder $saves was not closed to others"
 rm "$XDG_CONFIG_HOME/Velmarin/Trial.reg"
 
 # The game runs: the request names the tool; Cancel ends it.

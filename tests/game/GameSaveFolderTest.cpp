@@ -18,6 +18,7 @@
 #include "platform/util/UserDataDirectory.h"
 #include "tests/game/GameScenario.h"
 #include "tests/support/ForeignUserProcess.h"
+#include "tests/support/OwnedFolderCases.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToolRunner.h"
@@ -65,6 +66,11 @@ std::string refusedFolderBox(const std::vector<Refused>& refused, const std::str
     std::string box = "セーブフォルダ: ";
     for (const Refused& r : refused) box += r.why + "\n" + r.folder + "\n";
     return box + end + " [OK]\n";
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 bool isPipe(const std::string& path) {
@@ -196,6 +202,43 @@ TEST_F(GameSaveFolder, AChosenFolderSomeoneElseControlsIsNotUsed) {
         if (planted) {
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
         }
+    }
+}
+
+// The first start after the player's chosen folder is refused, where the
+// default folder is not there yet (no data folder at all): the game makes
+// the default folder, closed to others, before it opens the log, so that the
+// log says which folder was passed over and why from that very start on. A
+// chosen folder that is used takes the log itself, and the default folder is
+// not made.
+TEST_F(GameSaveFolder, AFolderRefusedAtTheFirstStartIsKeptInTheLogOfTheNewFolder) {
+    const std::string chosenFolders = home_.file("chosen");
+    velmarin::test::TempDir::makeFolder(chosenFolders);
+    for (const velmarin::test::OwnedFolderCase& c : velmarin::test::kOwnedFolderCases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = velmarin::test::makeOwnedFolderCase(chosenFolders, c);
+        if (folder.empty()) continue;  // another user's folder needs root
+        std::filesystem::remove_all(home_.file("data"));
+        chooseFolder(folder);
+        const ProgramRun run = play();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        if (c.savesUsed) {
+            EXPECT_EQ(run.errors.find(" is not used: "), std::string::npos) << run.errors;
+            EXPECT_NE(readText(folder + "/user.log").find(kWarning), std::string::npos);
+            EXPECT_FALSE(std::filesystem::exists(saveFolder()));
+            continue;
+        }
+        const std::string said = "The save folder " + folder + " is not used: " +
+                                 (c.foreign ? "it is not a folder of this user's own.\n" : "others may write to it.\n");
+        EXPECT_EQ(countOf(run.errors, said), 1u) << run.errors;
+        EXPECT_EQ(modeOf(saveFolder()), 0700u);
+        const std::string log = readText(saveFolder() + "/user.log");
+        EXPECT_EQ(countOf(log, said), 1u) << log;
+        EXPECT_NE(log.find(kWarning), std::string::npos) << log;
+        const std::string box =
+            refusedFolderBox({{c.foreign ? kNotOwn : kOthersMayWrite, folder}}, keptIn(saveFolder()));
+        EXPECT_EQ(countOf(log, box), 1u) << log;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/user.log"));
     }
 }
 

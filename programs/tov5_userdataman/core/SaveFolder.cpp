@@ -1,6 +1,7 @@
 #include "programs/tov5_userdataman/core/SaveFolder.h"
 
 #include "platform/io/FileSystem.h"
+#include "platform/log/Log.h"
 #include "programs/companion/CompanionContext.h"
 #include "programs/companion/ScenarioSearch.h"
 #include "scenario/file/UserDataOptions.h"
@@ -18,6 +19,14 @@ lumo::util::UserDataDirectory requestFor(const companion::CompanionContext& cont
 
 lumo::util::UserDataDirResult resolveSaveFolder(const companion::CompanionContext& context) {
     lumo::util::UserDataDirResult result = requestFor(context).resolveResult();
+    lumo::util::warnOfRefusedSaveFolders(result.refused);
+    return result;
+}
+
+lumo::util::UserDataDirResult resolveSaveFolderAtStart(const companion::CompanionContext& context) {
+    lumo::util::UserDataDirResult result = requestFor(context).resolveResult();
+    if (!result.refused.empty() && !result.path.empty())
+        lumo::log::openUserLogFile(lumo::io::fs::joinPath(result.path, lumo::log::kUserLogFileName));
     lumo::util::warnOfRefusedSaveFolders(result.refused);
     return result;
 }

@@ -23,6 +23,16 @@ using FileFilter = std::function<bool(const std::u16string&)>;
 // path when it cannot be determined. Its root is never removed. The folders
 // refused on the way are logged, each once while it stays refused.
 lumo::util::UserDataDirResult resolveSaveFolder(const companion::CompanionContext& context);
+// resolveSaveFolder at the tool's start: where a folder was refused on the
+// way, the game's log (user.log) in the folder used is opened before the
+// refusal is logged, so that it keeps why, as the game's start keeps it.
+// Without a refusal no log is opened: the tool has nothing else for it (its
+// tasks tell their ends in their dialog), and holds no file of the folder
+// open while nothing needs it. The log stays that folder's until the tool
+// ends, also after a switch to another folder; a deletion removes it as it
+// removes any log (an open file may go), and what is logged after that is
+// lost with it.
+lumo::util::UserDataDirResult resolveSaveFolderAtStart(const companion::CompanionContext& context);
 
 // The stored choice of save folder (kind and folder text), else the
 // scenario's default kind and an empty text.
