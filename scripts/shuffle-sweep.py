@@ -16,11 +16,11 @@ Usage:
 The entries are read from CTest (`ctest --show-only=json-v1`) with their
 command, working folder, environment and time limit, so the runs are those
 of `ctest -R '<program>: shuffled'`. Without programs, every shuffled entry
-runs. An entry whose first run takes --slow-after seconds or more gets
---slow-seeds runs instead of --seeds. In a sanitized build the sanitizers'
-options are those test.sh sets (scripts/sanitizer-options.env). The whole
-output of each failing run is kept in <build>/shuffle-sweep/. The exit
-status is 1 when a run failed.
+runs. Each entry runs once alone first: one that takes --slow-after seconds
+or more then gets --slow-seeds runs in all instead of --seeds. In a
+sanitized build the sanitizers' options are those test.sh sets
+(scripts/sanitizer-options.env). The whole output of each failing run is
+kept in <build>/shuffle-sweep/. The exit status is 1 when a run failed.
 """
 
 import argparse
@@ -135,26 +135,27 @@ def main():
              for e in entries}
 
     results = {e["name"]: [] for e in entries}  # (seed, seconds, failure)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        def submit(entry, chosen):
-            return {pool.submit(run, entry, seed, extra_environment, keep_folder): (entry, seed) for seed in chosen}
 
-        # Each entry's first run tells how many runs it gets.
-        pending = {}
-        for entry in entries:
-            pending.update(submit(entry, seeds[entry["name"]][:1]))
-        while pending:
-            done, _ = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
-            for future in done:
-                entry, seed = pending.pop(future)
-                seconds, failure = future.result()
-                runs = results[entry["name"]]
-                runs.append((seed, seconds, failure))
-                if failure:
-                    print("FAILED %s, seed %d: %s" % (entry["name"], seed, failure[0].splitlines()[0]), flush=True)
-                if len(runs) == 1:
-                    count = slow_seeds if seconds >= args.slow_after else args.seeds
-                    pending.update(submit(entry, seeds[entry["name"]][1:count]))
+    def record(entry, seed, seconds, failure):
+        results[entry["name"]].append((seed, seconds, failure))
+        if failure:
+            print("FAILED %s, seed %d: %s" % (entry["name"], seed, failure[0].splitlines()[0]), flush=True)
+
+    # Each entry's first run, alone, tells how long the entry takes and so
+    # how many runs it gets.
+    counts = {}
+    for entry in entries:
+        seed = seeds[entry["name"]][0]
+        seconds, failure = run(entry, seed, extra_environment, keep_folder)
+        record(entry, seed, seconds, failure)
+        counts[entry["name"]] = slow_seeds if seconds >= args.slow_after else args.seeds
+        print("%s: %.0f s alone, %d runs" % (entry["name"], seconds, counts[entry["name"]]), flush=True)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        pending = {pool.submit(run, entry, seed, extra_environment, keep_folder): (entry, seed)
+                   for entry in entries for seed in seeds[entry["name"]][1:counts[entry["name"]]]}
+        for future in concurrent.futures.as_completed(pending):
+            entry, seed = pending[future]
+            record(entry, seed, *future.result())
 
     failures = 0
     print("\n%-40s %6s %7s %9s" % ("entry", "runs", "failed", "longest"))
