@@ -26,15 +26,17 @@ namespace velmarin::test {
 
 inline constexpr const char* kFfprobe = "/usr/bin/ffprobe -v error";
 
-// 2 s of 320 x 240 test picture at 25 frames a second with a 1 kHz tone, as
-// an MPEG-1 program stream.
-inline std::string toneMovie() {
+// 2 s (or seconds) of 320 x 240 test picture at 25 frames a second with a
+// 1 kHz tone, as an MPEG-1 program stream. The tone is ffmpeg's sine, at an
+// eighth of full scale.
+inline std::string toneMovie(int seconds = 2) {
+    const std::string duration = std::to_string(seconds);
     std::string command = kFfmpeg;
-    command +=
-        " -f lavfi -i testsrc=size=320x240:rate=25:duration=2"
-        " -f lavfi -i sine=frequency=1000:duration=2:sample_rate=44100"
-        " -c:v mpeg1video -c:a mp2 -f mpeg {out}";
-    return makeSound("tone.mpg", command);
+    command += " -f lavfi -i testsrc=size=320x240:rate=25:duration=" + duration +
+               " -f lavfi -i sine=frequency=1000:duration=" + duration +
+               ":sample_rate=44100"
+               " -c:v mpeg1video -c:a mp2 -f mpeg {out}";
+    return makeSound(seconds == 2 ? "tone.mpg" : "tone-" + duration + "s.mpg", command);
 }
 
 // Short movies without sound, all made by one run of ffmpeg (it starts

@@ -37,6 +37,13 @@ double ToneMeter::amplitude(std::size_t first, std::size_t frames, double freque
     return 2 * std::sqrt(std::max(power, 0.0)) / windowSum;
 }
 
+double ToneMeter::sineLevel(std::size_t first, std::size_t frames) const {
+    if (frames == 0 || first + frames > mono_.size()) return 0;
+    double power = 0;
+    for (std::size_t i = first; i < first + frames; ++i) power += mono_[i] * mono_[i];
+    return std::sqrt(2 * power / static_cast<double>(frames));
+}
+
 std::vector<std::vector<double>> ToneMeter::scan(const std::vector<double>& frequencies, std::size_t frames) const {
     std::vector<std::vector<double>> stretches;
     const std::size_t hop = std::max<std::size_t>(frames / 2, 1);
