@@ -29,8 +29,11 @@ class LongMovieInTheGame : public testing::TestWithParam<LongMovieAudio> {};
 TEST_P(LongMovieInTheGame, PlaysToItsEnd) {
     const gametest::MovieProgramRun movie =
         gametest::playMovieInTheGame(velmarin::test::toneMovie(10), GetParam().driver, "", 300);
-    // Ended by the scenario after the movie's end, not stopped at the deadline.
+    // Ended by the scenario after the movie's end, not stopped at the deadline;
+    // and not before the movie's ten seconds had passed, as a movie that never
+    // played would end. A loaded machine only makes the run longer.
     EXPECT_EQ(movie.run.exitCode, 0) << movie.run.errors;
+    EXPECT_GE(movie.run.seconds, 9.5) << movie.run.errors;
     if (!GetParam().recorded) {
         EXPECT_TRUE(movie.sound.empty());
         return;

@@ -1,10 +1,11 @@
-// The main of every test program: headless SDL drivers, a fixed time zone, and
-// user folders inside a scratch folder, so tests never touch the user's files;
-// and every test is checked to leave the process as it found it
-// (ProcessStateCheck.h).
+// The main of every test program: headless SDL drivers, a fixed time zone,
+// the termination signals at their defaults, and user folders inside a
+// scratch folder, so tests never touch the user's files; and every test is
+// checked to leave the process as it found it (ProcessStateCheck.h).
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -19,6 +20,11 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libvorbisfile.so\n"; }
 
 int main(int argc, char** argv) {
+    // The termination signals as a program started from a terminal has them,
+    // whatever the starter ignored (a shell's background job ignores SIGINT):
+    // the game keeps a signal its starter ignored, and the tests of its
+    // handlers, and the programs the tests start, would find them ignored.
+    for (const int ignoredByStarters : {SIGINT, SIGTERM}) signal(ignoredByStarters, SIG_DFL);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("TZ", "UTC", 1);
