@@ -18,7 +18,7 @@
 # the one before. With SHUFFLED, every test but the ALONE ones runs once more,
 # in entries "<NAME>: shuffled" ("<NAME>: shuffled <i> of <parts>" when split
 # into parts by GoogleTest's sharding: at least <parts>, and as many more as
-# keep each part to the tests of eight shards), in an order drawn anew for each run
+# keep each part to the tests of four shards), in an order drawn anew for each run
 # (--gtest_shuffle), within SHUFFLED_TIMEOUT (by default TIMEOUT). The output
 # begins with the seed ("Randomizing tests' orders with a seed of <seed>"):
 # `GTEST_RANDOM_SEED=<seed> ctest -R '<entry>'` runs the same order again.

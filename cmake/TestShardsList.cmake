@@ -103,15 +103,17 @@ function(velmarin_write_test_shards)
   # The program's tests but the ALONE ones once more, in an order drawn anew
   # for each run and in SHUFFLED parts (GoogleTest's own sharding), each part
   # a process. Among the longest entries: CTest starts them with the long
-  # tests. A part holds at most as many tests as eight shards, so that it
-  # keeps within the time limit on a loaded machine much as they do: a
-  # program of many tests is run in as many more parts as that takes.
+  # tests. A part holds at most as many tests as four shards, so that it
+  # keeps within the time limit on a loaded machine much as they do (a
+  # sanitized run of the game's programs takes over a minute alone, and a
+  # machine loaded as CI's are stretches that five times or more): a program
+  # of many tests is run in as many more parts as that takes.
   if(ARG_SHUFFLED)
     set(shuffled_tests 0)
     foreach(suite IN LISTS suites)
       math(EXPR shuffled_tests "${shuffled_tests} + ${count_of_${suite}}")
     endforeach()
-    math(EXPR parts_needed "(${shuffled_tests} + 8 * ${ARG_SHARD_SIZE} - 1) / (8 * ${ARG_SHARD_SIZE})")
+    math(EXPR parts_needed "(${shuffled_tests} + 4 * ${ARG_SHARD_SIZE} - 1) / (4 * ${ARG_SHARD_SIZE})")
     if(parts_needed GREATER ARG_SHUFFLED)
       set(ARG_SHUFFLED ${parts_needed})
     endif()
