@@ -36,6 +36,10 @@ constexpr std::int64_t kMaxSleepNs = 5000000;
 constexpr std::int64_t kMaxSilentSleepNs = 1000000000;
 // The sound clock is followed once it strays this far from the monotonic one.
 constexpr std::int64_t kClockTolerance = FfmpegMovieReader::kUnitsPerSecond / 50;
+// The fastest sound a movie may carry: no device plays faster. A damaged
+// header may claim hundreds of megahertz, for which the resampler would take
+// seconds to build its filter before the movie fails on what follows.
+constexpr int kFastestSoundRate = 384000;
 
 }  // namespace
 
@@ -289,6 +293,7 @@ bool FfmpegMovieReader::Impl::receiveAudio() {
             swr_free(&resampler);
         }
         if (!resampler) {
+            if (frame->sample_rate <= 0 || frame->sample_rate > kFastestSoundRate) return false;
             av_channel_layout_uninit(&resamplerInput.layout);
             if (av_channel_layout_copy(&resamplerInput.layout, &frame->ch_layout) < 0) return false;
             resamplerInput.format = frame->format;
