@@ -204,23 +204,37 @@ double cpuSeconds(int who) {
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Counts the loop's passes: each pass asks every participant how long it may
+// sleep and then lets it process.
+class PassCounter : public MainLoopTimeWaitObject {
+public:
+    std::uint32_t getWaitMs(std::int64_t) override { return kInfiniteWait; }
+    bool process() override {
+        ++passes;
+        return true;
+    }
+    int passes = 0;
+};
+
 TEST(AppTest, IdleLoopSleeps) {
     QuitTask quit(0);
-    double loopStart = 0, processStart = 0;
-    TestApp app([&](TestApp&) {
+    PassCounter counter;
+    double processStart = 0;
+    TestApp app([&](TestApp& self) {
         TimerTask::schedule(&quit, 5000);
-        loopStart = cpuSeconds(RUSAGE_THREAD);
+        self.getMainLoop().addTimeWaitObject(&counter);
         processStart = cpuSeconds(RUSAGE_SELF);
         return true;
     });
     app.run();
-    // The loop runs on this thread: it must not wake up all the time. The
-    // process as a whole (the timer's thread, the sanitizers' own) gets more
-    // room, which a loaded machine's slower wake-ups need; a spinning thread
-    // would still use seconds.
-    const double loop = cpuSeconds(RUSAGE_THREAD) - loopStart;
+    app.getMainLoop().removeTimeWaitObject(&counter);
+    // Nothing happens for five seconds but the quit at their end: the loop
+    // sleeps through them in a few passes, however late a loaded machine
+    // wakes it, where a spinning loop would pass thousands of times.
+    EXPECT_LE(counter.passes, 10) << "an idle loop must not spin";
+    // The process as a whole (the timer's thread, the sanitizers' own) may
+    // not spin either: a spinning thread would use seconds.
     const double process = cpuSeconds(RUSAGE_SELF) - processStart;
-    EXPECT_LT(loop, 0.05) << "an idle loop must not spin (" << loop << " s of CPU in 5 s)";
     EXPECT_LT(process, 0.5) << "no thread may spin while the loop is idle (" << process << " s of CPU in 5 s)";
 }
 
