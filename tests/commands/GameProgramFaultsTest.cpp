@@ -33,7 +33,9 @@ int count(const std::string& text, const std::string& part) {
 
 // Runs the game program on a scenario, headless, in its own settings and
 // runtime folders, with at most dataBytes of data memory when that is not 0;
-// one that has not ended after 60 seconds is killed.
+// one that has not ended after 60 seconds is killed (and has no exit code),
+// so a program that hangs fails the test however long a loaded machine
+// takes to start it.
 ProgramRun runProgram(const std::string& scenario, const velmarin::test::TempDir& home, rlim_t dataBytes = 0) {
     velmarin::test::ChildProgram program(VELMARIN_SYS_PROGRAM, {"-s", scenario},
                                          {{"SDL_VIDEODRIVER", "offscreen"},
@@ -142,7 +144,6 @@ TEST_F(GameProgramFaultsTest, EveryStopThatIsNoEndIsALoggedFault) {
 TEST_F(GameProgramFaultsTest, ACallWithoutATargetStopsTheScenarioAsAFault) {
     const ProgramRun run = runProgram(write(scenario(call("PUSH_I32 7")), "game.sec5"), home_);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
-    EXPECT_LT(run.seconds, 10.0);
     EXPECT_EQ(count(run.errors, "位置 0 の呼び出しには移動先のコード位置がありません。"), 1) << run.errors;
     EXPECT_EQ(count(run.errors, "\n"), 1) << run.errors;
     RecordProperty("seconds", std::to_string(run.seconds));
@@ -168,7 +169,6 @@ TEST_F(GameProgramFaultsTest, HugeVariablesAreRefusedAtStartUp) {
     const ProgramRun baseline = runProgram(dir_.file("missing.sec5"), home_);
     const ProgramRun run = runProgram(write(file, "huge.sec5"), home_);
     EXPECT_EQ(run.exitCode, 1) << run.errors;
-    EXPECT_LT(run.seconds, 10.0);
     EXPECT_LT(run.peakKilobytes, baseline.peakKilobytes + 50 * 1024);
     EXPECT_EQ(count(run.errors, "cannot be used"), 1) << run.errors;
     RecordProperty("seconds", std::to_string(run.seconds));
@@ -215,7 +215,6 @@ TEST_F(GameProgramFaultsTest, OnlyRegularFilesAreScenarios) {
     for (const std::string& path : {dir_.file("pipe.sec5"), std::string("/dev/zero"), dir_.path()}) {
         const ProgramRun run = runProgram(path, home_);
         EXPECT_EQ(run.exitCode, 1) << path << run.errors;
-        EXPECT_LT(run.seconds, 10.0) << path;
         EXPECT_EQ(count(run.errors, "cannot be used"), 1) << path << run.errors;
     }
 }

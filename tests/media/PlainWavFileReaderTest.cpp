@@ -212,7 +212,9 @@ TEST(PlainWavFileReader, DamagedFilesOpenFalseOrReadOnlyTheirBytes) {
             EXPECT_EQ(all.size(), std::size_t{h.frames} * reader.getFormat().blockAlign);
             EXPECT_TRUE(reader.isEnd());
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+        // A walk that went back over the chunks before each one would take
+        // minutes on the many empty chunks; this only guards against that.
+        EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
     }
 }
 

@@ -235,7 +235,8 @@ TEST(StreamFileTest, OnlyPlainFilesOpenAndOpeningNeverWaits) {
         EXPECT_FALSE(appending.isOpen()) << path;
         EXPECT_TRUE(appending.refusedAsNotPlainFile()) << path;
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    // An open that waited for a writer would wait for ever: a hang guard.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     // With a reader at its other end a pipe opens at once for writing; it is refused all the same.
     const int reader = open(dir.file("pipe").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);

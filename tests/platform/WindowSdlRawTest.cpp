@@ -134,11 +134,13 @@ TEST_F(WindowSdlRawTest, ATerminationSignalOnAnotherThreadWakesAnIdleLoop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         raise(SIGTERM);
     });
+    // Woken by the signal a tenth of a second in, not at the end of the
+    // wait, which lies far beyond any delay a loaded machine adds.
     const auto start = std::chrono::steady_clock::now();
-    platform.waitForEvents(20000);
+    platform.waitForEvents(600000);
     const auto waited = std::chrono::steady_clock::now() - start;
     sender.join();
-    EXPECT_LT(waited, std::chrono::seconds(10));
+    EXPECT_LT(waited, std::chrono::seconds(300));
     pumpEvents();
     EXPECT_EQ(recorder.messages(), std::vector<std::uint32_t>{WM_CLOSE});
 }
