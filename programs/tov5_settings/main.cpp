@@ -16,10 +16,11 @@
 #include "platform/text/Utf8.h"
 #include "programs/companion/CompanionContext.h"
 #include "programs/companion/CompanionStartup.h"
+#include "programs/companion_gtk/AnimationsGtk.h"
 #include "programs/companion_gtk/AppIconGtk.h"
 #include "programs/companion_gtk/BoxesGtk.h"
+#include "programs/companion_gtk/DestroyedWindowsGtk.h"
 #include "programs/companion_gtk/TerminationGtk.h"
-#include "programs/companion_gtk/XErrorsGtk.h"
 #include "programs/tov5_settings/DisplayModeSourceSdl.h"
 #include "programs/tov5_settings/SettingsDialogGtk.h"
 #include "programs/tov5_settings/model/SettingsSheetModel.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     companion::endOnTermination();
     companion::outliveWindowsDestroyedElsewhere();
+    companion::leaveOutAnimations();
     companion::useEmbeddedIcon();
 
     companion::BoxesGtk boxes;

@@ -18,10 +18,11 @@
 #include "platform/text/Utf8.h"
 #include "programs/companion/CompanionContext.h"
 #include "programs/companion/CompanionStartup.h"
+#include "programs/companion_gtk/AnimationsGtk.h"
 #include "programs/companion_gtk/AppIconGtk.h"
 #include "programs/companion_gtk/BoxesGtk.h"
+#include "programs/companion_gtk/DestroyedWindowsGtk.h"
 #include "programs/companion_gtk/TerminationGtk.h"
-#include "programs/companion_gtk/XErrorsGtk.h"
 #include "programs/tov5_userdataman/MainWindowGtk.h"
 #include "programs/tov5_userdataman/core/RestoreWorkFolder.h"
 #include "programs/tov5_userdataman/core/SaveFolder.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     companion::endOnTermination();
     companion::outliveWindowsDestroyedElsewhere();
+    companion::leaveOutAnimations();
     companion::useEmbeddedIcon();
 
     companion::BoxesGtk boxes;

@@ -106,7 +106,19 @@ press() {
   xdotool key "$@"
 }
 
-# Waits for the tool to end; its exit status must be 0.
+# GTK, GDK and GLib tell of a fault they met (a widget used in a state it
+# cannot be in, a request on a window that is gone) in a warning or a
+# critical message on the standard error, and go on. A tool has nothing to
+# be warned of, whatever another client does to its windows: every such
+# line in what the tools wrote since the log was last emptied fails the
+# check, named by $1.
+expect_no_complaint() {
+  grep -qE '\([^)]*\): ([A-Za-z-]+-)?(WARNING|CRITICAL) \*\*' "$log" && fail "GTK, GDK or GLib complained $1"
+  return 0
+}
+
+# Waits for the tool to end; its exit status must be 0, and nothing it wrote
+# may be a complaint of GTK's.
 expect_end() {
   local deadline=$((SECONDS + step_seconds))
   while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
@@ -115,6 +127,7 @@ expect_end() {
   local rc=$?
   pid=""
   [ "$rc" -eq 0 ] || fail "exit status $rc after $1"
+  expect_no_complaint "by the end after $1"
   echo "ok: exit status 0 after $1"
 }
 

@@ -41,7 +41,6 @@ start_tool
 expect_window '^Velmarin Trial$'
 flock -n "$lock" true && fail "the game does not hold its lock"
 terminate "to the game"
-grep -q 'Gtk-WARNING\|Gtk-CRITICAL\|GLib-CRITICAL\|GLib-GObject' "$log" && fail "GTK warned"
 # What the game wrote at its end stays as it is from here on.
 settings=$(cat "$reg" 2>/dev/null)
 

@@ -25,6 +25,8 @@ set -u
 tool=$1
 sample=$2
 screenshot=${3:-}
+# What the choosers' fields hold is read through the primary selection.
+command -v xclip >/dev/null || { echo "skipped: xclip is missing"; exit 77; }
 # shellcheck source=XvfbCompanionRunner.sh
 source "$(dirname "$0")/XvfbCompanionRunner.sh"
 main_title='^セーブデータ管理ツール$'
@@ -71,7 +73,7 @@ xprop -id "$id" WM_TRANSIENT_FOR | grep -q "window id # $(printf '0x%x' "$main")
 xprop -id "$id" _NET_WM_STATE | grep -q '_NET_WM_STATE_MODAL' || fail "the back-up's chooser is not modal"
 press Escape
 expect_no_window '^名前を付けて保存$'
-grep -q 'Gtk-WARNING\|Gtk-CRITICAL' "$log" && fail "GTK warned"
+expect_no_complaint "when the back-up's chooser came up"
 timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back"
 
 # Deletion: asked first, then run in the progress dialog.
@@ -97,11 +99,11 @@ expect_end "終了"
 
 # A dialog destroyed by another X client (as a window manager's forced close
 # does) is gone: the tool neither runs it again nor destroys it a second
-# time, and its window goes on until Escape ends it with 0. GTK's own
-# complaints about a window destroyed under it are expected; any other
-# warning is a fault of the tool's, and so is an end on an X error about the
-# destroyed window. A progress dialog's task ends all the same, and a box
-# titled as the dialog, over the window, tells how; OK closes it.
+# time, and its window goes on until Escape ends it with 0. GTK has nothing
+# to complain of (expect_end looks), and an end on an X error about the
+# destroyed window is a fault of the tool's too. A progress dialog's task
+# ends all the same, and a box titled as the dialog, over the window, tells
+# how; OK closes it.
 expect_end_told() {
   local title=$1 destroyed=$2
   expect_window "$title" "$destroyed"
@@ -110,14 +112,6 @@ expect_end_told() {
   press Return
   expect_no_window "$title"
   echo "ok: the end of $title told in a box after its dialog was destroyed"
-}
-expect_no_fault() {
-  grep -E 'CRITICAL|WARNING' "$log" | grep -v -e 'GdkWindow .* unexpectedly destroyed' \
-    -e 'invalid (NULL) pointer instance' \
-    -e "g_signal_handler_disconnect: assertion 'G_TYPE_CHECK_INSTANCE (instance)'" \
-    -e "gdk_frame_clock_end_updating: assertion 'GDK_IS_FRAME_CLOCK (frame_clock)'" \
-    -e "gsignal.c:[0-9]*: instance '0x[0-9a-f]*' has no handler with id '[0-9]*'" &&
-    fail "GTK found a fault after the dialog $1 was destroyed"
 }
 open_switch_dialog() {
   press shift+Tab shift+Tab shift+Tab shift+Tab Return
@@ -145,7 +139,6 @@ destroyed_dialog_is_gone() {
     fail "the window did not take the focus back after its dialog $title was destroyed"
   press Escape
   expect_end "Escape in the window, its dialog $title destroyed"
-  expect_no_fault "$title"
   echo "ok: the dialog $title destroyed by another client, the tool went on"
 }
 destroyed_dialog_is_gone open_switch_dialog '^セーブフォルダの切り替え$'
@@ -176,20 +169,51 @@ destroy_while_held() {
   destroy_window "$1"
   kill -CONT "$pid"
 }
-# Types a path into the chooser just shown and takes it. The chooser passes
-# over a Return that comes while it still completes what was typed, so the key
-# goes to the chooser alone, again, until the chooser has gone. Keys typed
-# this fast into a location field whose completion pops up and goes make GTK
-# complain of its own popup: what the tool writes is looked at from here on.
+# Waits until the field of the tool's that has the keyboard focus holds $1
+# and nothing else, the keys sent before taken: Ctrl+A selects what it holds,
+# and GTK offers a field's selection as the primary selection once the field
+# is shown, has the focus and took the keys. Until then the selection is
+# someone else's, none or an older one.
+expect_field_text() {
+  local deadline=$((SECONDS + step_seconds)) text=""
+  press ctrl+a
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    text=$(timeout 10 xclip -o -selection primary 2>/dev/null) && [ "$text" = "$1" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the tool ended before its field held $1"
+    sleep 0.05
+  done
+  fail "the focused field holds \"$text\", not $1"
+}
+# Types the absolute path $1 into the chooser $id, just shown with the
+# keyboard focus, and takes it with Return. Its first "/" goes into the save
+# chooser's name field as it is, and opens the open chooser's location field
+# (its search would take other keys); the rest is typed only once the field
+# holds that "/", and Return pressed only once it holds the whole path. The
+# save chooser makes its Save button usable only a moment after the last key
+# typed in its name field (a folder such as "/" cannot be saved to), and a
+# Return that comes sooner is passed over, as a user who is quick to press
+# it finds too. Return therefore goes again every few seconds while the
+# chooser is shown, sent to the chooser's window alone: a key that came while
+# the chooser goes would otherwise reach the window after it.
 choose_path() {
-  local chooser=$id deadline=$((SECONDS + step_seconds))
-  xdotool type --delay 10 "$1"
+  local chooser=$id deadline again
+  press slash
+  expect_field_text /
+  press End
+  xdotool type --delay 10 "${1#/}"
+  expect_field_text "$1"
+  press End Return
+  deadline=$((SECONDS + step_seconds))
+  again=$((SECONDS + 3))
   while xwininfo -id "$chooser" 2>/dev/null | grep -q 'Map State: IsViewable'; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the chooser never took $1"
-    xdotool key --window "$chooser" Return 2>/dev/null
+    kill -0 "$pid" 2>/dev/null || fail "the tool ended in its chooser"
+    if [ "$SECONDS" -ge "$again" ]; then
+      xdotool key --window "$chooser" Return 2>/dev/null
+      again=$((SECONDS + 3))
+    fi
     sleep 0.1
   done
-  : >"$log"
 }
 
 # The back-up's progress dialog destroyed while it compresses: a box tells
@@ -224,7 +248,6 @@ fi
 timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back after the back-up"
 press Escape
 expect_end "Escape in the window, the back-up's dialog destroyed"
-expect_no_fault '^セーブデータの待避$'
 
 # The restore's progress dialog destroyed while it extracts: a box tells the
 # end, and the save folder holds the old set or the new one, whole, and
@@ -244,8 +267,6 @@ main=$id
 sleep 1
 press shift+Tab shift+Tab Return
 expect_window '^開く$'
-# The path goes into the chooser's location field, not into its search.
-press ctrl+l
 choose_path "$zips/restore.zip"
 expect_window '^Confirm$'
 press Return
@@ -269,7 +290,6 @@ fi
 timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back after the restore"
 press Escape
 expect_end "Escape in the window, the restore's dialog destroyed"
-expect_no_fault '^セーブデータの復元$'
 rm -rf "${saves:?}"/* "$zips"
 
 # A chosen save folder others may write to is passed over for the default
