@@ -6,6 +6,8 @@
 #include <dirent.h>
 
 #include <chrono>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "media/audio/OggFileReader.h"
@@ -59,11 +61,34 @@ bool playsOutAndStops(lumo::audio::Mixer& mixer, StreamSoundBuffer& buffer, std:
     return !buffer.isPlaying();
 }
 
-int threadCount() {
-    int count = 0;
+// The ids of the process's threads.
+std::set<std::string> threadIds() {
+    std::set<std::string> ids;
     if (DIR* dir = opendir("/proc/self/task")) {
-        while (const dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+        while (const dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') ids.insert(entry->d_name);
         closedir(dir);
+    }
+    return ids;
+}
+
+// The threads there now that were not among `before`. A thread another test
+// joined is passed over, though it may still be listed a moment after.
+int threadsSince(const std::set<std::string>& before) {
+    int count = 0;
+    for (const std::string& id : threadIds()) count += !before.contains(id);
+    return count;
+}
+
+// The same once the threads joined since are gone from the list: the kernel
+// reaps a thread a little after its join has returned, later on a loaded
+// machine. The bound is reached only by a thread that was never joined.
+int threadsSinceOnceJoinedAreGone(const std::set<std::string>& before) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int count = threadsSince(before);
+    while (count != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        count = threadsSince(before);
     }
     return count;
 }
@@ -223,7 +248,7 @@ TEST(StreamSoundBufferTest, APoolWithNoWorkerToSpareRefusesTheStream) {
 
 TEST(StreamSoundBufferTest, WorkersAreReusedAndJoinedWithTheirPool) {
     auto mixer = pulledMixer();
-    const int before = threadCount();
+    const std::set<std::string> before = threadIds();
     {
         ThreadPool pool(16);
         const auto reader = [] {
@@ -232,15 +257,15 @@ TEST(StreamSoundBufferTest, WorkersAreReusedAndJoinedWithTheirPool) {
         {
             std::vector<std::unique_ptr<StreamSoundBuffer>> live;
             for (int i = 0; i < 3; ++i) live.push_back(streamBuffer(mixer, reader(), pool));
-            EXPECT_EQ(threadCount(), before + 3);
+            EXPECT_EQ(threadsSince(before), 3);
         }
         for (int i = 0; i < 50; ++i) {
             auto buffer = streamBuffer(mixer, reader(), pool);
             buffer->play();
         }
-        EXPECT_EQ(threadCount(), before + 3) << "never more workers than streams alive at once";
+        EXPECT_EQ(threadsSince(before), 3) << "never more workers than streams alive at once";
     }
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(threadsSinceOnceJoinedAreGone(before), 0) << "every worker joined with its pool";
 }
 
 }  // namespace
