@@ -22,8 +22,8 @@ enum class HandOverResult { Delivered, NoReceiver, Failed, TimedOut, ForeignRece
 class HandOverServer : public MainLoopSignalWaitObject {
 public:
     using Handler = std::function<void(const std::vector<std::uint8_t>& payload)>;
-    // Stops listening and removes the path; requests still being read or
-    // answered are dropped. Main thread.
+    // Stops listening and removes the path; requests already handled are
+    // answered, those not yet handled are dropped. Main thread.
     virtual void stop() = 0;
 };
 

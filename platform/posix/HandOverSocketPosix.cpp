@@ -142,6 +142,8 @@ void HandOverServerPosix::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        // Stopped from the handler: that request has been heard all the same.
+        if (handling_) handled_.push_back(*handling_);
     }
     wakeServer();
     thread_.join();
@@ -180,9 +182,10 @@ void HandOverServerPosix::serveLoop() {
     std::vector<pollfd> fds;
     std::vector<Connection*> polled;
     for (;;) {
+        bool stopping = false;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (stopping_) break;
+            stopping = stopping_;
             for (const std::uint64_t id : handled_) {
                 for (Connection& c : connections) {
                     if (c.id != id) continue;
@@ -193,6 +196,7 @@ void HandOverServerPosix::serveLoop() {
             }
             handled_.clear();
         }
+        if (stopping) break;
         const Clock::time_point now = Clock::now();
         std::erase_if(connections, [now](const Connection& c) {
             if (c.phase == Connection::Phase::Waiting || now < c.deadline) return false;
@@ -238,7 +242,13 @@ void HandOverServerPosix::serveLoop() {
         connections.remove_if([](const Connection& c) { return c.fd < 0; });
         if (listening && (fds[1].revents & POLLIN)) acceptAll(connections);
     }
-    for (const Connection& c : connections) close(c.fd);
+    // A request handled before the stop is answered: a request that ends the
+    // running copy is handled just before it stops. The answer is the first
+    // thing sent on its connection, so it fits at once.
+    for (Connection& c : connections) {
+        if (c.phase == Connection::Phase::Answering) answer(c);
+        close(c.fd);
+    }
 }
 
 void HandOverServerPosix::acceptAll(std::list<Connection>& connections) {
@@ -385,7 +395,9 @@ bool HandOverServerPosix::onSignaled() {
     }
     logRefusals(std::move(notes));
     for (const Delivery& delivery : deliveries) {
+        handling_ = delivery.connection;
         if (handler_) handler_(delivery.payload);
+        handling_.reset();
         if (listenFd_ < 0) break;  // the handler stopped the server
         {
             std::lock_guard<std::mutex> lock(mutex_);

@@ -48,8 +48,10 @@ public:
     // the caller holds the single-instance lock) and starts accepting on a
     // thread of its own. False, logged, when that fails.
     bool start(const std::string& path);
-    // Stops accepting and removes the socket; connections still being read
-    // or answered are dropped at once. Main thread: it logs what is left.
+    // Stops accepting and removes the socket. Requests already handled (or
+    // being handled, when the handler stops the server) are answered; those
+    // still being read or waiting for the main thread are dropped at once.
+    // Main thread: it logs what is left.
     void stop() override;
     void setPeerUidQuery(PeerUidQuery query);
 
@@ -102,6 +104,7 @@ private:
     int wakePipe_[2] = {-1, -1};
     std::thread thread_;
     std::uint64_t nextConnection_ = 1;
+    std::optional<std::uint64_t> handling_;  // main thread: the request in the handler
 
     WaitableEvent event_;
     std::mutex mutex_;

@@ -293,6 +293,38 @@ TEST_F(HandOverSocketTest, StoppingDoesNotWaitForASenderStalledMidPayload) {
     close(fd);
 }
 
+// A request whose handling ends the running copy has been heard: the sender
+// is told so, whether the server stops within the handler (the copy quits at
+// once) or straight after it (the copy quits at its next turn), before the
+// server's thread has had a moment to answer.
+TEST_F(HandOverSocketTest, ARequestHandledAsTheServerStopsIsStillAnswered) {
+    for (const bool withinTheHandler : {true, false}) {
+        SCOPED_TRACE(withinTheHandler ? "stopped within the handler" : "stopped after the handler");
+        HandOverServerPosix* running = nullptr;
+        int handled = 0;
+        HandOverServerPosix server(
+            [&](const std::vector<std::uint8_t>&) {
+                ++handled;
+                if (withinTheHandler) running->stop();
+            },
+            kOnlyAHangMs);
+        running = &server;
+        const std::string path = dir_.file("quit.sock");
+        ASSERT_TRUE(server.start(path));
+        std::atomic<HandOverResult> result{HandOverResult::Failed};
+        std::atomic<bool> finished{false};
+        std::thread sender([&] {
+            result = lumo::core::sendHandOver(path, {1, 2, 3}, kOnlyAHangMs);
+            finished = true;
+        });
+        pump(server, [&] { return handled == 1; });
+        server.stop();
+        sender.join();
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(result.load(), HandOverResult::Delivered);
+    }
+}
+
 // A second copy started while the first opens its socket connects as soon as
 // the socket's name is there; it must never find it not yet listening.
 TEST_F(HandOverSocketTest, ASocketFoundByItsNameIsAlreadyListening) {
