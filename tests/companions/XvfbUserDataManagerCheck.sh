@@ -173,11 +173,16 @@ destroy_while_held() {
 # and nothing else, the keys sent before taken: Ctrl+A selects what it holds,
 # and GTK offers a field's selection as the primary selection once the field
 # is shown, has the focus and took the keys. Until then the selection is
-# someone else's, none or an older one.
+# someone else's, none or an older one. A chooser's field completes what was
+# typed once it has read the folder typed so far, whenever that is, and
+# leaves nothing selected then; so Ctrl+A goes again each second.
 expect_field_text() {
-  local deadline=$((SECONDS + step_seconds)) text=""
-  press ctrl+a
+  local deadline=$((SECONDS + step_seconds)) text="" select_again=0
   while [ "$SECONDS" -lt "$deadline" ]; do
+    if [ "$SECONDS" -ge "$select_again" ]; then
+      press ctrl+a
+      select_again=$((SECONDS + 1))
+    fi
     text=$(timeout 10 xclip -o -selection primary 2>/dev/null) && [ "$text" = "$1" ] && return 0
     kill -0 "$pid" 2>/dev/null || fail "the tool ended before its field held $1"
     sleep 0.05
