@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "tests/support/ProcessStateCheck.h"
 #include "tests/support/TempDir.h"
@@ -19,6 +20,17 @@
 // which the damaged-sound tests feed it.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libvorbisfile.so\n"; }
 
+namespace {
+
+bool isDeathTestChild(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with("--gtest_internal_run_death_test")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // The termination signals as a program started from a terminal has them,
     // whatever the starter ignored (a shell's background job ignores SIGINT):
@@ -29,12 +41,17 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("TZ", "UTC", 1);
 
-    static velmarin::test::TempDir home("velmarin-test-home");
-    const std::string root = home.path();
-    for (const char* sub : {"config", "data", "runtime"}) velmarin::test::TempDir::makeFolder(root + "/" + sub);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
+    // A death test's child started anew runs this main again, in its
+    // parent's environment, and dies without removing what it made: it
+    // keeps the parent's folders.
+    if (!isDeathTestChild(argc, argv)) {
+        static velmarin::test::TempDir home("velmarin-test-home");
+        const std::string root = home.path();
+        for (const char* sub : {"config", "data", "runtime"}) velmarin::test::TempDir::makeFolder(root + "/" + sub);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
+    }
 
     ::testing::InitGoogleTest(&argc, argv);
     velmarin::test::addProcessStateCheck(::testing::UnitTest::GetInstance()->listeners());
