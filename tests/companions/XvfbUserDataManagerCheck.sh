@@ -189,11 +189,14 @@ expect_field_text() {
   done
   fail "the focused field holds \"$text\", not $1"
 }
-# Types the absolute path $1 into the chooser $id, just shown with the
-# keyboard focus, and takes it with Return. Its first "/" goes into the save
+# Puts the absolute path $1 into the chooser $id, just shown with the
+# keyboard focus, and takes it with Return. A typed "/" goes into the save
 # chooser's name field as it is, and opens the open chooser's location field
-# (its search would take other keys); the rest is typed only once the field
-# holds that "/", and Return pressed only once it holds the whole path. The
+# (its search would take other keys); once the field holds that "/", the
+# whole path replaces it in one paste, and Return is pressed only once the
+# field holds it. Typed key by key, the path had the chooser list every folder
+# on its way, /tmp among them, and a chooser listing a /tmp of a thousand
+# entries on a loaded machine took the keys after it over a minute later. The
 # save chooser makes its Save button usable only a moment after the last key
 # typed in its name field (a folder such as "/" cannot be saved to), and a
 # Return that comes sooner is passed over, as a user who is quick to press
@@ -204,8 +207,8 @@ choose_path() {
   local chooser=$id deadline again
   press slash
   expect_field_text /
-  press End
-  xdotool type --delay 10 "${1#/}"
+  printf %s "$1" | xclip -selection clipboard >/dev/null 2>&1
+  press ctrl+a ctrl+v
   expect_field_text "$1"
   press End Return
   deadline=$((SECONDS + step_seconds))
