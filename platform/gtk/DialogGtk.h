@@ -4,6 +4,11 @@
 // client) is then only gone, never freed under that code. Running a dialog
 // that is gone ends at once, and it is not destroyed a second time.
 //
+// A close request (the close button, Escape, the window system's) never
+// destroys the dialog either: in a run it is the answer
+// GTK_RESPONSE_DELETE_EVENT, and one that comes between runs (while the
+// program drains GTK's events after another dialog) is the next run's answer.
+//
 // When the program is to end, closeAllDialogs answers every dialog as its
 // close button does, and every dialog run after it at once.
 
@@ -29,14 +34,18 @@ public:
 
     // Shows the dialog and runs it modally until it answers. GTK_RESPONSE_NONE
     // once it is gone, GTK_RESPONSE_DELETE_EVENT once the program closes its
-    // dialogs: at once, without showing it, when that came before.
+    // dialogs or a close was asked: at once, without showing it, when that
+    // came before.
     int run();
 
 private:
     static void onDestroy(GtkWidget* widget, gpointer self);
+    static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
 
     GtkWidget* dialog_;
     bool gone_ = false;
+    bool running_ = false;
+    bool closeAsked_ = false;
 };
 
 // Answers every dialog of the program with GTK_RESPONSE_DELETE_EVENT, now and

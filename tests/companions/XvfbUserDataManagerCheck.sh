@@ -9,7 +9,8 @@
 # task has ended, and leaves the save data gone; "終了" ends the tool with 0.
 # The switch dialog and the progress dialog destroyed by another X client are
 # gone without a fault, and the window goes on; a progress dialog destroyed so
-# leaves its task's end told in a box over the window. A back-up or a restore
+# leaves its task's end told in a box over the window. Escape in the window
+# as a dialog ends still ends the tool with 0. A back-up or a restore
 # whose progress dialog is destroyed while it runs leaves no half of itself:
 # no partial zip, no half-restored save data. The back-up's chooser belongs
 # to the window and is modal.
@@ -143,6 +144,23 @@ destroyed_dialog_is_gone() {
 }
 destroyed_dialog_is_gone open_switch_dialog '^セーブフォルダの切り替え$'
 destroyed_dialog_is_gone open_progress_dialog '^セーブデータの削除$' told
+
+# Escape in the window that comes as its dialog ends, before the window runs
+# again, ends the tool all the same, with nothing destroyed under it. The tool
+# is held while the dialog is destroyed and Escape pressed, so that it meets
+# both in the same turn of its loop.
+: >"$log"
+start_tool
+expect_window "$main_title"
+main=$id
+sleep 1
+open_switch_dialog
+kill -STOP "$pid"
+destroy_window "$id"
+timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus while the tool was held"
+press Escape
+kill -CONT "$pid"
+expect_end "Escape in the window as its dialog ended"
 
 # A task's progress dialog destroyed while the task is under way: the task
 # has a file below the save folder open, and the tool is held where it stands
