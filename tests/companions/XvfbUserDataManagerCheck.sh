@@ -33,6 +33,16 @@ source "$(dirname "$0")/XvfbCompanionRunner.sh"
 main_title='^セーブデータ管理ツール$'
 saves=$XDG_DATA_HOME/Velmarin/Trial
 
+# Starts the tool and waits for its window, main. The focus starts on "終了";
+# the steps stand above it. The window takes its first keys once it has
+# settled.
+start_window() {
+  start_tool
+  expect_window "$main_title"
+  main=$id
+  sleep 1
+}
+
 # The window, closed with Escape; the game never ran, so the folder is made.
 start_tool
 expect_window "$main_title"
@@ -51,12 +61,7 @@ expect_end "Escape in the window"
 # The switch dialog opens from its button and closes with Escape, back to the window.
 echo "data" >"$saves/a.sdt"
 echo "kept" >"$saves/notes.txt"
-start_tool
-expect_window "$main_title"
-main=$id
-# The focus starts on "終了"; the steps stand above it. The window takes its
-# first keys once it has settled.
-sleep 1
+start_window
 press shift+Tab shift+Tab shift+Tab shift+Tab
 press Return
 expect_window '^セーブフォルダの切り替え$'
@@ -128,10 +133,7 @@ open_progress_dialog() {
 destroyed_dialog_is_gone() {
   local opener=$1 title=$2 told=${3:-}
   : >"$log"
-  start_tool
-  expect_window "$main_title"
-  main=$id
-  sleep 1
+  start_window
   "$opener"
   destroy_window "$id"
   [ -n "$told" ] && expect_end_told "$title" "$id"
@@ -150,10 +152,7 @@ destroyed_dialog_is_gone open_progress_dialog '^セーブデータの削除$' to
 # is held while the dialog is destroyed and Escape pressed, so that it meets
 # both in the same turn of its loop.
 : >"$log"
-start_tool
-expect_window "$main_title"
-main=$id
-sleep 1
+start_window
 open_switch_dialog
 kill -STOP "$pid"
 destroy_window "$id"
@@ -250,10 +249,7 @@ big_save_data
 sums=$(cd "$saves" && md5sum big*.sdt)
 zips=$home/zips
 mkdir "$zips"
-start_tool
-expect_window "$main_title"
-main=$id
-sleep 1
+start_window
 press shift+Tab shift+Tab shift+Tab Return
 expect_window '^名前を付けて保存$'
 choose_path "$zips/back-up.zip"
@@ -287,10 +283,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr(f"big{i}.sdt", bytes(60 << 20))
 PY
 echo "old" >"$saves/old.sdt"
-start_tool
-expect_window "$main_title"
-main=$id
-sleep 1
+start_window
 press shift+Tab shift+Tab Return
 expect_window '^開く$'
 choose_path "$zips/restore.zip"
