@@ -22,8 +22,9 @@ void closeDialogsSoon() { g_idle_add(&closeDialogsNow, nullptr); }
 DialogGtk::DialogGtk(GtkWidget* dialog) : dialog_(GTK_WIDGET(g_object_ref(dialog))) {
     // Destroying the window drops its handlers, this one too, before the holder goes.
     g_signal_connect(dialog_, "destroy", G_CALLBACK(&DialogGtk::onDestroy), this);
-    // After GtkDialog's own handler, which answers a running dialog with GTK_RESPONSE_DELETE_EVENT.
+    // After GtkDialog's own handler, which answers the dialog with GTK_RESPONSE_DELETE_EVENT.
     g_signal_connect(dialog_, "delete-event", G_CALLBACK(&DialogGtk::onDelete), this);
+    g_signal_connect(dialog_, "response", G_CALLBACK(&DialogGtk::onResponse), this);
 }
 
 DialogGtk::~DialogGtk() {
@@ -34,20 +35,25 @@ DialogGtk::~DialogGtk() {
 
 void DialogGtk::onDestroy(GtkWidget*, gpointer self) { static_cast<DialogGtk*>(self)->gone_ = true; }
 
-gboolean DialogGtk::onDelete(GtkWidget*, GdkEvent*, gpointer self) {
-    auto* holder = static_cast<DialogGtk*>(self);
-    // Outside a run no one waits for the answer: the next run gives it.
-    if (!holder->running_) holder->closeAsked_ = true;
+gboolean DialogGtk::onDelete(GtkWidget*, GdkEvent*, gpointer) {
     // Handled: GTK would destroy the window, and its widgets, under the code that holds them.
     return TRUE;
+}
+
+void DialogGtk::onResponse(GtkDialog*, gint response, gpointer self) {
+    auto* holder = static_cast<DialogGtk*>(self);
+    // Outside a run no one waits for the answer: the next run gives it. The
+    // first one stands, as the first key or click the player gave.
+    if (!holder->running_ && !holder->pending_) holder->pending_ = response;
 }
 
 int DialogGtk::run() {
     if (gone_) return GTK_RESPONSE_NONE;
     if (gDialogsClosed) return GTK_RESPONSE_DELETE_EVENT;
-    if (closeAsked_) {
-        closeAsked_ = false;
-        return GTK_RESPONSE_DELETE_EVENT;
+    if (pending_) {
+        const int response = *pending_;
+        pending_.reset();
+        return response;
     }
     running_ = true;
     const int response = gtk_dialog_run(dialog());

@@ -5,14 +5,16 @@
 // that is gone ends at once, and it is not destroyed a second time.
 //
 // A close request (the close button, Escape, the window system's) never
-// destroys the dialog either: in a run it is the answer
-// GTK_RESPONSE_DELETE_EVENT, and one that comes between runs (while the
-// program drains GTK's events after another dialog) is the next run's answer.
+// destroys the dialog either: it is the answer GTK_RESPONSE_DELETE_EVENT. An
+// answer that comes between runs (a button pressed, a close asked while the
+// program drains GTK's events after another dialog) is the next run's.
 //
 // When the program is to end, closeAllDialogs answers every dialog as its
 // close button does, and every dialog run after it at once.
 
 #include <gtk/gtk.h>
+
+#include <optional>
 
 namespace lumo::util {
 
@@ -34,18 +36,19 @@ public:
 
     // Shows the dialog and runs it modally until it answers. GTK_RESPONSE_NONE
     // once it is gone, GTK_RESPONSE_DELETE_EVENT once the program closes its
-    // dialogs or a close was asked: at once, without showing it, when that
-    // came before.
+    // dialogs; an answer that came since the last run at once, without
+    // showing it.
     int run();
 
 private:
     static void onDestroy(GtkWidget* widget, gpointer self);
     static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static void onResponse(GtkDialog* dialog, gint response, gpointer self);
 
     GtkWidget* dialog_;
     bool gone_ = false;
     bool running_ = false;
-    bool closeAsked_ = false;
+    std::optional<int> pending_;
 };
 
 // Answers every dialog of the program with GTK_RESPONSE_DELETE_EVENT, now and

@@ -10,7 +10,8 @@
 # The switch dialog and the progress dialog destroyed by another X client are
 # gone without a fault, and the window goes on; a progress dialog destroyed so
 # leaves its task's end told in a box over the window. Escape in the window
-# as a dialog ends still ends the tool with 0. A back-up or a restore
+# as a dialog ends still ends the tool with 0, and a button pressed in it
+# then is not lost. A back-up or a restore
 # whose progress dialog is destroyed while it runs leaves no half of itself:
 # no partial zip, no half-restored save data. The back-up's chooser belongs
 # to the window and is modal.
@@ -160,6 +161,28 @@ timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take t
 press Escape
 kill -CONT "$pid"
 expect_end "Escape in the window as its dialog ended"
+
+# Keys for the window that come as its dialog ends, before the window runs
+# again, are not lost: held, the tool meets Escape in the back-up's chooser
+# and the keys that press the deletion's button in the same turn of its loop.
+# The deletion asks first; Escape there leaves everything as it was.
+: >"$log"
+echo "data" >"$saves/c.sdt"
+start_window
+press shift+Tab shift+Tab shift+Tab Return
+expect_window '^名前を付けて保存$'
+kill -STOP "$pid"
+press Escape
+timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus while the tool was held"
+press Tab Tab Return
+kill -CONT "$pid"
+expect_window '^Confirm$'
+press Escape
+expect_no_window '^Confirm$'
+[ -e "$saves/c.sdt" ] || fail "the save data went though the deletion was cancelled"
+timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back"
+press Escape
+expect_end "the deletion's button pressed as the chooser ended"
 
 # A task's progress dialog destroyed while the task is under way: the task
 # has a file below the save folder open, and the tool is held where it stands
