@@ -148,34 +148,37 @@ destroyed_dialog_is_gone() {
 destroyed_dialog_is_gone open_switch_dialog '^セーブフォルダの切り替え$'
 destroyed_dialog_is_gone open_progress_dialog '^セーブデータの削除$' told
 
-# Escape in the window that comes as its dialog ends, before the window runs
-# again, ends the tool all the same, with nothing destroyed under it. The tool
-# is held while the dialog is destroyed and Escape pressed, so that it meets
-# both in the same turn of its loop.
+# Keys for the window that come as its dialog ends, before the window runs
+# again: the tool is held while the command $1 ends the dialog and the keys
+# after it go to the window, so that it meets both in the same turn of its
+# loop.
+end_dialog_and_press() {
+  local end=$1
+  shift
+  kill -STOP "$pid"
+  $end
+  timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus while the tool was held"
+  press "$@"
+  kill -CONT "$pid"
+}
+
+# Escape in the window as its dialog is destroyed ends the tool all the
+# same, with nothing destroyed under it.
 : >"$log"
 start_window
 open_switch_dialog
-kill -STOP "$pid"
-destroy_window "$id"
-timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus while the tool was held"
-press Escape
-kill -CONT "$pid"
+end_dialog_and_press "destroy_window $id" Escape
 expect_end "Escape in the window as its dialog ended"
 
-# Keys for the window that come as its dialog ends, before the window runs
-# again, are not lost: held, the tool meets Escape in the back-up's chooser
-# and the keys that press the deletion's button in the same turn of its loop.
-# The deletion asks first; Escape there leaves everything as it was.
+# Keys that press the deletion's button as the back-up's chooser ends with
+# Escape are not lost. The deletion asks first; Escape there leaves
+# everything as it was.
 : >"$log"
 echo "data" >"$saves/c.sdt"
 start_window
 press shift+Tab shift+Tab shift+Tab Return
 expect_window '^名前を付けて保存$'
-kill -STOP "$pid"
-press Escape
-timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus while the tool was held"
-press Tab Tab Return
-kill -CONT "$pid"
+end_dialog_and_press "press Escape" Tab Tab Return
 expect_window '^Confirm$'
 press Escape
 expect_no_window '^Confirm$'
