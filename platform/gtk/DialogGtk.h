@@ -1,8 +1,13 @@
 #pragma once
 // A GTK dialog in the hands of the code that runs it. It keeps a reference of
-// its own: a dialog destroyed from outside (by the window system or another X
-// client) is then only gone, never freed under that code. Running a dialog
-// that is gone ends at once, and it is not destroyed a second time.
+// its own: a dialog destroyed by other code is then only gone, never freed
+// under the code that holds it. Running a dialog that is gone ends at once,
+// and it is not destroyed a second time.
+//
+// A dialog may also be ended from outside (its window destroyed by another X
+// client, or the window it belongs to gone): it is then gone as well, hidden
+// and answered with GTK_RESPONSE_NONE, but its widgets stay whole until the
+// holder goes.
 //
 // A close request (the close button, Escape, the window system's) never
 // destroys the dialog either: it is the answer GTK_RESPONSE_DELETE_EVENT. An
@@ -22,8 +27,10 @@ class DialogGtk {
 public:
     // Takes a new dialog window into its care.
     explicit DialogGtk(GtkWidget* dialog);
-    // Destroys the window unless it is gone, and lets GTK take it off the
-    // screen before the caller goes on.
+    // Takes the window off the screen before the caller goes on, and destroys
+    // it unless it is destroyed already: at once, or, for a dialog that holds
+    // a file chooser, once the work GTK's chooser left pending on its widgets
+    // has run.
     ~DialogGtk();
     DialogGtk(const DialogGtk&) = delete;
     DialogGtk& operator=(const DialogGtk&) = delete;
@@ -31,7 +38,7 @@ public:
     GtkWidget* widget() const { return dialog_; }
     GtkDialog* dialog() const { return GTK_DIALOG(dialog_); }
     GtkWindow* window() const { return GTK_WINDOW(dialog_); }
-    // Destroyed by anyone but this holder.
+    // Destroyed by anyone but this holder, or ended from outside.
     bool isGone() const { return gone_; }
 
     // Shows the dialog and runs it modally until it answers. GTK_RESPONSE_NONE
@@ -40,6 +47,14 @@ public:
     // showing it.
     int run();
 
+    // Ends the dialog as if another client had destroyed it: it is gone and
+    // hidden, and a run in progress answers GTK_RESPONSE_NONE.
+    void endFromOutside();
+
+    // The holder of a window; null for a window no holder has (GTK's own
+    // popups and dialogs, a dialog whose holder went).
+    static DialogGtk* holderOf(GtkWindow* window);
+
 private:
     static void onDestroy(GtkWidget* widget, gpointer self);
     static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
@@ -47,9 +62,13 @@ private:
 
     GtkWidget* dialog_;
     bool gone_ = false;
+    bool destroyed_ = false;
     bool running_ = false;
     std::optional<int> pending_;
 };
+
+// The window belongs to a holder whose dialog is gone.
+bool isDialogGone(GtkWindow* window);
 
 // Answers every dialog of the program with GTK_RESPONSE_DELETE_EVENT, now and
 // for every later run: the program is ending. Main thread.

@@ -3,7 +3,8 @@
 # ./run.sh starts it, opens the bundled sample's window with its title and
 # client size, and closing it ends the program with 0, as does destroying it
 # from another client before it is shown; the clipboard is shared
-# with other X clients; the save dialog returns what the player typed. Exits 77 (skipped) when the X tools are missing;
+# with other X clients; the save dialog returns what the player typed; the
+# GTK dialogs end cleanly. Exits 77 (skipped) when the X tools are missing;
 # fails when any X11 test skipped.
 set -u
 game=$1
@@ -17,8 +18,9 @@ if [ -z "${XVFB_INNER:-}" ]; then
 fi
 
 export SDL_VIDEODRIVER=x11
-# The file chooser would otherwise try to store its state through the session bus.
-export GSETTINGS_BACKEND=memory
+# The file chooser would otherwise try to store its state through the session
+# bus, and GTK look for the accessibility bus.
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 # Sanitized builds: the system libraries' own lifetime allocations are not ours.
 export LSAN_OPTIONS="suppressions=$(dirname "$0")/XvfbLeaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fail=0
