@@ -15,6 +15,9 @@ bool BoxesGtk::askOkCancel(std::u16string_view caption, std::u16string_view text
 }
 
 int BoxesGtk::run(std::u16string_view caption, std::u16string_view text, bool withCancel) {
+    // A box over a window that went away is not shown: the tool treats that
+    // window as closed, and a question asked over it as cancelled.
+    if (lumo::util::isDialogGone(parent_)) return GTK_RESPONSE_NONE;
     const std::string message = labelText(lumo::text::utf16ToUtf8(text));
     lumo::util::DialogGtk box(gtk_message_dialog_new(parent_, parent_ ? GTK_DIALOG_MODAL : GtkDialogFlags{},
                                                      GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", message.c_str()));

@@ -1,6 +1,8 @@
 #pragma once
 // The companion boxes as GTK message dialogs: no icon, the caption as the
-// window title, modal over the tool's window once it is open.
+// window title, modal over the tool's window once it is open. Once that
+// window has gone (ended from outside), no box is shown over it, and a
+// question is answered as cancelled.
 
 #include <gtk/gtk.h>
 

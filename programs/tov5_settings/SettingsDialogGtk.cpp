@@ -48,6 +48,9 @@ void SettingsDialogGtk::run() {
         if (response == kResetResponse) {
             controls = page_.read();
             model_.reset(controls);
+            // A window that went while the question was open is closed: its
+            // question went with it, and its widgets are left alone.
+            if (dialog_.isGone()) return;
             page_.show(controls);
             continue;
         }

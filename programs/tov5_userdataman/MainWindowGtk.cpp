@@ -86,7 +86,8 @@ void MainWindowGtk::run() {
                 break;
             case kSwitchFolder:
                 controller_.switchFolder();
-                showFolder();
+                // A window that went meanwhile is closed: its widgets are left alone.
+                if (!dialog_.isGone()) showFolder();
                 break;
             case kBackUp:
                 controller_.backUp();

@@ -110,6 +110,8 @@ void SwitchDialogGtk::onBrowse(GtkButton*, gpointer self) {
     auto* dialog = static_cast<SwitchDialogGtk*>(self);
     userdata::SwitchControls controls = dialog->read();
     dialog->controller_.browse(controls);
+    // A dialog ended from outside while its chooser was open shows nothing more.
+    if (dialog->dialog_.isGone()) return;
     dialog->show(controls);
 }
 
