@@ -106,6 +106,20 @@ press() {
   xdotool key "$@"
 }
 
+# Keys that come as a window of the tool's ends, before the tool runs again:
+# the tool is held while the command $1 ends a window and the keys after $2
+# go to the window $2 (the one beneath, or a dialog of the window that ends),
+# so that it meets both in the same turn of its loop.
+end_window_and_press() {
+  local end=$1 window=$2
+  shift 2
+  kill -STOP "$pid"
+  $end
+  timeout 20 xdotool windowfocus --sync "$window" || fail "the window $window did not take the focus while the tool was held"
+  press "$@"
+  kill -CONT "$pid"
+}
+
 # GTK, GDK and GLib tell of a fault they met (a widget used in a state it
 # cannot be in, a request on a window that is gone) in a warning or a
 # critical message on the standard error, and go on. A tool has nothing to

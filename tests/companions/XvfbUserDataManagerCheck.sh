@@ -148,26 +148,12 @@ destroyed_dialog_is_gone() {
 destroyed_dialog_is_gone open_switch_dialog '^セーブフォルダの切り替え$'
 destroyed_dialog_is_gone open_progress_dialog '^セーブデータの削除$' told
 
-# Keys for the window that come as its dialog ends, before the window runs
-# again: the tool is held while the command $1 ends the dialog and the keys
-# after it go to the window, so that it meets both in the same turn of its
-# loop.
-end_dialog_and_press() {
-  local end=$1
-  shift
-  kill -STOP "$pid"
-  $end
-  timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus while the tool was held"
-  press "$@"
-  kill -CONT "$pid"
-}
-
 # Escape in the window as its dialog is destroyed ends the tool all the
 # same, with nothing destroyed under it.
 : >"$log"
 start_window
 open_switch_dialog
-end_dialog_and_press "destroy_window $id" Escape
+end_window_and_press "destroy_window $id" "$main" Escape
 expect_end "Escape in the window as its dialog ended"
 
 # Keys that press the deletion's button as the back-up's chooser ends with
@@ -178,7 +164,7 @@ echo "data" >"$saves/c.sdt"
 start_window
 press shift+Tab shift+Tab shift+Tab Return
 expect_window '^名前を付けて保存$'
-end_dialog_and_press "press Escape" Tab Tab Return
+end_window_and_press "press Escape" "$main" Tab Tab Return
 expect_window '^Confirm$'
 press Escape
 expect_no_window '^Confirm$'
