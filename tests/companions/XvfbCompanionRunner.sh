@@ -120,6 +120,64 @@ end_window_and_press() {
   kill -CONT "$pid"
 }
 
+# The tool's popups shown, a list's menu among them, as "id type" lines: its
+# override-redirect windows among the root's children (no window manager
+# handles them), with their _NET_WM_WINDOW_TYPE. GTK adds one of its own for
+# the keyboard's grab while a menu is open.
+tool_popups() {
+  local w info
+  for w in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
+    info=$(xwininfo -id "$w" 2>/dev/null) || continue
+    grep -q 'Map State: IsViewable' <<<"$info" || continue
+    grep -q 'Override Redirect State: yes' <<<"$info" || continue
+    info=$(xprop -id "$w" _NET_WM_PID _NET_WM_WINDOW_TYPE 2>/dev/null)
+    grep -qx "_NET_WM_PID(CARDINAL) = $pid" <<<"$info" || continue
+    echo "$w $(sed -n 's/^_NET_WM_WINDOW_TYPE(ATOM) = //p' <<<"$info")"
+  done
+}
+
+# Waits for a popup of the tool's whose window type is $1 (as
+# _NET_WM_WINDOW_TYPE_COMBO for a drop-down list); popup becomes it.
+expect_popup() {
+  local deadline=$((SECONDS + step_seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    popup=$(tool_popups | awk -v type="$1" '$2 == type {print $1; exit}')
+    [ -n "$popup" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the tool ended before its popup $1 was shown"
+    sleep 0.1
+  done
+  fail "no popup $1"
+}
+
+# Waits until the tool shows no popup at all, its grab's included, as once a
+# menu has closed and the tool is done with it, after $1.
+expect_no_popup() {
+  local deadline=$((SECONDS + step_seconds))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    [ -z "$(tool_popups)" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the tool ended after $1"
+    sleep 0.1
+  done
+  fail "a popup of the tool's stayed after $1"
+}
+
+# The drop-down list $2, open in the window $1, destroyed by another client:
+# the list closes without a fault, space opens it again in a new popup, and
+# Escape closes that one.
+destroyed_list_opens_again() {
+  local window=$1 list=$2
+  expect_popup _NET_WM_WINDOW_TYPE_COMBO
+  destroy_window "$popup"
+  expect_no_popup "$list's popup was destroyed"
+  expect_no_complaint "when $list's popup was destroyed"
+  timeout 20 xdotool windowfocus --sync "$window" || fail "the window did not take the focus back after $list's popup was destroyed"
+  press space
+  expect_popup _NET_WM_WINDOW_TYPE_COMBO
+  press Escape
+  expect_no_popup "Escape in $list opened again"
+  echo "ok: $list's popup destroyed by another client, the list opened again"
+}
+
 # GTK, GDK and GLib tell of a fault they met (a widget used in a state it
 # cannot be in, a request on a window that is gone) in a warning or a
 # critical message on the standard error, and go on. A tool has nothing to

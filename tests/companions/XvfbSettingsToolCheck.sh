@@ -6,7 +6,8 @@
 # first: Cancel ends it with 0, and OK once the holder has ended goes on to
 # the dialog, with the lock now held by the tool. OK (Return) in the dialog
 # writes back the values it showed, a stretch method without a radio of its
-# own included.
+# own included. The resolution list's popup destroyed by another X client
+# closes the list without a fault, and the list opens again.
 #
 # Usage: XvfbSettingsToolCheck.sh <tov5_settings> <sample scenario>
 # Exits 77 (skipped) only when the X tools are missing.
@@ -28,6 +29,18 @@ flock -n "$lock" true && fail "the tool does not hold the game's lock while its 
 press Escape
 expect_end "Escape in the dialog"
 [ -e "$XDG_CONFIG_HOME/Velmarin/Trial.reg" ] && fail "closing the dialog wrote the settings"
+
+# The resolution list's popup destroyed by another client while it is open:
+# the list closes without a fault, opens again in a new popup, and Escape
+# closes it and then the dialog. The list is reached from the keyboard: Tab
+# goes from the tabs to the check box that enables the lists, then to the
+# first list; space ticks the box and opens the list.
+start_tool
+expect_window "$settings_title"
+press Tab space Tab space
+destroyed_list_opens_again "$id" "the resolution list"
+press Escape
+expect_end "Escape in the dialog, the list's popup destroyed and opened again"
 
 # Stored values go through the dialog's widgets and back: OK (Return) writes
 # them as they were, a resolution the display does not offer included.
@@ -54,6 +67,7 @@ for method in 00000002 00000003; do
   diff <(printf '%s\n' "$stored" | grep -v '^$') <(grep -v '^$' "$XDG_CONFIG_HOME/Velmarin/Trial.reg") ||
     fail "OK did not write back the values the dialog showed"
 done
+
 rm -r "$XDG_CONFIG_HOME/Velmarin"
 
 # The game runs: Cancel in the request ends the tool.
