@@ -7,7 +7,9 @@
 # the dialog, with the lock now held by the tool. OK (Return) in the dialog
 # writes back the values it showed, a stretch method without a radio of its
 # own included. The resolution list's popup destroyed by another X client
-# closes the list without a fault, and the list opens again.
+# closes the list without a fault, and the list opens again. The dialog
+# destroyed while its reset question is open ends the tool with 0, and an OK
+# pressed in the question then leaves the stored settings as they were.
 #
 # Usage: XvfbSettingsToolCheck.sh <tov5_settings> <sample scenario>
 # Exits 77 (skipped) only when the X tools are missing.
@@ -68,6 +70,21 @@ for method in 00000002 00000003; do
     fail "OK did not write back the values the dialog showed"
 done
 
+# The dialog destroyed by another client while its reset question ("初期化",
+# three Shift+Tabs back from the tabs, asks "確認" first) is open: the tool
+# takes the dialog as closed and ends with 0, the question going with it. A
+# Return for the question's OK that comes as the dialog goes, the tool held
+# meanwhile, resets nothing: the stored settings stay as they were.
+cp "$XDG_CONFIG_HOME/Velmarin/Trial.reg" "$home/stored.reg"
+start_tool
+expect_window "$settings_title"
+settings=$id
+press shift+Tab shift+Tab shift+Tab Return
+expect_window '^確認$'
+end_window_and_press "destroy_window $settings" "$id" Return
+expect_end "the dialog destroyed while its reset question was open"
+cmp "$home/stored.reg" "$XDG_CONFIG_HOME/Velmarin/Trial.reg" ||
+  fail "the settings changed though the dialog was destroyed before its reset was answered"
 rm -r "$XDG_CONFIG_HOME/Velmarin"
 
 # The game runs: Cancel in the request ends the tool.
