@@ -11,7 +11,9 @@
 # gone without a fault, and the window goes on; a progress dialog destroyed so
 # leaves its task's end told in a box over the window. Escape in the window
 # as a dialog ends still ends the tool with 0, and a button pressed in it
-# then is not lost. A back-up or a restore
+# then is not lost. The window destroyed while its switch dialog is open
+# ends the tool with 0, and the dialog's OK pressed then stores nothing. A
+# back-up or a restore
 # whose progress dialog is destroyed while it runs leaves no half of itself:
 # no partial zip, no half-restored save data. The back-up's chooser belongs
 # to the window and is modal.
@@ -155,6 +157,16 @@ start_window
 open_switch_dialog
 end_window_and_press "destroy_window $id" "$main" Escape
 expect_end "Escape in the window as its dialog ended"
+
+# The window destroyed by another client while its switch dialog is open:
+# the tool ends with 0, the dialog going with it, and the dialog's OK
+# (Return) pressed as the window goes stores no save folder.
+: >"$log"
+start_window
+open_switch_dialog
+end_window_and_press "destroy_window $main" "$id" Return
+expect_end "the window destroyed while its switch dialog was open"
+[ -e "$XDG_CONFIG_HOME/Velmarin/Trial.reg" ] && fail "the switch dialog's OK stored a save folder after its window was destroyed"
 
 # Keys that press the deletion's button as the back-up's chooser ends with
 # Escape are not lost. The deletion asks first; Escape there leaves
