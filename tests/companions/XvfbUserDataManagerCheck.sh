@@ -12,8 +12,9 @@
 # leaves its task's end told in a box over the window. Escape in the window
 # as a dialog ends still ends the tool with 0, and a button pressed in it
 # then is not lost. The window destroyed while its switch dialog is open
-# ends the tool with 0, and the dialog's OK pressed then stores nothing. A
-# back-up or a restore
+# ends the tool with 0, and the dialog's OK pressed then stores nothing. The
+# restore chooser's file type list destroyed by another client closes without
+# a fault and opens again. A back-up or a restore
 # whose progress dialog is destroyed while it runs leaves no half of itself:
 # no partial zip, no half-restored save data. The back-up's chooser belongs
 # to the window and is modal.
@@ -167,6 +168,23 @@ open_switch_dialog
 end_window_and_press "destroy_window $main" "$id" Return
 expect_end "the window destroyed while its switch dialog was open"
 [ -e "$XDG_CONFIG_HOME/Velmarin/Trial.reg" ] && fail "the switch dialog's OK stored a save folder after its window was destroyed"
+
+# The restore's chooser: its list of file types destroyed by another client
+# while it is open closes without a fault and opens again. The chooser starts
+# with the keyboard in its file list; Tab goes on to the file types, at its
+# bottom right, and space opens them. Escape closes the chooser, then the
+# window.
+: >"$log"
+start_window
+press shift+Tab shift+Tab Return
+expect_window '^開く$'
+press Tab space
+destroyed_list_opens_again "$id" "the file type list"
+press Escape
+expect_no_window '^開く$'
+timeout 20 xdotool windowfocus --sync "$main" || fail "the window did not take the focus back"
+press Escape
+expect_end "Escape in the window, the chooser's file type list destroyed and opened again"
 
 # Keys that press the deletion's button as the back-up's chooser ends with
 # Escape are not lost. The deletion asks first; Escape there leaves
