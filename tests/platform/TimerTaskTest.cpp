@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/Clock.h"
 #include "platform/core/GlobalTimerTaskManager.h"
 #include "platform/core/TimerTask.h"
 #include "tests/support/FakeClock.h"
@@ -150,6 +151,30 @@ TEST_F(TimerTaskTest, ClockGoingBackwardsRunsNothing) {
     TimerTask::schedule(&task, 0);
     manager()->runDueTasks(now() - 1);
     EXPECT_EQ(task.runs, 1);
+    TimerTask::cancel(&task);
+}
+
+// A fake clock ahead of the real one, as the default start is on a machine
+// booted less than 1,000 s ago: once it ends, a task scheduled on the real
+// clock runs when due, not when the real clock has caught up with the fake one.
+TEST(FakeClockTest, TheTimerTasksGoBackToTheRealClockWhenItEnds) {
+    GlobalTimerTaskManager* manager = GlobalTimerTaskManager::getInstance();
+    {
+        velmarin::test::FakeClock clock(lumo::core::getCurrentTimeNs() + 3600000000000ull);
+        manager->resetForTesting();
+        FunctionTask task;
+        TimerTask::schedule(&task, 5);
+        clock.advanceMs(5);
+        manager->process();
+        EXPECT_EQ(task.runs, 1);
+        // What a fixture's TearDown does while its fake clock is still in place.
+        manager->resetForTesting();
+    }
+    EXPECT_LE(manager->getCurrentTime(), static_cast<std::int64_t>(lumo::core::getCurrentTimeNs()));
+    FunctionTask task;
+    TimerTask::schedule(&task, 0);
+    manager->process();
+    EXPECT_EQ(task.runs, 1) << "the timer tasks were left at the fake clock's time";
     TimerTask::cancel(&task);
 }
 
