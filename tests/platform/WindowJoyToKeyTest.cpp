@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <vector>
 
 #include "platform/core/GlobalTimerTaskManager.h"
@@ -38,31 +39,66 @@ TEST(KeyRepeatSettingsTest, FromKeyboardSettings) {
     }
 }
 
+// Virtual joysticks attached for one test: they are closed and detached, and
+// the joystick subsystem started for them is stopped, however the test ends
+// (an assertion that returns early, a skip). Only these are detached, found by
+// their instance IDs, since a device's index moves as others come and go.
+class VirtualJoysticks {
+public:
+    VirtualJoysticks() = default;
+    VirtualJoysticks(const VirtualJoysticks&) = delete;
+    VirtualJoysticks& operator=(const VirtualJoysticks&) = delete;
+    ~VirtualJoysticks() {
+        for (SDL_Joystick* stick : opened_) SDL_JoystickClose(stick);
+        for (const SDL_JoystickID id : attached_) {
+            for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+                if (SDL_JoystickGetDeviceInstanceID(i) == id) {
+                    SDL_JoystickDetachVirtual(i);
+                    break;
+                }
+            }
+        }
+        if (started_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
+
+    bool start() {
+        started_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+        return started_;
+    }
+    // The new joystick's device index, or -1.
+    int attach() {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 0);
+        if (index >= 0) attached_.push_back(SDL_JoystickGetDeviceInstanceID(index));
+        return index;
+    }
+    SDL_Joystick* open(int index) {
+        SDL_Joystick* stick = SDL_JoystickOpen(index);
+        if (stick) opened_.push_back(stick);
+        return stick;
+    }
+    // The attachment takes the first two joysticks, which must be these.
+    bool alone() const { return SDL_NumJoysticks() == static_cast<int>(attached_.size()); }
+
+private:
+    bool started_ = false;
+    std::vector<SDL_JoystickID> attached_;
+    std::vector<SDL_Joystick*> opened_;
+};
+
 // Drives two virtual joysticks through the attachment, one 8 ms step at a time.
 class WindowJoyToKeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         GlobalTimerTaskManager::getInstance()->resetForTesting();
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-        for (int i = 0; i < 2; ++i) {
-            const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 0);
-            ASSERT_GE(index, 0) << SDL_GetError();
-        }
-        if (SDL_NumJoysticks() != 2) GTEST_SKIP() << "this machine has joysticks of its own";
+        ASSERT_TRUE(joysticks.start()) << SDL_GetError();
+        for (int i = 0; i < 2; ++i) ASSERT_GE(joysticks.attach(), 0) << SDL_GetError();
+        if (!joysticks.alone()) GTEST_SKIP() << "this machine has joysticks of its own";
         joyToKey = std::make_unique<WindowJoyToKeySdl>(
             [this](std::uint32_t m, WPARAM w, LPARAM l) { sent.push_back({m, w, l}); }, false);
         joyToKey->setEnabled(true);
         ASSERT_TRUE(joyToKey->capture().hasDevice(0));
         ASSERT_TRUE(joyToKey->capture().hasDevice(1));
-        for (int i = 0; i < 2; ++i) sticks[i] = SDL_JoystickOpen(i);
-    }
-    void TearDown() override {
-        joyToKey.reset();
-        for (SDL_Joystick* s : sticks) {
-            if (s) SDL_JoystickClose(s);
-        }
-        while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
-        GlobalTimerTaskManager::getInstance()->resetForTesting();
+        for (int i = 0; i < 2; ++i) sticks[i] = joysticks.open(i);
     }
 
     // One capture tick and one drain, 8 ms later than the last.
@@ -77,10 +113,12 @@ protected:
     }
     void axis(int stick, int axisIndex, Sint16 value) { SDL_JoystickSetVirtualAxis(sticks[stick], axisIndex, value); }
 
+    // In this order, so that the attachment ends first and the clock last.
     velmarin::test::FakeClock clock;
-    std::unique_ptr<WindowJoyToKeySdl> joyToKey;
-    SDL_Joystick* sticks[2] = {nullptr, nullptr};
+    VirtualJoysticks joysticks;
     std::vector<Sent> sent;
+    SDL_Joystick* sticks[2] = {nullptr, nullptr};
+    std::unique_ptr<WindowJoyToKeySdl> joyToKey;
 };
 
 TEST_F(WindowJoyToKeyTest, StickLeftPressesRepeatsAndReleases) {
@@ -190,14 +228,16 @@ class WindowJoyToKeyOnAWindowTest : public velmarin::test::SdlWindowTest {};
 // The attachment on a real window: its presses arrive like keyboard keys, and
 // the window's deactivation stops capture.
 TEST_F(WindowJoyToKeyOnAWindowTest, PressesReachTheKeyboardListenersOfTheWindow) {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 16, 0);
-    ASSERT_GE(index, 0);
-    if (SDL_NumJoysticks() != 1) GTEST_SKIP() << "this machine has joysticks of its own";
-    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    VirtualJoysticks joysticks;
+    ASSERT_TRUE(joysticks.start()) << SDL_GetError();
+    const int index = joysticks.attach();
+    ASSERT_GE(index, 0) << SDL_GetError();
+    if (!joysticks.alone()) GTEST_SKIP() << "this machine has joysticks of its own";
+    SDL_Joystick* stick = joysticks.open(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
 
-    WindowKeyboard keyboard(*window);
     JoyKeyRecorder keys;
+    WindowKeyboard keyboard(*window);
     keyboard.addListener(&keys, 0);
     {
         WindowJoyToKey joyToKey(*window);
@@ -205,12 +245,15 @@ TEST_F(WindowJoyToKeyOnAWindowTest, PressesReachTheKeyboardListenersOfTheWindow)
         joyToKey.setEnabled(true);
         SDL_JoystickSetVirtualButton(stick, 0, SDL_PRESSED);
 
-        // Threaded capture in real time: wait for the drain task to deliver.
-        for (int i = 0; i < 200 && keys.events.empty(); ++i) {
-            SDL_Delay(5);
+        // Threaded capture in real time: the capture thread samples every 8 ms
+        // and the drain task delivers what it took, however late a loaded
+        // machine runs either. Only a hang takes a minute.
+        const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (keys.events.empty() && std::chrono::steady_clock::now() < hung) {
+            SDL_Delay(1);
             GlobalTimerTaskManager::getInstance()->process();
         }
-        ASSERT_FALSE(keys.events.empty());
+        ASSERT_FALSE(keys.events.empty()) << "the press did not arrive in a minute";
         EXPECT_EQ(keys.events[0].code, 288);
         EXPECT_TRUE(keys.events[0].pressed);
         EXPECT_FALSE(keys.events[0].repeat);
@@ -222,8 +265,6 @@ TEST_F(WindowJoyToKeyOnAWindowTest, PressesReachTheKeyboardListenersOfTheWindow)
         EXPECT_NE(released, keys.events.end());
     }
     keyboard.removeListener(&keys);
-    SDL_JoystickClose(stick);
-    SDL_JoystickDetachVirtual(index);
 }
 
 }  // namespace
