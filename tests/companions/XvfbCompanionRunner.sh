@@ -4,12 +4,12 @@
 # Exits 77 (skipped) only when the X tools are missing; a run that would skip
 # inside Xvfb fails instead.
 # shellcheck shell=bash
-for t in xvfb-run xdotool xwininfo xprop flock; do
+for t in Xvfb xdotool xwininfo xprop flock; do
   command -v "$t" >/dev/null || { echo "skipped: $t is missing"; exit 77; }
 done
 
 if [ -z "${XVFB_INNER:-}" ]; then
-  XVFB_INNER=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+  XVFB_INNER=1 "$(dirname "${BASH_SOURCE[0]}")/../support/RunOnXvfb.sh" 1280x1024x24 "$0" "$@"
   rc=$?
   if [ "$rc" -eq 77 ]; then
     echo "FAIL: the check skipped inside Xvfb"

@@ -4,10 +4,10 @@
 # missing; fails when any X11 test skipped.
 set -u
 tests=$1
-command -v xvfb-run >/dev/null || { echo "skipped: xvfb-run is missing"; exit 77; }
+command -v Xvfb >/dev/null || { echo "skipped: Xvfb is missing"; exit 77; }
 
 if [ -z "${XVFB_INNER:-}" ]; then
-  XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+  XVFB_INNER=1 exec "$(dirname "$0")/../support/RunOnXvfb.sh" 1280x1024x24 "$0" "$@"
 fi
 
 # GTK would otherwise look for the session and accessibility buses.

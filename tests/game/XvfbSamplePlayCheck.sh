@@ -42,7 +42,7 @@ for run in "${runs[@]}"; do
     *) echo "FAIL: no run named $run"; exit 1 ;;
   esac
 done
-for tool in xvfb-run xwininfo xdotool compare convert python3; do
+for tool in Xvfb xwininfo xdotool compare convert python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 
@@ -50,7 +50,7 @@ done
 # and a program connecting meanwhile is refused: between two runs that can be
 # the next game, which then reports that it has no display.
 if [ -z "${XVFB_INNER:-}" ]; then
-  XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+  XVFB_INNER=1 exec "$(dirname "$0")/../support/RunOnXvfb.sh" 1280x1024x24 "$0" "$@"
 fi
 
 here=$(cd "$(dirname "$0")" && pwd)

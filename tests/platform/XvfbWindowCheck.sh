@@ -9,12 +9,12 @@
 set -u
 game=$1
 tests=$2
-for tool in xvfb-run xwininfo xdotool xclip; do
+for tool in Xvfb xwininfo xdotool xclip; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 
 if [ -z "${XVFB_INNER:-}" ]; then
-  XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+  XVFB_INNER=1 exec "$(dirname "$0")/../support/RunOnXvfb.sh" 1280x1024x24 "$0" "$@"
 fi
 
 export SDL_VIDEODRIVER=x11

@@ -6,13 +6,13 @@
 # skipped.
 set -u
 tests=$1
-for tool in xvfb-run import xdotool xprop openbox; do
+for tool in Xvfb import xdotool xprop openbox; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 
 if [ -z "${XVFB_INNER:-}" ]; then
   # Large enough for a window of twice the canvas size.
-  XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 2048x1536x24 -noreset" "$0" "$@"
+  XVFB_INNER=1 exec "$(dirname "$0")/../support/RunOnXvfb.sh" 2048x1536x24 "$0" "$@"
 fi
 
 openbox --sm-disable >/dev/null 2>&1 &

@@ -4,12 +4,12 @@
 # missing; fails when any X11 test skipped.
 set -u
 tests=$1
-for tool in xvfb-run xclip; do
+for tool in Xvfb xclip; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
 done
 
 if [ -z "${XVFB_INNER:-}" ]; then
-  XVFB_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+  XVFB_INNER=1 exec "$(dirname "$0")/../support/RunOnXvfb.sh" 1280x1024x24 "$0" "$@"
 fi
 
 export SDL_VIDEODRIVER=x11
