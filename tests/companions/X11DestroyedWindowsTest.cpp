@@ -103,14 +103,12 @@ TEST_F(X11DestroyedWindowsTest, TheDialogsOverAWindowDestroyedElsewhereGoWithItA
     // A question over the window, which goes while the question waits.
     DialogGtk question(gtk_message_dialog_new(window.window(), GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK_CANCEL,
                                               "Reset every setting?"));
-    static Window destroyed;
-    destroyed = xid;
     g_signal_connect(question.widget(), "map-event",
-                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer) -> gboolean {
-                         destroyElsewhere(destroyed);
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer xid) -> gboolean {
+                         destroyElsewhere(GPOINTER_TO_SIZE(xid));
                          return FALSE;
                      }),
-                     nullptr);
+                     GSIZE_TO_POINTER(xid));
     // An answer of the check's own ends a question that never goes.
     const guint hang = g_timeout_add_seconds(
         60,
