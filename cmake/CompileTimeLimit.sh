@@ -44,9 +44,13 @@ fi
 # with 255), so the status says nothing of the bound. A compile counts as
 # stopped when it failed and its processes used the bound: the kernel stops a
 # process when its processor time sampled at each clock tick reaches the bound,
-# and the time reported to its parent, measured more finely, can come out a
-# hundredth short under load, so nine tenths of the bound are taken as
-# reaching it. A compile that fails for a reason of its own does so long before.
+# which charges the whole tick to the process that runs at it, and the time
+# reported to its parent is measured exactly. On a loaded machine, where many
+# processes share each tick, that comes out short: under nine tenths of a
+# bound of 1 s in one of twenty runs of the suite beside 24 busy processes on
+# 8 cores, and as low as 0.91 s in others. So half the bound is taken as
+# reaching it. A compile that fails for a reason of its own does so long
+# before.
 # The compile's own output goes out by descriptor 9, past the subshell's.
 { result=$("$@" >&9 9>&-; echo "$?"; times); } 9>&1
 status=${result%%[!0-9]*}
@@ -55,7 +59,7 @@ if [ -z "$status" ]; then
 fi
 if [ "$status" -ne 0 ] && printf '%s\n' "$result" | awk -v limit="$limit" '
     function seconds(field, parts) { split(field, parts, "m"); return parts[1] * 60 + parts[2] + 0 }
-    NR == 3 { used = seconds($1) + seconds($2); ok = used * 10 >= limit * 9 }
+    NR == 3 { used = seconds($1) + seconds($2); ok = used * 2 >= limit }
     END { exit !ok }'; then
   echo "The compile was stopped after $limit s of processor time (VELMARIN_COMPILE_TIME_LIMIT): $*" >&2
 fi
