@@ -70,6 +70,21 @@ GtkWidget* popupOf(GtkWidget* widget) {
     return found;
 }
 
+// The popup's window destroyed from another client: the tool lets go of it
+// and takes the popup down, its grab with it. Returns the window destroyed.
+Window destroyPopupElsewhere(GtkWidget* popup) {
+    g_object_ref(popup);
+    const Window destroyed = xidOf(popup);
+    destroyElsewhere(destroyed);
+    // The grab the popup loses may take it down before the server's notice of
+    // its window comes; the window is let go of at that notice.
+    EXPECT_TRUE(runGtkUntil([&] { return !gtk_widget_get_realized(popup); }));
+    EXPECT_FALSE(mapped(popup));
+    EXPECT_EQ(gtk_grab_get_current(), nullptr) << "the popup kept its grab";
+    g_object_unref(popup);
+    return destroyed;
+}
+
 class X11DestroyedWindowsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -149,16 +164,8 @@ TEST_F(X11DestroyedWindowsTest, ADropDownListDestroyedElsewhereIsTakenDownAndOpe
     open();
     GtkWidget* popup = nullptr;
     ASSERT_TRUE(runGtkUntil([&] { return (popup = popupOf(combo)) != nullptr; }));
-    g_object_ref(popup);
-    const Window first = xidOf(popup);
-    destroyElsewhere(first);
-    // The grab the list loses may take it down before the server's notice of
-    // its window comes; the window is let go of at that notice.
-    EXPECT_TRUE(runGtkUntil([&] { return !gtk_widget_get_realized(popup); }));
+    const Window first = destroyPopupElsewhere(popup);
     EXPECT_FALSE(shown());
-    EXPECT_FALSE(mapped(popup));
-    EXPECT_EQ(gtk_grab_get_current(), nullptr) << "the list kept its grab";
-    g_object_unref(popup);
 
     // Again, on a window of its own.
     open();
@@ -193,13 +200,7 @@ TEST_F(X11DestroyedWindowsTest, ACompletionListDestroyedElsewhereIsTakenDownAndO
     type(GDK_KEY_p);
     GtkWidget* popup = nullptr;
     ASSERT_TRUE(runGtkUntil([&] { return (popup = popupOf(entry)) != nullptr; }));
-    g_object_ref(popup);
-    const Window first = xidOf(popup);
-    destroyElsewhere(first);
-    EXPECT_TRUE(runGtkUntil([&] { return !gtk_widget_get_realized(popup); }));
-    EXPECT_FALSE(mapped(popup));
-    EXPECT_EQ(gtk_grab_get_current(), nullptr) << "the list kept its grab";
-    g_object_unref(popup);
+    const Window first = destroyPopupElsewhere(popup);
     EXPECT_EQ(gtk_entry_get_completion(GTK_ENTRY(entry)), completion);
 
     type(GDK_KEY_BackSpace);

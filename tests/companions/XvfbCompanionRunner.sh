@@ -136,29 +136,35 @@ tool_popups() {
   done
 }
 
+# Runs the command after $1 until it succeeds, while the tool runs, for one
+# step at most; $1 says what is waited for.
+wait_for() {
+  local what=$1 deadline=$((SECONDS + step_seconds))
+  shift
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the tool ended while waiting for $what"
+    sleep 0.1
+  done
+  fail "waited in vain for $what"
+}
+
+# A popup of the tool's whose window type is $1 is shown; popup becomes it.
+popup_shown() {
+  popup=$(tool_popups | awk -v type="$1" '$2 == type {print $1; exit}')
+  [ -n "$popup" ]
+}
+
 # Waits for a popup of the tool's whose window type is $1 (as
 # _NET_WM_WINDOW_TYPE_COMBO for a drop-down list); popup becomes it.
 expect_popup() {
-  local deadline=$((SECONDS + step_seconds))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    popup=$(tool_popups | awk -v type="$1" '$2 == type {print $1; exit}')
-    [ -n "$popup" ] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the tool ended before its popup $1 was shown"
-    sleep 0.1
-  done
-  fail "no popup $1"
+  wait_for "a popup $1" popup_shown "$1"
 }
 
 # Waits until the tool shows no popup at all, its grab's included, as once a
 # menu has closed and the tool is done with it, after $1.
 expect_no_popup() {
-  local deadline=$((SECONDS + step_seconds))
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    [ -z "$(tool_popups)" ] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the tool ended after $1"
-    sleep 0.1
-  done
-  fail "a popup of the tool's stayed after $1"
+  wait_for "the tool's popups to close after $1" eval '[ -z "$(tool_popups)" ]'
 }
 
 # The drop-down list $2, open in the window $1, destroyed by another client:
