@@ -391,6 +391,12 @@ expect_picture first_wait
 xdotool key F2
 expect_picture keymap_two_bindings
 xdotool mousemove --window "$id" "$history_row_x" "$history_row_y" click 1
+park
+# Remove is clicked once the row shows chosen, as a player clicks it: the
+# game enables Remove when the row's click has been delivered, later in the
+# pass that took it, and a click that came in the same batch (both given
+# back to back to a busy game) found Remove still disabled.
+expect_picture keymap_row_chosen
 xdotool mousemove --window "$id" "$remove_x" "$remove_y" click 1
 park
 expect_picture keymap_one_binding
