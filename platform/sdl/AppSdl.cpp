@@ -21,6 +21,7 @@
 #include "platform/core/Window.h"
 #include "platform/sdl/SdlEventHandler.h"
 #include "platform/sdl/SdlVideo.h"
+#include "platform/sdl/X11DisplayLoss.h"
 #include "platform/text/Utf8.h"
 
 namespace lumo::core {
@@ -124,6 +125,7 @@ AppSdl::AppSdl() {
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     setMainLoopWakeFunction([] { AppSdl::getInstance().wake(); });
     installTerminationHandlers();
+    endOnLostDisplay();
 }
 
 AppSdl::~AppSdl() {

@@ -8,6 +8,7 @@
 # with the command. The checks that need one run themselves through it.
 #
 # Usage: RunOnXvfb.sh <width>x<height>x<depth> <command> [arguments...]
+# The command finds the server's process in XVFB_PID.
 set -u
 screen=$1
 shift
@@ -30,5 +31,6 @@ until read -r number <"$dir/display" && [ -n "$number" ]; do
   fi
   sleep 0.05
 done
-DISPLAY=:$number "$@"
+# The command may end the server itself, as a server that goes away does.
+XVFB_PID=$server DISPLAY=:$number "$@"
 exit $?
