@@ -248,6 +248,10 @@ expect_field_text() {
   done
   fail "the focused field holds \"$text\", not $1"
 }
+# The clipboard holds $1.
+clipboard_holds() {
+  [ "$(timeout 10 xclip -o -selection clipboard 2>/dev/null)" = "$1" ]
+}
 # Puts the absolute path $1 into the chooser $id, just shown with the
 # keyboard focus, and takes it with Return. A typed "/" goes into the save
 # chooser's name field as it is, and opens the open chooser's location field
@@ -267,6 +271,10 @@ choose_path() {
   press slash
   expect_field_text /
   printf %s "$1" | xclip -selection clipboard >/dev/null 2>&1
+  # The xclip left in the background takes the clipboard, and its request may
+  # reach the server after this: a paste before then took the clipboard of
+  # the xclip before it, the path of the last chooser.
+  wait_for "the clipboard to hold $1" clipboard_holds "$1"
   press ctrl+a ctrl+v
   expect_field_text "$1"
   press End Return

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -70,6 +71,7 @@ public:
         const std::size_t n = position_ < end ? std::min(count, end - position_) : 0;
         std::memcpy(destination, bytes_.data() + position_, n);
         position_ += n;
+        bytesRead_.fetch_add(n, std::memory_order_release);
         if (delivered) *delivered = n;
         return true;
     }
@@ -94,12 +96,16 @@ public:
         loopCount_ = count;
     }
     void setDryAfter(std::size_t bytes) { dryAfter_ = bytes; }
+    // Frames handed out by every read so far; any thread may ask while
+    // another reads.
+    std::size_t framesRead() const { return bytesRead_.load(std::memory_order_acquire) / format_.blockAlign; }
     void setStreaming(bool streaming) { streaming_ = streaming; }
 
 private:
     std::vector<std::uint8_t> bytes_;
     lumo::audio::WaveFormat format_;
     std::size_t position_ = 0;
+    std::atomic<std::size_t> bytesRead_{0};
     std::size_t dryAfter_;
     bool open_ = true;
     bool streaming_ = true;

@@ -214,17 +214,29 @@ TEST(StreamSoundBufferTest, LongOggStopsWithinASegmentOfItsEnd) {
     EXPECT_EQ(buffer->getPosition(), 441000);
 }
 
+// The worker keeps the ring full ahead of the mixer, and the mixer plays the
+// sound in order around it. Each pull waits until the worker has refilled
+// after the segments the mixer left, however busy the machine: a worker kept
+// from running while the mixer went a whole ring ahead is another case.
 TEST(StreamSoundBufferTest, RefillsKeepTheSoundGoingAroundTheRing) {
     auto mixer = pulledMixer();
     const std::uint32_t frames = 44100 * 8;
-    auto buffer = streamBuffer(mixer, std::make_shared<MemoryWaveReader>(numberedFrames(frames), pcmFormat(2, 44100, 16)));
+    auto reader = std::make_shared<MemoryWaveReader>(numberedFrames(frames), pcmFormat(2, 44100, 16));
+    auto buffer = streamBuffer(mixer, reader);
     buffer->play();
     std::vector<std::int16_t> out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (out.size() < frames) {
+        // Full: the segment the mixer is in and the seven after it.
+        const std::size_t full = std::min<std::size_t>(
+            frames, (out.size() / kStreamSegmentFrames + StreamSoundBuffer::kSegments) * kStreamSegmentFrames);
+        while (reader->framesRead() < full && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(reader->framesRead(), full) << "the worker stopped refilling at frame " << out.size();
+        // The refill that read them holds the buffer's lock until they are in the ring.
+        buffer->getPosition();
         const auto part = leftOf(pull(*mixer, 1024));
         out.insert(out.end(), part.begin(), part.end());
-        // Slower than the worker: it has seven segments of time to catch up.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     out.resize(frames);
     EXPECT_TRUE(out == numbers(0, frames));
