@@ -57,12 +57,17 @@ TEST(AudioCmdDeviceTest, TheWaitEndsNoEarlierThanTheSoundsEnd) {
             timers->runDueTasks(static_cast<std::int64_t>(lumo::core::getCurrentTimeNs()));
             world.drain();
         }
-        const auto elapsed = std::chrono::steady_clock::now() - started;
         const std::size_t framesPlayed = velmarin::test::diskFramesWritten() - framesBefore;
         EXPECT_TRUE(world.ended());
-        EXPECT_GE(elapsed, std::chrono::milliseconds(500));
-        // Soon after the end by the device's own clock, which a loaded
-        // machine slows down with the test.
+        // No earlier than the end by the device's own clock, which a loaded
+        // machine slows down with the test: half a second of output frames.
+        // The device mixes each period of 1,024 frames before its time comes,
+        // so by the wall clock the end may come a few milliseconds short of
+        // half a second; and the last period may still be on its way to the
+        // file when the wait sees the end.
+        constexpr std::size_t kPeriod = 1024;
+        EXPECT_GE(framesPlayed + 2 * kPeriod, std::size_t{lumo::audio::Mixer::kOutputRate} / 2);
+        // Soon after the end by the same clock.
         EXPECT_LT(framesPlayed, 2 * std::size_t{lumo::audio::Mixer::kOutputRate});
     }
     timers->resetForTesting();
