@@ -163,8 +163,11 @@ expect_popup() {
 
 # Waits until the tool shows no popup at all, its grab's included, as once a
 # menu has closed and the tool is done with it, after $1.
+no_popups() {
+  [ -z "$(tool_popups)" ]
+}
 expect_no_popup() {
-  wait_for "the tool's popups to close after $1" eval '[ -z "$(tool_popups)" ]'
+  wait_for "the tool's popups to close after $1" no_popups
 }
 
 # The drop-down list $2, open in the window $1, destroyed by another client:
