@@ -7,6 +7,11 @@
 
 namespace velmarin::test {
 
+// Set in the child's environment: it works in its parent's scratch folders
+// (the user folders the test main makes) instead of making its own, which a
+// child that is killed or ends at once would leave behind.
+constexpr char kParentsFoldersVariable[] = "VELMARIN_TEST_IN_PARENTS_FOLDERS";
+
 // This program's path, for "$0" of selfRunCommand.
 inline std::string selfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
@@ -16,8 +21,8 @@ inline std::string selfPath() { return std::filesystem::read_symlink("/proc/self
 // the parts are told apart by variables of the environment, which it would
 // inherit.
 inline std::string selfRunCommand(const std::string& filter) {
-    return "exec env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX \"$0\" --gtest_filter='" + filter +
-           "' --gtest_also_run_disabled_tests";
+    return "exec env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " + std::string(kParentsFoldersVariable) +
+           "=1 \"$0\" --gtest_filter='" + filter + "' --gtest_also_run_disabled_tests";
 }
 
 }  // namespace velmarin::test

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "tests/support/ProcessStateCheck.h"
+#include "tests/support/SelfRun.h"
 #include "tests/support/TempDir.h"
 
 // fontconfig keeps a block of its configuration, loaded on first use, until
@@ -43,8 +44,9 @@ int main(int argc, char** argv) {
 
     // A death test's child started anew runs this main again, in its
     // parent's environment, and dies without removing what it made: it
-    // keeps the parent's folders.
-    if (!isDeathTestChild(argc, argv)) {
+    // keeps the parent's folders, as does this program run again by a test
+    // (SelfRun.h), which may be killed.
+    if (!isDeathTestChild(argc, argv) && !std::getenv(velmarin::test::kParentsFoldersVariable)) {
         static velmarin::test::TempDir home("velmarin-test-home");
         const std::string root = home.path();
         for (const char* sub : {"config", "data", "runtime"}) velmarin::test::TempDir::makeFolder(root + "/" + sub);
