@@ -125,7 +125,7 @@ bool StreamSoundBuffer::seekTo(std::uint32_t frame) {
 }
 
 void StreamSoundBuffer::emptyRing() {
-    head_ = 0;
+    headSegment_ = 0;
     queued_ = 0;
     soundQueued_ = 0;
     segments_.fill(Segment{});
@@ -171,7 +171,8 @@ std::int32_t StreamSoundBuffer::getPosition() {
 
 bool StreamSoundBuffer::refill() {
     const std::uint32_t bufferBytes = segmentBytes_ * kSegments;
-    const std::uint32_t play = voice_->cursor() * frameSize_;
+    const std::uint64_t played = voice_->framesFromCursorSet();
+    const std::uint32_t play = static_cast<std::uint32_t>(played % (bufferBytes / frameSize_)) * frameSize_;
     std::uint32_t write = play;
     if (voice_->isPlaying()) {
         // The mixer may still read the frame after the cursor; keep a
@@ -186,27 +187,36 @@ bool StreamSoundBuffer::refill() {
     if (play == write) busy = 0;
     if (busy > kSegments - 1) return false;
 
-    while (queued_ > 0 && head_ != playSegment) {
-        if (segments_[head_].soundBytes > 0) --soundQueued_;
-        segments_[head_] = Segment{};
+    // The segments the mixer has left, counted across laps of the ring.
+    const std::uint64_t playedSegments = played / (segmentBytes_ / frameSize_);
+    while (queued_ > 0 && headSegment_ < playedSegments) {
+        Segment& head = segments_[headSegment_ % kSegments];
+        if (head.soundBytes > 0) --soundQueued_;
+        head = Segment{};
         --queued_;
-        head_ = (head_ + 1) % kSegments;
+        ++headSegment_;
     }
     // Played past everything queued: the ring starts again at the cursor.
-    if (queued_ == 0) head_ = playSegment;
+    if (queued_ == 0) headSegment_ = playedSegments;
     while (queued_ < kSegments) {
-        const std::uint32_t next = (head_ + queued_) % kSegments;
-        if (busy != 0 && (next + kSegments - playSegment) % kSegments < busy) break;
-        segments_[next] = fillSegment(next);
+        const std::uint32_t next = (headSegment_ + queued_) % kSegments;
+        // A segment the mixer may be in that is not queued holds the lap
+        // before: the worker fell most of a ring behind. It is queued as
+        // silence, and the sound goes on in the segments after it.
+        const bool inUse = busy != 0 && (next + kSegments - playSegment) % kSegments < busy;
+        segments_[next] = fillSegment(next, !inUse);
         ++queued_;
         if (segments_[next].soundBytes > 0) ++soundQueued_;
     }
     return true;
 }
 
-StreamSoundBuffer::Segment StreamSoundBuffer::fillSegment(std::uint32_t index) {
-    Segment segment{static_cast<std::int64_t>(sourcePosition_), loopStart_, loopEnd_, loopCount_, 0};
-    segment.soundBytes = readSource(scratch_.data(), segmentBytes_);
+StreamSoundBuffer::Segment StreamSoundBuffer::fillSegment(std::uint32_t index, bool withSound) {
+    Segment segment;
+    if (withSound) {
+        segment = {static_cast<std::int64_t>(sourcePosition_), loopStart_, loopEnd_, loopCount_, 0};
+        segment.soundBytes = readSource(scratch_.data(), segmentBytes_);
+    }
     std::memset(scratch_.data() + segment.soundBytes, silenceOf(format_), segmentBytes_ - segment.soundBytes);
     voice_->write(std::size_t{index} * segmentBytes_, scratch_.data(), segmentBytes_);
     return segment;

@@ -64,7 +64,9 @@ private:
     bool seekTo(std::uint32_t frame);
     void emptyRing();
     bool refill();
-    Segment fillSegment(std::uint32_t index);
+    // The next segment's worth of sound, or silence, written at the ring's
+    // segment index.
+    Segment fillSegment(std::uint32_t index, bool withSound);
     std::uint32_t readSource(std::uint8_t* destination, std::uint32_t wanted);
     bool startVoice();
 
@@ -87,7 +89,9 @@ private:
     std::uint64_t loopEnd_ = 0;
     std::int32_t loopCount_ = 0;
 
-    std::uint32_t head_ = 0;
+    // The first queued segment, counted from where the voice's cursor was
+    // last set, every lap of the ring included; modulo kSegments, its index.
+    std::uint64_t headSegment_ = 0;
     std::uint32_t queued_ = 0;
     std::uint32_t soundQueued_ = 0;
     std::array<Segment, kSegments> segments_;

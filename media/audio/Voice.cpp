@@ -33,6 +33,7 @@ void Voice::attach(std::vector<std::uint8_t> frames, const WaveFormat& format, s
     segmentEntered_ = false;
     quit_ = false;
     position_ = 0;
+    laps_ = 0;
     step_ = (std::uint64_t{format.samplesPerSec} << 32) / Mixer::kOutputRate;
     gainLeft_ = 1.0f;
     gainRight_ = 1.0f;
@@ -67,10 +68,16 @@ std::uint32_t Voice::cursor() {
     return static_cast<std::uint32_t>(position_ >> 32);
 }
 
+std::uint64_t Voice::framesFromCursorSet() {
+    std::lock_guard guard(lock_);
+    return laps_ * frameCount_ + (position_ >> 32);
+}
+
 bool Voice::setCursor(std::uint32_t frame) {
     std::lock_guard guard(lock_);
     if (frame >= frameCount_ && frame != 0) return false;
     position_ = std::uint64_t{frame} << 32;
+    laps_ = 0;
     return true;
 }
 
@@ -112,7 +119,7 @@ void Voice::mixInto(float* out, std::size_t frames) {
     {
         std::lock_guard guard(lock_);
         if (!playing_) return;
-        const std::uint64_t before = position_ >> 32;
+        const std::uint64_t before = laps_ * frameCount_ + (position_ >> 32);
         if (gainLeft_ == 0.0f && gainRight_ == 0.0f) {
             skipFrames(frames);
         } else if (bits_ == 16) {
@@ -122,7 +129,8 @@ void Voice::mixInto(float* out, std::size_t frames) {
             if (channels_ == 2) mixFrames<std::uint8_t, 2>(out, frames);
             else mixFrames<std::uint8_t, 1>(out, frames);
         }
-        if (segmentFrames_ != 0 && before / segmentFrames_ != (position_ >> 32) / segmentFrames_) {
+        const std::uint64_t after = laps_ * frameCount_ + (position_ >> 32);
+        if (segmentFrames_ != 0 && before / segmentFrames_ != after / segmentFrames_) {
             segmentEntered_ = true;
             entered = true;
         }
@@ -136,10 +144,12 @@ void Voice::skipFrames(std::size_t frames) {
     position_ += step_ * frames;
     if (position_ < wrap) return;
     if (looping_) {
+        laps_ += position_ / wrap;
         position_ %= wrap;
     } else {
         playing_ = false;
         position_ = 0;
+        laps_ = 0;
     }
 }
 
@@ -155,9 +165,11 @@ void Voice::mixFrames(float* out, std::size_t frames) {
             if (!looping_) {
                 playing_ = false;
                 position_ = 0;
+                laps_ = 0;
                 return;
             }
             position_ -= wrap;
+            ++laps_;
             continue;
         }
         std::size_t index = static_cast<std::size_t>(position_ >> 32);
@@ -195,7 +207,10 @@ void Voice::mixFrames(float* out, std::size_t frames) {
         }
     }
     // The read position of a ring always lies inside it.
-    if (looping_ && position_ >= wrap) position_ -= wrap;
+    if (looping_ && position_ >= wrap) {
+        position_ -= wrap;
+        ++laps_;
+    }
 }
 
 }  // namespace lumo::audio

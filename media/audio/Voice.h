@@ -34,6 +34,10 @@ public:
     bool isPlaying();
     // The frame the mixer reads next.
     std::uint32_t cursor();
+    // The frames the mixer has gone through since the cursor was last set,
+    // every lap of a looping voice counted: tells a worker that fell a whole
+    // ring behind from one that kept up.
+    std::uint64_t framesFromCursorSet();
     // False for a frame outside the sound.
     bool setCursor(std::uint32_t frame);
     void setGains(float left, float right);
@@ -69,6 +73,9 @@ private:
     bool quit_ = false;
     // Frames of the sound, 32 bits of them a fraction.
     std::uint64_t position_ = 0;
+    // Times a looping voice went from its last frame to its first since the
+    // cursor was last set.
+    std::uint64_t laps_ = 0;
     std::uint64_t step_ = std::uint64_t{1} << 32;
     float gainLeft_ = 1.0f;
     float gainRight_ = 1.0f;

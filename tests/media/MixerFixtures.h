@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "media/audio/Mixer.h"
@@ -57,7 +60,8 @@ inline std::vector<std::uint8_t> numberedFrames(std::uint32_t frames) {
 
 // A sound in memory with the loop settings and streaming flag a test asks
 // for. dryAfter makes it stop delivering at that byte while still claiming
-// its whole length and never reporting its end, as a damaged file may.
+// its whole length and never reporting its end, as a damaged file may. Reads
+// can be held, as a stalled disk holds them.
 class MemoryWaveReader : public lumo::audio::WaveReader {
 public:
     MemoryWaveReader(std::vector<std::uint8_t> bytes, lumo::audio::WaveFormat format)
@@ -67,6 +71,15 @@ public:
     bool isOpen() const override { return open_; }
     bool read(void* destination, std::size_t count, std::size_t* delivered) override {
         if (!open_) return false;
+        {
+            std::unique_lock guard(holdLock_);
+            if (held_) {
+                readWaiting_ = true;
+                holdChanged_.notify_all();
+                holdChanged_.wait(guard, [this] { return !held_; });
+                readWaiting_ = false;
+            }
+        }
         const std::size_t end = std::min(bytes_.size(), dryAfter_);
         const std::size_t n = position_ < end ? std::min(count, end - position_) : 0;
         std::memcpy(destination, bytes_.data() + position_, n);
@@ -101,6 +114,24 @@ public:
     std::size_t framesRead() const { return bytesRead_.load(std::memory_order_acquire) / format_.blockAlign; }
     void setStreaming(bool streaming) { streaming_ = streaming; }
 
+    // Reads from now on wait until the release.
+    void holdReads() {
+        std::lock_guard guard(holdLock_);
+        held_ = true;
+    }
+    // Whether a read came and waits, within a bound only a hang reaches.
+    bool aReadWaits() {
+        std::unique_lock guard(holdLock_);
+        return holdChanged_.wait_for(guard, std::chrono::seconds(60), [this] { return readWaiting_; });
+    }
+    void releaseReads() {
+        {
+            std::lock_guard guard(holdLock_);
+            held_ = false;
+        }
+        holdChanged_.notify_all();
+    }
+
 private:
     std::vector<std::uint8_t> bytes_;
     lumo::audio::WaveFormat format_;
@@ -112,6 +143,10 @@ private:
     std::uint32_t loopStart_ = 0;
     std::uint32_t loopEnd_ = 0;
     std::int32_t loopCount_ = 0;
+    std::mutex holdLock_;
+    std::condition_variable holdChanged_;
+    bool held_ = false;
+    bool readWaiting_ = false;
 };
 
 }  // namespace velmarin::test

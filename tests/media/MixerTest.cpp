@@ -1,5 +1,6 @@
 // The mixer through a device the test pulls from: gains, pan, resampling,
-// saturation and the static buffers' whole-sound playing.
+// saturation, the static buffers' whole-sound playing and the laps a looping
+// voice counts.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "media/audio/Mixer.h"
 #include "media/audio/StaticSoundBuffer.h"
+#include "media/audio/Voice.h"
 #include "tests/media/MixerFixtures.h"
 
 namespace velmarin::test {
@@ -193,6 +195,30 @@ TEST(MixerTest, ASilentVoiceMovesOnAsIfHeard) {
         if (loops) {
             EXPECT_EQ(pull(*mixer, 1)[0], 50);
         }
+    }
+}
+
+// A looping voice counts every lap since its cursor was set, however it goes
+// through its frames: at the output's rate, resampled, or silent.
+TEST(MixerTest, ALoopingVoiceCountsItsLapsSinceItsCursorWasSet) {
+    struct Case {
+        std::uint32_t rate;
+        bool silent;
+    };
+    for (const Case c : {Case{44100, false}, Case{22050, false}, Case{44100, true}}) {
+        SCOPED_TRACE(testing::Message() << c.rate << (c.silent ? " silent" : ""));
+        auto mixer = pulledMixer();
+        lumo::audio::Voice* voice = mixer->acquireVoice();
+        ASSERT_NE(voice, nullptr);
+        voice->attach(numberedFrames(1000), pcmFormat(2, c.rate, 16), 100);
+        if (c.silent) voice->setGains(0.0f, 0.0f);
+        voice->play(true);
+        pull(*mixer, std::size_t{2500} * lumo::audio::Mixer::kOutputRate / c.rate);
+        EXPECT_EQ(voice->framesFromCursorSet(), 2500u);
+        EXPECT_EQ(voice->cursor(), 500u);
+        ASSERT_TRUE(voice->setCursor(300));
+        EXPECT_EQ(voice->framesFromCursorSet(), 300u);
+        mixer->releaseVoice(voice);
     }
 }
 

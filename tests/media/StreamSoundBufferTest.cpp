@@ -1,14 +1,18 @@
 // Stream buffers through a device the test pulls from: the ring's sizes, loops
 // applied while reading, the position across loop jumps, the stop after the
-// last sound, damaged readers, and the pool of workers.
+// last sound, damaged readers, a worker that fell behind, and the pool of
+// workers.
 
 #include <gtest/gtest.h>
 #include <dirent.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "media/audio/OggFileReader.h"
 #include "media/audio/StreamSoundBuffer.h"
@@ -44,20 +48,73 @@ std::vector<std::int16_t> numbers(std::uint32_t from, std::uint32_t to) {
 // Frames in a segment of a 44,100 Hz sound.
 constexpr std::size_t kStreamSegmentFrames = 16538;
 
+// Another reader, counting the frames it hands out as MemoryWaveReader does.
+class CountedReader : public lumo::audio::WaveReader {
+public:
+    explicit CountedReader(std::shared_ptr<lumo::audio::WaveReader> reader) : reader_(std::move(reader)) {}
+    void close() override { reader_->close(); }
+    bool isOpen() const override { return reader_->isOpen(); }
+    bool read(void* destination, std::size_t count, std::size_t* delivered) override {
+        std::size_t got = 0;
+        const bool read = reader_->read(destination, count, &got);
+        framesRead_.fetch_add(got / reader_->getFormat().blockAlign, std::memory_order_release);
+        if (delivered) *delivered = got;
+        return read;
+    }
+    bool seek(std::uint32_t frame) override { return reader_->seek(frame); }
+    std::uint32_t tell() override { return reader_->tell(); }
+    bool isEnd() const override { return reader_->isEnd(); }
+    lumo::audio::WaveFormat getFormat() const override { return reader_->getFormat(); }
+    std::uint32_t length() const override { return reader_->length(); }
+    std::uint32_t loopStart() const override { return reader_->loopStart(); }
+    std::uint32_t loopEnd() const override { return reader_->loopEnd(); }
+    std::int32_t loopCount() const override { return reader_->loopCount(); }
+    bool preferStreaming() const override { return reader_->preferStreaming(); }
+    std::size_t framesRead() const { return framesRead_.load(std::memory_order_acquire); }
+
+private:
+    std::shared_ptr<lumo::audio::WaveReader> reader_;
+    std::atomic<std::size_t> framesRead_{0};
+};
+
+// The frames of the sound read once the worker has refilled the ring for a
+// mixer `pulled` frames into it: the segment the mixer is in and the seven
+// after it, the sound `behind` segments late there.
+std::size_t readThroughFor(std::size_t pulled, std::size_t soundFrames, std::size_t behind = 0) {
+    return std::min<std::size_t>(
+        soundFrames, (pulled / kStreamSegmentFrames + StreamSoundBuffer::kSegments - behind) * kStreamSegmentFrames);
+}
+
+// Pulls a device period once the worker has read the sound through `through`
+// frames, however busy the machine; an empty result when it never does.
+template <class Reader>
+std::vector<std::int16_t> pullOnceReadThrough(lumo::audio::Mixer& mixer, StreamSoundBuffer& buffer,
+                                              const Reader& reader, std::size_t through) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (reader.framesRead() < through && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (reader.framesRead() < through) return {};
+    // The refill that read them holds the buffer's lock until they are in the ring.
+    buffer.getPosition();
+    return leftOf(pull(mixer, 1024));
+}
+
 // Pulls device periods until the mixer has entered the segment after the one
-// holding the last of soundFrames frames of output, giving the worker time at
-// every segment; then, pulling no more, waits for the worker to stop the
-// buffer. pulled: frames of output pulled already. Whether it stopped.
-bool playsOutAndStops(lumo::audio::Mixer& mixer, StreamSoundBuffer& buffer, std::size_t soundFrames,
-                      std::size_t pulled = 0) {
+// holding the last of soundFrames frames of output, each once the worker has
+// refilled the ring after the segments the mixer left; then, pulling no more,
+// waits for the worker to stop the buffer. The sound plays in the order it is
+// read. pulled: frames of output pulled already. Whether it stopped.
+template <class Reader>
+bool playsOutAndStops(lumo::audio::Mixer& mixer, StreamSoundBuffer& buffer, const Reader& reader,
+                      std::size_t soundFrames, std::size_t pulled = 0) {
     const std::size_t boundary = (soundFrames - 1) / kStreamSegmentFrames * kStreamSegmentFrames + kStreamSegmentFrames;
     for (std::size_t frames = pulled; frames < boundary; frames += 1024) {
         if (!buffer.isPlaying()) return false;
-        pull(mixer, 1024);
-        if ((frames + 1024) / kStreamSegmentFrames != frames / kStreamSegmentFrames)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (pullOnceReadThrough(mixer, buffer, reader, readThroughFor(frames, soundFrames)).empty()) return false;
     }
-    for (int i = 0; i < 5000 && buffer.isPlaying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (buffer.isPlaying() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return !buffer.isPlaying();
 }
 
@@ -173,9 +230,10 @@ TEST(StreamSoundBufferTest, ShortStreamPlaysOnceAndStopsBySelf) {
         auto mixer = pulledMixer();
         const std::uint32_t frames = 44100;  // one second
         std::vector<std::uint8_t> bytes(std::size_t{frames} * bits / 8, bits == 8 ? 192 : 0x40);
-        auto buffer = streamBuffer(mixer, std::make_shared<MemoryWaveReader>(bytes, pcmFormat(1, 44100, bits)));
+        auto reader = std::make_shared<MemoryWaveReader>(bytes, pcmFormat(1, 44100, bits));
+        auto buffer = streamBuffer(mixer, reader);
         buffer->play();
-        ASSERT_TRUE(playsOutAndStops(*mixer, *buffer, frames)) << bits;
+        ASSERT_TRUE(playsOutAndStops(*mixer, *buffer, *reader, frames)) << bits;
         EXPECT_EQ(buffer->getPosition(), static_cast<std::int32_t>(frames));
         // Nothing after the sound but silence: 8-bit padding is 128.
         buffer->play();
@@ -196,7 +254,7 @@ TEST(StreamSoundBufferTest, AReaderRunningDryBeforeItsLengthEndsTheSound) {
         EXPECT_EQ(out[19999], 19999);
         EXPECT_EQ(out[20000], loopCount == 0 ? 0 : 10000) << loopCount;
         if (loopCount >= 0) {
-            EXPECT_TRUE(playsOutAndStops(*mixer, *buffer, 20000 + 10000 * loopCount, 20010)) << loopCount;
+            EXPECT_TRUE(playsOutAndStops(*mixer, *buffer, *reader, 20000 + 10000 * loopCount, 20010)) << loopCount;
         }
     }
 }
@@ -207,17 +265,18 @@ TEST(StreamSoundBufferTest, LongOggStopsWithinASegmentOfItsEnd) {
     auto reader = std::make_shared<lumo::audio::OggFileReader>();
     ASSERT_TRUE(reader->open(wide(ogg)));
     ASSERT_EQ(reader->length(), 441000u);
+    auto counted = std::make_shared<CountedReader>(reader);
     auto mixer = pulledMixer();
-    auto buffer = streamBuffer(mixer, reader);
+    auto buffer = streamBuffer(mixer, counted);
     buffer->play();
-    EXPECT_TRUE(playsOutAndStops(*mixer, *buffer, 441000));
+    EXPECT_TRUE(playsOutAndStops(*mixer, *buffer, *counted, 441000));
     EXPECT_EQ(buffer->getPosition(), 441000);
 }
 
 // The worker keeps the ring full ahead of the mixer, and the mixer plays the
 // sound in order around it. Each pull waits until the worker has refilled
-// after the segments the mixer left, however busy the machine: a worker kept
-// from running while the mixer went a whole ring ahead is another case.
+// after the segments the mixer left: the segment the mixer is in and the
+// seven after it.
 TEST(StreamSoundBufferTest, RefillsKeepTheSoundGoingAroundTheRing) {
     auto mixer = pulledMixer();
     const std::uint32_t frames = 44100 * 8;
@@ -225,21 +284,67 @@ TEST(StreamSoundBufferTest, RefillsKeepTheSoundGoingAroundTheRing) {
     auto buffer = streamBuffer(mixer, reader);
     buffer->play();
     std::vector<std::int16_t> out;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (out.size() < frames) {
-        // Full: the segment the mixer is in and the seven after it.
-        const std::size_t full = std::min<std::size_t>(
-            frames, (out.size() / kStreamSegmentFrames + StreamSoundBuffer::kSegments) * kStreamSegmentFrames);
-        while (reader->framesRead() < full && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_GE(reader->framesRead(), full) << "the worker stopped refilling at frame " << out.size();
-        // The refill that read them holds the buffer's lock until they are in the ring.
-        buffer->getPosition();
-        const auto part = leftOf(pull(*mixer, 1024));
+        const auto part = pullOnceReadThrough(*mixer, *buffer, *reader, readThroughFor(out.size(), frames));
+        ASSERT_FALSE(part.empty()) << "the worker stopped refilling at frame " << out.size();
         out.insert(out.end(), part.begin(), part.end());
     }
     out.resize(frames);
     EXPECT_TRUE(out == numbers(0, frames));
+}
+
+// A worker held up in a read (a stalled disk) while the mixer went on: the
+// segments the mixer reached before the worker came back play what they held
+// from the lap before, the one it is in and the one after it play silence,
+// and the sound goes on after them to its end, as far behind as the worker
+// fell. (Once the whole sound has been read the pulls no longer wait for the
+// worker: whether it stops the voice in time is the other tests' business.)
+TEST(StreamSoundBufferTest, AWorkerThatFellARingBehindGoesOnAfterSilence) {
+    const std::uint32_t frames = 44100 * 8;
+    const std::size_t segment = kStreamSegmentFrames;
+    const auto silence = [segment](std::size_t segments) {
+        return std::vector<std::int16_t>(segments * segment, 0);
+    };
+    const auto joined = [](std::initializer_list<std::vector<std::int16_t>> parts) {
+        std::vector<std::int16_t> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    struct Stall {
+        std::size_t mixerAt;  // segments played when the worker comes back
+        std::size_t behind;   // segments the sound is late by from then on
+        std::vector<std::int16_t> expected;
+    };
+    const Stall stalls[] = {
+        // Into the first segment's next lap: the segment the worker was
+        // filling is in time, the one after it is the mixer's margin.
+        {8, 1, joined({numbers(0, 9 * segment), silence(1), numbers(9 * segment, frames)})},
+        // Two segments further: those two played the first lap again.
+        {10, 3, joined({numbers(0, 8 * segment), numbers(0, 2 * segment), silence(2), numbers(9 * segment, frames)})},
+    };
+    for (const Stall& stall : stalls) {
+        SCOPED_TRACE(stall.mixerAt);
+        auto mixer = pulledMixer();
+        auto reader = std::make_shared<MemoryWaveReader>(numberedFrames(frames), pcmFormat(2, 44100, 16));
+        auto buffer = streamBuffer(mixer, reader);
+        buffer->play();
+        reader->holdReads();
+        // Into the second segment: the worker refills the first, and waits.
+        std::vector<std::int16_t> out = leftOf(pull(*mixer, segment + 100));
+        ASSERT_TRUE(reader->aReadWaits());
+        const auto stalled = leftOf(pull(*mixer, (stall.mixerAt - 1) * segment - 100));
+        out.insert(out.end(), stalled.begin(), stalled.end());
+        reader->releaseReads();
+        const std::size_t played = frames + stall.behind * segment;
+        while (out.size() < played) {
+            const auto part =
+                pullOnceReadThrough(*mixer, *buffer, *reader, readThroughFor(out.size(), frames, stall.behind));
+            ASSERT_FALSE(part.empty()) << "the worker stopped refilling at frame " << out.size();
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        out.resize(played);
+        EXPECT_TRUE(out == stall.expected);
+    }
 }
 
 TEST(StreamSoundBufferTest, APoolWithNoWorkerToSpareRefusesTheStream) {
