@@ -70,8 +70,10 @@ std::uint32_t Voice::cursor() {
 
 std::uint64_t Voice::framesFromCursorSet() {
     std::lock_guard guard(lock_);
-    return laps_ * frameCount_ + (position_ >> 32);
+    return framesGoneThrough();
 }
+
+std::uint64_t Voice::framesGoneThrough() const { return laps_ * frameCount_ + (position_ >> 32); }
 
 bool Voice::setCursor(std::uint32_t frame) {
     std::lock_guard guard(lock_);
@@ -119,7 +121,7 @@ void Voice::mixInto(float* out, std::size_t frames) {
     {
         std::lock_guard guard(lock_);
         if (!playing_) return;
-        const std::uint64_t before = laps_ * frameCount_ + (position_ >> 32);
+        const std::uint64_t before = framesGoneThrough();
         if (gainLeft_ == 0.0f && gainRight_ == 0.0f) {
             skipFrames(frames);
         } else if (bits_ == 16) {
@@ -129,7 +131,7 @@ void Voice::mixInto(float* out, std::size_t frames) {
             if (channels_ == 2) mixFrames<std::uint8_t, 2>(out, frames);
             else mixFrames<std::uint8_t, 1>(out, frames);
         }
-        const std::uint64_t after = laps_ * frameCount_ + (position_ >> 32);
+        const std::uint64_t after = framesGoneThrough();
         if (segmentFrames_ != 0 && before / segmentFrames_ != after / segmentFrames_) {
             segmentEntered_ = true;
             entered = true;

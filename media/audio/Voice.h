@@ -59,6 +59,8 @@ private:
     template <class Sample, int Channels>
     void mixFrames(float* out, std::size_t frames);
     void skipFrames(std::size_t frames);
+    // framesFromCursorSet's count, under the lock.
+    std::uint64_t framesGoneThrough() const;
 
     std::mutex lock_;
     std::condition_variable wake_;
